@@ -1,0 +1,77 @@
+#pragma once
+#include <any>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/object.h"
+#include "engine/task/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class World;
+
+// A behaviour attached to a game object. Life cycle: Awake at creation or first activation,
+// OnEnable/OnDisable with activation, Start before the first Update, OnDestroy.
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform& transform() const;
+  World& world() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+  bool isActiveAndEnabled() const;
+
+  // Runs the routine to its first yield now; it stops when this component is disabled or destroyed.
+  Coroutine StartCoroutine(Routine routine, std::string name = {});
+  void StopCoroutine(const Coroutine& c);
+  void StopAllCoroutines();
+
+  // Named messages (SendMessage / BroadcastMessage).
+  bool HasMessageHandler(const std::string& message) const { return handlers_.count(message) != 0; }
+  void ReceiveMessage(const std::string& message, const std::any& arg);
+
+  // Full class name for logs; defaults to the C++ type name.
+  virtual std::string TypeName() const;
+
+ protected:
+  Component() = default;
+  using MessageHandler = std::function<void(const std::any&)>;
+  void OnMessage(std::string message, MessageHandler handler) { handlers_[std::move(message)] = std::move(handler); }
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void LateUpdate() {}
+  virtual void OnGUI() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ public:
+  virtual void OnApplicationFocus(bool) {}
+  virtual void OnApplicationPause(bool) {}
+  virtual void OnApplicationQuit() {}
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
+  size_t orderIndex_ = 0;
+  std::unordered_map<std::string, MessageHandler> handlers_;
+
+  void RefreshEnabledState();  // calls OnEnable/OnDisable to match isActiveAndEnabled
+};
+
+}  // namespace engine

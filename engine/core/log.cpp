@@ -1,0 +1,110 @@
+#include "engine/core/log.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct LogState {
+  std::mutex mutex;
+  std::map<int, Log::Callback> callbacks;
+  int nextKey = 1;
+  Log::Sink sink;
+  std::function<std::string()> stackProvider;
+  int stackKinds[5] = {1, 1, 1, 1, 1};
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+void DefaultSink(LogType type, const std::string& text) {
+  FILE* out = (type == LogType::Log || type == LogType::Warning) ? stdout : stderr;
+  std::fprintf(out, "%s\n", text.c_str());
+  std::fflush(out);
+}
+
+}  // namespace
+
+void Log::Write(LogType type, std::string_view text) {
+  auto& s = State();
+  std::string line(text);
+  Sink sink;
+  std::vector<Callback> callbacks;
+  std::function<std::string()> provider;
+  {
+    std::lock_guard lock(s.mutex);
+    sink = s.sink;
+    provider = s.stackProvider;
+    callbacks.reserve(s.callbacks.size());
+    for (auto& [key, cb] : s.callbacks) callbacks.push_back(cb);
+  }
+  if (sink) sink(type, line); else DefaultSink(type, line);
+  if (callbacks.empty()) return;
+  const std::string stack = provider ? provider() : std::string();
+  for (auto& cb : callbacks) cb(line, stack, type);
+}
+
+int Log::AddCallback(Callback cb) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  const int key = s.nextKey++;
+  s.callbacks.emplace(key, std::move(cb));
+  return key;
+}
+
+void Log::RemoveCallback(int key) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.callbacks.erase(key);
+}
+
+void Log::SetSink(Sink sink) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.sink = std::move(sink);
+}
+
+void Log::SetStackTraceProvider(std::function<std::string()> provider) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.stackProvider = std::move(provider);
+}
+
+std::string Log::StackTrace() {
+  std::function<std::string()> provider;
+  {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    provider = s.stackProvider;
+  }
+  return provider ? provider() : std::string();
+}
+
+void Log::SetStackTraceLogType(LogType type, int kind) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.stackKinds[static_cast<int>(type) % 5] = kind;
+}
+
+int Log::StackTraceLogType(LogType type) {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.stackKinds[static_cast<int>(type) % 5];
+}
+
+void Log::Reset() {
+  auto& s = State();
+  std::lock_guard lock(s.mutex);
+  s.callbacks.clear();
+  s.sink = nullptr;
+  s.stackProvider = nullptr;
+  for (int& k : s.stackKinds) k = 1;
+}
+
+}  // namespace engine

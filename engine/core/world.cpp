@@ -1,0 +1,356 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <cassert>
+#include <exception>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+World* g_current = nullptr;
+
+template <class F>
+void Guarded(Component* c, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Write(LogType::Exception, c->TypeName() + ": " + e.what());
+  }
+}
+
+}  // namespace
+
+World::World() : World(Options{}) {}
+
+World::World(Options options) : options_(std::move(options)), clock_(options_.manualClock) {
+  assert(!g_current && "one world at a time");
+  g_current = this;
+}
+
+World::~World() {
+  tearingDown_ = true;
+  // Objects first (their OnDestroy may still use services), then waiting work, then services.
+  for (auto& go : std::vector<std::shared_ptr<GameObject>>(objects_))
+    if (!go->IsDestroyed() && !go->parent()) DestroyObjectTree(go.get());
+  objects_.clear();
+  routines_.clear();
+  auto pending = std::move(pending_);
+  for (auto& p : pending) p.handle.destroy();
+  hooks_.clear();
+  services_.clear();
+  while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+  if (g_current == this) g_current = nullptr;
+}
+
+World& World::Current() {
+  assert(g_current && "no world");
+  return *g_current;
+}
+
+World* World::CurrentOrNull() { return g_current; }
+
+GameObject* World::CreateGameObject(std::string name, GameObject* parent) {
+  auto go = std::make_shared<GameObject>(*this, std::move(name));
+  GameObject* raw = go.get();
+  objects_.push_back(std::move(go));
+  if (parent) raw->transform().SetParent(&parent->transform(), false);
+  return raw;
+}
+
+void World::DontDestroyOnLoad(GameObject* go) {
+  if (!go) return;
+  while (go->parent()) go = go->parent();  // applies to the root, as the engine does
+  go->dontDestroyOnLoad_ = true;
+}
+
+void World::Destroy(Object* obj) {
+  if (!obj || obj->destroyRequested_) return;
+  obj->destroyRequested_ = true;
+  if (auto* go = dynamic_cast<GameObject*>(obj)) {
+    for (auto* d : go->Descendants(true)) d->destroyRequested_ = true;
+  }
+  destroyQueue_.push_back(obj);
+}
+
+void World::DestroyImmediate(Object* obj) {
+  if (!obj || obj->destroyed_) return;
+  obj->destroyRequested_ = true;
+  DestroyNow(obj);
+}
+
+void World::DestroyNow(Object* obj) {
+  if (obj->destroyed_) return;
+  if (auto* go = dynamic_cast<GameObject*>(obj)) {
+    DestroyObjectTree(go);
+    CompactOrder();
+    return;
+  }
+  auto* c = static_cast<Component*>(obj);
+  GameObject* owner = c->gameObject_;
+  c->destroyRequested_ = true;
+  if (c->enableCalled_) {
+    c->enableCalled_ = false;
+    c->StopAllCoroutines();
+    Guarded(c, [&] { c->OnDisable(); });
+  }
+  if (c->awoken_) Guarded(c, [&] { c->OnDestroy(); });
+  c->StopAllCoroutines();
+  c->destroyed_ = true;
+  UnregisterComponent(c);
+  auto& comps = owner->components_;
+  auto it = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });
+  if (it != comps.end()) comps.erase(it);  // may free the component
+  CompactOrder();
+}
+
+void World::DestroyObjectTree(GameObject* go) {
+  if (go->destroyed_) return;
+  auto keep = std::static_pointer_cast<GameObject>(go->shared_from_this());
+  go->destroyRequested_ = true;
+  auto kids = go->transform_.children_;
+  for (auto* k : kids) DestroyObjectTree(k->owner_);
+  for (auto& c : std::vector<std::shared_ptr<Component>>(go->components_)) {
+    c->destroyRequested_ = true;
+    if (c->enableCalled_) {
+      c->enableCalled_ = false;
+      c->StopAllCoroutines();
+      Guarded(c.get(), [&] { c->OnDisable(); });
+    }
+    if (c->awoken_) Guarded(c.get(), [&] { c->OnDestroy(); });
+    c->StopAllCoroutines();
+    c->destroyed_ = true;
+    UnregisterComponent(c.get());
+  }
+  go->destroyed_ = true;
+  if (go->transform_.parent_) {
+    auto& s = go->transform_.parent_->children_;
+    s.erase(std::remove(s.begin(), s.end(), &go->transform_), s.end());
+    go->transform_.parent_ = nullptr;
+  }
+  for (auto* k : go->transform_.children_) k->parent_ = nullptr;
+  go->transform_.children_.clear();
+  if (!tearingDown_) {
+    auto it = std::find_if(objects_.begin(), objects_.end(), [go](auto& p) { return p.get() == go; });
+    if (it != objects_.end()) objects_.erase(it);
+  }
+}
+
+void World::FlushDestroyQueue() {
+  while (!destroyQueue_.empty()) {
+    auto queue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    // Keep the objects alive while the queue runs: a parent's destruction frees its children.
+    std::vector<std::shared_ptr<Object>> keep;
+    for (auto* o : queue)
+      if (!o->destroyed_) keep.push_back(o->shared_from_this());
+    for (auto& o : keep) DestroyNow(o.get());
+  }
+}
+
+void World::RegisterComponent(Component* c) {
+  c->orderIndex_ = order_.size();
+  order_.push_back(c);
+}
+
+void World::UnregisterComponent(Component* c) {
+  if (c->orderIndex_ < order_.size() && order_[c->orderIndex_] == c) {
+    order_[c->orderIndex_] = nullptr;
+    orderDirty_ = true;
+  }
+}
+
+void World::CompactOrder() {
+  if (!orderDirty_) return;
+  size_t w = 0;
+  for (size_t r = 0; r < order_.size(); ++r) {
+    if (!order_[r]) continue;
+    order_[r]->orderIndex_ = w;
+    order_[w++] = order_[r];
+  }
+  order_.resize(w);
+  orderDirty_ = false;
+}
+
+GameObject* World::Find(const std::string& exactName) const {
+  for (auto& go : objects_)
+    if (!go->IsDestroyRequested() && go->name() == exactName && go->activeInHierarchy()) return go.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> World::FindAllContaining(const std::string& part) const {
+  std::vector<GameObject*> out;
+  for (auto& go : objects_)
+    if (!go->IsDestroyRequested() && go->activeInHierarchy() && go->name().find(part) != std::string::npos)
+      out.push_back(go.get());
+  return out;
+}
+
+std::vector<GameObject*> World::RootObjects() const {
+  std::vector<GameObject*> out;
+  for (auto& go : objects_)
+    if (!go->IsDestroyed() && !go->parent()) out.push_back(go.get());
+  return out;
+}
+
+std::vector<GameObject*> World::AllObjects() const {
+  std::vector<GameObject*> out;
+  for (auto& go : objects_)
+    if (!go->IsDestroyed()) out.push_back(go.get());
+  return out;
+}
+
+int World::AddFrameHook(FramePhase phase, std::function<void()> hook) {
+  const int key = nextHookKey_++;
+  hooks_.emplace(key, std::make_pair(phase, std::move(hook)));
+  return key;
+}
+
+void World::RemoveFrameHook(int key) { hooks_.erase(key); }
+
+void World::RunHooks(FramePhase phase) {
+  std::vector<std::function<void()>> run;
+  for (auto& [key, h] : hooks_)
+    if (h.first == phase) run.push_back(h.second);
+  for (auto& h : run) h();
+}
+
+void World::AdvanceRoutine(RoutineState& r) {
+  if (r.done || !r.handle) return;
+  r.handle.resume();
+  if (!r.handle.done()) return;
+  if (auto err = r.handle.promise().error) {
+    try {
+      std::rethrow_exception(err);
+    } catch (const std::exception& e) {
+      Log::Write(LogType::Exception, e.what());
+    } catch (...) {
+      Log::Write(LogType::Exception, "unknown exception in routine");
+    }
+  }
+  r.Finish();
+}
+
+void World::ResumeRoutines(bool endOfFrame) {
+  const int frame = clock_.frameCount();
+  const double now = clock_.timeAsDouble();
+  const size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    auto r = routines_[i];  // keep alive while it runs
+    if (r->done) continue;
+    bool ready = false;
+    switch (r->wait) {
+      case RoutineState::Wait::Frame: ready = !endOfFrame && frame > r->yieldFrame; break;
+      case RoutineState::Wait::Seconds: ready = !endOfFrame && frame > r->yieldFrame && now >= r->resumeAt; break;
+      case RoutineState::Wait::EndOfFrame: ready = endOfFrame; break;
+      case RoutineState::Wait::Other: ready = !endOfFrame && (!r->other || r->other->done); break;
+    }
+    if (ready) {
+      r->other.reset();
+      AdvanceRoutine(*r);
+    }
+  }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return r->done; }),
+                  routines_.end());
+}
+
+void World::ScheduleNextFrame(std::coroutine_handle<> h) {
+  pending_.push_back({h, clock_.frameCount(), -1, false, nullptr});
+}
+
+void World::ScheduleAfter(std::coroutine_handle<> h, double seconds, bool realtime) {
+  const double base = realtime ? clock_.realtimeSinceStartup() : clock_.timeAsDouble();
+  pending_.push_back({h, clock_.frameCount(), base + seconds, realtime, nullptr});
+}
+
+void World::ScheduleWhen(std::coroutine_handle<> h, std::function<bool()> pred) {
+  pending_.push_back({h, clock_.frameCount(), -1, false, std::move(pred)});
+}
+
+void World::ResumeTasks() {
+  if (pending_.empty()) return;
+  const int frame = clock_.frameCount();
+  std::vector<std::coroutine_handle<>> ready;
+  std::vector<Pending> waiting;
+  waiting.reserve(pending_.size());
+  for (auto& p : pending_) {
+    bool ok = frame > p.frame;
+    if (ok && p.at >= 0) ok = (p.realtime ? clock_.realtimeSinceStartup() : clock_.timeAsDouble()) >= p.at;
+    if (ok && p.pred) ok = p.pred();
+    if (ok) ready.push_back(p.handle);
+    else waiting.push_back(std::move(p));
+  }
+  pending_ = std::move(waiting);
+  for (auto h : ready) h.resume();
+}
+
+void World::Tick(float dt) {
+  clock_.BeginFrame(dt);
+  RunHooks(FramePhase::Input);
+
+  fixedAccumulator_ += clock_.deltaTime();
+  while (fixedAccumulator_ >= options_.fixedDeltaTime) {
+    fixedAccumulator_ -= options_.fixedDeltaTime;
+    for (size_t i = 0, n = order_.size(); i < n; ++i)
+      if (auto* c = order_[i]; c && c->isActiveAndEnabled() && !c->IsDestroyRequested())
+        Guarded(c, [&] { c->FixedUpdate(); });
+    RunHooks(FramePhase::FixedStep);
+  }
+
+  for (size_t i = 0, n = order_.size(); i < n; ++i) {
+    Component* c = order_[i];
+    if (!c || !c->isActiveAndEnabled() || c->IsDestroyRequested()) continue;
+    if (!c->started_) {
+      c->started_ = true;
+      Guarded(c, [&] { c->Start(); });
+      if (order_[i] != c || !c->isActiveAndEnabled()) continue;
+    }
+    Guarded(c, [&] { c->Update(); });
+  }
+
+  ResumeRoutines(false);
+  ResumeTasks();
+  RunHooks(FramePhase::Tweens);
+
+  for (size_t i = 0, n = order_.size(); i < n; ++i)
+    if (auto* c = order_[i]; c && c->started_ && c->isActiveAndEnabled() && !c->IsDestroyRequested())
+      Guarded(c, [&] { c->LateUpdate(); });
+
+  ResumeRoutines(true);
+  RunHooks(FramePhase::EndOfFrame);
+
+  for (size_t i = 0, n = order_.size(); i < n; ++i)
+    if (auto* c = order_[i]; c && c->isActiveAndEnabled() && !c->IsDestroyRequested())
+      Guarded(c, [&] { c->OnGUI(); });
+  RunHooks(FramePhase::Gui);
+
+  FlushDestroyQueue();
+  CompactOrder();
+}
+
+bool World::TickUntil(const std::function<bool()>& pred, int maxFrames, float dt) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (pred()) return true;
+    Tick(dt);
+  }
+  return pred();
+}
+
+void World::SendApplicationFocus(bool focus) {
+  for (size_t i = 0, n = order_.size(); i < n; ++i)
+    if (auto* c = order_[i]; c && !c->IsDestroyRequested()) Guarded(c, [&] { c->OnApplicationFocus(focus); });
+}
+
+void World::SendApplicationPause(bool paused) {
+  for (size_t i = 0, n = order_.size(); i < n; ++i)
+    if (auto* c = order_[i]; c && !c->IsDestroyRequested()) Guarded(c, [&] { c->OnApplicationPause(paused); });
+}
+
+void World::SendApplicationQuit() {
+  for (size_t i = 0, n = order_.size(); i < n; ++i)
+    if (auto* c = order_[i]; c && !c->IsDestroyRequested()) Guarded(c, [&] { c->OnApplicationQuit(); });
+}
+
+}  // namespace engine

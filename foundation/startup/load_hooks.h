@@ -1,0 +1,13 @@
+#pragma once
+#include "engine/core/world.h"
+
+namespace game {
+
+// Registers every load-phase hook of the system with the world's load phases.
+void RegisterLoadHooks(engine::World& world);
+
+// Builds the engine scenes of the game (the first scene is loaded between the phases).
+void RegisterScenes(engine::World& world);
+void LoadFirstScene(engine::World& world);
+
+}  // namespace game

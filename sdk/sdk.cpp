@@ -1,0 +1,1 @@
+// The vendor stand-ins live beside this file; the library needs one source to exist.

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/task/task.h"
+
+namespace {
+
+using engine::Component;
+using engine::GameObject;
+using engine::World;
+
+std::vector<std::string>* g_trace = nullptr;
+
+struct Tracer : Component {
+  std::string id;
+  explicit Tracer(std::string i = "c") : id(std::move(i)) {
+    OnMessage("Ping", [this](const std::any& a) { g_trace->push_back(id + ":Ping:" + std::any_cast<std::string>(a)); });
+  }
+  void Awake() override { g_trace->push_back(id + ":Awake"); }
+  void OnEnable() override { g_trace->push_back(id + ":OnEnable"); }
+  void Start() override { g_trace->push_back(id + ":Start"); }
+  void Update() override { g_trace->push_back(id + ":Update"); }
+  void LateUpdate() override { g_trace->push_back(id + ":LateUpdate"); }
+  void OnDisable() override { g_trace->push_back(id + ":OnDisable"); }
+  void OnDestroy() override { g_trace->push_back(id + ":OnDestroy"); }
+};
+
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_trace = &trace; }
+  std::vector<std::string> trace;
+  World world;
+};
+
+TEST_F(WorldTest, LifeCycleFollowsActivationAndFrames) {
+  GameObject* go = world.CreateGameObject("a");
+  go->SetActive(false);
+  go->AddComponent<Tracer>("x");
+  EXPECT_TRUE(trace.empty()) << "an inactive object wakes nothing";
+  go->SetActive(true);
+  world.Tick(0.1f);
+  go->SetActive(false);
+  EXPECT_EQ(trace, (std::vector<std::string>{"x:Awake", "x:OnEnable", "x:Start", "x:Update", "x:LateUpdate",
+                                             "x:OnDisable"}));
+}
+
+TEST_F(WorldTest, DestroyIsDeferredAndHandlesReadNone) {
+  GameObject* parent = world.CreateGameObject("p");
+  GameObject* child = world.CreateGameObject("c", parent);
+  auto* comp = child->AddComponent<Tracer>("k");
+  engine::Ref<GameObject> ref(child);
+  engine::Ref<Tracer> cref(comp);
+  world.Destroy(parent);
+  EXPECT_TRUE(ref) << "alive until the end of the frame";
+  world.Tick(0.1f);
+  EXPECT_FALSE(ref);
+  EXPECT_TRUE(cref == nullptr);
+  EXPECT_EQ(trace.back(), "k:OnDestroy");
+}
+
+TEST_F(WorldTest, MessagesReachActiveObjectsOnly) {
+  GameObject* root = world.CreateGameObject("root");
+  root->AddComponent<Tracer>("r");
+  GameObject* kid = world.CreateGameObject("kid", root);
+  kid->AddComponent<Tracer>("k");
+  trace.clear();
+  root->BroadcastMessage("Ping", std::string("1"));
+  kid->SetActive(false);
+  trace.clear();
+  root->BroadcastMessage("Ping", std::string("2"));
+  kid->SendMessage("Ping", std::string("3"));
+  EXPECT_EQ(trace, (std::vector<std::string>{"r:Ping:2"}));
+}
+
+TEST_F(WorldTest, FindByNameAndSubstring) {
+  world.CreateGameObject("MainGameScene");
+  world.CreateGameObject("PopupWnd")->SetActive(false);
+  EXPECT_NE(world.Find("MainGameScene"), nullptr);
+  EXPECT_EQ(world.Find("PopupWnd"), nullptr);
+  EXPECT_EQ(world.FindAllContaining("GameScene").size(), 1u);
+}
+
+TEST_F(WorldTest, TransformKeepsWorldPoseWhenAsked) {
+  GameObject* a = world.CreateGameObject("a");
+  a->transform().localPosition = {10, 0, 0};
+  a->transform().localScale = {2, 2, 1};
+  GameObject* b = world.CreateGameObject("b");
+  b->transform().localPosition = {12, 4, 0};
+  b->transform().SetParent(&a->transform(), true);
+  EXPECT_EQ(b->transform().localPosition, (engine::Vector3{1, 2, 0}));
+  EXPECT_EQ(b->transform().position(), (engine::Vector3{12, 4, 0}));
+}
+
+struct Carrier : Component {};
+
+engine::Routine CountFrames(std::vector<int>* seen, int n) {
+  for (int i = 0; i < n; ++i) {
+    seen->push_back(engine::World::Current().clock().frameCount());
+    co_yield nullptr;
+  }
+  seen->push_back(-1);
+}
+
+engine::Routine WaitThenMark(bool* flag) {
+  co_yield engine::WaitForSeconds{0.25f};
+  *flag = true;
+}
+
+TEST_F(WorldTest, RoutinesRunSynchronouslyToFirstYieldAndStopWithCarrier) {
+  auto* carrier = world.CreateGameObject("carrier")->AddComponent<Carrier>();
+  std::vector<int> seen;
+  carrier->StartCoroutine(CountFrames(&seen, 2));
+  EXPECT_EQ(seen, (std::vector<int>{0}));
+  world.Tick(0.1f);
+  world.Tick(0.1f);
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, -1}));
+
+  bool flag = false;
+  carrier->StartCoroutine(WaitThenMark(&flag));
+  world.Tick(0.1f);
+  world.Tick(0.1f);
+  EXPECT_FALSE(flag);
+  world.Tick(0.1f);
+  EXPECT_TRUE(flag);
+
+  std::vector<int> stopped;
+  carrier->StartCoroutine(CountFrames(&stopped, 5));
+  carrier->SetEnabled(false);
+  world.Tick(0.1f);
+  EXPECT_EQ(stopped.size(), 1u);
+}
+
+engine::Task<int> AddAfterFrames(int a, int frames) {
+  for (int i = 0; i < frames; ++i) co_await engine::NextFrame();
+  co_return a + 1;
+}
+
+engine::Task<int> Chain() {
+  int x = co_await AddAfterFrames(1, 0);
+  x = co_await AddAfterFrames(x, 2);
+  co_return x;
+}
+
+engine::Task<> Throws() {
+  co_await engine::NextFrame();
+  throw std::runtime_error("boom");
+}
+
+engine::Task<std::string> Catches() {
+  try {
+    co_await Throws();
+  } catch (const std::exception& e) {
+    co_return std::string(e.what());
+  }
+  co_return std::string("none");
+}
+
+TEST_F(WorldTest, TasksStartEagerlyResumeByFrameAndPropagateFailures) {
+  auto t = Chain();
+  EXPECT_FALSE(t.IsDone()) << "the first await finished at once, the second waits";
+  world.Tick(0.1f);
+  EXPECT_FALSE(t.IsDone());
+  world.Tick(0.1f);
+  ASSERT_TRUE(t.IsDone());
+  EXPECT_EQ(t.Result(), 3);
+
+  auto c = Catches();
+  world.Tick(0.1f);
+  ASSERT_TRUE(c.IsDone());
+  EXPECT_EQ(c.Result(), "boom");
+}
+
+TEST_F(WorldTest, ForgottenTaskLogsItsFailure) {
+  std::vector<std::string> lines;
+  engine::Log::SetSink([&](engine::LogType t, const std::string& s) {
+    if (t == engine::LogType::Exception) lines.push_back(s);
+  });
+  Throws().Forget();
+  world.Tick(0.1f);
+  engine::Log::Reset();
+  EXPECT_EQ(lines, (std::vector<std::string>{"boom"}));
+}
+
+TEST_F(WorldTest, DelayAndCompletionSource) {
+  engine::TaskCompletionSource<int> tcs;
+  auto waiter = [](engine::Task<int> t) -> engine::Task<int> {
+    co_await engine::Delay(0.5);
+    co_return co_await t + 10;
+  }(tcs.GetTask());
+  for (int i = 0; i < 4; ++i) world.Tick(0.1f);
+  tcs.SetResult(5);
+  EXPECT_FALSE(waiter.IsDone()) << "still in its delay";
+  world.Tick(0.1f);
+  ASSERT_TRUE(waiter.IsDone());
+  EXPECT_EQ(waiter.Result(), 15);
+}
+
+TEST(WorldTeardown, PendingTasksAreDestroyedWithTheWorld) {
+  // Under the sanitizer build this fails on a leak if suspended frames outlive the world.
+  auto w = std::make_unique<World>();
+  auto t = AddAfterFrames(1, 100);
+  auto outer = [](engine::Task<int> inner) -> engine::Task<int> { co_return co_await inner; }(t);
+  w.reset();
+  EXPECT_FALSE(outer.IsDone());
+}
+
+}  // namespace
