@@ -41,6 +41,7 @@ World::~World() {
   for (auto& p : pending) p.handle.destroy();
   hooks_.clear();
   services_.clear();
+  prefs_.reset();
   while (!serviceOrder_.empty()) serviceOrder_.pop_back();
   if (g_current == this) g_current = nullptr;
 }
@@ -351,6 +352,15 @@ void World::SendApplicationPause(bool paused) {
 void World::SendApplicationQuit() {
   for (size_t i = 0, n = order_.size(); i < n; ++i)
     if (auto* c = order_[i]; c && !c->IsDestroyRequested()) Guarded(c, [&] { c->OnApplicationQuit(); });
+  prefs().Save();
+}
+
+PrefsStore& World::prefs() {
+  if (!prefs_) {
+    prefs_ = std::make_unique<PrefsStore>(options_.prefsPath);
+    if (!prefs_->IsOpen()) Log::Error(prefs_->error());
+  }
+  return *prefs_;
 }
 
 }  // namespace engine

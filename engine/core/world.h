@@ -13,6 +13,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/load_phases.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/time/clock.h"
 
 namespace engine {
@@ -26,6 +27,8 @@ class World {
     bool manualClock = true;
     std::filesystem::path resourcesRoot = "assets/Resources";
     float fixedDeltaTime = 0.02f;
+    // Preference store file; empty keeps preferences in memory only.
+    std::filesystem::path prefsPath;
   };
 
   World();
@@ -41,6 +44,7 @@ class World {
   Clock& clock() { return clock_; }
   const Clock& clock() const { return clock_; }
   LoadPhases& loadPhases() { return loadPhases_; }
+  PrefsStore& prefs();
 
   // Objects.
   GameObject* CreateGameObject(std::string name, GameObject* parent = nullptr);
@@ -82,7 +86,7 @@ class World {
   // Application events, delivered to every live component in creation order.
   void SendApplicationFocus(bool focus);
   void SendApplicationPause(bool paused);
-  void SendApplicationQuit();
+  void SendApplicationQuit();  // then saves the preference store
   void RequestQuit() { quitRequested_ = true; }
   bool IsQuitRequested() const { return quitRequested_; }
 
@@ -128,6 +132,7 @@ class World {
   Options options_;
   Clock clock_;
   LoadPhases loadPhases_;
+  std::unique_ptr<PrefsStore> prefs_;
   std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
   std::vector<Component*> order_;                      // components, creation order
   bool orderDirty_ = false;

@@ -1,0 +1,75 @@
+#pragma once
+// The key-value preference store: 32-bit int, 32-bit float or text per key, kept in memory and
+// committed to one SQLite file by Save() in a single transaction. Keys and values are always
+// bound as SQL parameters.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+
+struct sqlite3;
+
+namespace engine {
+
+class PrefsStore {
+ public:
+  using Value = std::variant<int32_t, float, std::string>;
+
+  // An empty path keeps the store in memory only (Save succeeds and writes nothing).
+  explicit PrefsStore(std::filesystem::path path = {});
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  // False when the file exists but is not a preference store; the store then runs in memory and
+  // never writes over that file. error() says why.
+  bool IsOpen() const { return openOk_; }
+  const std::string& error() const { return error_; }
+  const std::filesystem::path& path() const { return path_; }
+
+  int32_t GetInt(const std::string& key, int32_t def = 0) const;
+  float GetFloat(const std::string& key, float def = 0) const;
+  std::string GetString(const std::string& key, const std::string& def = "") const;
+  void SetInt(const std::string& key, int32_t v) { Set(key, v); }
+  void SetFloat(const std::string& key, float v) { Set(key, v); }
+  void SetString(const std::string& key, std::string v) { Set(key, std::move(v)); }
+  bool HasKey(const std::string& key) const { return values_.count(key) != 0; }
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+  bool Save();
+
+  const std::map<std::string, Value>& values() const { return values_; }
+
+ private:
+  std::filesystem::path path_;
+  sqlite3* db_ = nullptr;
+  bool openOk_ = true;
+  std::string error_;
+  std::map<std::string, Value> values_;
+  std::set<std::string> dirty_, deleted_;
+  bool cleared_ = false;
+
+  void Set(const std::string& key, Value v);
+  bool Open();
+};
+
+// Static facade over the current world's store.
+class PlayerPrefs {
+ public:
+  static int32_t GetInt(const std::string& key, int32_t def = 0);
+  static float GetFloat(const std::string& key, float def = 0);
+  static std::string GetString(const std::string& key, const std::string& def = "");
+  static void SetInt(const std::string& key, int32_t v);
+  static void SetFloat(const std::string& key, float v);
+  static void SetString(const std::string& key, const std::string& v);
+  static bool HasKey(const std::string& key);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+  static bool Save();
+  static PrefsStore& Store();
+};
+
+}  // namespace engine

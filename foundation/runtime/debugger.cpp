@@ -1,0 +1,194 @@
+#include "foundation/runtime/debugger.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "engine/core/threads.h"
+#include "engine/core/world.h"
+#include "foundation/util/format.h"
+
+namespace ZarnPlatform::Diagnostics {
+
+namespace {
+
+struct State {
+  std::atomic<bool> enableLocalLog{false};
+  std::atomic<int> currentLevel{static_cast<int>(LogLevel::Verbose)};
+  std::atomic<int> mainThreadId{0};
+  std::mutex mutex;  // guards the pointers below
+  std::shared_ptr<IDebuggerInitializer> initializer;
+  std::shared_ptr<IDebuggerWriter> writer = std::make_shared<EngineDebuggerWriter>();
+  std::optional<std::set<std::string>> allowedCategories;
+  int engineCallbackKey = 0;
+  foundation::Event<LogLevel, std::string> onSendAllowedLog;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+std::shared_ptr<IDebuggerWriter> Writer() {
+  std::lock_guard lock(S().mutex);
+  return S().writer;
+}
+
+}  // namespace
+
+const char* ToString(LogLevel level) {
+  switch (level) {
+    case LogLevel::Verbose: return "Verbose";
+    case LogLevel::Debug: return "Debug";
+    case LogLevel::Info: return "Info";
+    case LogLevel::Warning: return "Warning";
+    case LogLevel::Error: return "Error";
+    case LogLevel::Assert: return "Assert";
+    case LogLevel::Silent: return "Silent";
+  }
+  return "Verbose";
+}
+
+void EngineDebuggerWriter::Log(LogLevel level, const std::string& message) {
+  switch (level) {
+    case LogLevel::Warning: engine::Log::Warning(message); break;
+    case LogLevel::Error:
+    case LogLevel::Assert: engine::Log::Error(message); break;
+    default: engine::Log::Info(message); break;
+  }
+}
+
+void EngineDebuggerWriter::SetStackTraceLogType(LogLevel level, int kind) {
+  engine::Log::SetStackTraceLogType(LogLevelMethods::ToLogType(level), kind);
+}
+
+LogLevel LogLevelMethods::FromLogType(engine::LogType type) {
+  switch (type) {
+    case engine::LogType::Error: return LogLevel::Error;
+    case engine::LogType::Assert: return LogLevel::Assert;
+    case engine::LogType::Warning: return LogLevel::Warning;
+    case engine::LogType::Log: return LogLevel::Info;
+    case engine::LogType::Exception: return LogLevel::Assert;
+  }
+  return LogLevel::Verbose;
+}
+
+engine::LogType LogLevelMethods::ToLogType(LogLevel level) {
+  switch (level) {
+    case LogLevel::Warning: return engine::LogType::Warning;
+    case LogLevel::Error: return engine::LogType::Error;
+    case LogLevel::Assert: return engine::LogType::Assert;
+    default: return engine::LogType::Log;
+  }
+}
+
+std::string Debugger::GetLogPrefix() {
+  const int id = engine::ManagedThreadId();
+  if (id == S().mainThreadId.load()) {
+    auto* w = engine::World::CurrentOrNull();
+    return foundation::Format("M|{0}|", w ? w->clock().frameCount() : 0);
+  }
+  return foundation::Format("T{0}|", id);
+}
+
+void Debugger::Log(LogLevel level, const std::string& message) {
+  const std::string line = GetLogPrefix() + message;
+  if (static_cast<int>(level) < S().currentLevel.load()) {
+    InvokeSendAllowedLog(level, line);
+    return;
+  }
+  Writer()->Log(level, line);
+}
+
+void Debugger::Assert(bool condition, const std::string& message) {
+  if (condition) return;
+  std::string m = message;
+  for (char& c : m)
+    if (c == ' ') c = '_';
+  LogAssert(AssertPrefix + m + "\n" + BuildStackTrace(2));
+}
+
+std::string Debugger::BuildStackTrace(int skipLine) {
+  std::string text = engine::Log::StackTrace();
+  for (int i = 0; i < skipLine; ++i) {
+    const size_t nl = text.find('\n');
+    if (nl != std::string::npos) text = text.substr(nl + 1);
+  }
+  return text;
+}
+
+void Debugger::LogAssert(const std::string& text) {
+  if (S().currentLevel.load() <= static_cast<int>(LogLevel::Assert)) Writer()->Log(LogLevel::Assert, text);
+  InvokeSendAllowedLog(LogLevel::Assert, text);
+}
+
+void Debugger::LogWithCategory(const std::string& category, LogLevel level, const std::string& message) {
+  if (static_cast<int>(level) >= S().currentLevel.load() && IsAllowedCategory(category)) Log(level, message);
+}
+
+bool Debugger::IsAllowedCategory(const std::string& category) {
+  std::lock_guard lock(S().mutex);
+  return S().allowedCategories && S().allowedCategories->count(category);
+}
+
+LogLevel Debugger::CurrentLogLevel() { return static_cast<LogLevel>(S().currentLevel.load()); }
+void Debugger::SetCurrentLogLevel(LogLevel level) { S().currentLevel = static_cast<int>(level); }
+bool Debugger::EnableLocalLog() { return S().enableLocalLog.load(); }
+
+void Debugger::SetEnableLocalLog(bool value) {
+  S().enableLocalLog = value;
+  InitializeLogLevel();
+}
+
+void Debugger::InitializeLogLevel() {
+  S().currentLevel = static_cast<int>(S().enableLocalLog ? LogLevel::Verbose : LogLevel::Info);
+}
+
+void Debugger::SetDebuggerInitializer(std::shared_ptr<IDebuggerInitializer> initializer) {
+  {
+    std::lock_guard lock(S().mutex);
+    S().initializer = std::move(initializer);
+  }
+  Initialize();
+}
+
+void Debugger::Initialize() {
+  InitializeLogLevel();
+  std::lock_guard lock(S().mutex);
+  if (S().engineCallbackKey) engine::Log::RemoveCallback(S().engineCallbackKey);
+  S().engineCallbackKey = engine::Log::AddCallback(
+      [](const std::string& text, const std::string&, engine::LogType type) {
+        InvokeSendAllowedLog(LogLevelMethods::FromLogType(type), text);
+      });
+  S().allowedCategories = std::set<std::string>{};
+}
+
+void Debugger::InvokeSendAllowedLog(LogLevel level, const std::string& text) {
+  std::shared_ptr<IDebuggerInitializer> gate;
+  {
+    std::lock_guard lock(S().mutex);
+    gate = S().initializer;
+  }
+  if (!gate || gate->IsDebuggerBlocked()) return;
+  S().onSendAllowedLog.Invoke(level, text);
+}
+
+int Debugger::mainThreadId() { return S().mainThreadId.load(); }
+void Debugger::OnRuntimeMethodLoad() { S().mainThreadId = engine::ManagedThreadId(); }
+void Debugger::SetStackTraceLogType(LogLevel level, int kind) { Writer()->SetStackTraceLogType(level, kind); }
+foundation::Event<LogLevel, std::string>& Debugger::OnSendAllowedLog() { return S().onSendAllowedLog; }
+
+void Debugger::ResetForTest() {
+  auto& s = S();
+  std::lock_guard lock(s.mutex);
+  if (s.engineCallbackKey) engine::Log::RemoveCallback(s.engineCallbackKey);
+  s.engineCallbackKey = 0;
+  s.enableLocalLog = false;
+  s.currentLevel = static_cast<int>(LogLevel::Verbose);
+  s.mainThreadId = 0;
+  s.initializer.reset();
+  s.writer = std::make_shared<EngineDebuggerWriter>();
+  s.allowedCategories.reset();
+  s.onSendAllowedLog.Clear();
+}
+
+}  // namespace ZarnPlatform::Diagnostics
