@@ -67,6 +67,7 @@ class GameObject : public Object {
   int layer = 0;
   std::string tag = "Untagged";
   int sceneHandle = 0;
+  int hideFlags = 0;  // the engine's hide flags, kept as given
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "engine/core/log.h"
+#include "engine/core/threads.h"
 
 namespace engine {
 
@@ -25,7 +26,8 @@ void Guarded(Component* c, F&& f) {
 
 World::World() : World(Options{}) {}
 
-World::World(Options options) : options_(std::move(options)), clock_(options_.manualClock) {
+World::World(Options options)
+    : options_(std::move(options)), ownerThreadId_(ManagedThreadId()), clock_(options_.manualClock) {
   assert(!g_current && "one world at a time");
   g_current = this;
 }
@@ -45,6 +47,8 @@ World::~World() {
   while (!serviceOrder_.empty()) serviceOrder_.pop_back();
   if (g_current == this) g_current = nullptr;
 }
+
+bool World::IsOwnerThread() const { return ManagedThreadId() == ownerThreadId_; }
 
 World& World::Current() {
   assert(g_current && "no world");
@@ -243,10 +247,18 @@ void World::ResumeRoutines(bool endOfFrame) {
     if (r->done) continue;
     bool ready = false;
     switch (r->wait) {
-      case RoutineState::Wait::Frame: ready = !endOfFrame && frame > r->yieldFrame; break;
-      case RoutineState::Wait::Seconds: ready = !endOfFrame && frame > r->yieldFrame && now >= r->resumeAt; break;
-      case RoutineState::Wait::EndOfFrame: ready = endOfFrame; break;
-      case RoutineState::Wait::Other: ready = !endOfFrame && (!r->other || r->other->done); break;
+      case RoutineState::Wait::Frame:
+        ready = !endOfFrame && frame > r->yieldFrame;
+        break;
+      case RoutineState::Wait::Seconds:
+        ready = !endOfFrame && frame > r->yieldFrame && now >= r->resumeAt;
+        break;
+      case RoutineState::Wait::EndOfFrame:
+        ready = endOfFrame;
+        break;
+      case RoutineState::Wait::Other:
+        ready = !endOfFrame && (!r->other || r->other->done);
+        break;
     }
     if (ready) {
       r->other.reset();
@@ -280,8 +292,10 @@ void World::ResumeTasks() {
     bool ok = frame > p.frame;
     if (ok && p.at >= 0) ok = (p.realtime ? clock_.realtimeSinceStartup() : clock_.timeAsDouble()) >= p.at;
     if (ok && p.pred) ok = p.pred();
-    if (ok) ready.push_back(p.handle);
-    else waiting.push_back(std::move(p));
+    if (ok)
+      ready.push_back(p.handle);
+    else
+      waiting.push_back(std::move(p));
   }
   pending_ = std::move(waiting);
   for (auto h : ready) h.resume();
@@ -346,7 +360,8 @@ void World::SendApplicationFocus(bool focus) {
 
 void World::SendApplicationPause(bool paused) {
   for (size_t i = 0, n = order_.size(); i < n; ++i)
-    if (auto* c = order_[i]; c && !c->IsDestroyRequested()) Guarded(c, [&] { c->OnApplicationPause(paused); });
+    if (auto* c = order_[i]; c && !c->IsDestroyRequested())
+      Guarded(c, [&] { c->OnApplicationPause(paused); });
 }
 
 void World::SendApplicationQuit() {

@@ -41,6 +41,9 @@ class World {
   static World* CurrentOrNull();
 
   const Options& options() const { return options_; }
+  // Managed id of the thread that made the world; only that thread may touch its objects.
+  int ownerThreadId() const { return ownerThreadId_; }
+  bool IsOwnerThread() const;
   Clock& clock() { return clock_; }
   const Clock& clock() const { return clock_; }
   LoadPhases& loadPhases() { return loadPhases_; }
@@ -54,10 +57,10 @@ class World {
   bool IsDontDestroyOnLoad(const GameObject* go) const { return go && go->dontDestroyOnLoad_; }
 
   // Lookup.
-  GameObject* Find(const std::string& exactName) const;  // active objects only
+  GameObject* Find(const std::string& exactName) const;                       // active objects only
   std::vector<GameObject*> FindAllContaining(const std::string& part) const;  // active only
-  std::vector<GameObject*> RootObjects() const;  // creation order, active or not
-  std::vector<GameObject*> AllObjects() const;   // creation order, live objects
+  std::vector<GameObject*> RootObjects() const;                               // creation order, active or not
+  std::vector<GameObject*> AllObjects() const;                                // creation order, live objects
   template <class T>
   T* FindObjectOfType() const {
     for (auto* c : order_)
@@ -130,11 +133,12 @@ class World {
   };
 
   Options options_;
+  int ownerThreadId_;
   Clock clock_;
   LoadPhases loadPhases_;
   std::unique_ptr<PrefsStore> prefs_;
   std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
-  std::vector<Component*> order_;                      // components, creation order
+  std::vector<Component*> order_;                     // components, creation order
   bool orderDirty_ = false;
   std::vector<Object*> destroyQueue_;
   std::vector<std::shared_ptr<RoutineState>> routines_;

@@ -1,0 +1,20 @@
+#include "foundation/runtime/debugger_initializer.h"
+
+#include "engine/core/world.h"
+#include "foundation/startup/platform.h"
+
+namespace ZarnPlatform::Core {
+
+bool DebuggerInitializer::IsDebuggerBlocked() {
+  auto* world = engine::World::CurrentOrNull();
+  // The consent reads may log themselves, which asks this gate again: answer those from the cache.
+  thread_local bool evaluating = false;
+  if (!world || !world->IsOwnerThread() || evaluating) return lastAnswer_.load();
+  evaluating = true;
+  const bool blocked = Ombrix::Platform::IsNeedTargetingAdsAgree() && !Ombrix::Platform::IsTOSAgreed();
+  evaluating = false;
+  lastAnswer_ = blocked;
+  return blocked;
+}
+
+}  // namespace ZarnPlatform::Core
