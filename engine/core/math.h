@@ -1,5 +1,6 @@
 #pragma once
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -28,6 +29,13 @@ struct Color {
   static Color FromBytes(int r, int g, int b, int a = 255) {
     return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
   }
+};
+
+// Colour as RGBA bytes; converts to Color by dividing by 255.
+struct Color32 {
+  std::uint8_t r = 0, g = 0, b = 0, a = 255;
+  friend bool operator==(Color32, Color32) = default;
+  operator Color() const { return Color::FromBytes(r, g, b, a); }
 };
 
 struct Rect {

@@ -1,0 +1,2 @@
+# Generated code and data steps of the game library; one include per feature keeps edits apart.
+include(${CMAKE_CURRENT_LIST_DIR}/level_data.cmake)
