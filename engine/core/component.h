@@ -1,6 +1,7 @@
 #pragma once
 #include <any>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -12,6 +13,7 @@ namespace engine {
 class GameObject;
 class Transform;
 class World;
+class CloneMap;
 
 // A behaviour attached to a game object. Life cycle: Awake at creation or first activation,
 // OnEnable/OnDisable with activation, Start before the first Update, OnDestroy.
@@ -40,8 +42,17 @@ class Component : public Object {
   // Full class name for logs; defaults to the C++ type name.
   virtual std::string TypeName() const;
 
+  // Copy for Instantiate (see engine/core/clone.h); none: the copy goes without this component.
+  virtual std::shared_ptr<Component> Clone() const { return nullptr; }
+  // Runs on the copy once the whole tree is copied, to point references at the copied objects.
+  virtual void OnCloned(const CloneMap&) {}
+
  protected:
   Component() = default;
+  // Engine state (owner, life cycle, handlers) is never copied: a clone is made fresh and then
+  // assigned the original's fields.
+  Component(const Component&) : Object() {}
+  Component& operator=(const Component&) { return *this; }
   using MessageHandler = std::function<void(const std::any&)>;
   void OnMessage(std::string message, MessageHandler handler) { handlers_[std::move(message)] = std::move(handler); }
 

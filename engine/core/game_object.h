@@ -78,6 +78,13 @@ class GameObject : public Object {
     return raw;
   }
 
+  // Attaches a component made elsewhere (a clone); it wakes like an added one.
+  Component* AddComponentInstance(std::shared_ptr<Component> c) {
+    Component* raw = c.get();
+    Attach(std::move(c));
+    return raw;
+  }
+
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)

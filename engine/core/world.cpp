@@ -60,6 +60,7 @@ World* World::CurrentOrNull() { return g_current; }
 GameObject* World::CreateGameObject(std::string name, GameObject* parent) {
   auto go = std::make_shared<GameObject>(*this, std::move(name));
   GameObject* raw = go.get();
+  raw->sceneHandle = newObjectScene_;
   objects_.push_back(std::move(go));
   if (parent) raw->transform().SetParent(&parent->transform(), false);
   return raw;

@@ -55,6 +55,9 @@ class World {
   void DestroyImmediate(Object* obj);
   void DontDestroyOnLoad(GameObject* go);
   bool IsDontDestroyOnLoad(const GameObject* go) const { return go && go->dontDestroyOnLoad_; }
+  // Scene handle that new top-level objects belong to (set by the scene manager).
+  void SetNewObjectScene(int handle) { newObjectScene_ = handle; }
+  int NewObjectScene() const { return newObjectScene_; }
 
   // Lookup.
   GameObject* Find(const std::string& exactName) const;                       // active objects only
@@ -147,6 +150,7 @@ class World {
   int nextHookKey_ = 1;
   double fixedAccumulator_ = 0;
   bool quitRequested_ = false;
+  int newObjectScene_ = 0;
   bool tearingDown_ = false;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::shared_ptr<void>> serviceOrder_;

@@ -1,0 +1,41 @@
+#pragma once
+// Box colliders and ray casts. Boxes are axis-aligned in world space (z rotation is ignored).
+#include <vector>
+
+#include "engine/core/bounds.h"
+#include "engine/core/clone.h"
+
+namespace engine {
+
+class Collider : public Component {
+ public:
+  virtual Bounds bounds() const = 0;
+  // Distance along the ray to the entry point, or false.
+  bool Raycast(const Ray& ray, float maxDistance, float* distance) const;
+
+ protected:
+  Collider() = default;
+};
+
+class BoxCollider : public Cloneable<BoxCollider, Collider> {
+ public:
+  Vector3 size{1, 1, 1};
+  Vector3 center;
+  Bounds bounds() const override;
+};
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  float distance = 0;
+  Vector3 point;
+  GameObject* gameObject() const { return collider ? collider->gameObject() : nullptr; }
+};
+
+class Physics {
+ public:
+  // Enabled colliders of active objects whose layer is in the mask, nearest first.
+  static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = 1e30f, int layerMask = -1);
+  static bool Raycast(const Ray& ray, RaycastHit* hit, float maxDistance = 1e30f, int layerMask = -1);
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+#include "engine/input/collider.h"
+#include "engine/render/camera.h"
+
+namespace engine {
+
+InputState::InputState() {
+  World::Current().AddFrameHook(FramePhase::Input, [this] { Refresh(); });
+}
+
+void InputState::Refresh() {
+  down.clear();
+  up.clear();
+  for (auto& [k, pressed] : std::exchange(queuedKeys, {})) {
+    if (pressed) {
+      if (held.insert(k).second) down.insert(k);
+    } else if (held.erase(k) || down.count(k)) {
+      up.insert(k);
+    }
+  }
+  // Touches that ended last frame are gone; the rest stay as stationary unless fed anew.
+  std::vector<Touch> next;
+  for (auto& t : touches)
+    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) {
+      t.phase = TouchPhase::Stationary;
+      next.push_back(t);
+    }
+  for (auto& q : std::exchange(queuedTouches, {})) {
+    auto it = std::find_if(next.begin(), next.end(), [&](auto& t) { return t.fingerId == q.fingerId; });
+    if (it != next.end()) *it = q;
+    else next.push_back(q);
+  }
+  touches = std::move(next);
+
+  std::vector<std::function<void()>> run;
+  for (auto& [key, h] : handlers) run.push_back(h);
+  for (auto& h : run) h();
+  for (auto t : touches)
+    if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Ended) Dispatch(t);
+}
+
+void InputState::Dispatch(const Touch& t) {
+  auto cams = Camera::allCameras();
+  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth > b->depth; });
+  lastHit = nullptr;
+  for (Camera* cam : cams) {
+    RaycastHit hit;
+    if (!Physics::Raycast(cam->ScreenPointToRay(t.position), &hit, cam->farClipPlane, cam->cullingMask)) continue;
+    lastHit = hit.gameObject();
+    hit.gameObject()->SendMessage(t.phase == TouchPhase::Began ? "OnTouchBegan" : "OnTouchEnded", t);
+    return;
+  }
+}
+
+InputState& Input::State() { return World::Current().Service<InputState>(); }
+
+void Input::QueueMouse(Vector2 pos, TouchPhase phase) {
+  State().mousePosition = pos;
+  QueueTouch({0, phase, pos});
+  if (phase == TouchPhase::Began) QueueKey(KeyCode::Mouse0, true);
+  if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) QueueKey(KeyCode::Mouse0, false);
+}
+
+int Input::AddInputHandler(std::function<void()> handler) {
+  auto& s = State();
+  const int key = s.nextHandler++;
+  s.handlers.emplace(key, std::move(handler));
+  return key;
+}
+
+void Input::RemoveInputHandler(int key) { State().handlers.erase(key); }
+
+}  // namespace engine

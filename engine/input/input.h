@@ -1,0 +1,79 @@
+#pragma once
+// Touches and keys of the current world. Feeds (tests, the desktop back end) queue events that
+// the next frame's input refresh makes current; the mouse is touch 0. After the refresh the
+// per-frame input handlers run (the sprite toolkit UI manager's input event), then touches that
+// began or ended go to the nearest collider under them (cameras by descending depth): the hit
+// object receives "OnTouchBegan" / "OnTouchEnded" with the Touch, receivers optional.
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+class GameObject;
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  TouchPhase phase = TouchPhase::Began;
+  Vector2 position;
+};
+
+enum class KeyCode { None, Escape, Return, Space, Backspace, Mouse0 };
+
+class InputState {
+ public:
+  InputState();
+  void Refresh();
+
+  std::vector<Touch> touches;
+  std::set<KeyCode> held, down, up;
+  Vector2 mousePosition;
+  // The object that the last dispatched touch hit (none when it hit nothing).
+  Ref<GameObject> lastHit;
+  std::vector<Touch> queuedTouches;
+  std::vector<std::pair<KeyCode, bool>> queuedKeys;  // key, pressed
+  std::map<int, std::function<void()>> handlers;
+  int nextHandler = 1;
+
+ private:
+  void Dispatch(const Touch& t);
+};
+
+class Input {
+ public:
+  static InputState& State();  // of the current world
+
+  static int touchCount() { return static_cast<int>(State().touches.size()); }
+  static Touch GetTouch(int i) { return State().touches.at(static_cast<size_t>(i)); }
+  static bool GetKey(KeyCode k) { return State().held.count(k) != 0; }
+  static bool GetKeyDown(KeyCode k) { return State().down.count(k) != 0; }
+  static bool GetKeyUp(KeyCode k) { return State().up.count(k) != 0; }
+  static bool GetMouseButton(int) { return GetKey(KeyCode::Mouse0); }
+  static bool GetMouseButtonDown(int) { return GetKeyDown(KeyCode::Mouse0); }
+  static bool GetMouseButtonUp(int) { return GetKeyUp(KeyCode::Mouse0); }
+  static Vector2 mousePosition() { return State().mousePosition; }
+  // The back key: Escape released this frame.
+  static bool BackKeyReleased() { return GetKeyUp(KeyCode::Escape); }
+
+  // Feeds, applied at the next frame's refresh.
+  static void QueueTouch(Touch t) { State().queuedTouches.push_back(t); }
+  static void QueueKey(KeyCode k, bool pressed) { State().queuedKeys.emplace_back(k, pressed); }
+  // Press and release of the back key within one frame.
+  static void QueueBackKey() {
+    QueueKey(KeyCode::Escape, true);
+    QueueKey(KeyCode::Escape, false);
+  }
+  // The mouse as touch 0, also setting the mouse button state.
+  static void QueueMouse(Vector2 pos, TouchPhase phase);
+
+  static int AddInputHandler(std::function<void()> handler);
+  static void RemoveInputHandler(int key);
+};
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#include "engine/render/texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Color32 Color32::FromColor(Color c) {
+  auto b = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
+    : width_(std::max(0, width)), height_(std::max(0, height)), format_(format), mipChain_(mipChain),
+      pixels_(static_cast<size_t>(width_) * height_) {}
+
+Color32 Texture2D::GetPixel(int x, int y) const {
+  x = std::clamp(x, 0, std::max(0, width_ - 1));
+  y = std::clamp(y, 0, std::max(0, height_ - 1));
+  return pixels_.empty() ? Color32{} : pixels_[static_cast<size_t>(y) * width_ + x];
+}
+
+void Texture2D::SetPixel(int x, int y, Color32 c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_[static_cast<size_t>(y) * width_ + x] = c;
+}
+
+std::vector<Color32> Texture2D::GetPixels(int x, int y, int w, int h) const {
+  std::vector<Color32> out;
+  out.reserve(static_cast<size_t>(std::max(0, w)) * std::max(0, h));
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) out.push_back(GetPixel(x + i, y + j));
+  return out;
+}
+
+void Texture2D::SetPixels32(const std::vector<Color32>& pixels) {
+  const size_t n = std::min(pixels.size(), pixels_.size());
+  std::copy_n(pixels.begin(), n, pixels_.begin());
+}
+
+void Texture2D::SetPixels(int x, int y, int w, int h, const std::vector<Color32>& pixels) {
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      const size_t k = static_cast<size_t>(j) * w + i;
+      if (k < pixels.size()) SetPixel(x + i, y + j, pixels[k]);
+    }
+}
+
+void Texture2D::Reinitialize(int width, int height, TextureFormat format, bool mipChain) {
+  width_ = std::max(0, width);
+  height_ = std::max(0, height);
+  format_ = format;
+  mipChain_ = mipChain;
+  pixels_.assign(static_cast<size_t>(width_) * height_, Color32{});
+}
+
+}  // namespace engine
