@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "foundation/util/circular_quene.h"
+#include "foundation/util/string_extension.h"
+
+namespace {
+
+using ZarnModule::Utility::StringExtension;
+using ZarnModule::Utility::TimeSpanExtension;
+using foundation::TimeSpan;
+
+TEST(CircularQueneTest, KeepsTheNewestTenAndPopsTheNewest) {
+  CircularQuene<std::string> q(10);
+  for (int i = 1; i <= 11; ++i) q.Add("s" + std::to_string(i));
+  ASSERT_EQ(q.size(), 10u);
+  EXPECT_EQ(q.front(), "s2");
+  EXPECT_EQ(q.Pop(), "s11");
+  EXPECT_EQ(q.size(), 9u);
+  CircularQuene<std::string> empty(3);
+  EXPECT_EQ(empty.Pop(), std::nullopt);
+}
+
+TEST(CircularQueneTest, LoweringMaxCountShrinksOneItemPerAdd) {
+  ZarnModule::Core::CircularQuene<int> q(5);
+  for (int i = 0; i < 5; ++i) q.Add(i);
+  q.SetMaxCount(2);
+  q.Add(5);
+  EXPECT_EQ(q.size(), 5u);
+  EXPECT_EQ(q.front(), 1);
+}
+
+TEST(StringExtensionTest, HashCountsUtf16Units) {
+  EXPECT_EQ(StringExtension::Hash(""), 5381u);
+  EXPECT_EQ(StringExtension::Hash("a"), 177670u);
+  // U+1F600 is two UTF-16 units: 0xD83D 0xDE00.
+  EXPECT_EQ(StringExtension::Hash("\xF0\x9F\x98\x80"), (5381ull * 33 + 0xD83D) * 33 + 0xDE00);
+}
+
+TEST(StringExtensionTest, QueryToIndices) {
+  std::vector<std::string> lines;
+  engine::Log::SetSink([&](engine::LogType, const std::string& s) { lines.push_back(s); });
+  struct Case {
+    const char* query;
+    std::vector<int32_t> want;
+    size_t logLines;
+  };
+  const Case cases[] = {
+      {"1,3-5,,8-", {1, 3, 4, 5, 8, 9, 10}, 0},
+      {"-5", {-5}, 0},
+      {"-2", {-2}, 0},
+      {"5-3", {}, 2},
+      {"x-3", {}, 2},
+      {"1-2-3", {}, 2},
+      {"7,a", {7}, 2},
+  };
+  for (const auto& c : cases) {
+    lines.clear();
+    EXPECT_EQ(StringExtension::QueryToIndices(c.query, 0, 10).ToVector(), c.want) << c.query;
+    EXPECT_EQ(lines.size(), c.logLines) << c.query;
+  }
+  lines.clear();
+  auto lazy = StringExtension::QueryToIndices("5-3", 0, 10);
+  EXPECT_TRUE(lines.empty()) << "nothing is logged before enumeration";
+  lazy.ToVector();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "시작 숫자가 뒤 숫자보다 큽니다. 5-3");
+  EXPECT_EQ(lines[1], "5-3은 변환할 수 없습니다.");
+  engine::Log::Reset();
+}
+
+TEST(TimeSpanExtensionTest, PrettyString) {
+  EXPECT_EQ(TimeSpanExtension::ToPrettyString(TimeSpan::FromDays(1)), "24:00:00");
+  EXPECT_EQ(TimeSpanExtension::ToPrettyString(TimeSpan::FromSeconds(86401)), "1 days");
+  EXPECT_EQ(TimeSpanExtension::ToPrettyString(TimeSpan::FromSeconds(23 * 3600 + 5 * 60 + 9)), "23:05:09");
+  EXPECT_EQ(TimeSpanExtension::ToPrettyString(TimeSpan::FromDays(2.9)), "2 days");
+  EXPECT_EQ(TimeSpanExtension::ToPrettyString(TimeSpan::FromSeconds(-65)), "00:-01:-05");
+}
+
+TEST(StringWrapperTest, ResetUnsetsBoth) {
+  using ZarnModule::Utility::StringWrapper;
+  StringWrapper::SetPrefix("a");
+  StringWrapper::SetPostfix("b");
+  StringWrapper::Reset();
+  EXPECT_FALSE(StringWrapper::Prefix());
+  EXPECT_FALSE(StringWrapper::Postfix());
+}
+
+}  // namespace
