@@ -1,7 +1,8 @@
 #pragma once
 // Templates ("prefabs") by resource name: built once from a registered builder or from a JSON
 // object description in the resources, kept under a hidden inactive holder that survives scene
-// switches, and copied with Instantiate. A template is never shown itself.
+// switches, and copied with Instantiate. A template is never shown itself. Names match without
+// regard to letter case, as resource names do on the device.
 #include <functional>
 #include <map>
 #include <string>

@@ -1,0 +1,77 @@
+#include "presentation/widgets/screen_lock.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "presentation/widgets/indicator_with_message.h"
+#include "tests/foundation/log_capture.h"
+
+namespace {
+
+using ZarnModule::Core::IndicatorWithMessage;
+using ZarnModule::Core::ScreenLock;
+using ZarnModule::Core::ScreenMultiLock;
+
+engine::World::Options Opts() {
+  engine::World::Options o;
+  o.resourcesRoot = PP_SOURCE_DIR "/assets/Resources";
+  return o;
+}
+
+class ScreenLockTest : public ::testing::Test {
+ protected:
+  testutil::LogCapture logs;
+  engine::World world{Opts()};
+};
+
+TEST_F(ScreenLockTest, CoreLockIsOneFlagWithTheIndicatorsLook) {
+  ScreenLock::Lock();
+  auto* ind = IndicatorWithMessage::instance();
+  ASSERT_TRUE(ind);
+  EXPECT_TRUE(ScreenLock::IsLock());
+  EXPECT_TRUE(ind->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(ind->curtain->color.a, 0) << "invisible, still catching touches";
+  EXPECT_FALSE(ind->indicator->activeSelf());
+  ScreenLock::Lock(true);
+  EXPECT_FLOAT_EQ(ind->curtain->color.a, 0.8f);
+  EXPECT_EQ(ScreenLock::Text(), "Loading...");
+  EXPECT_TRUE(ind->indicator->activeSelf());
+  ScreenLock::Lock(false, "hidden");
+  EXPECT_EQ(ScreenLock::Text(), "");
+  ScreenLock::Lock("Wait");
+  EXPECT_EQ(ZarnModule::Utility::ScreenLock::Text(), "Wait");
+  ScreenLock::Unlock();
+  EXPECT_FALSE(ScreenLock::IsLock());
+  EXPECT_FALSE(ind->gameObject()->activeSelf());
+}
+
+TEST_F(ScreenLockTest, TheCollectorMovesOneUnitInFrontOfTheMainCamera) {
+  auto* cam = world.CreateGameObject("cam");
+  cam->tag = "MainCamera";
+  cam->transform().localPosition = {1, 2, -10};
+  cam->AddComponent<engine::Camera>();
+  ZarnModule::Utility::ScreenLock::Lock();
+  EXPECT_EQ(IndicatorWithMessage::instance()->boxCollider->transform().position(), (engine::Vector3{1, 2, -9}));
+}
+
+TEST_F(ScreenLockTest, CountedLockCountsAndKeepsItsOwnIndicator) {
+  ScreenMultiLock::Lock();
+  ScreenMultiLock::Lock(true);
+  ScreenMultiLock::Unlock();
+  EXPECT_TRUE(ScreenMultiLock::IsLock());
+  EXPECT_EQ(ScreenMultiLock::lockCount(), 1);
+  ScreenLock::Lock();
+  ScreenLock::Unlock();
+  EXPECT_EQ(ScreenMultiLock::Text(), "Loading...") << "the core unlock hides only its own indicator";
+  ScreenMultiLock::Unlock();
+  EXPECT_FALSE(ScreenMultiLock::IsLock());
+  logs.Clear();
+  ZarnPlatform::Diagnostics::Debugger::SetCurrentLogLevel(ZarnPlatform::Diagnostics::LogLevel::Verbose);
+  ScreenMultiLock::Unlock();
+  EXPECT_EQ(ScreenMultiLock::lockCount(), 0);
+  EXPECT_EQ(logs.From("Cannot Unlock").size(), 1u);
+  EXPECT_EQ(logs.From("Cannot Unlock")[0], "Cannot Unlock: check your Lock,Unlock pair");
+}
+
+}  // namespace
