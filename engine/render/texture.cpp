@@ -5,19 +5,19 @@
 
 namespace engine {
 
-Color32 Color32::FromColor(Color c) {
+Color32 ToColor32(Color c) {
   auto b = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
   return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
     : width_(std::max(0, width)), height_(std::max(0, height)), format_(format), mipChain_(mipChain),
-      pixels_(static_cast<size_t>(width_) * height_) {}
+      pixels_(static_cast<size_t>(width_) * height_, kClear32) {}
 
 Color32 Texture2D::GetPixel(int x, int y) const {
   x = std::clamp(x, 0, std::max(0, width_ - 1));
   y = std::clamp(y, 0, std::max(0, height_ - 1));
-  return pixels_.empty() ? Color32{} : pixels_[static_cast<size_t>(y) * width_ + x];
+  return pixels_.empty() ? kClear32 : pixels_[static_cast<size_t>(y) * width_ + x];
 }
 
 void Texture2D::SetPixel(int x, int y, Color32 c) {
@@ -51,7 +51,7 @@ void Texture2D::Reinitialize(int width, int height, TextureFormat format, bool m
   height_ = std::max(0, height);
   format_ = format;
   mipChain_ = mipChain;
-  pixels_.assign(static_cast<size_t>(width_) * height_, Color32{});
+  pixels_.assign(static_cast<size_t>(width_) * height_, kClear32);
 }
 
 }  // namespace engine

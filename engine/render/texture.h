@@ -7,12 +7,8 @@
 
 namespace engine {
 
-struct Color32 {
-  uint8_t r = 0, g = 0, b = 0, a = 0;
-  friend bool operator==(Color32, Color32) = default;
-  static Color32 FromColor(Color c);
-  Color ToColor() const { return Color::FromBytes(r, g, b, a); }
-};
+Color32 ToColor32(Color c);
+inline constexpr Color32 kClear32{0, 0, 0, 0};
 
 enum class TextureFormat { RGBA32, ARGB32 };
 
@@ -33,7 +29,7 @@ class Texture2D {
   std::vector<Color32> GetPixels(int x, int y, int w, int h) const;
   void SetPixels32(const std::vector<Color32>& pixels);
   void SetPixels(int x, int y, int w, int h, const std::vector<Color32>& pixels);
-  // New size and format; the content becomes transparent black.
+  // New size and format; the content becomes transparent black (as a new texture starts).
   void Reinitialize(int width, int height, TextureFormat format, bool mipChain);
   void Apply() { ++applyCount_; }
   int applyCount() const { return applyCount_; }
