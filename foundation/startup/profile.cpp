@@ -12,6 +12,7 @@ struct ProfileState {
   int userLv = 1024;
   float sessionStartTime = 0;
   float extraDailySessionTime = 0;
+  std::string prefix;
 };
 
 ProfileState& S() { return engine::World::Current().Service<ProfileState>(); }
@@ -19,6 +20,10 @@ ProfileState& S() { return engine::World::Current().Service<ProfileState>(); }
 }  // namespace
 
 int Profile::UserLv() { return S().userLv; }
+
+void Profile::SetPrefix(const std::string& prefix) { S().prefix = prefix; }
+
+std::string Profile::Prefix() { return S().prefix; }
 
 engine::Task<> Profile::Init(engine::Progress progress) {
   auto& s = S();

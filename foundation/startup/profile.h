@@ -12,6 +12,9 @@ class Profile {
   // session clocks; completes at once.
   static engine::Task<> Init(engine::Progress progress);
   static int UserLv();
+  // The data prefix: "." + the game data's postfix (set by the data container), else empty.
+  static void SetPrefix(const std::string& prefix);
+  static std::string Prefix();
 };
 
 }  // namespace Ombrix

@@ -42,6 +42,13 @@ enum class THEME : std::int32_t {
   HALLOWEEN = 5,
   NEWYEAR = 6
 };
+NLOHMANN_JSON_SERIALIZE_ENUM(THEME, {{THEME::BASIC, "BASIC"},
+                                     {THEME::XMAS, "XMAS"},
+                                     {THEME::EASTER, "EASTER"},
+                                     {THEME::SUMMER, "SUMMER"},
+                                     {THEME::VALENTINE, "VALENTINE"},
+                                     {THEME::HALLOWEEN, "HALLOWEEN"},
+                                     {THEME::NEWYEAR, "NEWYEAR"}})
 
 // Saved settings record of the game.
 struct SaveData {
