@@ -37,23 +37,36 @@ std::shared_ptr<IDebuggerWriter> Writer() {
 
 const char* ToString(LogLevel level) {
   switch (level) {
-    case LogLevel::Verbose: return "Verbose";
-    case LogLevel::Debug: return "Debug";
-    case LogLevel::Info: return "Info";
-    case LogLevel::Warning: return "Warning";
-    case LogLevel::Error: return "Error";
-    case LogLevel::Assert: return "Assert";
-    case LogLevel::Silent: return "Silent";
+    case LogLevel::Verbose:
+      return "Verbose";
+    case LogLevel::Debug:
+      return "Debug";
+    case LogLevel::Info:
+      return "Info";
+    case LogLevel::Warning:
+      return "Warning";
+    case LogLevel::Error:
+      return "Error";
+    case LogLevel::Assert:
+      return "Assert";
+    case LogLevel::Silent:
+      return "Silent";
   }
   return "Verbose";
 }
 
 void EngineDebuggerWriter::Log(LogLevel level, const std::string& message) {
   switch (level) {
-    case LogLevel::Warning: engine::Log::Warning(message); break;
+    case LogLevel::Warning:
+      engine::Log::Warning(message);
+      break;
     case LogLevel::Error:
-    case LogLevel::Assert: engine::Log::Error(message); break;
-    default: engine::Log::Info(message); break;
+    case LogLevel::Assert:
+      engine::Log::Error(message);
+      break;
+    default:
+      engine::Log::Info(message);
+      break;
   }
 }
 
@@ -63,21 +76,30 @@ void EngineDebuggerWriter::SetStackTraceLogType(LogLevel level, int kind) {
 
 LogLevel LogLevelMethods::FromLogType(engine::LogType type) {
   switch (type) {
-    case engine::LogType::Error: return LogLevel::Error;
-    case engine::LogType::Assert: return LogLevel::Assert;
-    case engine::LogType::Warning: return LogLevel::Warning;
-    case engine::LogType::Log: return LogLevel::Info;
-    case engine::LogType::Exception: return LogLevel::Assert;
+    case engine::LogType::Error:
+      return LogLevel::Error;
+    case engine::LogType::Assert:
+      return LogLevel::Assert;
+    case engine::LogType::Warning:
+      return LogLevel::Warning;
+    case engine::LogType::Log:
+      return LogLevel::Info;
+    case engine::LogType::Exception:
+      return LogLevel::Assert;
   }
   return LogLevel::Verbose;
 }
 
 engine::LogType LogLevelMethods::ToLogType(LogLevel level) {
   switch (level) {
-    case LogLevel::Warning: return engine::LogType::Warning;
-    case LogLevel::Error: return engine::LogType::Error;
-    case LogLevel::Assert: return engine::LogType::Assert;
-    default: return engine::LogType::Log;
+    case LogLevel::Warning:
+      return engine::LogType::Warning;
+    case LogLevel::Error:
+      return engine::LogType::Error;
+    case LogLevel::Assert:
+      return engine::LogType::Assert;
+    default:
+      return engine::LogType::Log;
   }
 }
 
@@ -155,8 +177,8 @@ void Debugger::Initialize() {
   InitializeLogLevel();
   std::lock_guard lock(S().mutex);
   if (S().engineCallbackKey) engine::Log::RemoveCallback(S().engineCallbackKey);
-  S().engineCallbackKey = engine::Log::AddCallback(
-      [](const std::string& text, const std::string&, engine::LogType type) {
+  S().engineCallbackKey =
+      engine::Log::AddCallback([](const std::string& text, const std::string&, engine::LogType type) {
         InvokeSendAllowedLog(LogLevelMethods::FromLogType(type), text);
       });
   S().allowedCategories = std::set<std::string>{};

@@ -15,7 +15,15 @@ class Component;
 
 namespace ZarnPlatform::Diagnostics {
 
-enum class LogLevel : int32_t { Verbose = 0, Debug = 1, Info = 2, Warning = 3, Error = 4, Assert = 5, Silent = 6 };
+enum class LogLevel : int32_t {
+  Verbose = 0,
+  Debug = 1,
+  Info = 2,
+  Warning = 3,
+  Error = 4,
+  Assert = 5,
+  Silent = 6
+};
 
 const char* ToString(LogLevel level);
 
