@@ -1,16 +1,37 @@
 #include "foundation/startup/load_hooks.h"
 
 #include "foundation/data/simple_json_converter.h"
+#include "foundation/runtime/debugger.h"
+#include "foundation/startup/platform.h"
+#include "foundation/startup/runtime_generated_initializer.h"
 
 namespace game {
 
 void RegisterLoadHooks(engine::World& world) {
-  world.loadPhases().Register(engine::LoadPhase::BeforeSceneLoad, "DefaultSimpleJsonSerializer.Initialize",
-                              &DefaultSimpleJsonSerializer::Initialize);
+  using engine::LoadPhase;
+  using ZarnModule::Spindlet::Generated::RuntimeGeneratedInitializer;
+  auto& phases = world.loadPhases();
+  phases.Register(LoadPhase::SubsystemRegistration, "RuntimeGeneratedInitializer.SubsystemRegistration",
+                  &RuntimeGeneratedInitializer::SubsystemRegistration);
+  phases.Register(LoadPhase::AfterAssembliesLoaded, "RuntimeGeneratedInitializer.AfterAssembliesLoaded",
+                  &RuntimeGeneratedInitializer::AfterAssembliesLoaded);
+  phases.Register(LoadPhase::BeforeSplashScreen, "ZarnPlatform.Diagnostics.Debugger.OnRuntimeMethodLoad",
+                  &ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad);
+  phases.Register(LoadPhase::BeforeSplashScreen, "RuntimeGeneratedInitializer.BeforeSplashScreen",
+                  &RuntimeGeneratedInitializer::BeforeSplashScreen);
+  phases.Register(LoadPhase::BeforeSceneLoad, "RuntimeGeneratedInitializer.BeforeSceneLoad",
+                  &RuntimeGeneratedInitializer::BeforeSceneLoad);
+  phases.Register(LoadPhase::BeforeSceneLoad, "DefaultSimpleJsonSerializer.Initialize",
+                  &DefaultSimpleJsonSerializer::Initialize);
+  phases.Register(LoadPhase::AfterSceneLoad, "RuntimeGeneratedInitializer.AfterSceneLoad",
+                  &RuntimeGeneratedInitializer::AfterSceneLoad);
 }
 
 void RegisterScenes(engine::World&) {}
 
-void LoadFirstScene(engine::World&) {}
+void LoadFirstScene(engine::World&) {
+  // Until the loading scene and the start-up director exist, the platform starts here.
+  Ombrix::Platform::InitAsync().Forget();
+}
 
 }  // namespace game
