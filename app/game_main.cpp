@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
 
   engine::World::Options options;
   options.manualClock = false;
+  options.prefsPath = engine::PrefsStore::DefaultPath();
   engine::World world(options);
   game::RegisterLoadHooks(world);
   game::RegisterScenes(world);

@@ -1,15 +1,40 @@
 #pragma once
-// Application facts that the engine gives the game: product name, version, culture. They are
-// settings of the current world so that tests can change them.
+// Application facts that the engine gives the game: product name, version, bundle id, runtime
+// platform, culture, device language and memory. They are settings of the current world so that
+// tests can change them.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
+
+enum class RuntimePlatform {
+  Android,
+  IPhonePlayer,
+  WindowsPlayer,
+  WSAPlayerX86,
+  WSAPlayerX64,
+  WSAPlayerARM,
+  LinuxPlayer,
+  OSXPlayer,
+};
+
+enum class SystemLanguage { English, Korean, Japanese, ChineseSimplified, ChineseTraditional, Thai, Arabic, German, French, Spanish, Unknown };
+
+const char* ToString(RuntimePlatform platform);
 
 struct ApplicationSettings {
   std::string productName = "pipepuzzle";
   std::string version = "1.0.0";
-  std::string cultureName = "en-US";  // current culture of the device
+  std::string identifier = "com.ombrix.pipepuzzle";
+  RuntimePlatform platform = RuntimePlatform::Android;
+  std::string cultureName = "en-US";  // current culture of the device; "" is the invariant culture
   bool isPlaying = true;              // false only in the authoring environment
+  bool isEditor = false;
+  SystemLanguage systemLanguage = SystemLanguage::English;
+  int32_t systemMemorySize = 4096;  // megabytes
+  // URLs handed to the system by OpenURL, in call order (the stand-in opens nothing).
+  std::vector<std::string> openedURLs;
 };
 
 class Application {
@@ -17,8 +42,14 @@ class Application {
   static ApplicationSettings& Settings();  // of the current world
   static const std::string& productName() { return Settings().productName; }
   static const std::string& version() { return Settings().version; }
+  static const std::string& identifier() { return Settings().identifier; }
+  static RuntimePlatform platform() { return Settings().platform; }
   static const std::string& cultureName() { return Settings().cultureName; }
   static bool isPlaying() { return Settings().isPlaying; }
+  static bool isEditor() { return Settings().isEditor; }
+  static SystemLanguage systemLanguage() { return Settings().systemLanguage; }
+  static int32_t systemMemorySize() { return Settings().systemMemorySize; }
+  static void OpenURL(const std::string& url) { Settings().openedURLs.push_back(url); }
 };
 
 }  // namespace engine

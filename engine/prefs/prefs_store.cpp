@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -22,7 +24,7 @@ bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, 
 
 }  // namespace
 
-PrefsStore::PrefsStore(std::filesystem::path path) : path_(std::move(path)) {
+PrefsStore::PrefsStore(std::filesystem::path path, Mode mode) : path_(std::move(path)), mode_(mode) {
   if (!path_.empty()) openOk_ = Open();
 }
 
@@ -30,29 +32,69 @@ PrefsStore::~PrefsStore() {
   if (db_) sqlite3_close(db_);
 }
 
+std::filesystem::path PrefsStore::DefaultPath() {
+  auto env = [](const char* name) -> std::string {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+  };
+  std::filesystem::path folder;
+  if (auto dir = env("PIPEPUZZLE_DATA_DIR"); !dir.empty()) folder = dir;
+  else if (auto xdg = env("XDG_DATA_HOME"); !xdg.empty()) folder = std::filesystem::path(xdg) / "pipepuzzle";
+  else if (auto home = env("HOME"); !home.empty()) folder = std::filesystem::path(home) / ".local/share/pipepuzzle";
+  else folder = ".";
+  return folder / "prefs.db";
+}
+
+const char* PrefsStore::TypeName(const Value& v) {
+  switch (v.index()) {
+    case kInt: return "int";
+    case kFloat: return "float";
+    default: return "string";
+  }
+}
+
+bool PrefsStore::Fail(const std::string& why) {
+  error_ = why;
+  values_.clear();
+  if (db_) sqlite3_close(db_);
+  db_ = nullptr;
+  return false;
+}
+
 bool PrefsStore::Open() {
+  const bool readOnly = mode_ == Mode::ReadOnly;
   std::error_code ec;
-  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    error_ = std::string("cannot open preference store: ") + sqlite3_errmsg(db_);
-    sqlite3_close(db_);
-    db_ = nullptr;
-    return false;
+  if (!readOnly && path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+  const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK)
+    return Fail(std::string("cannot open preference store: ") + sqlite3_errmsg(db_));
+  // Another process (a tool) may hold the file for a moment.
+  sqlite3_busy_timeout(db_, 2000);
+
+  // A database of other tables is somebody else's file: never add ours to it.
+  bool hasTable = false, hasOthers = false;
+  {
+    Stmt q(db_, "SELECT name FROM sqlite_master WHERE type = 'table'");
+    if (!q) return Fail(std::string("not a preference store: ") + sqlite3_errmsg(db_));
+    int rc;
+    while ((rc = sqlite3_step(q.s)) == SQLITE_ROW) {
+      const unsigned char* name = sqlite3_column_text(q.s, 0);
+      if (name && std::string(reinterpret_cast<const char*>(name)) == "prefs") hasTable = true;
+      else hasOthers = true;
+    }
+    if (rc != SQLITE_DONE) return Fail(std::string("not a preference store: ") + sqlite3_errmsg(db_));
   }
-  Exec(db_, "PRAGMA synchronous=FULL");
-  if (!Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)")) {
-    error_ = std::string("not a preference store: ") + sqlite3_errmsg(db_);
-    sqlite3_close(db_);
-    db_ = nullptr;
-    return false;
+  if (!hasTable) {
+    if (readOnly || hasOthers) return Fail("not a preference store: no prefs table");
+    Exec(db_, "PRAGMA synchronous=FULL");
+    if (!Exec(db_, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"))
+      return Fail(std::string("cannot create preference store: ") + sqlite3_errmsg(db_));
+  } else if (!readOnly) {
+    Exec(db_, "PRAGMA synchronous=FULL");
   }
+
   Stmt q(db_, "SELECT key, type, value FROM prefs");
-  if (!q) {
-    error_ = std::string("not a preference store: ") + sqlite3_errmsg(db_);
-    sqlite3_close(db_);
-    db_ = nullptr;
-    return false;
-  }
+  if (!q) return Fail(std::string("not a preference store: ") + sqlite3_errmsg(db_));
   int rc;
   while ((rc = sqlite3_step(q.s)) == SQLITE_ROW) {
     std::string key(reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0)),
@@ -60,20 +102,16 @@ bool PrefsStore::Open() {
     switch (sqlite3_column_int(q.s, 1)) {
       case kInt: values_[key] = static_cast<int32_t>(sqlite3_column_int(q.s, 2)); break;
       case kFloat: values_[key] = static_cast<float>(sqlite3_column_double(q.s, 2)); break;
-      default: {
+      case kString: {
         const unsigned char* t = sqlite3_column_text(q.s, 2);
         values_[key] = std::string(t ? reinterpret_cast<const char*>(t) : "",
                                    static_cast<size_t>(sqlite3_column_bytes(q.s, 2)));
+        break;
       }
+      default: return Fail("not a preference store: unknown value type of key " + key);
     }
   }
-  if (rc != SQLITE_DONE) {
-    error_ = std::string("cannot read preference store: ") + sqlite3_errmsg(db_);
-    values_.clear();
-    sqlite3_close(db_);
-    db_ = nullptr;
-    return false;
-  }
+  if (rc != SQLITE_DONE) return Fail(std::string("cannot read preference store: ") + sqlite3_errmsg(db_));
   return true;
 }
 
@@ -124,8 +162,8 @@ bool PrefsStore::Save() {
     cleared_ = false;
     return true;
   }
-  if (!db_) {
-    Log::Error("PlayerPrefs.Save failed: " + error_);
+  if (!db_ || mode_ == Mode::ReadOnly) {
+    Log::Error("PlayerPrefs.Save failed: " + (db_ ? std::string("the store is read-only") : error_));
     return false;
   }
   if (dirty_.empty() && deleted_.empty() && !cleared_) return true;

@@ -18,8 +18,11 @@ class PrefsStore {
  public:
   using Value = std::variant<int32_t, float, std::string>;
 
-  // An empty path keeps the store in memory only (Save succeeds and writes nothing).
-  explicit PrefsStore(std::filesystem::path path = {});
+  enum class Mode { ReadWrite, ReadOnly };
+
+  // An empty path keeps the store in memory only (Save succeeds and writes nothing). ReadOnly
+  // never creates or changes the file (Save fails); a missing file is then an error.
+  explicit PrefsStore(std::filesystem::path path = {}, Mode mode = Mode::ReadWrite);
   ~PrefsStore();
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
@@ -27,6 +30,11 @@ class PrefsStore {
   // False when the file exists but is not a preference store; the store then runs in memory and
   // never writes over that file. error() says why.
   bool IsOpen() const { return openOk_; }
+  // The game's store file under the user's data folder: $PIPEPUZZLE_DATA_DIR, else
+  // $XDG_DATA_HOME/pipepuzzle, else ~/.local/share/pipepuzzle; the file is "prefs.db".
+  static std::filesystem::path DefaultPath();
+  // Type name of a stored value: "int", "float" or "string".
+  static const char* TypeName(const Value& v);
   const std::string& error() const { return error_; }
   const std::filesystem::path& path() const { return path_; }
 
@@ -45,6 +53,7 @@ class PrefsStore {
 
  private:
   std::filesystem::path path_;
+  Mode mode_;
   sqlite3* db_ = nullptr;
   bool openOk_ = true;
   std::string error_;
@@ -54,6 +63,7 @@ class PrefsStore {
 
   void Set(const std::string& key, Value v);
   bool Open();
+  bool Fail(const std::string& why);
 };
 
 // Static facade over the current world's store.
