@@ -8,6 +8,11 @@ struct PlatformState {
   OnCompleteInitializeList onCompleteInitializeEvents;
   foundation::Event<> initBAAS;
   bool isInitialized = false;
+  OnChangeConsentAgreeList onChangeConsentAgreeEvents;
+  foundation::Event<bool> attAgree;
+  foundation::Event<> onEnterFromApplicationPause;
+  foundation::Event<> onShowPushPermission;
+  bool autoPushPermission = true;
 };
 
 PlatformState& Platform();

@@ -23,6 +23,9 @@ class StartupTest : public ::testing::Test {
  protected:
   testutil::LogCapture log;
   engine::World world;
+  // The profile step loads the user level and with it the local-log switch: keep it on, so the
+  // Verbose start-up lines after that step are still written.
+  void SetUp() override { engine::PlayerPrefs::SetInt("Profile.userLv", (1 << 29) | 1024); }
 };
 
 engine::Task<> AdvanceRealTime(double seconds) {
