@@ -2,7 +2,9 @@
 
 #include "foundation/data/simple_json_converter.h"
 #include "foundation/runtime/debugger.h"
+#include "foundation/startup/application_event_helper.h"
 #include "foundation/startup/platform.h"
+#include "foundation/startup/profile.h"
 #include "foundation/startup/runtime_generated_initializer.h"
 
 namespace game {
@@ -23,6 +25,9 @@ void RegisterLoadHooks(engine::World& world) {
                   &RuntimeGeneratedInitializer::BeforeSceneLoad);
   phases.Register(LoadPhase::BeforeSceneLoad, "DefaultSimpleJsonSerializer.Initialize",
                   &DefaultSimpleJsonSerializer::Initialize);
+  phases.Register(LoadPhase::BeforeSceneLoad, "ApplicationEventHelper.Initialize",
+                  &ZarnPlatform::Base::ApplicationEventHelper::Initialize);
+  phases.Register(LoadPhase::BeforeSceneLoad, "PublisherTransfer.Init", &ZarnPlatform::Core::PublisherTransfer::Init);
   phases.Register(LoadPhase::AfterSceneLoad, "RuntimeGeneratedInitializer.AfterSceneLoad",
                   &RuntimeGeneratedInitializer::AfterSceneLoad);
 }

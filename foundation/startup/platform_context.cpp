@@ -6,7 +6,9 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/render/screen.h"
 #include "engine/resources/resources.h"
 #include "foundation/prefs/player_prefs_util.h"
 #include "foundation/runtime/debugger.h"
@@ -15,14 +17,6 @@
 #include "foundation/startup/profile.h"
 #include "foundation/util/format.h"
 
-#if __has_include("engine/render/screen.h")
-#include "engine/render/screen.h"
-#define PP_HAS_SCREEN 1
-#endif
-#if __has_include("engine/input/input.h")
-#include "engine/input/input.h"
-#define PP_HAS_INPUT 1
-#endif
 
 using foundation::DateTime;
 using ZarnPlatform::Core::ApplicationUtil;
@@ -89,7 +83,6 @@ engine::Task<> FrameRateLoop() {
   }
 }
 
-#ifdef PP_HAS_INPUT
 const char* PhaseName(engine::TouchPhase phase) {
   switch (phase) {
     case engine::TouchPhase::Began: return "Began";
@@ -100,16 +93,13 @@ const char* PhaseName(engine::TouchPhase phase) {
   }
   return "Began";
 }
-#endif
 
 engine::Task<> EchoInputLoop() {
   for (;;) {
-#ifdef PP_HAS_INPUT
     if (engine::Input::touchCount() > 0) {
       const auto t = engine::Input::GetTouch(0);
       Log::Verbose(foundation::Format("EI] {0} ({1},{2})", PhaseName(t.phase), t.position.x, t.position.y));
     }
-#endif
     co_await engine::NextFrame();
   }
 }
@@ -179,11 +169,7 @@ void PlatformContext::Initialize() {
 
   Log::Info("Initialize Debugger");
   Log::Info(std::string("Debugger.EnableLocalLog:") + (Log::EnableLocalLog() ? "True" : "False"));
-  int width = 0, height = 0;
-#ifdef PP_HAS_SCREEN
-  width = engine::Screen::width();
-  height = engine::Screen::height();
-#endif
+  const int width = engine::Screen::width(), height = engine::Screen::height();
   std::string banner = std::string(kRule) + "\n    " + appID() + " (" + NativeInterface::GetBundleIdentifier() +
                        ") Version: " + NativeInterface::GetBundleVersion() + "[r" + revision + "/" + sharedRevision +
                        "]";
