@@ -1,0 +1,6 @@
+#pragma once
+// Pooled items of the daily puzzle calendar and the daily reward.
+#include "presentation/services/omb_pool.h"
+
+class DailyPuzzleDay : public engine::Cloneable<DailyPuzzleDay, OmbRecycler> {};
+class DailyRewardIcon : public engine::Cloneable<DailyRewardIcon, OmbRecycler> {};
