@@ -9,6 +9,7 @@
 #include "foundation/data/context_holder.h"
 #include "foundation/data/json_file_system.h"
 #include "foundation/data/simple_json_converter.h"
+#include "puzzle/data/level_data.h"
 
 namespace records_test {
 
@@ -221,6 +222,32 @@ TEST_F(SavedRecordsTest, SimpleJsonConverterRoundTripsAndReportsBadText) {
   EXPECT_EQ(back->count, 2);
   EXPECT_FALSE(SimpleJsonConverter::Deserialize<Note>("{oops"));
   EXPECT_TRUE(Logged(engine::LogType::Error, "SimpleJsonConverter could not read"));
+}
+
+TEST_F(SavedRecordsTest, GameRecordsSaveAsTheirStoredForm) {
+  Data::Level level;
+  level.key = "classic.3";
+  level.record().isClear = true;
+  level.record().bestMoveCount = 7;
+  level.SaveContext();
+  EXPECT_EQ(engine::PlayerPrefs::GetString("classic.3"), R"({"isClear":true,"isPerfectClear":false,"bestMoveCount":7})");
+
+  Data::Package pack;
+  pack.key = "classic";
+  pack.record().lastPlayedLevelIdx = 4;
+  pack.SaveContext();
+  EXPECT_EQ(engine::PlayerPrefs::GetString("classic"), R"({"isOpen":false,"isShownOpenPopup":false,"lastPlayedLevelIdx":4})");
+
+  Data::GameData game;
+  game.key = "savedata";
+  game.record().theme = Data::THEME::HALLOWEEN;
+  game.SaveContext();
+  EXPECT_EQ(engine::PlayerPrefs::GetString("savedata"),
+            R"({"lastPlayedPackIdx":0,"lastPlayedLevelIdx":0,"rated":false,"enableBGM":true,"enableSFX":true,)"
+            R"("theme":"HALLOWEEN"})");
+  Data::GameData again;
+  again.key = "savedata";
+  EXPECT_EQ(again.record().theme, Data::THEME::HALLOWEEN);
 }
 
 }  // namespace records_test
