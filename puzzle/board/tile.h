@@ -16,14 +16,34 @@
 //   RestoreStandingBy() puts them back, CancleStandingBy() forgets them.
 // - Walls: `hasRightWall` / `hasUpWall` and `hasRightArtWall` / `hasUpArtWall` on this tile's
 //   right and top edges (left and bottom edges belong to the neighbours).
-#include "engine/core/component.h"
+#include "engine/core/clone.h"
+#include "engine/core/math.h"
+#include "presentation/services/omb_pool.h"
 
-class Tile : public engine::Component {
+namespace engine {
+class SpriteRenderer;
+}
+class Pipe;
+class Frame;
+class Wall;
+
+// The component of the pooled template "tile".
+class Tile : public engine::Cloneable<Tile, OmbRecycler> {
  public:
+  Pipe* pipe = nullptr;
+  Frame* frame = nullptr;
+  Wall* wall = nullptr;
+  engine::SpriteRenderer* floor = nullptr;
+  engine::SpriteRenderer* cover = nullptr;
+  engine::SpriteRenderer* bg_blue = nullptr;
+  engine::GameObject* block = nullptr;
+  engine::GameObject* hint = nullptr;
   int index = 0;
   int holeColorIdx = -1;
   int pipeColorIdx = -1;
   bool isStandingBy = false;
+  float shineSpeed = 0.2f;
+  float shineDeg = 0.6f;
   bool hasRightWall = false;
   bool hasUpWall = false;
   bool hasBlock = false;
@@ -37,6 +57,11 @@ class Tile : public engine::Component {
   Tile* prev = nullptr;
   Tile* next = nullptr;
   bool changed = false;
+  engine::Coroutine shine;
+  bool tryBreak = false;
+  // Stops every empty-tile blink and greys the covers.
+  static inline bool stopShine = false;
+  bool onCoShineEmpty = false;
 
   bool IsHole() const { return holeColorIdx != -1; }
   bool IsEmpty() const { return !prev && !next; }
@@ -44,4 +69,44 @@ class Tile : public engine::Component {
   bool IsConnecting() const { return prev && next; }
   bool IsEnded() const { return IsOccupied() && !IsConnecting(); }
   int ColorIdx() const { return pipeColorIdx != -1 ? pipeColorIdx : holeColorIdx; }
+  bool IsFloorColored() const;
+
+  // Back to the start state of a level: no line, no standing-by copy, no walls or block shown,
+  // floor and cover clear, hole shown when it has one. Keeps index, hole colour and wall flags.
+  void Initialize();
+  // Sets the line state; the pipe is refreshed when anything changed.
+  void Set(Tile* prev, Tile* next, int colorIdx);
+  void BeStandingBy();
+  void RestoreStandingBy();
+  void CancleStandingBy();
+  void ColorFloor();
+  void UnColorFloor();
+  void RefreshPipe();
+  void RefreshWall();
+  void RefreshFrame();
+  void RefreshBlock();
+  void ShineCover();
+  void ShineColoredCover();
+  void ShineEmptyCover();
+  // The art reveal: the cover fades in to the colour while pipe, floor and hint go.
+  void ColorCover(engine::Color color);
+  void ResetCover();
+  void ChangeCoverGray();
+  void ActivateHint(bool b);
+  // Handler of the input hub's down event: asks a running empty-tile blink to stop.
+  void onMouseDown();
+
+  void OnCloned(const engine::CloneMap& map) override;
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  engine::Routine CoShine(engine::Color from, engine::Color peak);
+  engine::Routine CoShineEmpty();
+  engine::Routine CoColorCover(engine::Color color);
+  void StopShine();
+  void SetCover(engine::Color c);
+  bool subscribed_ = false;
+  engine::Coroutine emptyShine_;
 };
