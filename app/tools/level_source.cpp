@@ -1,0 +1,390 @@
+#include "app/tools/level_source.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace tools::levels {
+
+namespace {
+
+using google::protobuf::FieldDescriptor;
+using google::protobuf::Message;
+using Json = nlohmann::ordered_json;
+
+// JSON value -> message, by field name through the descriptor; `where` is the JSON path.
+class Converter {
+ public:
+  explicit Converter(std::vector<std::string>& errors) : errors_(errors) {}
+
+  void Object(const Json& j, Message& m, const std::string& where) {
+    if (!j.is_object()) return Error(where, "expected an object");
+    const auto* desc = m.GetDescriptor();
+    for (const auto& [name, v] : j.items()) {
+      const std::string at = where.ends_with(' ') ? where + name : where + "." + name;
+      const FieldDescriptor* f = desc->FindFieldByName(name);
+      if (!f) {
+        Error(at, "unknown field");
+        continue;
+      }
+      if (v.is_null()) continue;
+      if (!f->is_repeated()) {
+        Value(v, m, f, at, false);
+      } else if (!v.is_array()) {
+        Error(at, "expected an array");
+      } else {
+        for (std::size_t i = 0; i < v.size(); ++i)
+          Value(v[i], m, f, at + "[" + std::to_string(i) + "]", true);
+      }
+    }
+  }
+
+ private:
+  std::vector<std::string>& errors_;
+
+  void Error(const std::string& where, const std::string& what) { errors_.push_back(where + ": " + what); }
+
+  void Value(const Json& v, Message& m, const FieldDescriptor* f, const std::string& at, bool add) {
+    const auto* r = m.GetReflection();
+    switch (f->cpp_type()) {
+      case FieldDescriptor::CPPTYPE_INT32: {
+        if (!v.is_number_integer()) return Error(at, "expected an integer");
+        const auto n = v.get<std::int64_t>();
+        if (n < INT32_MIN || n > INT32_MAX) return Error(at, "out of the 32-bit range");
+        if (add)
+          r->AddInt32(&m, f, static_cast<std::int32_t>(n));
+        else if (n != 0)  // a default is left out: the reader gives it anyway
+          r->SetInt32(&m, f, static_cast<std::int32_t>(n));
+        return;
+      }
+      case FieldDescriptor::CPPTYPE_BOOL:
+        if (!v.is_boolean()) return Error(at, "expected true or false");
+        if (add)
+          r->AddBool(&m, f, v.get<bool>());
+        else if (v.get<bool>())
+          r->SetBool(&m, f, true);
+        return;
+      case FieldDescriptor::CPPTYPE_STRING: {
+        std::string s;
+        if (f->type() == FieldDescriptor::TYPE_BYTES) {
+          if (!v.is_array()) return Error(at, "expected an array of cell numbers");
+          for (const auto& c : v) {
+            if (!c.is_number_integer() || c.get<std::int64_t>() < 0 || c.get<std::int64_t>() > 255)
+              return Error(at, "cell numbers are integers from 0 to 255");
+            s.push_back(static_cast<char>(c.get<int>()));
+          }
+        } else {
+          if (!v.is_string()) return Error(at, "expected a string");
+          s = v.get<std::string>();
+        }
+        add ? r->AddString(&m, f, std::move(s)) : r->SetString(&m, f, std::move(s));
+        return;
+      }
+      case FieldDescriptor::CPPTYPE_MESSAGE:
+        Object(v, add ? *r->AddMessage(&m, f) : *r->MutableMessage(&m, f), at);
+        return;
+      default:
+        return Error(at, "unsupported field type");
+    }
+  }
+};
+
+bool IsRootObject(const Json& j) {
+  return j.is_object() && !j.contains("levels") &&
+         (j.contains("savedata") || j.contains("packs") || j.contains("walls"));
+}
+
+void AddSource(const Json& j, const std::string& file, pb::Data::Root& out,
+               std::vector<std::string>& errors) {
+  Converter conv(errors);
+  if (j.is_array()) {
+    for (std::size_t i = 0; i < j.size(); ++i)
+      conv.Object(j[i], *out.add_packs(), file + ": [" + std::to_string(i) + "]");
+  } else if (IsRootObject(j)) {
+    pb::Data::Root part;
+    conv.Object(j, part, file + ": ");
+    if (part.has_savedata() && out.has_savedata())
+      errors.push_back(file + ": savedata: given more than once");
+    out.MergeFrom(part);
+  } else if (j.is_object()) {
+    conv.Object(j, *out.add_packs(), file + ": ");
+  } else {
+    errors.push_back(file + ": expected a pack, an array of packs or a root object");
+  }
+}
+
+std::string Cells(const std::string& bytes) {
+  std::string s = "[";
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    s += (i ? ", " : "") + std::to_string(static_cast<std::uint8_t>(bytes[i]));
+  return s + "]";
+}
+
+// The rules a level's data must keep for the game to build and solve it as written:
+// - the board has 1..256 cells; at most 16 flows (colour indexes), at least one not empty;
+// - a non-empty flow has two or more corner cells on the board; consecutive corners are
+//   different cells in one row or one column, and a vertical run spans at most width + 1 rows
+//   (the game's path expansion takes at most width + 1 steps per run);
+// - no cell lies twice on one flow's path or on two flows' paths (gaps are allowed);
+// - blocks are board cells on no path; no wall or art wall stands across a step of a path;
+// - wall pairs and art colours name board cells; at most 17 art colours.
+void CheckLevel(const pb::Data::Level& level, const std::string& who, std::vector<std::string>& errors) {
+  auto fail = [&](const std::string& why) { errors.push_back(who + ": " + why); };
+  const int w = level.width(), h = level.height();
+  if (w < 1 || h < 1 || w * h > 256) {
+    fail("board " + std::to_string(w) + "x" + std::to_string(h) + " must have 1 to 256 cells");
+    return;
+  }
+  const int cells = w * h;
+  if (level.flows_size() > 16) fail("more than 16 flows (colour indexes are 0 to 15)");
+  std::vector<int> owner(static_cast<std::size_t>(cells), -1);
+  std::set<std::pair<int, int>> steps;  // path steps as (low cell, high cell)
+  int nonEmpty = 0;
+  for (int k = 0; k < level.flows_size(); ++k) {
+    const std::string& flow = level.flows(k);
+    if (flow.empty()) continue;
+    ++nonEmpty;
+    const std::string which = "flow " + std::to_string(k) + " " + Cells(flow);
+    if (flow.size() < 2) {
+      fail(which + " needs two end cells");
+      continue;
+    }
+    std::vector<int> path;
+    bool ok = true;
+    for (std::size_t i = 0; i < flow.size() && ok; ++i) {
+      const int c = static_cast<std::uint8_t>(flow[i]);
+      if (c >= cells) {
+        fail(which + ": cell " + std::to_string(c) + " is off the board");
+        ok = false;
+        break;
+      }
+      if (i == 0) {
+        path.push_back(c);
+        continue;
+      }
+      const int from = path.back();
+      const int dx = c % w - from % w, dy = c / w - from / w;
+      if (c == from || (dx != 0 && dy != 0)) {
+        fail(which + ": cells " + std::to_string(from) + " and " + std::to_string(c) +
+             (c == from ? " repeat a corner" : " do not share a row or a column"));
+        ok = false;
+        break;
+      }
+      if (std::abs(dy) > w + 1) {
+        fail(which + ": the run from " + std::to_string(from) + " to " + std::to_string(c) +
+             " spans more than " + std::to_string(w + 1) + " rows; add a corner cell inside it");
+        ok = false;
+        break;
+      }
+      const int step = dx > 0 ? 1 : dx < 0 ? -1 : dy > 0 ? w : -w;
+      for (int cur = from; cur != c;) {
+        const int next = cur + step;
+        steps.insert({std::min(cur, next), std::max(cur, next)});
+        path.push_back(next);
+        cur = next;
+      }
+    }
+    if (!ok) continue;
+    for (int c : path) {
+      if (owner[c] == k) {
+        fail(which + ": the path crosses itself at cell " + std::to_string(c));
+        break;
+      }
+      if (owner[c] >= 0) {
+        fail(which + ": cell " + std::to_string(c) + " is also on flow " + std::to_string(owner[c]));
+        break;
+      }
+      owner[c] = k;
+    }
+  }
+  if (nonEmpty == 0) fail("no flows");
+
+  std::set<int> blocks;
+  for (int b : level.blocks()) {
+    if (b < 0 || b >= cells)
+      fail("block " + std::to_string(b) + " is off the board");
+    else if (owner[b] >= 0)
+      fail("block " + std::to_string(b) + " is on flow " + std::to_string(owner[b]));
+    else if (!blocks.insert(b).second)
+      fail("block " + std::to_string(b) + " is given twice");
+  }
+  auto checkWalls = [&](const auto& list, const char* kind) {
+    for (const std::string& pair : list) {
+      if (pair.size() < 2) {
+        fail(std::string(kind) + " " + Cells(pair) + " needs two cells");
+        continue;
+      }
+      const int a = static_cast<std::uint8_t>(pair[0]), b = static_cast<std::uint8_t>(pair[1]);
+      if (a >= cells || b >= cells) {
+        fail(std::string(kind) + " " + Cells(pair) + " is off the board");
+        continue;
+      }
+      const int d = b - a;
+      if (d <= 0) continue;  // marks nothing
+      const std::pair<int, int> edge = d == 1 ? std::pair{a, a + 1} : std::pair{a, a + w};
+      if (steps.count(edge))
+        fail(std::string(kind) + " " + Cells(pair) + " cuts the path of flow " + std::to_string(owner[a]));
+    }
+  };
+  checkWalls(level.walls(), "wall");
+  checkWalls(level.artwalls(), "art wall");
+  if (level.artcolors_size() > 17) fail("more than 17 art colours");
+  for (int k = 0; k < level.artcolors_size(); ++k)
+    for (char c : level.artcolors(k))
+      if (static_cast<std::uint8_t>(c) >= cells) {
+        fail("art colour " + std::to_string(k) + ": cell " + std::to_string(static_cast<std::uint8_t>(c)) +
+             " is off the board");
+        break;
+      }
+}
+
+Json Str(const std::optional<std::string>& s) { return s ? Json(*s) : Json(nullptr); }
+
+template <class T>
+Json Array(const std::vector<T>& v) {
+  if (v.empty()) return nullptr;
+  Json a = Json::array();
+  for (const auto& x : v) a.push_back(x);
+  return a;
+}
+
+Json CellRows(const std::vector<Data::Bytes>& rows) {
+  if (rows.empty()) return nullptr;
+  Json a = Json::array();
+  for (const auto& r : rows) {
+    Json row = Json::array();
+    for (auto c : r) row.push_back(static_cast<int>(c));
+    a.push_back(std::move(row));
+  }
+  return a;
+}
+
+Json DumpLevel(const Data::Level& l) {
+  Json j = Json::object();
+  j["key"] = Str(l.key);
+  j["author"] = Str(l.author);
+  j["num"] = l.num;
+  j["width"] = l.width;
+  j["height"] = l.height;
+  j["flows"] = CellRows(l.flows);
+  j["walls"] = CellRows(l.walls);
+  j["blocks"] = Array(l.blocks);
+  j["isArtLevel"] = l.isArtLevel;
+  j["artWalls"] = CellRows(l.artWalls);
+  j["artColors"] = CellRows(l.artColors);
+  return j;
+}
+
+Json DumpPack(const Data::Package& p) {
+  Json j = Json::object();
+  j["key"] = Str(p.key);
+  j["un"] = Str(p.un);
+  j["num"] = p.num;
+  j["name"] = Str(p.name);
+  j["title"] = Str(p.title);
+  j["levelSceneTitle"] = Array(p.levelSceneTitle);
+  j["description"] = Str(p.description);
+  j["unlockDescription"] = Str(p.unlockDescription);
+  j["releaseVersion"] = Str(p.releaseVersion);
+  j["packCategory"] = Str(p.packCategory);
+  j["onSale"] = p.onSale;
+  j["onLive"] = p.onLive;
+  j["color"] = Str(p.color);
+  j["isOpen"] = p.isOpen;
+  j["unlockLevelNumber"] = p.unlockLevelNumber;
+  j["prevOrder"] = p.prevOrder;
+  j["author"] = Str(p.author);
+  if (p.levels.empty()) {
+    j["levels"] = nullptr;
+  } else {
+    j["levels"] = Json::array();
+    for (const auto& l : p.levels) j["levels"].push_back(DumpLevel(*l));
+  }
+  return j;
+}
+
+Json DumpWall(const Data::Wall& w) {
+  Json j = Json::object();
+  j["key"] = Str(w.key);
+  j["num"] = w.num;
+  j["width"] = w.width;
+  j["height"] = w.height;
+  j["walls"] = CellRows(w.walls);
+  j["blocks"] = Array(w.blocks);
+  return j;
+}
+
+}  // namespace
+
+void LoadSources(const std::filesystem::path& src, pb::Data::Root& out, std::vector<std::string>& errors) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  if (std::filesystem::is_directory(src, ec)) {
+    for (const auto& e : std::filesystem::directory_iterator(src, ec))
+      if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    if (files.empty()) errors.push_back(src.string() + ": no .json level sources");
+  } else {
+    files.push_back(src);
+  }
+  for (const auto& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      errors.push_back(file.string() + ": cannot be read");
+      continue;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    Json j;
+    try {
+      j = Json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+      errors.push_back(file.string() + ": " + e.what());
+      continue;
+    }
+    AddSource(j, file.filename().string(), out, errors);
+  }
+}
+
+void CheckRoot(const pb::Data::Root& root, std::vector<std::string>& errors) {
+  for (int p = 0; p < root.packs_size(); ++p) {
+    const auto& pack = root.packs(p);
+    const std::string packWho = "pack " + std::to_string(p) + " \"" + pack.name() + "\"";
+    if (pack.num() != p)
+      errors.push_back(packWho + ": num " + std::to_string(pack.num()) + " is not its position");
+    for (int i = 0; i < pack.levels_size(); ++i) {
+      const auto& level = pack.levels(i);
+      const std::string who =
+          packWho + " level " + std::to_string(i) + (level.has_key() ? " (key \"" + level.key() + "\")" : "");
+      if (level.num() != i)
+        errors.push_back(who + ": num " + std::to_string(level.num()) + " is not its position");
+      CheckLevel(level, who, errors);
+    }
+  }
+}
+
+nlohmann::ordered_json DumpRoot(const Data::Root& root) {
+  Json j = Json::object();
+  if (root.savedata) {
+    j["savedata"] = Json::object();
+    j["savedata"]["key"] = Str(root.savedata->key);
+  } else {
+    j["savedata"] = nullptr;
+  }
+  if (root.packs.empty()) {
+    j["packs"] = nullptr;
+  } else {
+    j["packs"] = Json::array();
+    for (const auto& p : root.packs) j["packs"].push_back(DumpPack(*p));
+  }
+  if (root.walls.empty()) {
+    j["walls"] = nullptr;
+  } else {
+    j["walls"] = Json::array();
+    for (const auto& w : root.walls) j["walls"].push_back(DumpWall(w));
+  }
+  return j;
+}
+
+}  // namespace tools::levels
