@@ -159,7 +159,7 @@ TEST_F(DirectorTest, BackKeyIsAcceptedOncePerSecondAndNotWhileLocked) {
   release();
   EXPECT_EQ(escapes(), 2) << "accepted at once after the lock, a second having passed";
   for (int i = 0; i < 12; ++i) world.Tick(0.1f);
-  engine::Application::Settings().platform = "IPhonePlayer";
+  engine::Application::Settings().platform = engine::RuntimePlatform::IPhonePlayer;
   release();
   EXPECT_EQ(escapes(), 2) << "only on Android and in the editor";
 }
