@@ -4,12 +4,14 @@ namespace tools {
 
 int RunPrefs(const Args& args);
 int RunLevels(const Args& args);
+int RunBoard(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
   static const std::vector<ToolGroup> groups = {
       {"prefs", "prefs dump [--store FILE]", &RunPrefs},
       {"levels", "levels dump FILE | levels build SRC_DIR_OR_JSON OUT.bin", &RunLevels},
+      {"board", "board print FILE PACK LEVEL [--daily YYYY-MM-DD]", &RunBoard},
   };
   return groups;
 }
