@@ -137,7 +137,7 @@ TEST_F(BoardTool, BadInputExitsWithTwo) {
 TEST(BoardToolStarterSet, PrintsEveryLevel) {
   const std::filesystem::path res = std::filesystem::path(PP_SOURCE_DIR) / "assets/Resources/Data.Root.MASTER.bin";
   std::ifstream in(res, std::ios::binary);
-  if (!in) GTEST_SKIP() << "no starter level data at " << res;
+  ASSERT_TRUE(in) << res;
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto root = Data::DataBuilder::Deserialize<Data::Root>(bytes);
   ASSERT_TRUE(root);
