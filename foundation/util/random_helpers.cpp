@@ -4,12 +4,18 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/core/world.h"
+#include "foundation/startup/profile.h"
 
 namespace ZarnModule::Utility {
 
 namespace {
+
+struct HashedVidState {
+  std::optional<std::array<uint8_t, 16>> hash;
+};
 
 struct GaussianState {
   engine::RandomGenerator rand;
@@ -23,6 +29,14 @@ std::array<uint8_t, 16> UserUniqueIndex::Md5(const std::string& text) {
   EVP_Digest(text.data(), text.size(), out.data(), &len, EVP_md5(), nullptr);
   return out;
 }
+
+const std::array<uint8_t, 16>& UserUniqueIndex::HashedVid() {
+  auto& hash = engine::World::Current().Service<HashedVidState>().hash;
+  if (!hash) hash = Md5(Ombrix::Profile::VID());
+  return *hash;
+}
+
+int UserUniqueIndex::GetUniqueIndex(int max) { return IndexFromHash(HashedVid(), max); }
 
 int UserUniqueIndex::IndexFromHash(const std::array<uint8_t, 16>& hash, int max) {
   if (max <= 0) return 0;

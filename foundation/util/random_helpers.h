@@ -10,8 +10,11 @@ namespace ZarnModule::Utility {
 
 class UserUniqueIndex {
  public:
+  // MD5 of the player's vendor id, computed once (per world).
+  static const std::array<uint8_t, 16>& HashedVid();
   // The first four hash bytes as a little-endian int, made non-negative, modulo max (0 for a
-  // max of 0 or below).
+  // max of 0 or below). The same on every run of one installation.
+  static int GetUniqueIndex(int max);
   static int IndexFromHash(const std::array<uint8_t, 16>& hash, int max);
   static std::array<uint8_t, 16> Md5(const std::string& text);
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "foundation/startup/profile.h"
 #include "foundation/util/random_helpers.h"
 #include "foundation/util/version.h"
 
@@ -115,6 +116,15 @@ TEST_F(GaussianRandomTest, ClampedDrawsStayInsideOrGiveTheMean) {
   }
   EXPECT_EQ(GaussianRandom::NextClamped(3, 1, 2, 2), 3);
   EXPECT_EQ(GaussianRandom::NextClamped(3, 1, 5, 1), 3);
+}
+
+TEST_F(GaussianRandomTest, UniqueIndexIsStableAndComesFromTheVendorIdHash) {
+  const int index = UserUniqueIndex::GetUniqueIndex(100);
+  EXPECT_GE(index, 0);
+  EXPECT_LT(index, 100);
+  EXPECT_EQ(UserUniqueIndex::GetUniqueIndex(100), index);
+  EXPECT_EQ(UserUniqueIndex::HashedVid(), UserUniqueIndex::Md5(Ombrix::Profile::VID()));
+  EXPECT_EQ(index, UserUniqueIndex::IndexFromHash(UserUniqueIndex::Md5(Ombrix::Profile::VID()), 100));
 }
 
 TEST_F(GaussianRandomTest, DeepCloneContinuesTheSameSequence) {
