@@ -8,10 +8,12 @@
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/resources/resources.h"
+#include "foundation/runtime/colored_debug.h"
 
 namespace json_prefs_detail {
-// Red line on the engine's plain log, as the coloured debug helper writes it.
-inline void RedLine(const std::string& text) { engine::Log::Info("<color=#D77265>" + text + "</color>"); }
+inline void RedLine(const std::string& text) {
+  ZarnPlatform::Diagnostics::ColoredDebug::Log(text, ZarnPlatform::Diagnostics::DebugColor::Red);
+}
 }  // namespace json_prefs_detail
 
 template <class T>

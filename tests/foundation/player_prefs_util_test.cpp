@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 #include "engine/core/application.h"
 #include "engine/core/world.h"
@@ -134,6 +138,35 @@ TEST(CsvFile, WriterQuotesAndEscapes) {
   CsvRow back;
   ASSERT_TRUE(reader.ReadRow(back));
   EXPECT_EQ(static_cast<std::vector<std::string>>(back), static_cast<std::vector<std::string>>(row));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JsonTextAssetLoader, LoadsAResourceOrReportsFalse) {
+  const auto root = std::filesystem::temp_directory_path() / ("json_loader_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root);
+  std::ofstream(root / "item.json") << R"({"id": "hint", "count": 2})";
+  std::ofstream(root / "broken.json") << "{oops";
+  engine::World::Options o;
+  o.resourcesRoot = root;
+  std::vector<std::string> lines;
+  engine::Log::SetSink([&](engine::LogType, const std::string& t) { lines.push_back(t); });
+  {
+    engine::World world(o);
+    Item got;
+    EXPECT_TRUE(JsonTextAssetLoader<Item>("item", {"d", 0}).TryLoad(got));
+    EXPECT_EQ(got, (Item{"hint", 2}));
+    EXPECT_FALSE(JsonTextAssetLoader<Item>("missing", {"d", 0}).TryLoad(got));
+    EXPECT_EQ(got, (Item{"d", 0}));
+    EXPECT_FALSE(JsonTextAssetLoader<Item>("broken", {"d", 1}).TryLoad(got));
+    EXPECT_EQ(got, (Item{"d", 1}));
+  }
+  engine::Log::Reset();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "<color=#D77265>Json 전환에 실패했습니다. {oops</color>");
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace
