@@ -6,6 +6,7 @@
 
 #include "device_fixture.h"
 #include "engine/core/application.h"
+#include "engine/input/input.h"
 #include "engine/prefs/prefs_store.h"
 #include "foundation/startup/application_event_helper.h"
 #include "foundation/startup/platform.h"
@@ -250,6 +251,20 @@ TEST(PlatformContextConfiguration, MissingOrBrokenResourceGivesTheEmptyTable) {
     EXPECT_EQ(log.From("PlatformContext.ConfigurationTable::exception: ").size(), 1u) << "logged once";
     std::filesystem::remove_all(root);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlatformContextTest, TesterEchoLogsTheFirstTouchEachFrame) {
+  Ombrix::Profile::SetUserLv((1 << 23) | 1024);
+  Ombrix::Diagnostics::Debugger::SetEnableLocalLog(true);
+  context.Initialize();
+  EXPECT_TRUE(Logged("IsEchoInput"));
+  engine::Input::QueueTouch({0, engine::TouchPhase::Began, {10, 20}});
+  world.Tick(1.0f / 60);
+  EXPECT_EQ(Lines("EI] "), (std::vector<std::string>{"EI] Began (10,20)"}));
 }
 
 }  // namespace
