@@ -1,65 +1,87 @@
 #include "analytics/analytics_helper.h"
 
-#include "engine/core/world.h"
+#include "analytics/analytics_manager.h"
+#include "analytics/analytics_utils.h"
+#include "foundation/runtime/debugger.h"
 
 namespace {
 
-struct AnalyticsState {
-  std::vector<std::shared_ptr<IAnalyticsSender>> senders;  // one per type, insertion order
-};
+AnalyticsManager& M() { return AnalyticsManager::Instance(); }
 
-AnalyticsState& S() { return engine::World::Current().Service<AnalyticsState>(); }
-
-}  // namespace
-
-EventParameters EventParameters::CreateDictFromValues(const std::vector<AnalyticsValue>& values) {
+EventParameters Positional(const std::vector<AnalyticsValue>& ps) {
   EventParameters p;
-  p.data->array = values;
-  for (size_t i = 0; i < values.size(); ++i) {
-    const AnalyticsValue& v = values[i];
-    const std::string key = "v" + std::to_string(i + 1);
-    if (std::holds_alternative<std::string>(v) || std::holds_alternative<std::monostate>(v) ||
-        std::holds_alternative<bool>(v))
-      p.data->dict[key] = foundation::ToInvariantString(v);
-    else
-      p.data->dict[key] = std::visit(
-          [](const auto& x) -> double {
-            if constexpr (std::is_arithmetic_v<std::decay_t<decltype(x)>>)
-              return static_cast<double>(x);
-            else
-              return 0.0;
-          },
-          v);
-  }
+  p.SetValues(ps);
   return p;
 }
 
-bool AnalyticsHelper::AddSender(std::shared_ptr<IAnalyticsSender> sender) {
-  if (!sender) return false;
-  auto& senders = S().senders;
-  for (auto& s : senders)
-    if (s->AnalyticsType() == sender->AnalyticsType()) return false;
-  senders.push_back(std::move(sender));
-  return true;
-}
+}  // namespace
 
-const std::vector<std::shared_ptr<IAnalyticsSender>>& AnalyticsHelper::Senders() { return S().senders; }
+bool AnalyticsHelper::AddSender(std::shared_ptr<IAnalyticsSender> sender) { return M().AddSender(std::move(sender)); }
 
-bool AnalyticsHelper::IsAllowedByConsent() { return true; }
+const std::vector<std::shared_ptr<IAnalyticsSender>>& AnalyticsHelper::Senders() { return M().Senders(); }
+
+bool AnalyticsHelper::IsAllowedByConsent() { return AnalyticsManager::IsAllowedByConsent(); }
 
 bool AnalyticsHelper::LogEvent(const std::string& eventName, const std::vector<AnalyticsValue>& ps) {
-  return LogEvent(eventName, ANALYTICS_TYPE::FACEBOOK | ANALYTICS_TYPE::FIREBASE, ps);
+  return M().LogEvent(eventName, DefaultType, Positional(ps));
 }
 
 bool AnalyticsHelper::LogEvent(const std::string& eventName, ANALYTICS_TYPE analyticsType,
                                const std::vector<AnalyticsValue>& ps) {
-  if (!IsAllowedByConsent()) return false;
-  const int mask = static_cast<int>(analyticsType);
-  // A copy: a sender may register another while it sends.
-  auto senders = S().senders;
-  for (auto& sender : senders) {
-    const int bit = static_cast<int>(sender->AnalyticsType());
-    if (bit == 0 || (mask & bit) != 0) sender->SendLog(eventName, sender->MakeParamsFromValues(ps));
+  return M().LogEvent(eventName, analyticsType, Positional(ps));
+}
+
+bool AnalyticsHelper::LogEvent(const std::string& eventName, ANALYTICS_TYPE analyticsType, const StringParams& ps) {
+  EventParameters p;
+  try {
+    p = EventParameters::CreateFromStringDict(ps);
+  } catch (const std::exception& e) {
+    ZarnPlatform::Diagnostics::Debugger::Error(std::string("LogEvent::") + e.what());
+    return false;
   }
-  return true;
+  return M().LogEvent(eventName, analyticsType, p);
+}
+
+bool AnalyticsHelper::LogEvent(const std::string& eventName, ANALYTICS_TYPE analyticsType,
+                               const EventParameters& eventParameters) {
+  return M().LogEvent(eventName, analyticsType, eventParameters);
+}
+
+void AnalyticsHelper::SetUserProperty(const std::string& key, const std::optional<std::string>& value) {
+  M().SetUserProperty(key, value, ANALYTICS_TYPE::ALL);
+}
+
+bool AnalyticsHelper::StartStageEvent(const std::optional<std::string>& stage, int level) {
+  return M().StartStageEvent(stage, level);
+}
+
+bool AnalyticsHelper::EndStageEvent(bool state, int starCount, float narrowness, int level) {
+  return M().EndStageEvent(state, starCount, narrowness, level);
+}
+
+bool AnalyticsHelper::LogItemUse(const std::string& item, int count, int total, const std::optional<std::string>& where,
+                                 float unitPrice) {
+  return M().LogItemUse(item, count, total, where, unitPrice);
+}
+
+bool AnalyticsHelper::LogItemBuy(const std::string& item, int count, int total, const std::optional<std::string>& where,
+                                 float unitPrice) {
+  return M().LogItemBuy(item, count, total, where, unitPrice);
+}
+
+bool AnalyticsHelper::LogItemEarn(const std::string& item, int count, int total, const std::optional<std::string>& where,
+                                  float unitPrice) {
+  return M().LogItemEarn(item, count, total, where, unitPrice);
+}
+
+bool AnalyticsHelper::LogAccountDeleteSucceed(const std::string& loginBridgeToken) {
+  return M().LogAccountDeleteSucceed(loginBridgeToken);
+}
+
+bool AnalyticsHelper::LogAccountDeleteFailed(const std::optional<std::string>& reason) {
+  return M().LogAccountDeleteFailed(reason);
+}
+
+std::vector<std::string> AnalyticsHelper::SplitStrByPartLen(const std::string& str, int partLen) {
+  return analytics_text::SplitByParts(str, partLen);
 }

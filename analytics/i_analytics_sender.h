@@ -1,5 +1,5 @@
 #pragma once
-// One analytics back end.
+// One analytics back end, and the mask of back ends an event goes to.
 #include <string>
 #include <vector>
 
@@ -10,6 +10,17 @@ enum class ANALYTICS_TYPE : int { NONE = 0, QUASK = 1, FACEBOOK = 2, FIREBASE = 
 constexpr ANALYTICS_TYPE operator|(ANALYTICS_TYPE a, ANALYTICS_TYPE b) {
   return static_cast<ANALYTICS_TYPE>(static_cast<int>(a) | static_cast<int>(b));
 }
+constexpr ANALYTICS_TYPE operator&(ANALYTICS_TYPE a, ANALYTICS_TYPE b) {
+  return static_cast<ANALYTICS_TYPE>(static_cast<int>(a) & static_cast<int>(b));
+}
+
+// Whether an event under `mask` reaches a sender of type `sender`; NONE is in every mask.
+constexpr bool MaskReaches(ANALYTICS_TYPE mask, ANALYTICS_TYPE sender) {
+  return static_cast<int>(sender) == 0 || (static_cast<int>(mask) & static_cast<int>(sender)) != 0;
+}
+
+// Flag names as the log shows them: "FIREBASE", "FACEBOOK, FIREBASE", "ALL", a number for others.
+std::string ToString(ANALYTICS_TYPE type);
 
 class IAnalyticsSender {
  public:
