@@ -33,23 +33,26 @@ template <class F>
 std::string Shortest(F v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  std::string s(buf, end);
-  // .NET writes exponents as E+XX / E-XX and switches to them at 1E+15 (double) / 1E+7 (float)... keep
-  // the C++ shortest digits, spelled the .NET way.
-  auto e = s.find('e');
-  if (e != std::string::npos) {
-    std::string mant = s.substr(0, e), exp = s.substr(e + 1);
-    char sign = '+';
-    if (!exp.empty() && (exp[0] == '+' || exp[0] == '-')) {
-      sign = exp[0];
-      exp = exp.substr(1);
-    }
-    while (exp.size() < 2) exp = "0" + exp;
-    s = mant + "E" + sign + exp;
+  // .NET picks the notation by the decimal exponent, not by length: scientific from 1E-05 down and
+  // from 1E+15 (double) / 1E+07 (float) on, spelled E+XX / E-XX; plain digits in between.
+  char buf[512];
+  auto [sciEnd, sciEc] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  std::string s(buf, sciEnd);
+  const auto e = s.find('e');
+  const int exponent = std::stoi(s.substr(e + 1));
+  constexpr int upper = std::is_same_v<F, float> ? 7 : 15;
+  if (exponent > -5 && exponent < upper) {
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    return std::string(buf, end);
   }
-  return s;
+  std::string mant = s.substr(0, e), exp = s.substr(e + 1);
+  char sign = '+';
+  if (!exp.empty() && (exp[0] == '+' || exp[0] == '-')) {
+    sign = exp[0];
+    exp = exp.substr(1);
+  }
+  while (exp.size() < 2) exp = "0" + exp;
+  return mant + "E" + sign + exp;
 }
 
 std::optional<double> AsDouble(const FormatArg& a) {
