@@ -2,6 +2,7 @@
 // The analytics facade every subsystem calls. Events fan out to the registered senders whose
 // type bit is in the event's mask. A bool result is true when the event passed the consent gate
 // and was handed to the senders.
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,14 @@ class AnalyticsHelper {
 
   static bool LogEvent(const std::string& eventName, const std::vector<AnalyticsValue>& ps);
   static bool LogEvent(const std::string& eventName, ANALYTICS_TYPE analyticsType, const std::vector<AnalyticsValue>& ps);
+  // Braced values ({1, "a"}, or {} for none) are positional.
+  static bool LogEvent(const std::string& eventName, std::initializer_list<AnalyticsValue> ps) {
+    return LogEvent(eventName, std::vector<AnalyticsValue>(ps));
+  }
+  static bool LogEvent(const std::string& eventName, ANALYTICS_TYPE analyticsType,
+                       std::initializer_list<AnalyticsValue> ps) {
+    return LogEvent(eventName, analyticsType, std::vector<AnalyticsValue>(ps));
+  }
   // Named texts; an absent value becomes the empty text.
   static bool LogEvent(const std::string& eventName, ANALYTICS_TYPE analyticsType, const StringParams& ps);
   static bool LogEvent(const std::string& eventName, ANALYTICS_TYPE analyticsType, const EventParameters& eventParameters);

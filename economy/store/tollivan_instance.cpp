@@ -35,6 +35,7 @@ InventoryItem* ShopItem::Package::GetItem() const { return Wallet::Get(itemId); 
 
 TollivanInstance::~TollivanInstance() {
   // The world may already be gone when the module registry is torn down with it.
+  ZarnPlatform::Base::ApplicationEventHelper::RemoveListener(this);
   if (auto* world = engine::World::CurrentOrNull())
     if (auto* state = world->FindService<TollivanState>(); state && state->instance == this) state->instance = nullptr;
 }
@@ -51,6 +52,7 @@ void TollivanInstance::Initialize() {
   wallet_ = std::make_shared<WalletInstance>(this);
   Wallet::SetCurrent(wallet_);
   wallet_->Load();
+  ZarnPlatform::Base::ApplicationEventHelper::AddListener(this);
   Debugger::Verbose("TollivanInstance.Initialize End");
 }
 

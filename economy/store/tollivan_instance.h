@@ -10,13 +10,14 @@
 #include "economy/store/shop_item.h"
 #include "economy/store/tollivan_scriptable.h"
 #include "engine/core/component.h"
+#include "foundation/startup/application_event_helper.h"
 #include "foundation/startup/module.h"
 
 namespace ZarnPlatform::Store {
 
 class WalletInstance;
 
-class TollivanInstance : public ZarnPlatform::Core::IModuleContext {
+class TollivanInstance : public ZarnPlatform::Core::IModuleContext, public ZarnPlatform::Base::IApplicationEventListener {
  public:
   TollivanInstance() = default;
   ~TollivanInstance() override;
@@ -26,15 +27,16 @@ class TollivanInstance : public ZarnPlatform::Core::IModuleContext {
   // The store instance once Initialize has loaded the catalogue; none before.
   static TollivanInstance* Instance();
 
-  // Loads the catalogue, becomes Instance, creates the wallet, makes it current and loads it.
+  // Loads the catalogue, becomes Instance, creates the wallet, makes it current, loads it and
+  // listens to the application events.
   void Initialize() override;
   std::string FullName() const override { return "ZarnPlatform.Store.TollivanInstance"; }
 
   // Application events (listener order 0): a pause or a quit saves the wallet.
-  int callbackOrder() const { return 0; }
-  void OnApplicationFocus(bool) {}
-  void OnApplicationPause(bool paused);
-  void OnApplicationQuit();
+  int callbackOrder() const override { return 0; }
+  void OnApplicationFocus(bool) override {}
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
   // Saves the current wallet when there is one and it is loaded.
   static bool SaveWallet();
 

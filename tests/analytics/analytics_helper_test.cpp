@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "foundation/runtime/debugger.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ struct Recorder : IAnalyticsSender {
 
 TEST(AnalyticsHelperTest, EventsReachTheSendersOfTheirMask) {
   engine::World world;
+  ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();  // sends run at once on the main thread
   std::vector<std::string> sent;
   AnalyticsHelper::AddSender(std::make_shared<Recorder>(ANALYTICS_TYPE::FIREBASE, &sent));
   AnalyticsHelper::AddSender(std::make_shared<Recorder>(ANALYTICS_TYPE::APPSFLYER, &sent));

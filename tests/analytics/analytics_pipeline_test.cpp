@@ -105,6 +105,7 @@ TEST_F(AnalyticsPipelineTest, SecondSenderOfOneTypeIsRefused) {
 
 TEST_F(AnalyticsPipelineTest, PositionalValuesBecomeInvariantTexts) {
   engine::Application::Settings().cultureName = "de-DE";  // decimal comma locally; never in events
+  engine::PlayerPrefs::SetString("TOS_Agreed", "yes");     // a German device asks for consent first
   ASSERT_TRUE(AnalyticsHelper::LogEvent("values", ANALYTICS_TYPE::FIREBASE,
                                         {int64_t{1}, 2.5, std::string("text"), std::monostate{}, 0.5f, true}));
   ASSERT_EQ(sent.size(), 1u);

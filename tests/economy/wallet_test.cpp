@@ -12,6 +12,7 @@
 #include "economy/store/wallet.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_store.h"
+#include "foundation/startup/application_event_helper.h"
 #include "tests/analytics/recording_sender.h"
 #include "tests/foundation/log_capture.h"
 
@@ -136,16 +137,21 @@ TEST_F(WalletTest, UnsavedChangesAreLostAndPauseOrQuitSave) {
   Start();
   EXPECT_EQ(Wallet::GetItemCount("coin"), 0);
 
+  // The engine's application events reach the store module through the event carrier.
+  ZarnPlatform::Base::ApplicationEventHelper::Initialize();
   Wallet::Gain("coin", 7, std::nullopt);
-  store->OnApplicationPause(false);
+  world->SendApplicationPause(false);
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("wallet_inventory"));
-  store->OnApplicationPause(true);
+  world->SendApplicationFocus(false);
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("wallet_inventory"));
+  world->SendApplicationPause(true);
   NewWorld();
   Start();
   EXPECT_EQ(Wallet::GetItemCount("coin"), 7);
 
+  ZarnPlatform::Base::ApplicationEventHelper::Initialize();
   Wallet::Gain("coin", 1, std::nullopt);
-  store->OnApplicationQuit();
+  world->SendApplicationQuit();
   NewWorld();
   Start();
   EXPECT_EQ(Wallet::GetItemCount("coin"), 8);
