@@ -71,6 +71,13 @@ class Walker {
     return b;
   }
 
+  // Appends one bytes value; the first value of a run sizes the array for the whole run, which
+  // saves the regrowth of every level's flows.
+  void AppendBytes(const char* name, std::vector<Bytes>& out) {
+    if (out.empty()) out.reserve(RunLength());
+    out.push_back(ByteArray(name));
+  }
+
   // blocks: a packed run, or one varint of an unpacked run. A packed field may not follow
   // the unpacked values of a run directly: the run reads it as one more varint.
   void Blocks(const char* name, std::vector<std::int32_t>& out, bool& inUnpackedRun) {
@@ -93,7 +100,7 @@ class Walker {
   template <class F>
   void Message(const char* name, F&& read) {
     Expect(name, kLengthDelimited);
-    const int len = Length(name);
+    const int len = Length(name, true);
     const auto limit = in_.PushLimit(len);
     read();
     in_.PopLimit(limit);
@@ -107,6 +114,24 @@ class Walker {
   CodedInputStream& in_;
   const char* type_;
   std::uint32_t tag_ = 0;
+
+  // Fields in the run of the current length-delimited field, counted on the buffered bytes
+  // (at least 1; the count stops where the buffer does).
+  int RunLength() {
+    const void* data = nullptr;
+    int avail = 0;
+    if (!in_.GetDirectBufferPointer(&data, &avail)) return 1;
+    CodedInputStream peek(static_cast<const std::uint8_t*>(data), avail);
+    int n = 0;
+    std::uint32_t len = 0;
+    do {
+      ++n;
+      if (!peek.ReadVarint32(&len) || len > static_cast<std::uint32_t>(INT_MAX) ||
+          !peek.Skip(static_cast<int>(len)))
+        break;
+    } while (peek.ReadTag() == tag_);
+    return n;
+  }
 
   bool AtEnd() {
     const int left = in_.BytesUntilLimit();
@@ -122,12 +147,17 @@ class Walker {
     return v;
   }
 
-  int Length(const char* name) {
+  // A value's length. Strings and bytes need no bound here (their read fails when cut short);
+  // a nested message does, since a limit past the enclosing one would be clipped silently.
+  int Length(const char* name, bool bounded = false) {
     std::uint32_t len = 0;
     if (!in_.ReadVarint32(&len)) FailField(name, "truncated or malformed length");
-    const int left = in_.BytesUntilLimit();
-    if (len > static_cast<std::uint32_t>(INT_MAX) || (left >= 0 && len > static_cast<std::uint32_t>(left)))
-      FailField(name, "truncated value (length " + std::to_string(len) + ")");
+    if (len > static_cast<std::uint32_t>(INT_MAX)) FailField(name, "length out of range");
+    if (bounded) {
+      const int left = in_.BytesUntilLimit();
+      if (left >= 0 && len > static_cast<std::uint32_t>(left))
+        FailField(name, "truncated value (length " + std::to_string(len) + ")");
+    }
     return static_cast<int>(len);
   }
 
@@ -193,10 +223,10 @@ std::shared_ptr<Level> DataBuilder::Read(std::shared_ptr<Level> existing, Reader
         obj->height = w.Int32("height");
         break;
       case 4:
-        obj->flows.push_back(w.ByteArray("flows"));
+        w.AppendBytes("flows", obj->flows);
         break;
       case 5:
-        obj->walls.push_back(w.ByteArray("walls"));
+        w.AppendBytes("walls", obj->walls);
         break;
       case 6:
         unpackedRun = wasRun;
@@ -206,10 +236,10 @@ std::shared_ptr<Level> DataBuilder::Read(std::shared_ptr<Level> existing, Reader
         obj->isArtLevel = w.Bool("isArtLevel");
         break;
       case 8:
-        obj->artWalls.push_back(w.ByteArray("artWalls"));
+        w.AppendBytes("artWalls", obj->artWalls);
         break;
       case 9:
-        obj->artColors.push_back(w.ByteArray("artColors"));
+        w.AppendBytes("artColors", obj->artColors);
         break;
       case 10:
         obj->author = w.String("author");
@@ -310,7 +340,7 @@ std::shared_ptr<Wall> DataBuilder::Read(std::shared_ptr<Wall> existing, Reader& 
         obj->height = w.Int32("height");
         break;
       case 4:
-        obj->walls.push_back(w.ByteArray("walls"));
+        w.AppendBytes("walls", obj->walls);
         break;
       case 5:
         unpackedRun = wasRun;
