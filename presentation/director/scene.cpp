@@ -32,8 +32,7 @@ Scene::State& Scene::S() { return engine::World::Current().Service<State>(); }
 void Scene::ResetForTest() {
   auto& s = S();
   if (s.escapeHandler) engine::Input::RemoveInputHandler(s.escapeHandler);
-  s.~State();
-  new (&s) State();
+  s = State();
 }
 
 namespace scene_detail {

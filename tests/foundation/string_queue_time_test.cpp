@@ -90,3 +90,24 @@ TEST(StringWrapperTest, ResetUnsetsBoth) {
 }
 
 }  // namespace
+
+#include "engine/core/application.h"
+#include "engine/core/world.h"
+#include "foundation/util/date_time_extension.h"
+
+namespace {
+
+TEST(DateTimeExtensionTest, ExactTextsRoundTripAndBadDatesGiveTheDefault) {
+  using ZarnModule::Utility::DateTimeExtension;
+  engine::World world;
+  const auto d = DateTimeExtension::ToExactDateTime("2024-02-29 13:05:09");
+  EXPECT_EQ(d.Year(), 2024);
+  EXPECT_EQ(d.Second(), 9);
+  EXPECT_EQ(DateTimeExtension::ToExactString(d), "2024-02-29 13:05:09");
+  engine::Application::Settings().cultureName = "th-TH";
+  EXPECT_EQ(DateTimeExtension::ToExactString(d), "2567-02-29 13:05:09") << "the current culture's calendar";
+  EXPECT_EQ(DateTimeExtension::ToExactDateTimeOrDefault("2023-02-30 00:00:00"), foundation::DateTime{});
+  EXPECT_THROW(DateTimeExtension::ToExactDateTime("2023/02/01 00:00:00"), std::invalid_argument);
+}
+
+}  // namespace
