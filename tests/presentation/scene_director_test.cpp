@@ -181,3 +181,79 @@ TEST_F(DirectorTest, BootTimeIsSentOnceWithThePreference) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace scenetest;
+
+class DirectorSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Trace().clear();
+    RegisterTypes();
+    Scene::ResetForTest();
+  }
+  testutil::LogCapture logs;
+  engine::World world{Options()};
+};
+
+TEST_F(DirectorSettings, ChangeTimeAndTransitionName) {
+  Scene::SetSceneChangeTime(-1);
+  EXPECT_FLOAT_EQ(Scene::SceneChangeTime(), 0);
+  EXPECT_EQ(Scene::TransitionName(), "Fade");
+  logs.Clear();
+  Scene::SetTransitionName("Fade");
+  EXPECT_TRUE(logs.From("New transition name").empty()) << "the selected name writes nothing";
+  Scene::SetTransitionName("Delay");
+  EXPECT_EQ(logs.From("New transition name - Delay").size(), 1u);
+  Scene::SetTransitionName("Nope");
+  EXPECT_EQ(Scene::TransitionName(), "Delay");
+}
+
+TEST_F(DirectorSettings, APopupOpenedOnEnterKeepsTheSceneCurtainUp) {
+  ASSERT_TRUE(engine::SceneManager::Get().RegisterDescription("menu", Description({"MainScene"}, {"A"}, {})));
+  engine::SceneManager::Get().LoadScene("menu");
+  Scene::SetTransitionName("Delay");
+  Scene::SetSceneChangeTime(0);
+  Scene::ChangeTo("MainScene");
+  Scene::ShowPopup("A");
+  world.TickUntil([] { return !Scene::IsSceneChanging() && !Scene::IsPopupShowing(); }, 100, 0.05f);
+  auto curtain = [&](const char* n) {
+    for (auto* g : world.AllObjects())
+      if (g->name() == n && g->parent()) return g->transform().Find("curtain")->gameObject()->activeSelf();
+    return false;
+  };
+  EXPECT_TRUE(curtain("MainScene"));
+  Scene::ClosePopup("A", {});
+  world.TickUntil([] { return !Scene::IsPopupClosing(); }, 100, 0.05f);
+  EXPECT_FALSE(curtain("MainScene"));
+}
+
+TEST_F(DirectorSettings, NotCachedScenesEndTheChangeAndEscapeWithoutTargetWarns) {
+  ASSERT_TRUE(engine::SceneManager::Get().RegisterDescription("menu", Description({"MainScene"}, {}, {})));
+  engine::SceneManager::Get().LoadScene("menu");
+  Scene::ChangeTo("Missing");
+  EXPECT_EQ(logs.From("[ASSERT]_'Missing'_scene_not_found.").size(), 2u);
+  EXPECT_EQ(Scene::CurrentScene(), nullptr);
+  EXPECT_TRUE(Scene::IsSceneChanging()) << "until a later change completes";
+  Scene::Escape();
+  EXPECT_EQ(logs.From("Escape : Does not response any scene or popup.").size(), 1u);
+}
+
+TEST_F(DirectorSettings, RegistPopupAndQueueWithoutStack) {
+  ASSERT_TRUE(engine::SceneManager::Get().RegisterDescription("menu", Description({"MainScene"}, {"A"}, {})));
+  engine::SceneManager::Get().LoadScene("menu");
+  Scene::ChangeTo("MainScene");
+  int opened = 0;
+  Scene::onPopupOpened() = [&] { ++opened; };
+  Scene::QueuePopup("A");
+  EXPECT_EQ(opened, 1) << "opens at once when nothing is stacked";
+  EXPECT_TRUE(Scene::IsPopupOpen("A"));
+  auto* extra = world.CreateGameObject("Extra");
+  EXPECT_TRUE(Scene::RegistPopup(extra));
+  EXPECT_FALSE(extra->activeSelf());
+  EXPECT_FALSE(Scene::RegistPopup(extra));
+  EXPECT_EQ(logs.From("'Extra' is already registered.").size(), 1u);
+}
+
+}  // namespace
