@@ -22,7 +22,8 @@ struct CapturingSender : IAnalyticsSender {
   void SetUserProperty(const std::string&, const std::string&) override {}
   void SendLog(const std::string& name, const EventParameters& p) override {
     std::string values;
-    for (auto& v : p.data->array) values += "[" + foundation::ToInvariantString(v) + "]";
+    // Senders get positional values as the named "v1", "v2", ... in order.
+    for (auto& [key, v] : p.data->dict) values += "[" + EventParameters::ValueText(v) + "]";
     events.push_back(name + values);
   }
 };
