@@ -123,6 +123,10 @@ TEST_F(TileHelpersTest, TakeNeverHoldsTheLastTileAndSkipFromPosition) {
   EXPECT_EQ(Extensions::Take(line, 2)[1], line[1]);
   EXPECT_EQ(Extensions::Skip(line, 3)[0], line[3]);
   EXPECT_TRUE(Extensions::Take({line[0]}, 1).empty());
+  testutil::LogCapture log;
+  Extensions::Print(Extensions::Take(line, 2), "line");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0], "line\ntile (Tile) tile (Tile) ");
 }
 
 TEST_F(TileHelpersTest, NeighboursAndBlocksStopAtTheBoardEdges) {
