@@ -15,6 +15,19 @@ bool SafeName(const std::string& name) {
   return true;
 }
 
+// A link inside the root may point anywhere: the file it leads to must lie inside the root too.
+bool InsideRoot(const std::filesystem::path& root, const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto r = std::filesystem::canonical(root, ec);
+  if (ec) return false;
+  const auto f = std::filesystem::canonical(file, ec);
+  if (ec) return false;
+  auto ri = r.begin(), fi = f.begin();
+  for (; ri != r.end(); ++ri, ++fi)
+    if (fi == f.end() || *ri != *fi) return false;
+  return true;
+}
+
 std::optional<std::string> ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   if (!in) return std::nullopt;
@@ -31,7 +44,7 @@ std::optional<std::filesystem::path> Resources::Resolve(const std::string& name)
   for (const char* ext : {"", ".json", ".txt", ".bytes"}) {
     auto p = root / (name + ext);
     std::error_code ec;
-    if (std::filesystem::is_regular_file(p, ec)) return p;
+    if (std::filesystem::is_regular_file(p, ec) && InsideRoot(root, p)) return p;
   }
   return std::nullopt;
 }
@@ -53,7 +66,7 @@ std::vector<TextAsset> Resources::LoadAll(const std::string& folder) {
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) return out;
   for (auto& e : std::filesystem::recursive_directory_iterator(dir, ec)) {
-    if (!e.is_regular_file()) continue;
+    if (!e.is_regular_file() || !InsideRoot(root, e.path())) continue;
     auto rel = std::filesystem::relative(e.path(), root).generic_string();
     if (auto bytes = ReadFile(e.path())) out.push_back({rel, rel, std::move(*bytes)});
   }

@@ -129,7 +129,7 @@ std::string FormatCustom(DateTime v, std::string_view f, const Culture& c) {
     const size_t n = RunLength(f, i);
     switch (ch) {
       case 'y':
-        if (n <= 2) out += Pad(n == 1 ? year % 100 : year % 100, static_cast<int>(n));
+        if (n <= 2) out += Pad(year % 100, static_cast<int>(n));
         else out += Pad(year, static_cast<int>(n));
         i += n;
         break;
