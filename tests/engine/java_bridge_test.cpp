@@ -59,12 +59,12 @@ TEST(JavaBridge, StandInClassesAnswerByName) {
 
 TEST(JavaBridge, MissingClassesMethodsAndFieldsThrow) {
   engine::World world;
-  EXPECT_THROW(AndroidJavaClass(sdk::android::kAdvertisingIdClientClass), JavaException)
+  EXPECT_THROW(AndroidJavaClass{sdk::android::kAdvertisingIdClientClass}, JavaException)
       << "the advertising id client is absent on this platform";
   AndroidJavaClass locale("java.util.Locale");
   EXPECT_THROW(locale.CallStatic("nothing"), JavaException);
   EXPECT_THROW(locale.GetStatic<std::string>("nothing"), JavaException);
-  EXPECT_THROW(AndroidJavaObject("java.util.Locale"), JavaException) << "no public constructor";
+  EXPECT_THROW(AndroidJavaObject{"java.util.Locale"}, JavaException) << "no public constructor";
   EXPECT_THROW(AndroidJavaObject().Call("x"), JavaException) << "call on null";
   EXPECT_THROW(locale.CallStatic<int>("getDefault"), JavaException) << "a result of another type";
   engine::android::JavaClassRegistry::Current().currentActivity = nullptr;
