@@ -41,6 +41,29 @@ void InputState::Refresh() {
   for (auto& h : run) h();
   for (auto t : touches)
     if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Ended) Dispatch(t);
+  UpdateHover();
+}
+
+GameObject* InputState::HitUnder(Vector2 screen) {
+  auto cams = Camera::allCameras();
+  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth > b->depth; });
+  for (Camera* cam : cams) {
+    RaycastHit hit;
+    if (Physics::Raycast(cam->ScreenPointToRay(screen), &hit, cam->farClipPlane, cam->cullingMask))
+      return hit.gameObject();
+  }
+  return nullptr;
+}
+
+void InputState::UpdateHover() {
+  GameObject* now = nullptr;
+  if (!touches.empty() && touches[0].phase != TouchPhase::Ended && touches[0].phase != TouchPhase::Canceled)
+    now = HitUnder(touches[0].position);
+  GameObject* was = hovered.Get();
+  if (now == was) return;
+  hovered = now;
+  if (was) was->SendMessage("OnMouseExit");
+  if (now) now->SendMessage("OnMouseEnter");
 }
 
 void InputState::Dispatch(const Touch& t) {

@@ -3,7 +3,9 @@
 // the next frame's input refresh makes current; the mouse is touch 0. After the refresh the
 // per-frame input handlers run (the sprite toolkit UI manager's input event), then touches that
 // began or ended go to the nearest collider under them (cameras by descending depth): the hit
-// object receives "OnTouchBegan" / "OnTouchEnded" with the Touch, receivers optional.
+// object receives "OnTouchBegan" / "OnTouchEnded" with the Touch, receivers optional. While the
+// first touch is down, the object under it receives "OnMouseEnter" when the pointer comes onto
+// its collider and "OnMouseExit" when it leaves it or the touch ends.
 #include <functional>
 #include <map>
 #include <set>
@@ -36,6 +38,8 @@ class InputState {
   Vector2 mousePosition;
   // The object that the last dispatched touch hit (none when it hit nothing).
   Ref<GameObject> lastHit;
+  // The object under the pointer (pointer enter / exit).
+  Ref<GameObject> hovered;
   std::vector<Touch> queuedTouches;
   std::vector<std::pair<KeyCode, bool>> queuedKeys;  // key, pressed
   std::map<int, std::function<void()>> handlers;
@@ -43,6 +47,8 @@ class InputState {
 
  private:
   void Dispatch(const Touch& t);
+  GameObject* HitUnder(Vector2 screen);
+  void UpdateHover();
 };
 
 class Input {

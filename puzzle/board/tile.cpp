@@ -10,6 +10,7 @@
 #include "puzzle/board/wall.h"
 #include "puzzle/data/common_data.h"
 #include "puzzle/input/input_manager_with_stylus_pen.h"
+#include "puzzle/logic/logic.h"
 
 namespace {
 
@@ -28,6 +29,17 @@ bool ValidColor(int c) { return c >= 0 && c < CommonData::ColorCount; }
 engine::Color TileColor(int c) { return CommonData::tileColor()[static_cast<size_t>(c)]; }
 
 }  // namespace
+
+Tile::Tile() {
+  OnMessage("OnMouseEnter", [this](const std::any&) { OnMouseEnter(); });
+  OnMessage("OnMouseExit", [this](const std::any&) { OnMouseExit(); });
+}
+
+void Tile::OnMouseEnter() {
+  if (!hasBlock) Logic::SetTileIndexOnMouse(index);
+}
+
+void Tile::OnMouseExit() { Logic::SetTileIndexOnMouse(-1); }
 
 bool Tile::IsFloorColored() const { return floor && floor->color.a != 0; }
 

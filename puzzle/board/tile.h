@@ -30,6 +30,7 @@ class Wall;
 // The component of the pooled template "tile".
 class Tile : public engine::Cloneable<Tile, OmbRecycler> {
  public:
+  Tile();
   Pipe* pipe = nullptr;
   Frame* frame = nullptr;
   Wall* wall = nullptr;
@@ -95,6 +96,9 @@ class Tile : public engine::Cloneable<Tile, OmbRecycler> {
   void ActivateHint(bool b);
   // Handler of the input hub's down event: asks a running empty-tile blink to stop.
   void onMouseDown();
+  // The pointer comes onto / leaves the touch box: the line logic's cell under the finger.
+  void OnMouseEnter();
+  void OnMouseExit();
 
   void OnCloned(const engine::CloneMap& map) override;
 

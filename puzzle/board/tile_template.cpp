@@ -52,8 +52,9 @@ engine::GameObject* TileTemplate::Build(engine::World& world, engine::GameObject
   tile->floor = m.Sprite("floor", root, true, 2);
   tile->floor->color = {1, 1, 1, 0};
 
-  pipe->tile = m.Object("touch", root);
-  pipe->tile->AddComponent<engine::BoxCollider>()->size = {2, 2, 2};
+  // The tile itself carries the touch box, so that pointer enter and exit reach the tile.
+  pipe->tile = root;
+  root->AddComponent<engine::BoxCollider>()->size = {2, 2, 2};
   pipe->straight = m.Sprite("straight", root, false, 4)->gameObject();
   pipe->straight_sprite = pipe->straight->GetComponent<engine::SpriteRenderer>();
   pipe->bent = m.Sprite("bent", root, false, 4)->gameObject();

@@ -1,5 +1,6 @@
 #include "puzzle/input/input_manager_with_stylus_pen.h"
 
+#include "engine/core/application.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -63,7 +64,9 @@ void InputManagerWithStylusPen::PointerStep() {
 void InputManagerWithStylusPen::ResetAndroidEscapeKeyState() { timeEscape = world().clock().time(); }
 
 bool InputManagerWithStylusPen::CheckAndroidEscapeKeyState() {
-  // The stand-in runs as the Android player, where the back key exists.
+  // The back key exists only on Android (and is simulated in the editor).
+  if (engine::Application::platform() != engine::RuntimePlatform::Android && !engine::Application::isEditor())
+    return false;
   if (!engine::Input::BackKeyReleased()) return false;
   const float now = world().clock().time();
   if (now - timeEscape <= timeEscapeInterval) return false;

@@ -6,6 +6,7 @@ namespace {
 
 struct LogicState {
   int32_t moveCount = 0;
+  int32_t tileIndexOnMouse = -1;
 };
 
 LogicState& S() { return engine::World::Current().Service<LogicState>(); }
@@ -15,3 +16,7 @@ LogicState& S() { return engine::World::Current().Service<LogicState>(); }
 int32_t Logic::moveCount() { return S().moveCount; }
 
 void Logic::SetMoveCount(int32_t count) { S().moveCount = count; }
+
+int32_t Logic::tileIndexOnMouse() { return S().tileIndexOnMouse; }
+
+void Logic::SetTileIndexOnMouse(int32_t index) { S().tileIndexOnMouse = index; }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/application.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -85,6 +86,16 @@ TEST_F(InputHub, BackKeyIsDebounced) {
     back();
     EXPECT_EQ(count, c.accepted) << c.gap;
   }
+}
+
+TEST_F(InputHub, BackKeyCountsOnAndroidAndInTheEditorOnly) {
+  Frame({}, 1.0f);
+  engine::Application::Settings().platform = engine::RuntimePlatform::IPhonePlayer;
+  Input::QueueBackKey();
+  EXPECT_EQ(Frame(), V{});
+  engine::Application::Settings().isEditor = true;
+  Input::QueueBackKey();
+  EXPECT_EQ(Frame(), (V{"escape"}));
 }
 
 TEST_F(InputHub, BackKeyIsIgnoredWhilePaused) {

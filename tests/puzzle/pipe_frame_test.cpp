@@ -8,6 +8,8 @@
 #include "puzzle/board/pipe.h"
 #include "puzzle/board/tile_template.h"
 #include "puzzle/board/wall.h"
+#include "engine/render/camera.h"
+#include "puzzle/logic/logic.h"
 
 namespace {
 
@@ -280,6 +282,38 @@ TEST_F(TileState, ColorCoverRevealsAndClearsThePipe) {
   a->Initialize();
   EXPECT_TRUE(a->pipe->hole->activeSelf());
   EXPECT_FLOAT_EQ(a->cover->color.a, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class TileTouch : public testutil::BoardWorld {};
+
+TEST_F(TileTouch, PointerOnATileSetsTheCellUnderTheFinger) {
+  // A 3 x 3 board at scale 5/3 under a camera whose view is 20 units high (1080 x 1920 screen).
+  auto* cam = world.CreateGameObject("Main Camera");
+  cam->tag = "MainCamera";
+  cam->AddComponent<engine::Camera>()->orthographicSize = 10;
+  cam->transform().localPosition = {0, 0, -10};
+  ASSERT_TRUE(board->Load(tileRoot, MakeLevel(3, 3, {{0, 2, 5, 3}, {6, 8}})));
+  auto toScreen = [&](Tile* t) {
+    engine::Vector3 s = cam->GetComponent<engine::Camera>()->WorldToScreenPoint(t->transform().position());
+    return engine::Vector2{s.x, s.y};
+  };
+  engine::Input::QueueMouse(toScreen(T(4)), engine::TouchPhase::Began);
+  world.Tick(1.0f / 60);
+  EXPECT_EQ(Logic::tileIndexOnMouse(), 4);
+  engine::Input::QueueMouse(toScreen(T(5)), engine::TouchPhase::Moved);
+  world.Tick(1.0f / 60);
+  EXPECT_EQ(Logic::tileIndexOnMouse(), 5);
+  engine::Input::QueueMouse(toScreen(T(5)), engine::TouchPhase::Ended);
+  world.Tick(1.0f / 60);
+  EXPECT_EQ(Logic::tileIndexOnMouse(), -1);
+  // A block tile never becomes the cell under the finger.
+  T(4)->hasBlock = true;
+  T(4)->OnMouseEnter();
+  EXPECT_EQ(Logic::tileIndexOnMouse(), -1);
 }
 
 }  // namespace
