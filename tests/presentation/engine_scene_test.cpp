@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "foundation/runtime/task_manager.h"
+#include "engine/input/collider.h"
+#include "engine/render/renderers.h"
 #include "engine/render/screen.h"
 #include "presentation/director/scene.h"
 #include "presentation/services/omb_pool.h"
@@ -108,6 +110,75 @@ TEST_F(EngineSceneTest, BroadcastAndQueries) {
 TEST_F(EngineSceneTest, SceneGraphReportsParseErrorsWithLineAndColumn) {
   EXPECT_FALSE(OmbCommon::SceneGraph::Get());
   EXPECT_EQ(logs.From("SceneGraph.txt is not exist").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace scenetest;
+
+class CameraQueries : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterTypes();
+    Scene::ResetForTest();
+    engine::Screen::SetResolution(1000, 2000);
+  }
+  testutil::LogCapture logs;
+  engine::World world{Options()};
+};
+
+TEST_F(CameraQueries, BoundsEncloseActiveRenderersAndColliders) {
+  auto* root = world.CreateGameObject("root");
+  root->transform().localPosition = {10, 0, 0};
+  auto* a = world.CreateGameObject("a", root);
+  a->transform().localPosition = {2, 0, 0};
+  a->AddComponent<engine::SpriteRenderer>()->size = {2, 2, 0};
+  auto* hidden = world.CreateGameObject("hidden", root);
+  hidden->AddComponent<engine::SpriteRenderer>()->size = {100, 100, 0};
+  hidden->SetActive(false);
+  auto* col = world.CreateGameObject("col", root);
+  col->transform().localPosition = {-4, 0, 0};
+  col->AddComponent<engine::BoxCollider>()->size = {2, 2, 2};
+  const engine::Bounds r = Scene::GetRenderBound(root);
+  EXPECT_EQ(r.min(), (engine::Vector3{10, -1, 0}));
+  EXPECT_EQ(r.max(), (engine::Vector3{13, 1, 0}));
+  const engine::Bounds b = Scene::GetBound(root);
+  EXPECT_EQ(b.size, (engine::Vector3{8, 2, 2}));
+  EXPECT_EQ(b.center, (engine::Vector3{-1, 0, 0})) << "relative to the object";
+}
+
+TEST_F(CameraQueries, CameraSizesBannerBandAndToolkitCurtains) {
+  auto* go = world.CreateGameObject("cam");
+  auto* cam = go->AddComponent<engine::Camera>();
+  cam->orthographicSize = 8;
+  EXPECT_EQ(Scene::GetCameraSizeInWorldSpace(cam), (engine::Vector2{8, 16}));
+  Scene::BlockBanner(cam);
+  auto* band = go->GetComponent<engine::BoxCollider>();
+  ASSERT_TRUE(band);
+  EXPECT_EQ(band->size, (engine::Vector3{8, 16 * 0.078125f, 0.1f}));
+  EXPECT_EQ(band->center, (engine::Vector3{0, -(8 - 0.078125f * 8), 1}));
+
+  auto* kit = go->AddComponent<engine::SpriteKitCamera>();
+  kit->nativeResolutionHeight = 1920;
+  kit->origin = engine::SpriteKitCamera::Origin::BottomLeft;
+  EXPECT_EQ(Scene::GetCameraSizeInWorldSpace(cam), (engine::Vector2{960, 1920}));
+  Scene::BlockBanner(cam);
+  EXPECT_FLOAT_EQ(band->center.y, 1920 * 0.078125f / 2) << "along the bottom edge of a bottom-left view";
+
+  // A member whose camera is the toolkit's: the curtain follows the extents and the origin.
+  auto* member = world.CreateGameObject("Member");
+  member->AddComponent<SceneRecorder>();
+  go->transform().SetParent(&member->transform(), false);
+  auto* curtain = world.CreateGameObject("curtain", member);
+  auto* box = curtain->AddComponent<engine::BoxCollider>();
+  Scene::SetCurtain(member, true);
+  EXPECT_EQ(box->size, (engine::Vector3{960 * 1.2f, 1920 * 1.2f, 1.2f}));
+  EXPECT_EQ(box->center, (engine::Vector3{480, 960, 0}));
+  Scene::TurnOnCamera(member, false);
+  EXPECT_FALSE(cam->enabled());
+  EXPECT_FALSE(curtain->activeSelf()) << "the curtain goes down whatever the flag";
 }
 
 }  // namespace
