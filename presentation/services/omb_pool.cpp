@@ -6,6 +6,7 @@
 #include "engine/core/prefabs.h"
 #include "engine/core/scene_description.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
 #include "engine/resources/resources.h"
 #include "foundation/runtime/debugger.h"
 #include "foundation/util/format.h"
@@ -197,10 +198,8 @@ struct PoolStatics {
   bool initialized = false;
   Pool::CLEARFLAG clearFlag = Pool::CLEARFLAG::NONE;
 };
-PoolStatics& PS() {
-  static PoolStatics s;
-  return s;
-}
+// Kept with the world, like the pool holder itself, so that each test world starts clean.
+PoolStatics& PS() { return engine::World::Current().Service<PoolStatics>(); }
 
 // The settings asset: {"templates": ["Tile", ...], "folder": "pool"}.
 std::optional<Pool> LoadAsset() {
@@ -293,6 +292,6 @@ void Pool::ClearPool(bool force) {
 }
 
 void Pool::ResetForTest() {
-  PS() = {};
+  if (engine::World::CurrentOrNull()) PS() = {};  // a new world starts with fresh statics anyway
   PoolManager::ResetForTest();
 }
