@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/application.h"
 #include "engine/core/prefabs.h"
 #include "engine/core/scene_description.h"
 #include "engine/core/scene_manager.h"
@@ -233,7 +234,7 @@ Pool& Pool::Instance() {
   if (!s.instance) {
     s.instance = LoadAsset();
     if (!s.instance) s.instance.emplace();
-    Initialize();
+    if (engine::Application::isPlaying()) Initialize();
   }
   return *s.instance;
 }
