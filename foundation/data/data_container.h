@@ -31,6 +31,8 @@ struct DataContainerSupport {
 
 template <class T>
 class DataContainer {
+  static_assert(::Data::DataBuilder::GetKey<T>() >= 0, "DataContainer holds a level data type");
+
  public:
   // The loaded data; loads on first use. None while loading fails.
   static std::shared_ptr<T> Data() {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 
 #include "puzzle/data/level_data.h"
@@ -42,8 +43,19 @@ class DataBuilder {
   // The type's position in knownTypes; -1 for any other type.
   static int GetKeyImpl(std::type_index type);
   template <class T>
-  static int GetKey() {
-    return GetKeyImpl(typeid(T));
+  static constexpr int GetKey() {
+    if constexpr (std::is_same_v<T, GameData>)
+      return 0;
+    else if constexpr (std::is_same_v<T, Level>)
+      return 1;
+    else if constexpr (std::is_same_v<T, Package>)
+      return 2;
+    else if constexpr (std::is_same_v<T, Root>)
+      return 3;
+    else if constexpr (std::is_same_v<T, Wall>)
+      return 4;
+    else
+      return -1;
   }
 
   // Reads one message of the type with this key into `existing` (a shared_ptr of that type) or
@@ -68,6 +80,7 @@ class DataBuilder {
 
 template <class T>
 std::shared_ptr<T> DataBuilder::Deserialize(std::string_view bytes) {
+  static_assert(GetKey<T>() >= 0, "DataBuilder reads the level data types only");
   return std::static_pointer_cast<T>(DeserializeBytes(GetKey<T>(), bytes));
 }
 
