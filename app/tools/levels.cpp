@@ -24,8 +24,9 @@ int Usage() {
 }
 
 int Dump(const std::string& file) {
+  std::error_code ec;
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  if (!std::filesystem::is_regular_file(file, ec) || !in) {
     std::fprintf(stderr, "levels dump: %s cannot be read\n", file.c_str());
     return 2;
   }

@@ -103,9 +103,11 @@ TEST_F(LevelsToolTest, DumpOfMalformedDataFailsWithTheReadersError) {
   EXPECT_THAT(res.err,
               HasSubstr("Data.Level: blocks (field 6): wire type 2 inside a run of unpacked values"));
 
-  res = Run("levels dump '" + (dir_ / "missing.bin").string() + "'");
-  EXPECT_EQ(res.rc, 2);
-  EXPECT_THAT(res.err, HasSubstr("cannot be read"));
+  for (const auto& path : {dir_ / "missing.bin", dir_}) {
+    res = Run("levels dump '" + path.string() + "'");
+    EXPECT_EQ(res.rc, 2);
+    EXPECT_THAT(res.err, HasSubstr("cannot be read"));
+  }
   EXPECT_EQ(Run("levels dump").rc, 2);
   EXPECT_EQ(Run("levels frobnicate a b").rc, 2);
 }
