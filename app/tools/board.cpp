@@ -5,6 +5,8 @@
 // '_' under each cell of the upper row whose bottom edge (the lower cell's top) is walled. Then
 // the root scale, and one line per tile with its position, hole, the pipe piece it shows with
 // its solution line drawn, and its outline pieces; then the blocks. Exit code 2 for bad input.
+#include "puzzle/board/board.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -20,7 +22,6 @@
 #include "foundation/data/context_holder.h"
 #include "live/daily/daily_puzzle.h"
 #include "presentation/services/omb_pool.h"
-#include "puzzle/board/board.h"
 #include "puzzle/board/board_transformater.h"
 #include "puzzle/board/data_util.h"
 #include "puzzle/board/frame.h"
@@ -68,8 +69,9 @@ bool On(engine::GameObject* go) { return go && go->activeSelf(); }
 std::string PipeText(const Tile& t) {
   const Pipe& p = *t.pipe;
   auto shape = [&](const char* kind, engine::GameObject* go, engine::SpriteRenderer* s) {
-    return std::string(kind) + " " + (s ? s->spriteName : "") + " rot " + Num(go->transform().localRotationZ) +
-           " scale " + Num(go->transform().localScale.x) + "," + Num(go->transform().localScale.y);
+    return std::string(kind) + " " + (s ? s->spriteName : "") + " rot " +
+           Num(go->transform().localRotationZ) + " scale " + Num(go->transform().localScale.x) + "," +
+           Num(go->transform().localScale.y);
   };
   std::string out;
   if (On(p.end)) {
@@ -97,8 +99,8 @@ std::string PipeText(const Tile& t) {
 std::string FrameText(const Tile& t) {
   const Frame& f = *t.frame;
   std::string out;
-  for (auto* go : {f.frameR, f.frameL, f.frameT, f.frameB, f.frameRT, f.frameLT, f.frameLB, f.frameRB, f.frameRTT,
-                   f.frameRTR, f.frameRBR, f.frameRBB})
+  for (auto* go : {f.frameR, f.frameL, f.frameT, f.frameB, f.frameRT, f.frameLT, f.frameLB, f.frameRB,
+                   f.frameRTT, f.frameRTR, f.frameRBR, f.frameRBB})
     if (On(go)) out += (out.empty() ? "" : " ") + go->name();
   return out.empty() ? "-" : out;
 }
@@ -116,8 +118,10 @@ std::string Grid() {
       const int i = x + y * w;
       Tile* t = TileUtil::GetTile(i);
       char c = '.';
-      if (t) c = t->IsHole() ? "0123456789abcdef"[t->holeColorIdx & 15] : '+';
-      else if (blockAt(i)) c = '#';
+      if (t)
+        c = t->IsHole() ? "0123456789abcdef"[t->holeColorIdx & 15] : '+';
+      else if (blockAt(i))
+        c = '#';
       out += c;
       out += t && (t->hasRightWall || t->hasRightArtWall) ? '|' : ' ';
     }
@@ -183,7 +187,8 @@ int Print(const Args& args) {
     std::fprintf(stderr, "board print: %s: %s\n", args[0].c_str(), e.what());
     return 2;
   }
-  if (!root || packIdx >= static_cast<int>(root->packs.size()) || !root->packs[static_cast<size_t>(packIdx)]) {
+  if (!root || packIdx >= static_cast<int>(root->packs.size()) ||
+      !root->packs[static_cast<size_t>(packIdx)]) {
     std::fprintf(stderr, "board print: %s has no pack %d (%zu packs)\n", args[0].c_str(), packIdx,
                  root ? root->packs.size() : 0);
     return 2;
@@ -214,8 +219,9 @@ int Print(const Args& args) {
   }
 
   std::ostringstream out;
-  out << "level " << level->GetKey() << " pack " << packIdx << " level " << levelIdx << " " << level->width << "x"
-      << level->height << (level->isArtLevel ? " art" : "") << (Board::IsFullFilled() ? " full" : " gaps");
+  out << "level " << level->GetKey() << " pack " << packIdx << " level " << levelIdx << " " << level->width
+      << "x" << level->height << (level->isArtLevel ? " art" : "")
+      << (Board::IsFullFilled() ? " full" : " gaps");
   if (daily) out << " daily " << args[4] << " transform " << BoardTransformater::GetTransformKind();
   out << "\n" << Grid();
   out << "root scale " << Vec(tileRoot->transform().localScale) << "\n";
@@ -224,7 +230,8 @@ int Print(const Args& args) {
     out << "tile " << t->index << " at " << Vec(t->transform().localPosition) << " hole "
         << (t->IsHole() ? std::to_string(t->holeColorIdx) : "-") << " pipe " << PipeText(*t) << " frame "
         << FrameText(*t) << "\n";
-  for (Tile* t : Board::blockList) out << "block " << t->index << " at " << Vec(t->transform().localPosition) << "\n";
+  for (Tile* t : Board::blockList)
+    out << "block " << t->index << " at " << Vec(t->transform().localPosition) << "\n";
   std::fputs(out.str().c_str(), stdout);
   board->Clear();
   Board::ResetForTest();

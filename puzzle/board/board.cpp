@@ -26,16 +26,16 @@ void WallFlags(const std::vector<Data::Bytes>& pairs, int index, bool& right, bo
   for (const auto& p : pairs) {
     if (p.size() < 2 || p[0] != index) continue;
     const int d = p[1] - p[0];
-    if (d == 1) right = true;
-    else if (d > 1) up = true;
+    if (d == 1)
+      right = true;
+    else if (d > 1)
+      up = true;
   }
 }
 
 }  // namespace
 
-bool Board::IsFramed() const {
-  return level && (level->isArtLevel || !IsFullFilled()) && !InTutorial();
-}
+bool Board::IsFramed() const { return level && (level->isArtLevel || !IsFullFilled()) && !InTutorial(); }
 
 bool Board::Load(engine::GameObject* tileRoot, std::shared_ptr<Data::Level> lv) {
   level = std::move(lv);
@@ -144,7 +144,8 @@ void Board::SetTileLocation(engine::Transform& tile, int index) {
   if (maxX <= 0) return;
   const int col = index % maxX, row = index / maxX;
   const int s = framed_ ? GetXSync() : 0;
-  tile.localPosition = {static_cast<float>(2 * col + s - maxX + 1), static_cast<float>(2 * row + 1 - maxY), -1};
+  tile.localPosition = {static_cast<float>(2 * col + s - maxX + 1), static_cast<float>(2 * row + 1 - maxY),
+                        -1};
 }
 
 int Board::GetXSync() const {

@@ -46,8 +46,10 @@ BoardTransformater::Flows BoardTransformater::GetRotated(const Flows& flows, int
 
 BoardTransformater::Flows BoardTransformater::GetMirrored(const Flows& flows, AXIS axis) {
   Points points = ConvertByte2VectorList(flows);
-  if (axis == AXIS::HORIZONAL) SymmetryHorizonal(points);
-  else SymmetryVertical(points);
+  if (axis == AXIS::HORIZONAL)
+    SymmetryHorizonal(points);
+  else
+    SymmetryVertical(points);
   return ConvertVector2ByteList(points);
 }
 
@@ -72,7 +74,8 @@ BoardTransformater::Flows BoardTransformater::ConvertVector2ByteList(const Point
   for (const auto& pts : points) {
     auto& f = out.emplace_back();
     f.reserve(pts.size());
-    for (const auto& p : pts) f.push_back(static_cast<std::uint8_t>(static_cast<int>(p.x) + static_cast<int>(p.y) * w));
+    for (const auto& p : pts)
+      f.push_back(static_cast<std::uint8_t>(static_cast<int>(p.x) + static_cast<int>(p.y) * w));
   }
   return out;
 }

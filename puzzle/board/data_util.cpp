@@ -41,10 +41,11 @@ DataUtil::Flows DataUtil::GetPlayFlows(const Data::Level& level) {
 int DataUtil::GetHoleColorIdx(const Data::Level& level, int cell) {
   Cache& cache = TheCache();
   const bool daily = IsDaily();
-  const bool same = cache.key && cache.key->daily == daily && cache.key->source == level.flows &&
-                    (!daily || (cache.key->year == DailyPuzzle::year && cache.key->month == DailyPuzzle::month &&
-                                cache.key->day == DailyPuzzle::day && cache.key->levelIdx == PlaySceneHandler::levelIdx &&
-                                cache.key->maxX == Board::maxX && cache.key->maxY == Board::maxY));
+  const bool same =
+      cache.key && cache.key->daily == daily && cache.key->source == level.flows &&
+      (!daily || (cache.key->year == DailyPuzzle::year && cache.key->month == DailyPuzzle::month &&
+                  cache.key->day == DailyPuzzle::day && cache.key->levelIdx == PlaySceneHandler::levelIdx &&
+                  cache.key->maxX == Board::maxX && cache.key->maxY == Board::maxY));
   if (!same) {
     CacheKey key{level.flows, daily};
     if (daily) {

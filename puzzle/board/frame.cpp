@@ -117,14 +117,14 @@ void Frame::Refresh() {
   Show(frameLT, HasLT());
   Show(frameRB, HasRB() && !(NeighbourHas(rd, &Frame::HasLeft) || NeighbourHas(rd, &Frame::HasUp)));
   Show(frameLB, HasLB() && !(NeighbourHas(ld, &Frame::HasRight) || NeighbourHas(ld, &Frame::HasUp)));
-  Show(frameRTT, hasUp && ru && NeighbourHas(ru, &Frame::HasLeft) && !hasRight && !NeighbourHas(ru, &Frame::HasDown) &&
-                     !NeighbourHas(top, &Frame::HasRB));
-  Show(frameRTR, hasRight && ru && NeighbourHas(ru, &Frame::HasDown) && !hasUp && !NeighbourHas(top, &Frame::HasRight) &&
-                     !NeighbourHas(right, &Frame::HasLT));
+  Show(frameRTT, hasUp && ru && NeighbourHas(ru, &Frame::HasLeft) && !hasRight &&
+                     !NeighbourHas(ru, &Frame::HasDown) && !NeighbourHas(top, &Frame::HasRB));
+  Show(frameRTR, hasRight && ru && NeighbourHas(ru, &Frame::HasDown) && !hasUp &&
+                     !NeighbourHas(top, &Frame::HasRight) && !NeighbourHas(right, &Frame::HasLT));
   Show(frameRBR, hasRight && rd && NeighbourHas(rd, &Frame::HasUp) && !hasDown &&
                      !NeighbourHas(down, &Frame::HasRight) && !NeighbourHas(right, &Frame::HasLB));
-  Show(frameRBB, hasDown && rd && NeighbourHas(rd, &Frame::HasLeft) && !hasRight && !NeighbourHas(rd, &Frame::HasUp) &&
-                     !NeighbourHas(down, &Frame::HasRT));
+  Show(frameRBB, hasDown && rd && NeighbourHas(rd, &Frame::HasLeft) && !hasRight &&
+                     !NeighbourHas(rd, &Frame::HasUp) && !NeighbourHas(down, &Frame::HasRT));
   if (bg_dark) bg_dark->transform().localScale = {0.57f, 0.57f, 1};
 }
 

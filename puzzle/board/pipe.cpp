@@ -75,8 +75,10 @@ void Pipe::Set(int prev, int self, int next) {
   }
 
   ResetCollider();
-  if (isStraight || isStart) SetColliderSize(std::abs(next - self) == 1 ? engine::Vector3{2, 1, 1} : engine::Vector3{1, 2, 1});
-  else if (isEnd) SetColliderSize(std::abs(self - prev) == 1 ? engine::Vector3{2, 1, 1} : engine::Vector3{1, 2, 1});
+  if (isStraight || isStart)
+    SetColliderSize(std::abs(next - self) == 1 ? engine::Vector3{2, 1, 1} : engine::Vector3{1, 2, 1});
+  else if (isEnd)
+    SetColliderSize(std::abs(self - prev) == 1 ? engine::Vector3{2, 1, 1} : engine::Vector3{1, 2, 1});
 }
 
 void Pipe::SetColor(int c) {
@@ -85,8 +87,8 @@ void Pipe::SetColor(int c) {
   Name(straight_sprite, CommonData::straight_spriteNames(), c);
   Name(bent_sprite, CommonData::bent_spriteNames(), c);
   Name(end_sprite, CommonData::end_spriteNames(), c);
-  for (auto* ring : {end_ring_in_sprite, end_ring_out_sprite, bent_ring_sprite, bent_ring_sprite1, bent_ring_sprite2,
-                     bent_ring_sprite3})
+  for (auto* ring : {end_ring_in_sprite, end_ring_out_sprite, bent_ring_sprite, bent_ring_sprite1,
+                     bent_ring_sprite2, bent_ring_sprite3})
     Name(ring, CommonData::ring_spriteNames(), c);
 }
 
@@ -121,8 +123,9 @@ void Pipe::OnCloned(const engine::CloneMap& map) {
   for (auto** go : {&straight, &bent, &end, &hole, &endRingIn, &endRingOut, &bentRingIn_from, &bentRingIn_to,
                     &bentRingOut_from, &bentRingOut_to, &tile})
     *go = map.Map(*go);
-  for (auto** s : {&straight_sprite, &end_sprite, &end_ring_in_sprite, &end_ring_out_sprite, &bent_sprite,
-                   &bent_ring_sprite, &bent_ring_sprite1, &bent_ring_sprite2, &bent_ring_sprite3, &hole_sprite})
+  for (auto** s :
+       {&straight_sprite, &end_sprite, &end_ring_in_sprite, &end_ring_out_sprite, &bent_sprite,
+        &bent_ring_sprite, &bent_ring_sprite1, &bent_ring_sprite2, &bent_ring_sprite3, &hole_sprite})
     *s = map.MapComponent(*s);
   tileCollider = map.MapComponent(tileCollider);
 }

@@ -82,8 +82,8 @@ engine::GameObject* TileTemplate::Build(engine::World& world, engine::GameObject
   wall->snail_right = m.Sprite("snail_right", root, false, 8)->gameObject();
   wall->snail_rightDown = m.Sprite("snail_rightDown", root, false, 8)->gameObject();
 
-  engine::GameObject** pieces[] = {&frame->frameR,  &frame->frameL,   &frame->frameT,   &frame->frameB,
-                                   &frame->frameRT, &frame->frameLT,  &frame->frameLB,  &frame->frameRB,
+  engine::GameObject** pieces[] = {&frame->frameR,   &frame->frameL,   &frame->frameT,   &frame->frameB,
+                                   &frame->frameRT,  &frame->frameLT,  &frame->frameLB,  &frame->frameRB,
                                    &frame->frameRTT, &frame->frameRTR, &frame->frameRBR, &frame->frameRBB};
   const char* names[] = {"frameR",  "frameL",  "frameT",   "frameB",   "frameRT",  "frameLT",
                          "frameLB", "frameRB", "frameRTT", "frameRTR", "frameRBR", "frameRBB"};

@@ -51,10 +51,14 @@ TileUtil::Flow TileUtil::GetFullFlow(const Flow& flow, int maxX) {
     const int target = flow[i + 1];
     for (int steps = 0; cur != target && steps < w + 1; ++steps) {
       const int d = target - cur;
-      if (d > 0 && d < w) cur += 1;
-      else if (d >= w) cur += w;
-      else if (-d < w) cur -= 1;
-      else cur -= w;
+      if (d > 0 && d < w)
+        cur += 1;
+      else if (d >= w)
+        cur += w;
+      else if (-d < w)
+        cur -= 1;
+      else
+        cur -= w;
       out.push_back(static_cast<std::uint8_t>(cur));
     }
   }
@@ -102,8 +106,11 @@ bool TileUtil::BlockedByWall(Tile* thisT, Tile* nextT) {
   if (!thisT || !nextT) return false;
   const int w = Board::maxX;
   const int a = thisT->index, b = nextT->index;
-  auto blocks = [&](bool right, bool up, int from, int to) { return (right && to == from + 1) || (up && to == from + w); };
-  return blocks(thisT->hasRightWall, thisT->hasUpWall, a, b) || blocks(nextT->hasRightWall, nextT->hasUpWall, b, a) ||
+  auto blocks = [&](bool right, bool up, int from, int to) {
+    return (right && to == from + 1) || (up && to == from + w);
+  };
+  return blocks(thisT->hasRightWall, thisT->hasUpWall, a, b) ||
+         blocks(nextT->hasRightWall, nextT->hasUpWall, b, a) ||
          blocks(thisT->hasRightArtWall, thisT->hasUpArtWall, a, b) ||
          blocks(nextT->hasRightArtWall, nextT->hasUpArtWall, b, a);
 }

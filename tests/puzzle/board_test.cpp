@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board_world.h"
+#include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "puzzle/board/frame.h"
 #include "puzzle/board/pipe.h"
@@ -107,7 +108,7 @@ TEST_F(BoardLoad, ScaleByStatusAndSize) {
   PlaySceneHandler::status = PLAYSCENE_STATUS::TUTORIAL;
   ASSERT_TRUE(board->Load(tileRoot, gaps7));
   EXPECT_FLOAT_EQ(tileRoot->transform().localScale.x, 5.0f / 7);
-  EXPECT_FALSE(Shown(T(0)->frame->frameL));  // no outline in the tutorial
+  EXPECT_FALSE(Shown(T(0)->frame->frameL));          // no outline in the tutorial
   EXPECT_EQ(T(0)->transform().localPosition.x, -6);  // nor a shift
 }
 
@@ -122,7 +123,8 @@ TEST_F(BoardLoad, BlocksAreBlockTilesOnly) {
   EXPECT_EQ(b->holeColorIdx, -1);
   EXPECT_FALSE(b->hasRightWall);  // walls of a block cell are never set
   EXPECT_FALSE(b->hasUpWall);
-  for (auto* shape : {b->pipe->straight, b->pipe->bent, b->pipe->end, b->pipe->hole}) EXPECT_FALSE(Shown(shape));
+  for (auto* shape : {b->pipe->straight, b->pipe->bent, b->pipe->end, b->pipe->hole})
+    EXPECT_FALSE(Shown(shape));
   EXPECT_EQ(TileUtil::GetTile(4), nullptr);  // not a playable tile
   EXPECT_FALSE(Shown(T(0)->block));
   EXPECT_EQ(b->transform().localPosition, (engine::Vector3{0, 1, -1}));
@@ -207,6 +209,37 @@ TEST(DataUtilHoles, FirstFlowThatStartsOrEndsOnTheCellWins) {
   EXPECT_EQ(DataUtil::GetHoleColorIdx(*lv, 10), 5);  // a changed level is read afresh
   testutil::ResetBoardStatics();
   ContextPool::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+class BoardStretch : public testutil::BoardWorld {};
+
+TEST_F(BoardStretch, FitsTheBackgroundWidthToTheScreenOnce) {
+  auto* camGo = world.CreateGameObject("Camera");
+  camGo->AddComponent<engine::Camera>();
+  auto* kit = camGo->AddComponent<engine::SpriteKitCamera>();
+  auto* boardGo = world.CreateGameObject("BoardFrame");
+  auto* bg = world.CreateGameObject("BG", boardGo)->AddComponent<engine::SpriteRenderer>();
+  bg->size = {10, 4, 0};
+  const float width = kit->ScreenExtents().width;
+  board->Stretch(kit, boardGo->transform());
+  EXPECT_EQ(board->stretchSize.x, 10);
+  EXPECT_FLOAT_EQ(boardGo->transform().localScale.x, width / 10 * 1.02f);
+  EXPECT_FLOAT_EQ(boardGo->transform().localScale.z, width / 10 * 1.02f);
+  // Measured once: a later change of the background is not measured again.
+  bg->size = {20, 4, 0};
+  board->Stretch(kit, boardGo->transform());
+  EXPECT_FLOAT_EQ(boardGo->transform().localScale.x, width / 10 * 1.02f);
+}
+
+TEST_F(BoardStretch, WithoutABackgroundTheScaleStaysOne) {
+  auto* boardGo = world.CreateGameObject("BoardFrame");
+  boardGo->transform().localScale = {3, 3, 3};
+  board->Stretch(nullptr, boardGo->transform());
+  EXPECT_EQ(boardGo->transform().localScale, (engine::Vector3{1, 1, 1}));
 }
 
 }  // namespace

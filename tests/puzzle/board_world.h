@@ -29,7 +29,8 @@ inline void ResetBoardStatics() {
 }
 
 inline std::shared_ptr<Data::Level> MakeLevel(int w, int h, std::vector<Data::Bytes> flows,
-                                              std::vector<Data::Bytes> walls = {}, std::vector<int> blocks = {}) {
+                                              std::vector<Data::Bytes> walls = {},
+                                              std::vector<int> blocks = {}) {
   auto lv = std::make_shared<Data::Level>();
   lv->key = "test.0";
   lv->width = w;

@@ -3,12 +3,12 @@
 #include "board_world.h"
 #include "engine/input/collider.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "puzzle/board/frame.h"
 #include "puzzle/board/pipe.h"
 #include "puzzle/board/tile_template.h"
 #include "puzzle/board/wall.h"
-#include "engine/render/camera.h"
 #include "puzzle/logic/logic.h"
 
 namespace {
@@ -120,8 +120,8 @@ class Frames : public testutil::BoardWorld {
   std::set<std::string> Pieces(int index) {
     std::set<std::string> out;
     Frame* f = T(index)->frame;
-    for (auto* go : {f->frameR, f->frameL, f->frameT, f->frameB, f->frameRT, f->frameLT, f->frameLB, f->frameRB,
-                     f->frameRTT, f->frameRTR, f->frameRBR, f->frameRBB})
+    for (auto* go : {f->frameR, f->frameL, f->frameT, f->frameB, f->frameRT, f->frameLT, f->frameLB,
+                     f->frameRB, f->frameRTT, f->frameRTR, f->frameRBR, f->frameRBB})
       if (go->activeSelf()) out.insert(go->name());
     return out;
   }
@@ -136,7 +136,8 @@ class Frames : public testutil::BoardWorld {
 
 TEST_F(Frames, SingleTileIsOutlinedAllRound) {
   LoadArt(1, 1, {{0}});
-  EXPECT_EQ(Pieces(0), (S{"frameL", "frameT", "frameB", "frameR", "frameRT", "frameLT", "frameLB", "frameRB"}));
+  EXPECT_EQ(Pieces(0),
+            (S{"frameL", "frameT", "frameB", "frameR", "frameRT", "frameLT", "frameLB", "frameRB"}));
   EXPECT_EQ(T(0)->frame->bg_dark->transform().localScale, (engine::Vector3{0.57f, 0.57f, 1}));
 }
 

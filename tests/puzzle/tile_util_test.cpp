@@ -15,11 +15,8 @@ TEST(TileUtilFullFlow, ExpandsCornersIntoRuns) {
     Flow path;
   };
   const Case cases[] = {
-      {{3, 0, 15}, 5, {3, 2, 1, 0, 5, 10, 15}},
-      {{12}, 5, {12}},
-      {{}, 5, {}},
-      {{0, 20}, 5, {0, 5, 10, 15, 20}},
-      {{4, 4, 9}, 5, {4, 9}},  // equal corners add nothing
+      {{3, 0, 15}, 5, {3, 2, 1, 0, 5, 10, 15}}, {{12}, 5, {12}},        {{}, 5, {}},
+      {{0, 20}, 5, {0, 5, 10, 15, 20}},         {{4, 4, 9}, 5, {4, 9}},  // equal corners add nothing
       {{0, 2, 5, 3}, 3, {0, 1, 2, 5, 4, 3}},
   };
   for (const auto& c : cases) EXPECT_EQ(TileUtil::GetFullFlow(c.corners, c.width), c.path);
@@ -74,8 +71,8 @@ TEST_F(TileUtilBoard, NearByDoesNotWrapRows) {
 TEST_F(TileUtilBoard, GetTileFindsOnlyLaidCells) {
   Lay(3, 3, {0, 1, 2, 5});
   EXPECT_EQ(TileUtil::GetTile(5), T(5));
-  EXPECT_EQ(TileUtil::GetTile(4), nullptr);   // a gap
-  EXPECT_EQ(TileUtil::GetTile(9), nullptr);   // off the board
+  EXPECT_EQ(TileUtil::GetTile(4), nullptr);  // a gap
+  EXPECT_EQ(TileUtil::GetTile(9), nullptr);  // off the board
   EXPECT_EQ(TileUtil::GetTile(-1), nullptr);
 }
 
@@ -116,15 +113,16 @@ TEST_F(TileUtilBoard, WallsOfEitherTileBlockTheirEdgeOnly) {
     bool blocked;
   };
   const Case cases[] = {
-      {7, &Tile::hasRightWall, 7, 8, true},   {7, &Tile::hasRightWall, 8, 7, true},
-      {7, &Tile::hasUpWall, 7, 12, true},     {7, &Tile::hasUpWall, 12, 7, true},
+      {7, &Tile::hasRightWall, 7, 8, true},    {7, &Tile::hasRightWall, 8, 7, true},
+      {7, &Tile::hasUpWall, 7, 12, true},      {7, &Tile::hasUpWall, 12, 7, true},
       {7, &Tile::hasRightArtWall, 7, 8, true}, {7, &Tile::hasRightArtWall, 8, 7, true},
-      {7, &Tile::hasUpArtWall, 7, 12, true},  {7, &Tile::hasUpArtWall, 12, 7, true},
-      {7, &Tile::hasRightWall, 7, 6, false},  {7, &Tile::hasRightWall, 7, 12, false},
-      {7, &Tile::hasUpWall, 7, 2, false},     {7, &Tile::hasUpWall, 7, 8, false},
+      {7, &Tile::hasUpArtWall, 7, 12, true},   {7, &Tile::hasUpArtWall, 12, 7, true},
+      {7, &Tile::hasRightWall, 7, 6, false},   {7, &Tile::hasRightWall, 7, 12, false},
+      {7, &Tile::hasUpWall, 7, 2, false},      {7, &Tile::hasUpWall, 7, 8, false},
   };
   for (const auto& c : cases) {
-    for (Tile* t : Board::tileList) t->hasRightWall = t->hasUpWall = t->hasRightArtWall = t->hasUpArtWall = false;
+    for (Tile* t : Board::tileList)
+      t->hasRightWall = t->hasUpWall = t->hasRightArtWall = t->hasUpArtWall = false;
     T(c.on)->*c.flag = true;
     EXPECT_EQ(TileUtil::BlockedByWall(T(c.a), T(c.b)), c.blocked) << c.a << "->" << c.b;
     EXPECT_EQ(TileUtil::CanAddPipe(T(c.a), T(c.b)), !c.blocked) << c.a << "->" << c.b;

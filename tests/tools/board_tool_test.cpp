@@ -36,8 +36,9 @@ std::string Cells(std::initializer_list<int> cells) {
 
 class BoardTool : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("board_tool_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("board_tool_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   std::filesystem::path file = dir / "levels.bin";
 
   void SetUp() override {
@@ -84,22 +85,28 @@ TEST_F(BoardTool, PrintsGridPositionsScaleAndPieces) {
                        "root scale (1.66667, 1.66667, 1)\n"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("tile 0 at (-2, -2, -1) hole 0 pipe end pipe_start_red rot 90 scale 1,-1 ring in box 2x1 frame -"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find(
+          "tile 0 at (-2, -2, -1) hole 0 pipe end pipe_start_red rot 90 scale 1,-1 ring in box 2x1 frame -"),
+      std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("tile 2 at (2, -2, -1) hole - pipe bent pipe_round-60_red"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("tile 2 at (2, -2, -1) hole - pipe bent pipe_round-60_red"), std::string::npos)
+      << r.out;
 }
 
 TEST_F(BoardTool, PrintsBlocksGapsAndFrames) {
   const ToolRun r = Tool("board print " + file.string() + " 0 1");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("3x2 art gaps\n1 # . \n0 + 0 \n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("tile 3 at (-2, 1, -1) hole 1 pipe none box 2x2 frame frameR frameL frameT frameRT frameLT frameRBR"),
+  EXPECT_NE(r.out.find("tile 3 at (-2, 1, -1) hole 1 pipe none box 2x2 frame frameR frameL frameT frameRT "
+                       "frameLT frameRBR"),
             std::string::npos)
       << r.out;
   // The block is no neighbour: tile 3 closes its right side, and the bottom row's middle tile its top.
-  EXPECT_NE(r.out.find("tile 1 at (0, -1, -1) hole - pipe straight pipe_red rot 90 scale 1,1 box 2x1 frame frameT frameB"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find(
+          "tile 1 at (0, -1, -1) hole - pipe straight pipe_red rot 90 scale 1,1 box 2x1 frame frameT frameB"),
+      std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("block 4 at (0, 1, -1)"), std::string::npos) << r.out;
 }
@@ -108,7 +115,8 @@ TEST_F(BoardTool, DailyTurnsTheFlows) {
   // 2024-03-05 and level 0: s = 2032, a left-right mirror of the flows; the walls stay.
   const ToolRun r = Tool("board print " + file.string() + " 0 0 --daily 2024-03-05");
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_NE(r.out.find("daily 2024-03-05 transform 4\n0 2 2 \n  _   \n+|1 1 \n+ + 0 \n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("daily 2024-03-05 transform 4\n0 2 2 \n  _   \n+|1 1 \n+ + 0 \n"), std::string::npos)
+      << r.out;
 }
 
 TEST_F(BoardTool, BadInputExitsWithTwo) {
@@ -135,7 +143,8 @@ TEST_F(BoardTool, BadInputExitsWithTwo) {
 }
 
 TEST(BoardToolStarterSet, PrintsEveryLevel) {
-  const std::filesystem::path res = std::filesystem::path(PP_SOURCE_DIR) / "assets/Resources/Data.Root.MASTER.bin";
+  const std::filesystem::path res =
+      std::filesystem::path(PP_SOURCE_DIR) / "assets/Resources/Data.Root.MASTER.bin";
   std::ifstream in(res, std::ios::binary);
   ASSERT_TRUE(in) << res;
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
