@@ -5,6 +5,7 @@ namespace tools {
 int RunPrefs(const Args& args);
 int RunLevels(const Args& args);
 int RunBoard(const Args& args);
+int RunPlay(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -12,6 +13,7 @@ const std::vector<ToolGroup>& Groups() {
       {"prefs", "prefs dump [--store FILE]", &RunPrefs},
       {"levels", "levels dump FILE | levels build SRC_DIR_OR_JSON OUT.bin", &RunLevels},
       {"board", "board print FILE PACK LEVEL [--daily YYYY-MM-DD]", &RunBoard},
+      {"play", "play FILE PACK LEVEL --script \"TOKENS\" [--json]", &RunPlay},
   };
   return groups;
 }

@@ -1,0 +1,113 @@
+// pipepuzzle-tools play FILE PACK LEVEL --script "..." [--json]: plays a touch script on one level
+// of a level data file, headless, on a manual clock. The tokens are LogicScript's. By default a
+// readable trace; with --json one object a line after each token,
+//   {"token": "...", "lines": [[cells of colour 0], ...], "moves": N, "canUndo": true|false,
+//    "sounds": ["..."], "events": ["..."]}
+// (sounds and events since the previous token), then {"cleared": true|false, "moves": N}.
+// The whole script is checked before anything is played: a malformed token or a cell off the
+// board exits with 2 and names the token.
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/tools/tools.h"
+#include "engine/core/world.h"
+#include "puzzle/logic/logic.h"
+#include "puzzle/logic/logic_script.h"
+
+namespace tools {
+
+namespace {
+
+constexpr const char* kUsage = "usage: pipepuzzle-tools play FILE PACK LEVEL --script \"TOKENS\" [--json]\n";
+
+bool ToIndex(const std::string& s, int& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && out >= 0;
+}
+
+// A private resources folder holding the file as the level data resource.
+struct TempRoot {
+  std::filesystem::path dir;
+  ~TempRoot() {
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+  }
+};
+
+}  // namespace
+
+int RunPlay(const Args& args) {
+  std::vector<std::string> positional;
+  std::string script;
+  bool haveScript = false, json = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--script" && i + 1 < args.size()) {
+      script = args[++i];
+      haveScript = true;
+    } else if (args[i] == "--json") {
+      json = true;
+    } else if (args[i].rfind("--", 0) == 0) {
+      std::fprintf(stderr, "play: unknown option %s\n%s", args[i].c_str(), kUsage);
+      return 2;
+    } else {
+      positional.push_back(args[i]);
+    }
+  }
+  int pack = 0, level = 0;
+  if (positional.size() != 3 || !haveScript || !ToIndex(positional[1], pack) || !ToIndex(positional[2], level)) {
+    std::fprintf(stderr, "%s", kUsage);
+    return 2;
+  }
+  const std::filesystem::path file = positional[0];
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    std::fprintf(stderr, "play: %s: no such level data file\n", file.c_str());
+    return 2;
+  }
+
+  TempRoot root;
+  std::string pattern = (std::filesystem::temp_directory_path() / "pipepuzzle-play-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::fprintf(stderr, "play: cannot make a temporary folder\n");
+    return 1;
+  }
+  root.dir = pattern;
+  std::filesystem::copy_file(file, root.dir / "Data.Root.bin", ec);
+  if (ec) {
+    std::fprintf(stderr, "play: %s: %s\n", file.c_str(), ec.message().c_str());
+    return 2;
+  }
+
+  engine::World::Options options;
+  options.resourcesRoot = root.dir;
+  engine::World world(options);
+
+  std::string error;
+  auto play = LogicScript::Open(pack, level, error);
+  if (!play) {
+    std::fprintf(stderr, "play: %s: %s\n", file.c_str(), error.c_str());
+    return 2;
+  }
+  const auto tokens = LogicScript::Tokenize(script);
+  for (const auto& t : tokens)
+    if (!play->Check(t, error)) {
+      std::fprintf(stderr, "play: %s\n", error.c_str());
+      return 2;
+    }
+  play->Take("");  // drops what starting the level played or raised
+  for (const auto& t : tokens) {
+    play->Run(t, error);
+    const auto snap = play->Take(t);
+    std::fputs(((json ? LogicScript::ToJson(snap) + "\n" : LogicScript::ToText(snap))).c_str(), stdout);
+  }
+  const bool cleared = play->Cleared();
+  if (json) std::printf("%s\n", LogicScript::ClearedJson(cleared, Logic::moveCount()).c_str());
+  else std::printf("cleared: %s, moves: %d\n", cleared ? "yes" : "no", Logic::moveCount());
+  return 0;
+}
+
+}  // namespace tools

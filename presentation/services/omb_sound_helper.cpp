@@ -1,0 +1,21 @@
+#include "presentation/services/omb_sound_helper.h"
+
+#include "engine/core/world.h"
+
+namespace {
+
+struct SoundState {
+  std::vector<OmbSoundHelper::Played> played;
+};
+
+SoundState& S() { return engine::World::Current().Service<SoundState>(); }
+
+}  // namespace
+
+void OmbSoundHelper::Play(const std::string& name, bool loop, float pitch) {
+  S().played.push_back({name, loop, pitch});
+}
+
+const std::vector<OmbSoundHelper::Played>& OmbSoundHelper::PlayedSounds() { return S().played; }
+
+void OmbSoundHelper::ResetForTest() { S() = SoundState{}; }

@@ -1,0 +1,20 @@
+#pragma once
+// Sound effects by registered name. Until an audio back end plays clips, every request is
+// recorded in order so that callers and tests can see what would sound.
+#include <string>
+#include <vector>
+
+class OmbSoundHelper {
+ public:
+  struct Played {
+    std::string name;
+    bool loop = false;
+    float pitch = 1;
+  };
+
+  static void Play(const std::string& name, bool loop = false, float pitch = 1);
+
+  // Every effect asked for in the current world, oldest first.
+  static const std::vector<Played>& PlayedSounds();
+  static void ResetForTest();
+};

@@ -1,0 +1,83 @@
+#pragma once
+// Plays touch scripts on one level headless: a board, the line logic and its hint in the
+// current world, touched through the touch hub's events by cell index. The play tool and the
+// tests share it.
+//
+// Tokens, separated by blanks:
+//   d<cell>  finger down on a cell        m<cell>  finger dragged over a cell     u  finger up
+//   w<s>     the clock advances s seconds undo     the Undo button (only while offered)
+//   reset    the Reset button             hint     the Hint button (lowest unmatched colour)
+//   hint<c>  the hint of colour c
+// Down, drag and up keep the hub's order: a second down before an up, and a drag or an up
+// without a down, raise nothing. A cell without a tile (a gap or a block) is touched as nothing.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Board;
+class Hint;
+class Logic;
+class Jump;
+namespace Data {
+class Level;
+}
+namespace engine {
+class GameObject;
+}
+
+class LogicScript {
+ public:
+  struct Snapshot {
+    std::string token;
+    std::vector<std::vector<int>> lines;  // cells of each colour's line, in line order
+    int moves = 0;
+    bool canUndo = false;
+    std::vector<std::string> sounds;  // played since the previous snapshot
+    std::vector<std::string> events;  // raised since the previous snapshot
+  };
+
+  // Lays level `level` of pack `pack` of the current world's level data and starts the logic.
+  // None, with the reason in error, when there is no such level or it cannot be laid.
+  static std::unique_ptr<LogicScript> Open(int pack, int level, std::string& error);
+  ~LogicScript();
+  LogicScript(const LogicScript&) = delete;
+  LogicScript& operator=(const LogicScript&) = delete;
+
+  static std::vector<std::string> Tokenize(const std::string& script);
+  // Whether the token is well formed and its cell or colour lies on this level; else the reason.
+  bool Check(const std::string& token, std::string& error) const;
+  // Runs one token (Check first); false with the reason when it is refused.
+  bool Run(const std::string& token, std::string& error);
+  // State after the last token, with the sounds and events since the previous call.
+  Snapshot Take(const std::string& token);
+
+  // Every floor is coloured.
+  bool Cleared() const;
+
+  // One stroke per non-empty flow along its solution, a second apart so no stroke is a double
+  // tap: "d<first> m<next> ... u w1".
+  static std::string SolutionScript(const Data::Level& level);
+
+  static std::string ToJson(const Snapshot& s);
+  static std::string ToText(const Snapshot& s);
+  static std::string ClearedJson(bool cleared, int moves);
+
+  Logic& logic() { return *logic_; }
+  Hint& hint() { return *hint_; }
+  Board& board() { return *board_; }
+  Jump& undoJump() { return *jump_; }
+
+ private:
+  LogicScript() = default;
+  void Touch(int cell);
+
+  engine::GameObject* root_ = nullptr;
+  Board* board_ = nullptr;
+  Logic* logic_ = nullptr;
+  Hint* hint_ = nullptr;
+  Jump* jump_ = nullptr;
+  bool held_ = false;
+  size_t soundsSeen_ = 0;
+  std::vector<std::string> events_;
+};
