@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/tools/tools.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "puzzle/logic/logic.h"
 #include "puzzle/logic/logic_script.h"
@@ -82,6 +83,11 @@ int RunPlay(const Args& args) {
     return 2;
   }
 
+  // Stdout carries only the trace; log lines go to stderr.
+  engine::Log::SetSink([](engine::LogType, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
+  struct SinkReset {
+    ~SinkReset() { engine::Log::SetSink(nullptr); }
+  } sinkReset;
   engine::World::Options options;
   options.resourcesRoot = root.dir;
   engine::World world(options);

@@ -10,7 +10,7 @@
 #include "foundation/runtime/debugger.h"
 #include "presentation/services/omb_sound_helper.h"
 #include "puzzle/board/board.h"
-#include "puzzle/board/board_transformater.h"
+#include "puzzle/board/data_util.h"
 #include "puzzle/board/tile.h"
 #include "puzzle/data/level_data.h"
 #include "puzzle/effects/jump.h"
@@ -461,9 +461,7 @@ void Logic::CancleAllStandingBy() {
 Logic::Flows Logic::PlayedFlows() {
   const auto level = PlayedLevel::Level();
   if (!level) return {};
-  Flows flows = level->flows;
-  if (PlaySceneHandler::status == PLAYSCENE_STATUS::DAILY) flows = BoardTransformater::GetTransformed(flows);
-  return flows;
+  return DataUtil::GetPlayFlows(*level);
 }
 
 Logic::Line Logic::PathTiles(const TileUtil::Flow& flow) {

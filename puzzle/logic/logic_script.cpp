@@ -202,11 +202,11 @@ bool LogicScript::Cleared() const {
   return true;
 }
 
-std::string LogicScript::SolutionScript(const Data::Level& level) {
+std::string LogicScript::SolutionScript(const std::vector<std::vector<std::uint8_t>>& flows, int width) {
   std::string out;
-  for (const auto& flow : level.flows) {
+  for (const auto& flow : flows) {
     if (flow.empty()) continue;
-    const auto path = TileUtil::GetFullFlow(flow, level.width);
+    const auto path = TileUtil::GetFullFlow(flow, width);
     out += (out.empty() ? "d" : " d") + std::to_string(path[0]);
     for (size_t i = 1; i < path.size(); ++i) out += " m" + std::to_string(path[i]);
     out += " u w1";

@@ -10,6 +10,7 @@
 //   hint<c>  the hint of colour c
 // Down, drag and up keep the hub's order: a second down before an up, and a drag or an up
 // without a down, raise nothing. A cell without a tile (a gap or a block) is touched as nothing.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,9 +20,6 @@ class Board;
 class Hint;
 class Logic;
 class Jump;
-namespace Data {
-class Level;
-}
 namespace engine {
 class GameObject;
 }
@@ -57,7 +55,7 @@ class LogicScript {
 
   // One stroke per non-empty flow along its solution, a second apart so no stroke is a double
   // tap: "d<first> m<next> ... u w1".
-  static std::string SolutionScript(const Data::Level& level);
+  static std::string SolutionScript(const std::vector<std::vector<std::uint8_t>>& flows, int width);
 
   static std::string ToJson(const Snapshot& s);
   static std::string ToText(const Snapshot& s);

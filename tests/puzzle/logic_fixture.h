@@ -14,6 +14,7 @@
 #include "engine/core/world.h"
 #include "presentation/services/omb_sound_helper.h"
 #include "puzzle/board/board.h"
+#include "puzzle/board/data_util.h"
 #include "puzzle/board/tile.h"
 #include "puzzle/board/tile_util.h"
 #include "puzzle/data/level_data.pb.h"
@@ -84,6 +85,7 @@ class LogicTest : public ::testing::Test {
 
   static void ResetStatics() {
     Board::ResetForTest();
+    DataUtil::ResetForTest();
     PlaySceneHandler::ResetForTest();
     InputManagerWithStylusPen::ResetForTest();
     Tile::stopShine = false;
