@@ -52,14 +52,15 @@ inline std::vector<LevelSpec> TestLevels() {
 class RecordingSender : public IAnalyticsSender {
  public:
   std::vector<std::string> names;
-  std::vector<EventParameters> params;
+  std::vector<std::vector<AnalyticsValue>> values;
   ANALYTICS_TYPE AnalyticsType() const override { return ANALYTICS_TYPE::FIREBASE; }
   std::string GetUserProperty(const std::string&) override { return ""; }
   void SetUserProperty(const std::string&, const std::string&) override {}
-  void SendLog(const std::string& name, const EventParameters& p) override {
-    names.push_back(name);
-    params.push_back(p);
+  EventParameters MakeParamsFromValues(const std::vector<AnalyticsValue>& v) override {
+    values.push_back(v);
+    return IAnalyticsSender::MakeParamsFromValues(v);
   }
+  void SendLog(const std::string& name, const EventParameters&) override { names.push_back(name); }
 };
 
 class LogicTest : public ::testing::Test {

@@ -298,7 +298,7 @@ TEST_F(LogicRules, AllHolesConnectedWithABlankFloorIsReportedOnceHalfASecondLate
   EXPECT_THAT(s[0].events, ElementsAre("OnAllHoleConnectedButNotCleared"));
   EXPECT_THAT(s[1].events, IsEmpty());
   EXPECT_THAT(sender_->names, ElementsAre("AllHoleConnectedButNotCleared"));
-  EXPECT_EQ(sender_->params.at(0).data->array.at(0), AnalyticsValue{std::string("test_1")});
+  EXPECT_THAT(sender_->values, ElementsAre(ElementsAre(AnalyticsValue{std::string("test_1")})));
   EXPECT_EQ(play_->undoJump().jumpCount, 1);
   for (int c : {1, 2, 3, 5, 6, 7}) EXPECT_TRUE(T(c)->onCoShineEmpty) << c;
   EXPECT_FALSE(T(0)->onCoShineEmpty);
