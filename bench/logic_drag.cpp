@@ -61,7 +61,6 @@ struct Fixture {
     Board::ResetForTest();
     DataUtil::ResetForTest();
     InputManagerWithStylusPen::ResetForTest();
-    Logic::ResetForTest();
     engine::Log::SetSink(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
@@ -79,7 +78,7 @@ void BM_DragSixInvadingSteps(benchmark::State& state) {
   f.Run("d7");
   Logic& logic = f.play->logic();
   for (auto _ : state) {
-    Logic::tileIndexOnMouse = 7 + 6 * kSide;
+    Logic::SetTileIndexOnMouse(7 + 6 * kSide);
     InputManagerWithStylusPen::onMouseDrag();
     state.PauseTiming();
     if (logic.pipeLines[0].size() != 14) state.SkipWithError("the drag did not lay six tiles");
@@ -97,9 +96,9 @@ void BM_ReleaseAfterSixCuts(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     f.Run("w0.6");  // no double tap; the last check after a release runs out
-    Logic::tileIndexOnMouse = 7;
+    Logic::SetTileIndexOnMouse(7);
     InputManagerWithStylusPen::onMouseDown();
-    Logic::tileIndexOnMouse = 7 + 6 * kSide;
+    Logic::SetTileIndexOnMouse(7 + 6 * kSide);
     InputManagerWithStylusPen::onMouseDrag();
     OmbSoundHelper::ResetForTest();
     state.ResumeTiming();
