@@ -1,6 +1,9 @@
 #include "analytics/analytics_manager.h"
 
 #include "analytics/analytics_utils.h"
+#include "analytics/backup_handler.h"
+#include "engine/android/java_bridge.h"
+#include "engine/core/application.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_store.h"
 #include "foundation/runtime/debugger.h"
@@ -65,6 +68,12 @@ bool AnalyticsManager::LogEvent(const std::string& eventName, ANALYTICS_TYPE ana
   }
   if (!IsAllowedByConsent()) {
     Debugger::Log("AnalyticsManager.LogEvent:: terms not agreed, event dropped : " + eventName);
+    return false;
+  }
+  if (engine::Application::platform() == engine::RuntimePlatform::IPhonePlayer && BackupHandler::isApplicationQuitting()) {
+    Debugger::Log(
+        "AnalyticsManager.LogEvent::Stop to send a log due to a crash and backup log for Retry SendLog when restart app");
+    BackupHandler::BackupLogEvent(eventName, analyticsType, eventParameters);
     return false;
   }
   try {
@@ -239,5 +248,74 @@ void AnalyticsManager::OnChangeConsentAgreeEvent(int consentType, bool isAgreed)
 
 void AnalyticsManager::OnApplicationPause(bool paused) {
   isApplicationPaused = paused;
-  if (paused && loggingStageEvent) engine::PlayerPrefs::SetFloat(StageEventMarkerKey, Now() - startTime);
+  if (!paused) return;
+  if (loggingStageEvent) engine::PlayerPrefs::SetFloat(StageEventMarkerKey, Now() - startTime);
+  OnEndSession();
+}
+
+void AnalyticsManager::OnApplicationQuit() {
+  if (!isApplicationPaused) OnEndSession();
+}
+
+void AnalyticsManager::OnEndSession() {
+  using Ombrix::Profile;
+  Debugger::Log("AnalyticsManager.OnEndSession");
+  // The getter already holds this session's time; storing it adds the session exactly once.
+  Profile::SetAccumSessionTime(Profile::AccumSessionTime());
+  Profile::SetAccumSessionCount(Profile::AccumSessionCount() + 1);
+  Profile::SetDailySessionCount(Profile::DailySessionCount() + 1);
+  EventParameters session;
+  session.SetValues({Profile::ElapseTime(), Profile::DailySessionTime(), Profile::UsedMemory(), Profile::FPS(),
+                     int64_t{engine::Application::Settings().targetFrameRate}});
+  LogEvent("session", Mask(7), session);
+}
+
+void AnalyticsManager::InitUserProperty() {
+  SetUserProperty("vid", Ombrix::Profile::VID(), ANALYTICS_TYPE::ALL);
+  SetVersionProperties();
+}
+
+void AnalyticsManager::SetVersionProperties() {
+  SetUserProperty("iv", Ombrix::Profile::InstallVersion() + Ombrix::Profile::InstallPrefix(), ANALYTICS_TYPE::ALL);
+  SetUserProperty("v", engine::Application::version() + Ombrix::Profile::Prefix(), ANALYTICS_TYPE::ALL);
+}
+
+engine::Task<> AnalyticsManager::OnCompleteInitializeEvent(engine::Progress progress) {
+  const double start = engine::World::Current().clock().realtimeSinceStartup();
+  if (engine::Application::platform() == engine::RuntimePlatform::Android) {
+    constexpr const char* kHelper = "com.ombrix.ombrixext.ombrixext";
+    try {
+      engine::android::AndroidJavaObject helper(kHelper);
+      if (!engine::android::AndroidJavaClass(kHelper).CallStatic<bool>("init")) {
+        EventParameters missing;
+        missing.SetValues({std::string(), std::string()});
+        LogEvent("TS_AsycTaskNotExist", Mask(6), missing);
+      }
+    } catch (const std::exception& e) {
+      // A vendor boundary: the start-up goes on without the helper.
+      Debugger::Error(std::string("AnalyticsManager.OnCompleteInitializeEvent: ") + e.what());
+    }
+  }
+  Debugger::Log(Format("AnalyticsManager.OnCompleteInitializeEvent: END {0}",
+                       engine::World::Current().clock().realtimeSinceStartup() - start));
+  if (progress) progress(1);
+  co_return;
+}
+
+void AnalyticsManager::BindEvents() {
+  using Ombrix::Platform;
+  BackupHandler::InstallQuitHook();
+  AnalyticsManager* m = &Instance();
+  Platform::InitBAAS().Add({m, "AnalyticsManager.InitUserProperty"}, [] { Instance().InitUserProperty(); });
+  Platform::OnChangeConsentAgree().Add({{m, "AnalyticsManager.OnChangeConsentAgreeEvent"},
+                                        "ZarnPlatform.Analytics.AnalyticsManager.OnChangeConsentAgreeEvent",
+                                        [](Platform::CONSENT type, bool agreed) {
+                                          Instance().OnChangeConsentAgreeEvent(static_cast<int>(type), agreed);
+                                        }});
+  Platform::OnCompleteInitialize().Add({{m, "AnalyticsManager.OnCompleteInitializeEvent"},
+                                        "ZarnPlatform.Analytics.AnalyticsManager.OnCompleteInitializeEvent",
+                                        [](engine::Progress p) { return Instance().OnCompleteInitializeEvent(p); }});
+  Ombrix::Profile::OnSetPrefix().Add({m, "AnalyticsManager.SetVersionProperties"},
+                                     [] { Instance().SetVersionProperties(); });
+  ZarnPlatform::Base::ApplicationEventHelper::AddListener(m);
 }

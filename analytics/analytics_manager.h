@@ -10,8 +10,10 @@
 
 #include "analytics/event_parameters.h"
 #include "analytics/i_analytics_sender.h"
+#include "engine/task/task.h"
+#include "foundation/startup/application_event_helper.h"
 
-class AnalyticsManager {
+class AnalyticsManager : public ZarnPlatform::Base::IApplicationEventListener {
  public:
   static constexpr const char* StageEventMarkerKey = "AnalyticsManager.STAGE_EVENT_MARKER";
 
@@ -48,10 +50,23 @@ class AnalyticsManager {
   // event named after the consent (consent type 0 terms, 1 targeted ads).
   void OnChangeConsentAgreeEvent(int consentType, bool isAgreed);
 
-  // Application events: a pause keeps the running stage's seconds in the marker key.
-  int callbackOrder() const { return 0; }
-  void OnApplicationFocus(bool) {}
-  void OnApplicationPause(bool paused);
+  // Load phase before the first scene: the quit hook of the backup, the platform's start-up and
+  // consent events, the profile's prefix event, and the application events (listener order 0).
+  static void BindEvents();
+  // "vid", "iv" and "v" from the profile and the running version.
+  void InitUserProperty();
+  void SetVersionProperties();
+  // On Android: starts the maker's helper and reports when its task support is missing.
+  engine::Task<> OnCompleteInitializeEvent(engine::Progress progress);
+
+  // Application events: a pause keeps the running stage's seconds in the marker key and ends the
+  // session; a quit ends it unless the application is paused.
+  int callbackOrder() const override { return 0; }
+  void OnApplicationFocus(bool) override {}
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+  // Session counters and the "session" event.
+  void OnEndSession();
 
   float startTime = 0;
   bool loggingStageEvent = false;

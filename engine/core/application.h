@@ -3,6 +3,7 @@
 // platform, culture, device language and memory. They are settings of the current world so that
 // tests can change them.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct ApplicationSettings {
   int32_t systemMemorySize = 4096;  // megabytes
   // URLs handed to the system by OpenURL, in call order (the stand-in opens nothing).
   std::vector<std::string> openedURLs;
+  int32_t targetFrameRate = -1;  // -1: the platform's default
+  // Asked in order when the application is asked to quit; a false answer cancels the quit.
+  std::vector<std::function<bool()>> wantsToQuit;
 };
 
 class Application {

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <exception>
 
+#include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/threads.h"
 
@@ -363,6 +364,14 @@ void World::SendApplicationPause(bool paused) {
   for (size_t i = 0, n = order_.size(); i < n; ++i)
     if (auto* c = order_[i]; c && !c->IsDestroyRequested())
       Guarded(c, [&] { c->OnApplicationPause(paused); });
+}
+
+void World::RequestQuit() {
+  // A copy: a handler may change the list while it answers.
+  const auto handlers = Application::Settings().wantsToQuit;
+  for (const auto& wants : handlers)
+    if (wants && !wants()) return;
+  quitRequested_ = true;
 }
 
 void World::SendApplicationQuit() {

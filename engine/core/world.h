@@ -93,7 +93,8 @@ class World {
   void SendApplicationFocus(bool focus);
   void SendApplicationPause(bool paused);
   void SendApplicationQuit();  // then saves the preference store
-  void RequestQuit() { quitRequested_ = true; }
+  // Asks Application::Settings().wantsToQuit first; any false answer cancels the quit.
+  void RequestQuit();
   bool IsQuitRequested() const { return quitRequested_; }
 
   // Task scheduling (awaitables in engine/task).

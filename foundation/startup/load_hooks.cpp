@@ -1,5 +1,7 @@
 #include "foundation/startup/load_hooks.h"
 
+#include "analytics/analytics_manager.h"
+#include "analytics/backup_handler.h"
 #include "foundation/data/simple_json_converter.h"
 #include "foundation/runtime/debugger.h"
 #include "foundation/startup/application_event_helper.h"
@@ -28,8 +30,10 @@ void RegisterLoadHooks(engine::World& world) {
   phases.Register(LoadPhase::BeforeSceneLoad, "ApplicationEventHelper.Initialize",
                   &ZarnPlatform::Base::ApplicationEventHelper::Initialize);
   phases.Register(LoadPhase::BeforeSceneLoad, "PublisherTransfer.Init", &ZarnPlatform::Core::PublisherTransfer::Init);
+  phases.Register(LoadPhase::BeforeSceneLoad, "AnalyticsManager.BindEvents", &AnalyticsManager::BindEvents);
   phases.Register(LoadPhase::AfterSceneLoad, "RuntimeGeneratedInitializer.AfterSceneLoad",
                   &RuntimeGeneratedInitializer::AfterSceneLoad);
+  phases.Register(LoadPhase::AfterSceneLoad, "BackupHandler.LoadBackupLogs", &BackupHandler::LoadBackupLogs);
 }
 
 void RegisterScenes(engine::World&) {}

@@ -101,6 +101,7 @@ void Install(JavaClassRegistry& registry) {
   ext.staticMethods["GetBundleVersionCode"] = [](const JavaArgs&) -> JavaValue {
     return AndroidDevice::Current().bundleVersionCode;
   };
+  ext.staticMethods["init"] = [](const JavaArgs&) -> JavaValue { return AndroidDevice::Current().asyncTaskExists; };
   registry.Register(kOmbrixExtClass, std::move(ext));
 
   JavaClassDef locale;

@@ -33,6 +33,7 @@ struct AndroidDevice {
   int32_t bundleVersionCode = 1;
   std::vector<std::pair<std::string, std::string>> secureSettings;  // name, value
   bool hasVibrator = true;
+  bool asyncTaskExists = true;  // answer of ombrixext.init
 
   // What the stand-ins were asked.
   std::vector<std::string> openedStores;
