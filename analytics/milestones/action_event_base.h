@@ -11,6 +11,14 @@ class ActionEventBase {
   virtual ~ActionEventBase() = default;
   virtual ActionEventType Type() const = 0;
   virtual std::string Key() const = 0;
+  // The milestone's counter; only a rise counts.
+  int Value() const { return value_; }
+  virtual void SetValue(int value) {
+    if (value > value_) value_ = value;
+  }
+
+ private:
+  int value_ = 0;
 };
 
 // First-day twin of a milestone: fires when the related counter reaches its boundary.

@@ -39,6 +39,17 @@ void ActionEventManager::SetActionEventConfigHelper(std::shared_ptr<ActionEventC
                                 &ActionEventManager::OnReadyActionEventConfig);
 }
 
+ActionEventBase* ActionEventManager::GetActionEvent(const std::string& key) {
+  for (auto& [k, e] : S().allActionEvent)
+    if (k == key) return e.get();
+  Diagnostics::Debugger::Error("not contains ActionEvent Key : " + key);
+  return nullptr;
+}
+
+void ActionEventManager::AddValue(const std::string& key, int amount) {
+  if (auto* e = GetActionEvent(key)) e->SetValue(e->Value() + amount);
+}
+
 void ActionEventManager::OnReadyActionEventConfig(ActionEventConfigHelper*) {}
 
 const std::vector<std::pair<std::string, std::shared_ptr<ActionEventBase>>>&

@@ -18,6 +18,11 @@ class ActionEventManager {
   static void SetActionEventConfigHelper(std::shared_ptr<ActionEventConfigHelper> source);
   static void OnReadyActionEventConfig(ActionEventConfigHelper* helper);
 
+  // None, with the error line "not contains ActionEvent Key : <key>", for an unknown key.
+  static ActionEventBase* GetActionEvent(const std::string& key);
+  // The milestone's value raised by amount; an unknown key only logs.
+  static void AddValue(const std::string& key, int amount);
+
   // Registered events in registration order.
   static const std::vector<std::pair<std::string, std::shared_ptr<ActionEventBase>>>& allActionEvent();
   static ActionEventConfigHelper* configHelper();

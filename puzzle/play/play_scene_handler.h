@@ -1,21 +1,149 @@
 #pragma once
-// Which pack and level are played, and in which mode. Kept across scene changes; read by the
-// board, the line rules and the screens around the play.
+// The play scene "PlayScene": one level played from entry to its end. The statics say which
+// pack and level are played (or were played last) and in which mode; they live for the whole
+// process and are read by the board, the line rules and the screens around the play.
+//
+// Entry parameter: std::vector<std::any> {pack index (int), level index (int), source (string)}.
+#include <any>
+#include <memory>
+#include <optional>
 #include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "foundation/core/handler_interfaces.h"
+
+namespace Data {
+class Level;
+class Package;
+}  // namespace Data
+namespace engine {
+class GameObject;
+class SpriteKitCamera;
+class SpriteRenderer;
+class TextMesh;
+class Transform;
+}  // namespace engine
+class Band;
+class Board;
+class Hint;
+class Jump;
+class Logic;
 
 enum class PLAYSCENE_STATUS : int { DEFAULT = 0, TUTORIAL = 1, DAILY = 2, EDITOR = 3, TRIAL = 4 };
 
-class PlaySceneHandler {
+class PlaySceneHandler : public engine::Component, public IGameScene {
  public:
+  static inline PlaySceneHandler* Instance = nullptr;
   static inline PLAYSCENE_STATUS status = PLAYSCENE_STATUS::DEFAULT;
   static inline std::string lastSceneName;
   static inline int packIdx = -1;
   static inline int levelIdx = -1;
+  static inline bool enableBtn = true;
+  static inline engine::Vector2 lastLevel{0, 0};
+  static inline std::optional<std::string> pluperfectSceneName;
+  static inline bool isLastLevelSaved = false;
 
-  static void ResetForTest() {
-    status = PLAYSCENE_STATUS::DEFAULT;
-    lastSceneName.clear();
-    packIdx = -1;
-    levelIdx = -1;
-  }
+  static bool IsSolverMode() { return isSolverMode_; }
+  static void SetIsSolverMode(bool value) { isSolverMode_ = value; }
+  // Editor level pack; the daily pack while a daily level is played outside the hub; else
+  // packs[packIdx] (none for a negative or unknown index).
+  static std::shared_ptr<Data::Package> CurrentPack();
+  static std::shared_ptr<Data::Level> CurrentLevel();
+  // Screen width / height within [0.65, 0.75]: the tablet layout.
+  static bool isIpad();
+
+  static void SaveLastLevel();
+  static void EnableBtn(bool value) { enableBtn = value; }
+
+  // The status an entry from `source` into pack `pack` takes (CurrentPack must already name it).
+  static PLAYSCENE_STATUS ChooseStatus(const std::string& source, int pack);
+
+  // Score of a stage end: 100 within the minimum, 10 less per move beyond it, never below 0.
+  static int GetScore(int moves, int minMoves);
+  // Level quality: a clear gives moves/minimum up to 1, else that ratio x 25 in [1, 99]
+  // truncated; an unfinished level -99 without moves, else ((moves + 1) / minimum x 99 - 99) in
+  // [-99, -1] truncated.
+  static float GetLevelQuality(bool cleared, int moves, int minMoves);
+  // "000_NORMAL/<pack name>/<level number>@<author or unknown>". Plain text: it goes to the
+  // analytics and log calls as a value, never as a format.
+  static std::string authorInfo();
+
+  // Scene references; Awake makes the ones a scene leaves unset.
+  engine::Transform* tileRootTfm = nullptr;
+  Board* board = nullptr;
+  Logic* logic = nullptr;
+  Hint* hint = nullptr;
+  Band* band = nullptr;
+  engine::TextMesh* bestLabel = nullptr;
+  engine::SpriteRenderer* BG = nullptr;
+  engine::SpriteKitCamera* cam = nullptr;
+  engine::Transform* boardTfm = nullptr;
+
+  int numFreeCoins = 0;
+  bool hasPlayTimeAttack = false;
+  float clearWaitTime = 0.5f;
+  int usedResetCountInLevel = 0;
+  float startTime = 0;
+  float elapseTime = 0;
+  bool isEmphasizedHint = false;
+  bool isEmphasizedReward = false;
+  int retryCount = 0;
+  bool isPlaying = false;
+  bool skipBand2 = false;
+
+  PlaySceneHandler();
+
+  // (s, s, 1), s = 5 / the larger side of CurrentLevel, x 0.9 for an art or gapped board outside
+  // the tutorial.
+  engine::Vector3 TileRootScale() const;
+  // Occupied board tiles in percent, truncated.
+  int CurrentPercent() const;
+
+  // Game-scene interface (reached by the director's messages).
+  void OnEnterScene(std::any param) override;
+  void OnLeaveScene() override;
+  void DoDataExchange() override {}
+  void OnEscape();
+
+  void StartLevel();
+  void LeaveGame();
+  void LeaveInternal();
+  void CheckDataSync();
+
+  // Level end.
+  void CheckClear();
+  void ClearLevel();
+  void ShowClearPopup();
+  void ShowGiftPopup();
+  void ShowHavingFunPopup();
+  void ShowRateUsPopup();
+  void ShowFeedbackPopup();
+  void DoReplay(bool isContinue);
+  void SaveClearInfo();
+
+  // Stage events and logs.
+  void StartStageEvent();
+  void EndStageEvent(bool clear);
+  void ClearStageEvent(bool clear);
+  void SendClearLog();
+  void SetTollivanLogerPackageInfoPostfix();
+
+  static void ResetForTest();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  static inline bool isSolverMode_ = false;
+
+  void Subscribe();
+  void Unsubscribe();
+  void AllHoleConnectedButNotCleared();
+  void OnClearPopupClosed(const std::any& result);
+  engine::Routine CoBandThen(bool gift);
+  engine::Routine CoSolver();
+  int Moves() const;
+  bool subscribed_ = false;
 };

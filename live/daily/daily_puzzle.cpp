@@ -1,0 +1,33 @@
+#include "live/daily/daily_puzzle.h"
+
+#include <algorithm>
+
+#include "engine/prefs/prefs_store.h"
+#include "foundation/util/format.h"
+
+namespace {
+
+std::string MonthKey(int year, int month) { return foundation::Format("isClearedDPLv{0:D4}{1:D2}", year, month); }
+
+}  // namespace
+
+void DailyPuzzleLevelManager::SetIsCleared(int year, int month, int day, int clearNumber) {
+  if (day < 1 || day > 31) return;
+  clearNumber = std::clamp(clearNumber, 0, 9);
+  const std::string key = MonthKey(year, month);
+  std::string text = engine::PlayerPrefs::GetString(key, "");
+  if (static_cast<int>(text.size()) < day) text.resize(day, '0');
+  char& digit = text[day - 1];
+  if (digit < '0' || digit > '9') digit = '0';
+  if (digit - '0' >= clearNumber) return;
+  digit = static_cast<char>('0' + clearNumber);
+  engine::PlayerPrefs::SetString(key, text);
+  engine::PlayerPrefs::Save();
+}
+
+bool DailyPuzzleLevelManager::GetIsCleared(int year, int month, int day, int index) {
+  const std::string text = engine::PlayerPrefs::GetString(MonthKey(year, month), "");
+  if (day < 1 || static_cast<int>(text.size()) < day) return false;
+  const char digit = text[day - 1];
+  return digit >= '0' && digit <= '9' && digit - '0' >= index;
+}

@@ -1,0 +1,70 @@
+#include "metagame/packs/package_manager.h"
+
+#include <string>
+
+#include "economy/store/wallet.h"
+#include "engine/core/world.h"
+#include "foundation/data/data_container.h"
+#include "metagame/director/director.h"
+#include "puzzle/board/data_util.h"
+#include "puzzle/data/level_data.h"
+
+namespace {
+
+struct State {
+  int clearedLevelCount = 0;
+};
+
+State& S() { return engine::World::Current().Service<State>(); }
+
+std::vector<std::shared_ptr<Data::Package>> Packs() {
+  auto root = DataContainer<Data::Root>::Data();
+  return root ? root->packs : std::vector<std::shared_ptr<Data::Package>>{};
+}
+
+}  // namespace
+
+int PackageManager::ClearedLevelCount() { return S().clearedLevelCount; }
+
+void PackageManager::SetClearedLevelCount(bool isInit) {
+  if (!isInit) {
+    ++S().clearedLevelCount;
+    return;
+  }
+  int count = 0;
+  for (auto& pack : Packs())
+    if (pack) count += pack->StarCount();
+  S().clearedLevelCount = count;
+}
+
+bool PackageManager::IsOpen(Data::Package& pack) { return pack.isOpen || pack.record().isOpen; }
+
+std::vector<std::shared_ptr<Data::Package>> PackageManager::Locked() {
+  std::vector<std::shared_ptr<Data::Package>> out;
+  for (auto& pack : Packs())
+    if (pack && !IsOpen(*pack)) out.push_back(pack);
+  return out;
+}
+
+std::vector<std::shared_ptr<Data::Package>> PackageManager::Unlocked() {
+  std::vector<std::shared_ptr<Data::Package>> out;
+  const int count = ClearedLevelCount();
+  for (auto& pack : Packs())
+    if (pack && !IsOpen(*pack) && !pack->onSale && pack->unlockLevelNumber <= count) out.push_back(pack);
+  return out;
+}
+
+void PackageManager::OpenUnlocked() {
+  for (auto& pack : Unlocked()) DataUtil::Open(*pack);
+  // Without a wallet no item is held; asking would log once per reserved name.
+  if (!ZarnPlatform::Store::Wallet::IsValid()) return;
+  const auto packs = Packs();
+  for (std::string_view key : Director::LEVEL_KEYS) {
+    if (ZarnPlatform::Store::Wallet::GetItemCount(std::string(key) + "pack") <= 0) continue;
+    for (auto& pack : packs)
+      if (pack && !IsOpen(*pack) && pack->name.value_or("") == key) {
+        DataUtil::Open(*pack);
+        break;
+      }
+  }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Pack unlocking and the game-wide cleared-level count (the stars that open packs). Packs are
+// taken from the level data in array order; results keep that order. The count lives in
+// memory, one per world: recounted at start-up and after a sync replaced the records, raised by
+// one for each first clear in between.
+#include <memory>
+#include <vector>
+
+namespace Data {
+class Package;
+}
+
+class PackageManager {
+ public:
+  static int ClearedLevelCount();
+  // isInit: recount from every level record; otherwise add one.
+  static void SetClearedLevelCount(bool isInit);
+
+  // Packs neither open by data nor by record.
+  static std::vector<std::shared_ptr<Data::Package>> Locked();
+  // Locked packs not on sale whose unlock level number the count has reached.
+  static std::vector<std::shared_ptr<Data::Package>> Unlocked();
+  // Opens (and saves) every pack of Unlocked, then, for each reserved pack name whose wallet item
+  // "<name>pack" is held, the first still-locked pack of that name.
+  static void OpenUnlocked();
+
+  // A pack is open by data or by its saved record.
+  static bool IsOpen(Data::Package& pack);
+};

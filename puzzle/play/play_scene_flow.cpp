@@ -1,0 +1,453 @@
+// The play scene's entry, level start, leaving, level end and stage events.
+#include <climits>
+#include <vector>
+
+#include "analytics/analytics_helper.h"
+#include "analytics/logs/play_logs.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/render/renderers.h"
+#include "foundation/data/data_container.h"
+#include "foundation/runtime/debugger.h"
+#include "foundation/startup/profile.h"
+#include "foundation/util/access_opt.h"
+#include "foundation/util/date_time.h"
+#include "live/daily/daily_puzzle.h"
+#include "metagame/director/director.h"
+#include "metagame/hub/main_scene_handler.h"
+#include "metagame/packs/package_manager.h"
+#include "playerdata/sync/data_sync_controller.h"
+#include "presentation/director/scene.h"
+#include "presentation/services/omb_sound_helper.h"
+#include "puzzle/board/board.h"
+#include "puzzle/board/data_util.h"
+#include "puzzle/board/tile.h"
+#include "puzzle/data/level_data.h"
+#include "puzzle/effects/band.h"
+#include "puzzle/effects/jump.h"
+#include "puzzle/logic/hint.h"
+#include "puzzle/logic/logic.h"
+#include "puzzle/play/clear_info_log_helper.h"
+#include "puzzle/play/play_scene_handler.h"
+
+using ZarnPlatform::Diagnostics::Debugger;
+
+namespace {
+
+std::shared_ptr<Data::Package> PackAt(int idx) {
+  if (idx < 0) return nullptr;
+  auto root = DataContainer<Data::Root>::Data();
+  if (!root || idx >= static_cast<int>(root->packs.size())) return nullptr;
+  return root->packs[idx];
+}
+
+float Now() { return engine::World::Current().clock().time(); }
+
+// Invariant lower case: ASCII letters only, every other byte as it stands.
+std::string ToLowerInvariant(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+bool IsText(const std::any& a, const char* text) {
+  const auto* s = std::any_cast<std::string>(&a);
+  return s && *s == text;
+}
+
+// The last level of packs[packIdx] is played (whatever the status).
+bool IsPackClear() {
+  auto pack = PackAt(PlaySceneHandler::packIdx);
+  return pack && static_cast<int>(pack->levels.size()) == PlaySceneHandler::levelIdx + 1;
+}
+
+}  // namespace
+
+PlaySceneHandler::PlaySceneHandler() {
+  OnMessage("OnEnterScene", [this](const std::any& a) { OnEnterScene(a); });
+  OnMessage("OnLeaveScene", [this](const std::any&) { OnLeaveScene(); });
+  OnMessage("DoDataExchange", [this](const std::any&) { DoDataExchange(); });
+  OnMessage("OnEscape", [this](const std::any&) { OnEscape(); });
+}
+
+void PlaySceneHandler::Awake() {
+  if (!Instance) Instance = this;
+  auto& world = engine::World::Current();
+  engine::GameObject* self = gameObject();
+  if (!tileRootTfm) tileRootTfm = &world.CreateGameObject("TileRoot", self)->transform();
+  if (!board) board = world.CreateGameObject("Board", self)->AddComponent<Board>();
+  if (!hint) hint = world.CreateGameObject("Hint", self)->AddComponent<Hint>();
+  if (!band) band = world.CreateGameObject("Band", self)->AddComponent<Band>();
+  if (!logic) {
+    logic = world.CreateGameObject("Logic", self)->AddComponent<Logic>();
+    logic->undoBtnJump = world.CreateGameObject("BtnUndo", self)->AddComponent<Jump>();
+    logic->instances = world.CreateGameObject("instances", self);
+  }
+  logic->hint = hint;
+  hint->logic = logic;
+  if (!bestLabel) bestLabel = world.CreateGameObject("bestLabel", self)->AddComponent<engine::TextMesh>();
+}
+
+void PlaySceneHandler::OnDestroy() {
+  Unsubscribe();
+  if (Instance == this) Instance = nullptr;
+}
+
+int PlaySceneHandler::Moves() const { return Logic::moveCount; }
+
+// --- entry -------------------------------------------------------------------
+
+void PlaySceneHandler::OnEnterScene(std::any param) {
+  const auto* values = std::any_cast<std::vector<std::any>>(&param);
+  const int* pack = values && values->size() >= 3 ? std::any_cast<int>(&(*values)[0]) : nullptr;
+  const int* level = values && values->size() >= 3 ? std::any_cast<int>(&(*values)[1]) : nullptr;
+  const auto* source = values && values->size() >= 3 ? std::any_cast<std::string>(&(*values)[2]) : nullptr;
+  Debugger::Assert(pack && level && source, "");
+  // Without the three entry values there is nothing to play; the previous state stays.
+  if (!pack || !level || !source) return;
+  packIdx = *pack;
+  levelIdx = *level;
+  lastSceneName = *source;
+
+  // Reads the status the previous entry left.
+  if (status != PLAYSCENE_STATUS::TUTORIAL) {
+    engine::PlayerPrefs::SetInt("LAST_PACKAGE_PLAYED", packIdx);
+    engine::PlayerPrefs::SetInt("LAST_LEVEL_PLAYED", levelIdx);
+    engine::PlayerPrefs::Save();
+  }
+  isPlaying = false;
+
+  status = ChooseStatus(lastSceneName, packIdx);
+
+  if (auto current = CurrentPack()) {
+    const std::string played = current->name.value_or("") + "_played";
+    if (engine::PlayerPrefs::GetInt(played) == 0) {
+      engine::PlayerPrefs::SetInt(played, 1);
+      engine::PlayerPrefs::Save();
+    }
+  }
+  SetTollivanLogerPackageInfoPostfix();
+  Subscribe();
+  if (cam && boardTfm) board->Stretch(cam, *boardTfm);
+  StartLevel();
+  if (IsSolverMode()) StartCoroutine(CoSolver(), "CoSolver");
+}
+
+void PlaySceneHandler::Subscribe() {
+  Unsubscribe();
+  if (!IsSolverMode()) logic->OnDidUp.Add(this, &PlaySceneHandler::CheckClear);
+  logic->OnAllHoleConnectedButNotCleared.Add(this, &PlaySceneHandler::AllHoleConnectedButNotCleared);
+  subscribed_ = true;
+}
+
+void PlaySceneHandler::Unsubscribe() {
+  if (!logic || !subscribed_) return;
+  logic->OnDidUp.Remove(this, &PlaySceneHandler::CheckClear);
+  logic->OnAllHoleConnectedButNotCleared.Remove(this, &PlaySceneHandler::AllHoleConnectedButNotCleared);
+  subscribed_ = false;
+}
+
+void PlaySceneHandler::AllHoleConnectedButNotCleared() {
+  if (band) band->queText = "Fill up the blank!";
+}
+
+void PlaySceneHandler::StartLevel() {
+  auto level = CurrentLevel();
+  if (!level) {
+    Debugger::Error("PlaySceneHandler.StartLevel: no level " + std::to_string(levelIdx) + " in pack " +
+                    std::to_string(packIdx));
+    return;
+  }
+  isPlaying = true;
+  tileRootTfm->localScale = TileRootScale();
+  if (!board->Load(tileRootTfm->gameObject(), level)) return;
+  logic->Initialize();
+  logic->StartLogic();
+  if (lastSceneName == "EditorScene") return;
+
+  usedResetCountInLevel = 0;
+  isEmphasizedHint = false;
+  isEmphasizedReward = false;
+  startTime = Now();
+  if (status == PLAYSCENE_STATUS::TUTORIAL) {
+    StartStageEvent();
+    EndStageEvent(true);
+  } else if (!IsSolverMode()) {
+    StartStageEvent();
+  }
+  if (BG) {
+    const bool show = !level->isArtLevel && status != PLAYSCENE_STATUS::TUTORIAL && Board::IsFullFilled();
+    BG->gameObject()->SetActive(show);
+    if (show) BG->color = {0, 0, 0, 0};
+  }
+}
+
+engine::Routine PlaySceneHandler::CoSolver() {
+  co_yield engine::WaitForSeconds{0.5f};
+  while (logic->UseHint()) co_yield engine::WaitForSeconds{0.5f};
+  co_yield engine::WaitForSeconds{1.5f};
+  ClearLevel();
+  Unsubscribe();
+  enableBtn = true;
+}
+
+// --- leaving -----------------------------------------------------------------
+
+void PlaySceneHandler::LeaveGame() {
+  if (status != PLAYSCENE_STATUS::TUTORIAL) EndStageEvent(false);
+  OmbSoundHelper::Play("button_back");
+  if (status == PLAYSCENE_STATUS::DAILY) {
+    Scene::ChangeTo("DailyPuzzleScene", std::string("PlayScene"));
+  } else if (status != PLAYSCENE_STATUS::TUTORIAL) {
+    MainSceneHandler::ChangeTap(gameObject(), "LevelScene", std::vector<std::any>{PackAt(packIdx), std::string("PlayScene")});
+  } else if (lastSceneName != "PlayScene") {
+    MainSceneHandler::ChangeTap(gameObject(), "PackageScene", PackAt(1));
+  } else {
+    Scene::ChangeTo("PlayScene", std::vector<std::any>{static_cast<int>(lastLevel.x), static_cast<int>(lastLevel.y),
+                                                      pluperfectSceneName.value_or("")});
+    lastLevel = {0, 0};
+    pluperfectSceneName = "";
+    isLastLevelSaved = false;
+  }
+}
+
+void PlaySceneHandler::LeaveInternal() {
+  if (status != PLAYSCENE_STATUS::TUTORIAL) EndStageEvent(false);
+  MainSceneHandler::ChangeTap(gameObject(), "PackageScene", CurrentPack());
+}
+
+void PlaySceneHandler::OnEscape() {
+  if (!enableBtn) return;
+  OmbSoundHelper::Play("button_back");
+  // Elsewhere the back key toggles the in-game settings panel, which belongs to the HUD.
+  if (lastSceneName == "MainScene") LeaveInternal();
+}
+
+void PlaySceneHandler::OnLeaveScene() {
+  retryCount = 0;
+  isPlaying = false;
+  Unsubscribe();
+  StopAllCoroutines();
+  CheckDataSync();
+}
+
+void PlaySceneHandler::CheckDataSync() {
+  if (DataSyncController::IsDataSyncConnect())
+    DataSyncController::SelectData("local", DataSyncController::syncIdExternal, true);
+}
+
+// --- level end ---------------------------------------------------------------
+
+void PlaySceneHandler::CheckClear() {
+  for (const Tile* t : Board::tileList)
+    if (!t->IsFloorColored()) return;
+  ClearLevel();
+}
+
+void PlaySceneHandler::ClearLevel() {
+  enableBtn = false;
+  isPlaying = false;
+  logic->EndLogic();
+  auto level = CurrentLevel();
+
+  if (status == PLAYSCENE_STATUS::EDITOR) {
+    enableBtn = true;
+    Scene::ChangeTo("EditorScene");
+    return;
+  }
+  if (status == PLAYSCENE_STATUS::TUTORIAL) {
+    AnalyticsHelper::LogEvent("tutorial", {std::string("clear")});
+    enableBtn = true;
+    return;
+  }
+  if (status == PLAYSCENE_STATUS::DAILY) {
+    DailyPuzzleLevelManager::SetIsCleared(DailyPuzzle::year, DailyPuzzle::month, DailyPuzzle::day, levelIdx + 1);
+  } else {
+    ActionEventLogger::SendCompleteLevelLog();
+    SendClearLog();
+    SaveClearInfo();
+  }
+
+  auto current = CurrentPack();
+  AnalyticsHelper::LogEvent("usedResetCount", {(current ? current->name.value_or("") : "") + "_" +
+                                                   std::to_string(levelIdx),
+                                               int64_t{usedResetCountInLevel}});
+  if (!IsSolverMode()) EndStageEvent(true);
+
+  if (packIdx == 1 && levelIdx == 0 && engine::PlayerPrefs::GetInt("af_level0_clear") == 0)
+    engine::PlayerPrefs::SetInt("af_level0_clear", 1);
+  if (PackageManager::ClearedLevelCount() == 50 && engine::PlayerPrefs::GetInt("af_level50_clear") == 0)
+    engine::PlayerPrefs::SetInt("af_level50_clear", 1);
+  PackageManager::OpenUnlocked();
+
+  const std::string giftKey = "gotSpecial_" + std::to_string(packIdx) + "_" + std::to_string(levelIdx);
+  const bool gift = (levelIdx + 1) % 30 == 0 && engine::PlayerPrefs::GetInt(giftKey) == 0;
+  // The art reveal is not built yet: an art level goes straight on to the next step.
+  if (level && level->isArtLevel) {
+    if (gift) ShowGiftPopup();
+    else ShowClearPopup();
+    return;
+  }
+  StartCoroutine(CoBandThen(gift), "CoBand");
+}
+
+engine::Routine PlaySceneHandler::CoBandThen(bool gift) {
+  if (band) band->Show();
+  co_yield engine::WaitForSeconds{clearWaitTime};
+  if (gift) ShowGiftPopup();
+  else ShowClearPopup();
+}
+
+void PlaySceneHandler::SaveClearInfo() {
+  auto level = CurrentLevel();
+  if (!level) return;
+  const bool wasClear = level->record().isClear;
+  DataUtil::SaveClearInfo(*level);
+  if (!wasClear) PackageManager::SetClearedLevelCount(false);
+}
+
+void PlaySceneHandler::ShowGiftPopup() {
+  Scene::QueuePopup("OpenCoinPopup", std::string("special"), [this](std::any) { ShowClearPopup(); });
+  engine::PlayerPrefs::SetInt("gotSpecial_" + std::to_string(packIdx) + "_" + std::to_string(levelIdx), 1);
+  engine::PlayerPrefs::Save();
+}
+
+void PlaySceneHandler::ShowClearPopup() {
+  retryCount = 0;
+  auto level = CurrentLevel();
+  const int minMoves = level ? level->MinMoveCount() : 0;
+  const int moves = Moves();
+  if (level && bestLabel && (level->record().bestMoveCount == 0 || moves < level->record().bestMoveCount))
+    bestLabel->text = "Best: " + std::to_string(moves);
+  const bool packClear = IsPackClear();
+  elapseTime = Now() - startTime;
+  OmbSoundHelper::Play("popup");
+  Scene::QueuePopup("ClearPopup", std::vector<std::any>{moves <= minMoves, packClear, elapseTime},
+                    [this](std::any result) { OnClearPopupClosed(result); });
+  if ((levelIdx == 29 || levelIdx == 59 || levelIdx == 89) &&
+      AccessOpt::OnlyOnce("receiveFirstSpecialLevelHint_" + std::to_string(levelIdx + 1)))
+    ShowHavingFunPopup();
+}
+
+void PlaySceneHandler::OnClearPopupClosed(const std::any& result) {
+  if (logic) logic->ResetHint();
+  if (tileRootTfm) tileRootTfm->localScale = TileRootScale();
+  enableBtn = true;
+  auto level = CurrentLevel();
+  auto pack = PackAt(packIdx);
+  if (IsText(result, "x")) {
+    CheckDataSync();
+    if (!(level && level->isArtLevel)) {
+      if (status == PLAYSCENE_STATUS::DAILY)
+        Scene::ChangeTo("DailyPuzzleScene", std::string("PlayScene"));
+      else
+        MainSceneHandler::ChangeTap(gameObject(), "LevelScene", std::vector<std::any>{pack, std::string("PlayScene")});
+    }
+    AnalyticsHelper::LogEvent((pack ? pack->name.value_or("") : "") + "_" + std::to_string(levelIdx) + "_pressX", {});
+  } else if (IsText(result, "replay")) {
+    DoReplay(false);
+  } else if (IsText(result, "next")) {
+    const auto daily = DailyPuzzle::Pack;
+    if (status == PLAYSCENE_STATUS::DAILY && daily && levelIdx + 1 == static_cast<int>(daily->levels.size())) {
+      CheckDataSync();
+      Scene::ChangeTo("DailyPuzzleScene", std::string("PlayScene"));
+    } else if (IsPackClear()) {
+      CheckDataSync();
+      MainSceneHandler::ChangeTap(gameObject(), "PackageScene", CurrentPack());
+    } else {
+      levelIdx += 1;
+      StartLevel();
+    }
+  }
+}
+
+void PlaySceneHandler::DoReplay(bool isContinue) {
+  // A continue keeps board and lines; its extra time belongs to the time-attack timer.
+  if (isContinue) return;
+  board->Initialize();
+  logic->ResetPipeLines();
+  logic->StartLogic();
+  if (auto level = CurrentLevel(); level && bestLabel)
+    bestLabel->text = "Best: " + std::to_string(level->record().bestMoveCount);
+  usedResetCountInLevel = 0;
+}
+
+void PlaySceneHandler::ShowHavingFunPopup() {
+  Scene::QueuePopup("NoticePopup", std::string("HavingFun"), [this](std::any result) {
+    OmbSoundHelper::Play("popup");
+    if (IsText(result, "yes")) ShowFeedbackPopup();
+    else if (IsText(result, "no")) ShowRateUsPopup();
+  });
+}
+
+void PlaySceneHandler::ShowRateUsPopup() {
+  Scene::ShowPopup("NoticePopup", std::string("RateUs"), [](std::any result) {
+    OmbSoundHelper::Play("popup");
+    if (!IsText(result, "no")) return;
+    // The store's review page opens through the store links once they exist.
+    if (auto root = DataContainer<Data::Root>::Data(); root && root->savedata) {
+      root->savedata->record().rated = true;
+      root->savedata->SaveContext();
+    }
+  });
+}
+
+void PlaySceneHandler::ShowFeedbackPopup() {
+  // "no" opens the help desk once the help module binds it.
+  Scene::ShowPopup("NoticePopup", std::string("Feedback"), [](std::any) { OmbSoundHelper::Play("popup"); });
+}
+
+// --- stage events and logs ---------------------------------------------------
+
+void PlaySceneHandler::StartStageEvent() {
+  auto pack = CurrentPack();
+  auto level = CurrentLevel();
+  const std::string stage = authorInfo();
+  AnalyticsHelper::StartStageEvent(stage, INT_MAX);
+  ClearInfoLogHelper::OnStartGame(stage, pack ? pack->num : 0, level ? level->MinMoveCount() : 0,
+                                  level && level->record().bestMoveCount == 0);
+}
+
+void PlaySceneHandler::EndStageEvent(bool clear) {
+  auto level = CurrentLevel();
+  const int minMoves = level ? level->MinMoveCount() : 0;
+  const int moves = Moves();
+  AnalyticsHelper::EndStageEvent(clear, 1, 0, INT_MAX);
+  ClearStageEvent(clear);
+  ClearInfoLogHelper::OnEndGame(clear, moves, minMoves, GetScore(moves, minMoves));
+}
+
+void PlaySceneHandler::ClearStageEvent(bool clear) {
+  auto pack = CurrentPack();
+  auto level = CurrentLevel();
+  if (pack && level && pack->num == 1) {
+    if (level->num == 18 && !Director::IsPlayerOver19()) Director::SetIsPlayerOver19(true);
+    if (level->num == 43 && !Director::IsPlayerOver44()) Director::SetIsPlayerOver44(true);
+    if (level->num == 82 && !Director::IsPlayerOver83()) Director::SetIsPlayerOver83(true);
+  }
+  const int minMoves = level ? level->MinMoveCount() : 0;
+  AnalyticsHelper::LogEvent("LevelQuality", {authorInfo(), int64_t{clear ? 1 : 0},
+                                             GetLevelQuality(clear, Moves(), minMoves),
+                                             pack ? pack->name.value_or("") : std::string()});
+}
+
+void PlaySceneHandler::SendClearLog() {
+  auto pack = CurrentPack();
+  auto level = CurrentLevel();
+  if (!pack || !level || level->record().isClear) return;
+  const auto sinceInstall = foundation::DateTime::Now() - Ombrix::Profile::InstallTime().ToUniversalTime();
+  if (sinceInstall.ticks / foundation::DateTime::kTicksPerDay > 5) return;
+  if (pack->num != 11 || level->num + 1 != 9) return;
+  const std::string name = foundation::Format("level_clear_{0:D3}_{1:D4}", pack->num, level->num + 1);
+  AnalyticsHelper::LogEvent(name, ANALYTICS_TYPE::FIREBASE | ANALYTICS_TYPE::APPSFLYER, {});
+  Debugger::Debug(name);
+}
+
+void PlaySceneHandler::SetTollivanLogerPackageInfoPostfix() {
+  if (status != PLAYSCENE_STATUS::DEFAULT && status != PLAYSCENE_STATUS::TRIAL) return;
+  auto pack = CurrentPack();
+  if (!pack) return;
+  TollivanLogger::packageInfoCache() =
+      "playscene_" + ToLowerInvariant(pack->packCategory.value_or("") + "_" + pack->name.value_or(""));
+}
