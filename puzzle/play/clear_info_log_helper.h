@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analytics/logs/clear_info_logger.h"
+#include "engine/core/component.h"
 
 class ClearInfoLogHelper {
  public:

@@ -1,0 +1,231 @@
+#pragma once
+// A fresh world for the play scene: level data written to a temporary resources folder, the
+// scene director with the play scene and stand-in screens and pop-ups, recorded analytics, and
+// a finger that draws lines by cell index.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analytics/analytics_helper.h"
+#include "engine/core/scene_description.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
+#include "foundation/data/context_holder.h"
+#include "foundation/runtime/debugger.h"
+#include "live/daily/daily_puzzle.h"
+#include "presentation/director/scene.h"
+#include "presentation/services/omb_pool.h"
+#include "presentation/services/omb_sound_helper.h"
+#include "puzzle/board/board.h"
+#include "puzzle/board/tile.h"
+#include "puzzle/board/tile_util.h"
+#include "puzzle/data/level_data.pb.h"
+#include "puzzle/input/input_manager_with_stylus_pen.h"
+#include "puzzle/logic/logic.h"
+#include "puzzle/play/play_scene_handler.h"
+#include "tests/presentation/scene_fixture.h"
+
+namespace playtest {
+
+struct SentEvent {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> params;  // named values as text, in order
+  std::string Get(const std::string& key) const {
+    for (auto& [k, v] : params)
+      if (k == key) return v;
+    return "<missing>";
+  }
+};
+
+class PlaySender : public IAnalyticsSender {
+ public:
+  explicit PlaySender(std::vector<SentEvent>* log) : log_(log) {}
+  ANALYTICS_TYPE AnalyticsType() const override { return ANALYTICS_TYPE::FIREBASE; }
+  std::string GetUserProperty(const std::string&) override { return ""; }
+  void SetUserProperty(const std::string&, const std::string&) override {}
+  void SendLog(const std::string& eventName, const EventParameters& p) override {
+    log_->push_back({eventName, p.ToStringDictionary()});
+  }
+
+ private:
+  std::vector<SentEvent>* log_;
+};
+
+struct PackSpec {
+  std::string name;
+  int levels = 1;
+  bool isOpen = true;
+  bool onSale = false;
+  int unlockLevelNumber = 0;
+  int width = 5, height = 5;  // rows of bars: colour k joins the ends of row k
+  bool art = false;
+};
+
+// A pop-up that keeps the parameter it was opened with.
+struct PlayPopup : scenetest::PopupRecorder {
+  std::any enterParam;
+  PlayPopup() {
+    OnMessage("OnEnterPopup", [this](const std::any& a) {
+      enterParam = a;
+      scenetest::Trace().push_back(name() + ":OnEnterPopup");
+    });
+  }
+};
+
+class PlaySceneTest : public ::testing::Test {
+ protected:
+  PlaySceneTest() {
+    ResetStatics();
+    ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
+    std::string pattern = (std::filesystem::temp_directory_path() / "play-scene-test-XXXXXX").string();
+    if (mkdtemp(pattern.data())) dir_ = pattern;
+  }
+  ~PlaySceneTest() override {
+    world_.reset();
+    ResetStatics();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  static void ResetStatics() {
+    Logic::ResetForTest();
+    Board::ResetForTest();
+    PlaySceneHandler::ResetForTest();
+    DailyPuzzle::ResetForTest();
+    InputManagerWithStylusPen::ResetForTest();
+    Tile::stopShine = false;
+    scenetest::Trace().clear();
+  }
+
+  // Default packs: 0 tutorial, 1 "regular" of 30 levels (open), 2 locked by 1 star, 3 on sale,
+  // 4 an art pack of 7 x 9 boards.
+  static std::vector<PackSpec> DefaultPacks() {
+    return {{"tutorial", 1},
+            {"regular", 30},
+            {"locked", 1, false, false, 1},
+            {"sale", 1, false, true, 0},
+            {"art", 1, true, false, 0, 7, 9, true}};
+  }
+
+  void Start(const std::vector<PackSpec>& packs = DefaultPacks()) {
+    WriteRoot(packs);
+    engine::World::Options o;
+    o.resourcesRoot = dir_;
+    o.prefsPath = dir_ / "prefs.db";
+    world_ = std::make_unique<engine::World>(o);
+    sender_ = std::make_shared<PlaySender>(&sent);
+    AnalyticsHelper::AddSender(sender_);
+    scenetest::RegisterTypes();
+    engine::ComponentTypes::Register<PlaySceneHandler>("PlaySceneHandler");
+    engine::ComponentTypes::Register<PlayPopup>("PlayPopup");
+    Scene::ResetForTest();
+    world_->CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
+    nlohmann::json scenes = nlohmann::json::array(), popups = nlohmann::json::array();
+    scenes.push_back(scenetest::Member("PlayScene", "PlaySceneHandler", 1));
+    for (const char* n : {"MainScene", "EditorScene", "DailyPuzzleScene"})
+      scenes.push_back(scenetest::Member(n, "SceneRecorder", 1));
+    for (const char* n : {"ClearPopup", "OpenCoinPopup", "NoticePopup", "FailPopup"})
+      popups.push_back(scenetest::Member(n, "PlayPopup", 0));
+    nlohmann::json d = {{"objects",
+                         {{{"name", "GameScene"}, {"children", scenes}},
+                          {{"name", "PopupWnd"}, {"children", popups}},
+                          {{"name", "UIOverlay"}, {"children", nlohmann::json::array()}}}}};
+    ASSERT_TRUE(engine::SceneManager::Get().RegisterDescription("play", d.dump()));
+    engine::SceneManager::Get().LoadScene("play");
+    Scene::SetTransitionName("Delay");
+  }
+
+  void WriteRoot(const std::vector<PackSpec>& packs) {
+    pb::Data::Root root;
+    root.mutable_savedata()->set_key("savedata");
+    for (size_t p = 0; p < packs.size(); ++p) {
+      const auto& spec = packs[p];
+      auto* pack = root.add_packs();
+      pack->set_num(static_cast<int>(p));
+      pack->set_name(spec.name);
+      pack->set_key("packs." + spec.name);
+      pack->set_packcategory("BASIC");
+      pack->set_isopen(spec.isOpen);
+      pack->set_onsale(spec.onSale);
+      pack->set_unlocklevelnumber(spec.unlockLevelNumber);
+      for (int l = 0; l < spec.levels; ++l) {
+        auto* lv = pack->add_levels();
+        lv->set_num(l);
+        lv->set_width(spec.width);
+        lv->set_height(spec.height);
+        lv->set_isartlevel(spec.art);
+        lv->set_key(spec.name + "." + std::to_string(l));
+        for (int y = 0; y < spec.height; ++y)
+          lv->add_flows(std::string{static_cast<char>(y * spec.width), static_cast<char>(y * spec.width + spec.width - 1)});
+      }
+    }
+    std::ofstream(dir_ / "Data.Root.bin", std::ios::binary) << root.SerializeAsString();
+  }
+
+  PlaySceneHandler* Handler() { return PlaySceneHandler::Instance; }
+
+  void Enter(int pack, int level, const std::string& source) {
+    Scene::ChangeTo("PlayScene", std::vector<std::any>{pack, level, source});
+    Run(40);
+  }
+  void Run(int frames) {
+    for (int i = 0; i < frames; ++i) world_->Tick(1.0f / 60);
+  }
+  void Seconds(float s) { Run(static_cast<int>(s * 60) + 1); }
+
+  // One stroke along the cells, then the finger lifts.
+  void Stroke(const std::vector<int>& cells) {
+    Logic::tileIndexOnMouse = cells.front();
+    InputManagerWithStylusPen::onMouseDown();
+    for (size_t i = 1; i < cells.size(); ++i) {
+      Logic::tileIndexOnMouse = cells[i];
+      InputManagerWithStylusPen::onMouseDrag();
+    }
+    InputManagerWithStylusPen::onMouseUp();
+    Seconds(1);
+  }
+  // Solves the bars board row by row.
+  void SolveBars(int width, int height) {
+    for (int y = 0; y < height; ++y) {
+      std::vector<int> row;
+      for (int x = 0; x < width; ++x) row.push_back(y * width + x);
+      Stroke(row);
+    }
+  }
+
+  // Pop-ups opened, in order.
+  std::vector<std::string> Opened() const {
+    std::vector<std::string> out;
+    for (auto& t : scenetest::Trace())
+      if (auto at = t.find(":OnEnterPopup"); at != std::string::npos) out.push_back(t.substr(0, at));
+    return out;
+  }
+  std::any PopupParam(const std::string& name) {
+    for (auto* g : world_->AllObjects())
+      if (g->name() == name && g->parent())
+        if (auto* r = g->GetComponent<PlayPopup>()) return r->enterParam;
+    return {};
+  }
+  std::vector<std::string> EventNames() const {
+    std::vector<std::string> out;
+    for (auto& e : sent) out.push_back(e.name);
+    return out;
+  }
+  const SentEvent* Last(const std::string& name) const {
+    for (auto it = sent.rbegin(); it != sent.rend(); ++it)
+      if (it->name == name) return &*it;
+    return nullptr;
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<engine::World> world_;
+  std::vector<SentEvent> sent;
+  std::shared_ptr<PlaySender> sender_;
+};
+
+}  // namespace playtest
