@@ -94,7 +94,7 @@ void PlaySceneHandler::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-int PlaySceneHandler::Moves() const { return Logic::moveCount; }
+int PlaySceneHandler::Moves() const { return Logic::moveCount(); }
 
 // --- entry -------------------------------------------------------------------
 

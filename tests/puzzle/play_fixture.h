@@ -93,7 +93,6 @@ class PlaySceneTest : public ::testing::Test {
   }
 
   static void ResetStatics() {
-    Logic::ResetForTest();
     Board::ResetForTest();
     PlaySceneHandler::ResetForTest();
     DailyPuzzle::ResetForTest();
@@ -180,10 +179,10 @@ class PlaySceneTest : public ::testing::Test {
 
   // One stroke along the cells, then the finger lifts.
   void Stroke(const std::vector<int>& cells) {
-    Logic::tileIndexOnMouse = cells.front();
+    Logic::SetTileIndexOnMouse(cells.front());
     InputManagerWithStylusPen::onMouseDown();
     for (size_t i = 1; i < cells.size(); ++i) {
-      Logic::tileIndexOnMouse = cells[i];
+      Logic::SetTileIndexOnMouse(cells[i]);
       InputManagerWithStylusPen::onMouseDrag();
     }
     InputManagerWithStylusPen::onMouseUp();

@@ -296,7 +296,7 @@ TEST_F(PlaySceneTest, ClearSendsStageEndAndNextStartsTheFollowingLevel) {
   Run(30);
   EXPECT_EQ(PlaySceneHandler::levelIdx, 4);
   EXPECT_TRUE(Handler()->isPlaying);
-  EXPECT_EQ(Logic::moveCount, 0);
+  EXPECT_EQ(Logic::moveCount(), 0);
   EXPECT_EQ(engine::PlayerPrefs::GetString("regular.3"), R"({"isClear":true,"isPerfectClear":true,"bestMoveCount":5})");
 }
 
