@@ -21,9 +21,15 @@
 
 namespace tools {
 
+// The level inside the play scene (play_scene.cpp).
+int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level, const std::string& script,
+                 const std::string& store, bool asJson);
+
 namespace {
 
-constexpr const char* kUsage = "usage: pipepuzzle-tools play FILE PACK LEVEL --script \"TOKENS\" [--json]\n";
+constexpr const char* kUsage =
+    "usage: pipepuzzle-tools play FILE PACK LEVEL --script \"TOKENS\" [--json]\n"
+    "       pipepuzzle-tools play FILE PACK LEVEL --scene --store PREFS.db --script \"TOKENS\" [--json]\n";
 
 bool ToIndex(const std::string& s, int& out) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -44,11 +50,16 @@ struct TempRoot {
 int RunPlay(const Args& args) {
   std::vector<std::string> positional;
   std::string script;
-  bool haveScript = false, json = false;
+  std::string store;
+  bool haveScript = false, json = false, scene = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--script" && i + 1 < args.size()) {
       script = args[++i];
       haveScript = true;
+    } else if (args[i] == "--scene") {
+      scene = true;
+    } else if (args[i] == "--store" && i + 1 < args.size()) {
+      store = args[++i];
     } else if (args[i] == "--json") {
       json = true;
     } else if (args[i].rfind("--", 0) == 0) {
@@ -59,7 +70,8 @@ int RunPlay(const Args& args) {
     }
   }
   int pack = 0, level = 0;
-  if (positional.size() != 3 || !haveScript || !ToIndex(positional[1], pack) || !ToIndex(positional[2], level)) {
+  if (positional.size() != 3 || !haveScript || !ToIndex(positional[1], pack) || !ToIndex(positional[2], level) ||
+      scene != !store.empty()) {
     std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
@@ -88,6 +100,7 @@ int RunPlay(const Args& args) {
   struct SinkReset {
     ~SinkReset() { engine::Log::SetSink(nullptr); }
   } sinkReset;
+  if (scene) return RunPlayScene(root.dir, pack, level, script, store, json);
   engine::World::Options options;
   options.resourcesRoot = root.dir;
   engine::World world(options);

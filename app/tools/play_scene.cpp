@@ -1,0 +1,255 @@
+// pipepuzzle-tools play FILE PACK LEVEL --scene --store PREFS.db --script "..." [--json]: plays
+// the level inside the play scene on a preference store: entry (from the level list), the
+// touch script (d<cell> m<cell> u w<seconds>), then the level end with its pop-ups. Stand-in
+// pop-ups close by themselves with no result, so a clear ends on the clear pop-up without
+// leaving the scene. The store is saved on quit, so a second run reads what the first saved.
+// With --json the last line is
+//   {"cleared": bool, "moves": N, "records": {"<level key>": {"isClear": bool,
+//    "isPerfectClear": bool, "bestMoveCount": N}}, "wallet": {"<item id>": count},
+//    "popups": [["<name>", params...]], "events": [["<event>", values...]]}
+// with the saved records of every level of the played pack.
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "analytics/analytics_helper.h"
+#include "app/tools/tools.h"
+#include "economy/store/wallet.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_description.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
+#include "engine/prefs/prefs_store.h"
+#include "foundation/core/handler_interfaces.h"
+#include "foundation/data/data_container.h"
+#include "foundation/runtime/debugger.h"
+#include "metagame/packs/package_manager.h"
+#include "presentation/director/scene.h"
+#include "presentation/services/omb_pool.h"
+#include "puzzle/board/board.h"
+#include "puzzle/board/tile.h"
+#include "puzzle/board/tile_util.h"
+#include "puzzle/data/level_data.h"
+#include "puzzle/input/input_manager_with_stylus_pen.h"
+#include "puzzle/logic/logic.h"
+#include "puzzle/play/play_scene_handler.h"
+
+namespace tools {
+
+namespace {
+
+using nlohmann::json;
+
+json ToJson(const std::any& a) {
+  if (auto* b = std::any_cast<bool>(&a)) return *b;
+  if (auto* i = std::any_cast<int>(&a)) return *i;
+  if (auto* f = std::any_cast<float>(&a)) return std::round(*f * 100) / 100;
+  if (auto* s = std::any_cast<std::string>(&a)) return *s;
+  if (auto* l = std::any_cast<std::vector<std::any>>(&a)) {
+    json out = json::array();
+    for (auto& v : *l) out.push_back(ToJson(v));
+    return out;
+  }
+  return nullptr;
+}
+
+json& Popups() {
+  static json p = json::array();
+  return p;
+}
+
+// A screen that only is there.
+struct StandInScene : engine::Component, IGameScene {
+  void OnEnterScene(std::any) override {}
+  void OnLeaveScene() override {}
+  void DoDataExchange() override {}
+};
+
+// Records how it was opened and closes itself a few frames later with no result.
+struct EchoPopup : engine::Component, IPopupWnd {
+  int closeIn = -1;
+  EchoPopup() {
+    OnMessage("OnEnterPopup", [this](const std::any& a) { OnEnterPopup(a); });
+  }
+  void OnEnterPopup(std::any param) override {
+    json entry = json::array({name()});
+    json p = ToJson(param);
+    if (p.is_array())
+      for (auto& v : p) entry.push_back(v);
+    else if (!p.is_null())
+      entry.push_back(p);
+    Popups().push_back(entry);
+    closeIn = 10;
+  }
+  void OnLeavePopup() override {}
+  void DoDataExchange() override {}
+  void Update() override {
+    if (closeIn > 0 && --closeIn == 0) Scene::ClosePopup(name(), std::any{});
+  }
+};
+
+class EventLog : public IAnalyticsSender {
+ public:
+  json events = json::array();
+  ANALYTICS_TYPE AnalyticsType() const override { return ANALYTICS_TYPE::FIREBASE; }
+  std::string GetUserProperty(const std::string&) override { return ""; }
+  void SetUserProperty(const std::string&, const std::string&) override {}
+  void SendLog(const std::string& eventName, const EventParameters& p) override {
+    json e = json::array({eventName});
+    for (auto& [k, v] : p.ToStringDictionary()) e.push_back(v);
+    events.push_back(e);
+  }
+};
+
+json Member(const std::string& name, const std::string& handler, float depth) {
+  return {{"name", name},
+          {"components", {{{"type", handler}}}},
+          {"children",
+           {{{"name", "cam"}, {"components", {{{"type", "Camera"}, {"depth", depth}, {"orthographicSize", 5}}}}},
+            {{"name", "curtain"}, {"active", false}, {"components", {{{"type", "BoxCollider"}}}}}}}};
+}
+
+std::string SceneDescription() {
+  json scenes = json::array({Member("PlayScene", "PlaySceneHandler", 1)});
+  for (const char* n : {"MainScene", "EditorScene", "DailyPuzzleScene"}) scenes.push_back(Member(n, "StandInScene", 1));
+  json popups = json::array();
+  for (const char* n : {"ClearPopup", "OpenCoinPopup", "NoticePopup", "FailPopup"})
+    popups.push_back(Member(n, "EchoPopup", 0));
+  json d = {{"objects",
+             {{{"name", "GameScene"}, {"children", scenes}},
+              {{"name", "PopupWnd"}, {"children", popups}},
+              {{"name", "UIOverlay"}, {"children", json::array()}}}}};
+  return d.dump();
+}
+
+bool Number(std::string_view s, double& out) {
+  if (s.empty() || s.size() > 12) return false;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && out >= 0 && out <= 3600;
+}
+
+void Frames(engine::World& world, double seconds) {
+  const int n = static_cast<int>(std::ceil(seconds * 60 - 1e-6));
+  for (int i = 0; i < n; ++i) world.Tick(1.0f / 60);
+}
+
+}  // namespace
+
+int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level, const std::string& script,
+                 const std::string& store, bool asJson) {
+  // Check the whole script first.
+  std::vector<std::string> tokens;
+  {
+    std::istringstream in(script);
+    for (std::string t; in >> t;) {
+      double v = 0;
+      const bool ok = t == "u" || ((t[0] == 'd' || t[0] == 'm') && Number(std::string_view(t).substr(1), v) &&
+                                   v == std::floor(v)) ||
+                      (t[0] == 'w' && Number(std::string_view(t).substr(1), v));
+      if (!ok) {
+        std::fprintf(stderr, "play: bad token '%s' (the scene takes d<cell> m<cell> u w<seconds>)\n", t.c_str());
+        return 2;
+      }
+      tokens.push_back(t);
+    }
+  }
+
+  engine::World::Options options;
+  options.resourcesRoot = resourcesRoot;
+  options.prefsPath = store;
+  engine::World world(options);
+  ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
+  auto log = std::make_shared<EventLog>();
+  AnalyticsHelper::AddSender(log);
+  PlaySceneHandler::ResetForTest();
+  engine::ComponentTypes::Register<PlaySceneHandler>("PlaySceneHandler");
+  engine::ComponentTypes::Register<StandInScene>("StandInScene");
+  engine::ComponentTypes::Register<EchoPopup>("EchoPopup");
+  Scene::ResetForTest();
+  world.CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
+
+  auto root = DataContainer<Data::Root>::Data();
+  if (!root || pack < 0 || pack >= static_cast<int>(root->packs.size()) || level < 0 ||
+      level >= static_cast<int>(root->packs[pack]->levels.size())) {
+    std::fprintf(stderr, "play: no level %d in pack %d\n", level, pack);
+    return 2;
+  }
+  PackageManager::SetClearedLevelCount(true);
+  std::string error;
+  if (!engine::SceneManager::Get().RegisterDescription("play", SceneDescription(), &error)) {
+    std::fprintf(stderr, "play: %s\n", error.c_str());
+    return 1;
+  }
+  engine::SceneManager::Get().LoadScene("play");
+  Scene::SetTransitionName("Delay");
+  Scene::ChangeTo("PlayScene", std::vector<std::any>{pack, level, std::string("LevelScene")});
+  Frames(world, 1);
+  log->events = json::array();  // what the entry sent is not the script's
+
+  bool held = false;
+  for (const auto& t : tokens) {
+    double v = 0;
+    if (t == "u") {
+      if (held) InputManagerWithStylusPen::onMouseUp();
+      held = false;
+    } else if (t[0] == 'w') {
+      Number(std::string_view(t).substr(1), v);
+      Frames(world, v);
+    } else {
+      Number(std::string_view(t).substr(1), v);
+      const int cell = static_cast<int>(v);
+      Logic::SetTileIndexOnMouse(TileUtil::GetTile(cell) ? cell : -1);
+      if (t[0] == 'd' && !held) {
+        held = true;
+        InputManagerWithStylusPen::onMouseDown();
+      } else if (t[0] == 'm' && held) {
+        InputManagerWithStylusPen::onMouseDrag();
+      }
+    }
+  }
+  Frames(world, 3);  // the level end: band, pop-ups
+
+  bool cleared = !Board::tileList.empty();
+  for (const Tile* t : Board::tileList) cleared = cleared && t->IsFloorColored();
+  const int moves = Logic::moveCount();
+  world.SendApplicationQuit();
+
+  json records = json::object();
+  for (auto& lv : root->packs[pack]->levels) {
+    const std::string key = lv->GetKey();
+    Data::LevelRecord r;
+    const std::string saved = engine::PlayerPrefs::GetString(key, "");
+    if (!saved.empty()) {
+      auto parsed = json::parse(saved, nullptr, false);
+      if (parsed.is_object()) {
+        r.isClear = parsed.value("isClear", false);
+        r.isPerfectClear = parsed.value("isPerfectClear", false);
+        r.bestMoveCount = parsed.value("bestMoveCount", 0);
+      }
+    }
+    records[key] = {{"isClear", r.isClear}, {"isPerfectClear", r.isPerfectClear}, {"bestMoveCount", r.bestMoveCount}};
+  }
+  json wallet = json::object();
+  if (auto* inv = ZarnPlatform::Store::Wallet::inventory())
+    for (auto& item : *inv) wallet[item.id] = item.count;
+
+  json out = {{"cleared", cleared}, {"moves", moves},          {"records", records},
+              {"wallet", wallet},   {"popups", Popups()},      {"events", log->events}};
+  if (asJson) {
+    std::printf("%s\n", out.dump().c_str());
+  } else {
+    std::printf("cleared: %s, moves: %d\n", cleared ? "yes" : "no", moves);
+    for (auto& p : Popups()) std::printf("popup: %s\n", p.dump().c_str());
+    const std::string key = root->packs[pack]->levels[level]->GetKey();
+    std::printf("record %s: %s\n", key.c_str(), records[key].dump().c_str());
+  }
+  return 0;
+}
+
+}  // namespace tools

@@ -1,0 +1,89 @@
+// pipepuzzle-tools play --scene: a starter level entered, solved and cleared in the play scene,
+// its record saved in the store and read back by a second run on the same store.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "puzzle/data/level_data.pb.h"
+#include "puzzle/logic/logic_script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kResource = fs::path(PP_SOURCE_DIR) / "assets/Resources/Data.Root.MASTER.bin";
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct ToolRun {
+  int code = -1;
+  std::string last;
+};
+
+ToolRun PlayScene(const fs::path& store, const std::string& script, const std::string& extra = "") {
+  const fs::path out = fs::temp_directory_path() / ("pp_scene_" + std::to_string(::getpid()) + ".out");
+  const std::string cmd = "'" + std::string(PP_TOOLS_BIN) + "' play '" + kResource.string() + "' 1 0 --scene --store '" +
+                          store.string() + "' --script '" + script + "' " + extra + " >'" + out.string() + "' 2>/dev/null";
+  const int status = std::system(cmd.c_str());
+  ToolRun r;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::istringstream in(ReadFile(out));
+  for (std::string line; std::getline(in, line);) r.last = line;
+  fs::remove(out);
+  return r;
+}
+
+TEST(PlaySceneTool, ClearIsSavedAndReadBackAfterARestart) {
+  pb::Data::Root root;
+  ASSERT_TRUE(root.ParseFromString(ReadFile(kResource)));
+  const auto& level = root.packs(1).levels(0);
+  std::vector<std::vector<std::uint8_t>> flows;
+  for (auto& f : level.flows()) flows.emplace_back(f.begin(), f.end());
+  const std::string solve = LogicScript::SolutionScript(flows, level.width());
+  const fs::path store = fs::temp_directory_path() / ("pp_scene_" + std::to_string(::getpid()) + ".db");
+  fs::remove(store);
+
+  const ToolRun first = PlayScene(store, solve, "--json");
+  ASSERT_EQ(first.code, 0);
+  const auto a = nlohmann::json::parse(first.last);
+  EXPECT_TRUE(a["cleared"].get<bool>());
+  const int moves = a["moves"].get<int>();
+  EXPECT_EQ(moves, static_cast<int>(flows.size()));
+  const std::string key = level.key();
+  EXPECT_EQ(a["records"][key], (nlohmann::json{{"isClear", true}, {"isPerfectClear", true}, {"bestMoveCount", moves}}));
+  ASSERT_FALSE(a["popups"].empty());
+  EXPECT_EQ(a["popups"].back()[0], "ClearPopup");
+  EXPECT_EQ(a["popups"].back()[1], true);
+  bool quality = false;
+  for (auto& e : a["events"]) quality = quality || e[0] == "LevelQuality";
+  EXPECT_TRUE(quality);
+  EXPECT_TRUE(a.contains("wallet"));
+
+  // A restart that plays nothing reads the saved clear back.
+  const ToolRun second = PlayScene(store, "w1", "--json");
+  ASSERT_EQ(second.code, 0);
+  const auto b = nlohmann::json::parse(second.last);
+  EXPECT_FALSE(b["cleared"].get<bool>());
+  EXPECT_EQ(b["records"][key], a["records"][key]);
+  EXPECT_TRUE(b["popups"].empty());
+  fs::remove(store);
+}
+
+TEST(PlaySceneTool, SceneNeedsAStoreAndWellFormedTokens) {
+  const fs::path store = fs::temp_directory_path() / ("pp_scene_bad_" + std::to_string(::getpid()) + ".db");
+  EXPECT_EQ(PlayScene(store, "d0 x9").code, 2);
+  EXPECT_EQ(PlayScene(store, "hint").code, 2) << "the scene takes touches and waits only";
+  fs::remove(store);
+}
+
+}  // namespace
