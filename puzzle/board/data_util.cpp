@@ -16,7 +16,6 @@ struct CacheKey {
   DataUtil::Flows source;
   bool daily = false;
   int year = 0, month = 0, day = 0, levelIdx = 0, maxX = 0, maxY = 0;
-  friend bool operator==(const CacheKey&, const CacheKey&) = default;
 };
 
 struct Cache {

@@ -60,6 +60,8 @@ void Tile::Initialize() {
   CancleStandingBy();
   UnColorFloor();
   StopShine();
+  // A blink stopped from outside (the tile was put away) leaves no request behind.
+  if (emptyShine_.IsDone()) onCoShineEmpty = tryBreak = false;
   SetCover(kClear);
   if (pipe) pipe->SetHole(holeColorIdx != -1, holeColorIdx);
   if (hint) hint->SetActive(false);

@@ -10,12 +10,15 @@
 // - `holeColorIdx`: colour index of the end point on this tile, -1 when the tile holds none.
 //   It is fixed by the level; ColorIdx() is the line colour, else the hole colour.
 // - Floor colour: the floor sprite tinted by ColorFloor() (tile colour of ColorIdx() at alpha
-//   130/255) or transparent after UnColorFloor(); IsFloorColored() reads it. The level is cleared
-//   when every floor is coloured.
+//   130/255) or transparent after UnColorFloor() (which does nothing while standing by);
+//   IsFloorColored() reads it. The level is cleared when every floor is coloured.
 // - Standing-by copy: BeStandingBy() saves colour and links before another line cuts through,
 //   RestoreStandingBy() puts them back, CancleStandingBy() forgets them.
 // - Walls: `hasRightWall` / `hasUpWall` and `hasRightArtWall` / `hasUpArtWall` on this tile's
 //   right and top edges (left and bottom edges belong to the neighbours).
+// - Touch: the tile object carries the touch box that the pipe sizes; the pointer entering it
+//   sets Logic::tileIndexOnMouse to `index` (not on a block), leaving it sets -1. Every tile
+//   listens to the input hub's down event while it lives, pooled or not.
 #include "engine/core/clone.h"
 #include "engine/core/math.h"
 #include "presentation/services/omb_pool.h"

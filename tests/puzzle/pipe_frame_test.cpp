@@ -263,6 +263,15 @@ TEST_F(TileState, EmptyBlinkStopsOnTouchOrOnStop) {
   EXPECT_FALSE(b->tryBreak);
   EXPECT_EQ(b->cover->color, engine::Color::FromBytes(33, 44, 57));
 
+  // A blink that ends because its board is cleared leaves nothing for the tile's next use.
+  b->ShineEmptyCover();
+  board->Clear();
+  ASSERT_TRUE(board->Load(tileRoot, MakeLevel(3, 1, {{0, 2}})));
+  b = T(1);
+  EXPECT_FALSE(b->onCoShineEmpty);
+  b->onMouseDown();
+  EXPECT_FALSE(b->tryBreak);
+
   Tile::stopShine = true;
   b->ShineEmptyCover();
   EXPECT_EQ(b->cover->color, (engine::Color{0.5f, 0.5f, 0.5f, 1}));
