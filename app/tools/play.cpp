@@ -100,7 +100,13 @@ int RunPlay(const Args& args) {
   struct SinkReset {
     ~SinkReset() { engine::Log::SetSink(nullptr); }
   } sinkReset;
-  if (scene) return RunPlayScene(root.dir, pack, level, script, store, json);
+  if (scene) {
+    // The wallet's item catalogue comes from the level file's own resources folder, when it has one.
+    const auto catalogue = file.parent_path() / "TollivanScriptable.json";
+    if (std::filesystem::is_regular_file(catalogue, ec))
+      std::filesystem::copy_file(catalogue, root.dir / "TollivanScriptable.json", ec);
+    return RunPlayScene(root.dir, pack, level, script, store, json);
+  }
   engine::World::Options options;
   options.resourcesRoot = root.dir;
   engine::World world(options);

@@ -7,7 +7,9 @@
 //   {"cleared": bool, "moves": N, "records": {"<level key>": {"isClear": bool,
 //    "isPerfectClear": bool, "bestMoveCount": N}}, "wallet": {"<item id>": count},
 //    "popups": [["<name>", params...]], "events": [["<event>", values...]]}
-// with the saved records of every level of the played pack.
+// with the saved records of every level of the played pack, and the wallet's shown items and
+// every item held (the wallet is read from the store when a catalogue "TollivanScriptable.json"
+// lies beside FILE; else it is empty).
 #include <unistd.h>
 
 #include <charconv>
@@ -20,12 +22,14 @@
 
 #include "analytics/analytics_helper.h"
 #include "app/tools/tools.h"
+#include "economy/store/tollivan_instance.h"
 #include "economy/store/wallet.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_description.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/resources/resources.h"
 #include "foundation/core/handler_interfaces.h"
 #include "foundation/data/data_container.h"
 #include "foundation/runtime/debugger.h"
@@ -173,6 +177,8 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
   engine::ComponentTypes::Register<EchoPopup>("EchoPopup");
   Scene::ResetForTest();
   world.CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
+  ZarnPlatform::Store::TollivanInstance storeModule;
+  if (engine::Resources::Resolve("TollivanScriptable.json")) storeModule.Initialize();
 
   auto root = DataContainer<Data::Root>::Data();
   if (!root || pack < 0 || pack >= static_cast<int>(root->packs.size()) || level < 0 ||
@@ -237,7 +243,8 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
   }
   json wallet = json::object();
   if (auto* inv = ZarnPlatform::Store::Wallet::inventory())
-    for (auto& item : *inv) wallet[item.id] = item.count;
+    for (auto& item : *inv)
+      if (!item.hidden || item.count != 0) wallet[item.id] = item.count;
 
   json out = {{"cleared", cleared}, {"moves", moves},          {"records", records},
               {"wallet", wallet},   {"popups", Popups()},      {"events", log->events}};

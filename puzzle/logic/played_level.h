@@ -1,8 +1,7 @@
 #pragma once
-// The pack and level being played, as the line rules and hints read them: pack `packIdx` and
-// its level `levelIdx` of the loaded level data (PlaySceneHandler's indices), none while an
-// index is negative or out of range. The editor's and the daily puzzle's levels join here when
-// those screens exist.
+// The pack and level being played, as the line rules and hints read them: the play scene's
+// CurrentPack and CurrentLevel (the editor's level, the daily pack's level, else pack `packIdx`
+// and its level `levelIdx`), none while an index is negative or out of range.
 #include <memory>
 
 namespace Data {

@@ -373,6 +373,22 @@ void PlaySceneHandler::DoReplay(bool isContinue) {
   usedResetCountInLevel = 0;
 }
 
+void PlaySceneHandler::OnTimerComplete() {
+  retryCount += 1;
+  Scene::ShowPopup("FailPopup", retryCount, [this](std::any result) {
+    if (IsText(result, "continue")) {
+      ActionEventLogger::SendContinueLog();
+      DoReplay(true);
+    } else if (IsText(result, "x")) {
+      retryCount = 0;
+      LeaveInternal();
+    } else {
+      retryCount = 0;
+      DoReplay(false);
+    }
+  });
+}
+
 void PlaySceneHandler::ShowHavingFunPopup() {
   Scene::QueuePopup("NoticePopup", std::string("HavingFun"), [this](std::any result) {
     OmbSoundHelper::Play("popup");

@@ -121,6 +121,8 @@ class PlaySceneHandler : public engine::Component, public IGameScene {
   void ShowFeedbackPopup();
   void DoReplay(bool isContinue);
   void SaveClearInfo();
+  // The time-attack timer ran out: the fail pop-up with the new retry count.
+  void OnTimerComplete();
 
   // Stage events and logs.
   void StartStageEvent();

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,12 @@ class PlaySceneTest : public ::testing::Test {
     Scene::SetTransitionName("Delay");
   }
 
+  // The game's item catalogue, for tests that need a wallet.
+  void AddCatalogue() {
+    std::filesystem::copy_file(std::filesystem::path(PP_SOURCE_DIR) / "assets/Resources/TollivanScriptable.json",
+                               dir_ / "TollivanScriptable.json");
+  }
+
   void WriteRoot(const std::vector<PackSpec>& packs) {
     pb::Data::Root root;
     root.mutable_savedata()->set_key("savedata");
@@ -163,7 +170,9 @@ class PlaySceneTest : public ::testing::Test {
           lv->add_flows(std::string{static_cast<char>(y * spec.width), static_cast<char>(y * spec.width + spec.width - 1)});
       }
     }
-    std::ofstream(dir_ / "Data.Root.bin", std::ios::binary) << root.SerializeAsString();
+    pb::Data::Root copy = root;
+    if (editRoot) editRoot(copy);
+    std::ofstream(dir_ / "Data.Root.bin", std::ios::binary) << copy.SerializeAsString();
   }
 
   PlaySceneHandler* Handler() { return PlaySceneHandler::Instance; }
@@ -187,6 +196,15 @@ class PlaySceneTest : public ::testing::Test {
     }
     InputManagerWithStylusPen::onMouseUp();
     Seconds(1);
+  }
+  // Solves the level being played along its (possibly transformed) flows.
+  void SolvePlayed() {
+    for (const auto& flow : Logic::PlayedFlows()) {
+      if (flow.empty()) continue;
+      std::vector<int> cells;
+      for (const Tile* t : Logic::PathTiles(flow)) cells.push_back(t->index);
+      Stroke(cells);
+    }
   }
   // Solves the bars board row by row.
   void SolveBars(int width, int height) {
@@ -221,6 +239,8 @@ class PlaySceneTest : public ::testing::Test {
     return nullptr;
   }
 
+  // Applied to the generated data before it is written.
+  std::function<void(pb::Data::Root&)> editRoot;
   std::filesystem::path dir_;
   std::unique_ptr<engine::World> world_;
   std::vector<SentEvent> sent;

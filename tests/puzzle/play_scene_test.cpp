@@ -8,6 +8,8 @@
 #include "puzzle/play/clear_info_log_helper.h"
 #include "devtools/editor/editor_scene_handler.h"
 #include "foundation/startup/profile.h"
+#include "economy/store/tollivan_instance.h"
+#include "economy/store/wallet.h"
 #include "tests/puzzle/play_fixture.h"
 
 namespace {
@@ -338,6 +340,168 @@ TEST_F(PlaySceneTest, ClearOpensPacksWhoseCountIsReached) {
   SolveBars(5, 5);
   EXPECT_TRUE(Pack(2)->record().isOpen) << "one star opens the pack that needs one";
   EXPECT_FALSE(Pack(3)->record().isOpen);
+}
+
+}  // namespace
+
+namespace {
+
+using playtest::PlaySceneTest;
+using ::testing::ElementsAre;
+
+std::shared_ptr<Data::Package> PackOf(int i) { return DataContainer<Data::Root>::Data()->packs.at(i); }
+
+TEST_F(PlaySceneTest, ArtLevelClearPopupXStaysInThePlayScene) {
+  Start();
+  Enter(4, 0, "LevelScene");
+  SolvePlayed();
+  Run(30);
+  EXPECT_TRUE(Handler()->band->shown.empty()) << "the art reveal takes the band's place";
+  EXPECT_THAT(Opened(), ElementsAre("ClearPopup"));
+  ASSERT_TRUE(Scene::ClosePopup("ClearPopup", std::string("x")));
+  Run(60);
+  EXPECT_EQ(Scene::CurrentScene()->name(), "PlayScene");
+  EXPECT_NE(Last("art_0_pressX"), nullptr);
+}
+
+TEST_F(PlaySceneTest, NextAfterThePacksLastLevelGoesToThePackSelection) {
+  Start();
+  Enter(2, 0, "LevelScene");
+  SolvePlayed();
+  Run(60);
+  auto param = std::any_cast<std::vector<std::any>>(PopupParam("ClearPopup"));
+  EXPECT_TRUE(std::any_cast<bool>(param[1])) << "packClear";
+  ASSERT_TRUE(Scene::ClosePopup("ClearPopup", std::string("next")));
+  Run(60);
+  EXPECT_EQ(Scene::CurrentScene()->name(), "MainScene");
+  EXPECT_EQ(PlaySceneHandler::levelIdx, 0);
+}
+
+TEST_F(PlaySceneTest, DailyClearMarksTheDayAndNextWalksTheDailyPack) {
+  Start();
+  auto daily = std::make_shared<Data::Package>();
+  daily->name = "dailyPuzzle";
+  daily->levels = {PackOf(1)->levels[5], PackOf(1)->levels[6]};
+  DailyPuzzle::Pack = daily;
+  DailyPuzzle::year = 2026;
+  DailyPuzzle::month = 12;
+  DailyPuzzle::day = 3;
+  Enter(1, 0, "DailyPuzzleScene");
+  EXPECT_EQ(PlaySceneHandler::status, PLAYSCENE_STATUS::DAILY);
+  SolvePlayed();
+  Run(60);
+  EXPECT_EQ(engine::PlayerPrefs::GetString("isClearedDPLv202612"), "001");
+  EXPECT_TRUE(DailyPuzzleLevelManager::GetIsCleared(2026, 12, 3, 1));
+  EXPECT_FALSE(PackOf(1)->levels[5]->record().isClear) << "a daily clear saves no level record";
+  auto param = std::any_cast<std::vector<std::any>>(PopupParam("ClearPopup"));
+  EXPECT_FALSE(std::any_cast<bool>(param[1])) << "packClear reads packs[1]";
+  ASSERT_TRUE(Scene::ClosePopup("ClearPopup", std::string("next")));
+  Run(30);
+  EXPECT_EQ(PlaySceneHandler::levelIdx, 1);
+  SolvePlayed();
+  Run(60);
+  EXPECT_EQ(engine::PlayerPrefs::GetString("isClearedDPLv202612"), "002");
+  ASSERT_TRUE(Scene::ClosePopup("ClearPopup", std::string("next")));
+  Run(60);
+  EXPECT_EQ(Scene::CurrentScene()->name(), "DailyPuzzleScene");
+}
+
+TEST_F(PlaySceneTest, SolverClearSavesTheRecordWithoutStageEvents) {
+  Start();
+  PlaySceneHandler::SetIsSolverMode(true);
+  Enter(1, 1, "solver");
+  Seconds(8);
+  EXPECT_TRUE(PackOf(1)->levels[1]->record().isClear);
+  EXPECT_EQ(Last("clearinfo"), nullptr);
+  EXPECT_EQ(Last("level_start"), nullptr);
+  EXPECT_TRUE(PlaySceneHandler::enableBtn);
+}
+
+TEST_F(PlaySceneTest, FailPopupRaisesTheRetryCountUntilItIsLeft) {
+  Start();
+  Enter(1, 0, "MainScene");
+  std::vector<int> counts;
+  for (int i = 0; i < 3; ++i) {
+    Handler()->OnTimerComplete();
+    Run(10);
+    counts.push_back(std::any_cast<int>(PopupParam("FailPopup")));
+    ASSERT_TRUE(Scene::ClosePopup("FailPopup", std::string("continue")));
+    Run(10);
+  }
+  EXPECT_THAT(counts, ElementsAre(1, 2, 3));
+  Handler()->OnTimerComplete();
+  Run(10);
+  ASSERT_TRUE(Scene::ClosePopup("FailPopup", std::string("x")));
+  Run(60);
+  EXPECT_EQ(Handler()->retryCount, 0);
+  EXPECT_EQ(Scene::CurrentScene()->name(), "MainScene") << "back to the pack selection";
+  ASSERT_NE(Last("clearinfo"), nullptr);
+  EXPECT_EQ(Last("clearinfo")->Get("v1"), "0") << "a stage end without a clear";
+}
+
+TEST_F(PlaySceneTest, BackKeyIsIgnoredWhileButtonsAreOff) {
+  Start();
+  Enter(1, 0, "MainScene");
+  const size_t before = OmbSoundHelper::PlayedSounds().size();
+  PlaySceneHandler::enableBtn = false;
+  Handler()->OnEscape();
+  Run(60);
+  EXPECT_EQ(OmbSoundHelper::PlayedSounds().size(), before) << "not even a sound";
+  EXPECT_EQ(Scene::CurrentScene()->name(), "PlayScene");
+  PlaySceneHandler::enableBtn = true;
+  Handler()->OnEscape();
+  Run(60);
+  EXPECT_EQ(OmbSoundHelper::PlayedSounds().back().name, "button_back");
+  EXPECT_EQ(Scene::CurrentScene()->name(), "MainScene");
+}
+
+TEST_F(PlaySceneTest, FirstClearLogOfTheNinthLevelOfPackElevenWithinFiveDays) {
+  std::vector<playtest::PackSpec> packs;
+  for (int i = 0; i < 12; ++i) packs.push_back({"p" + std::to_string(i), 9});
+  Start(packs);
+  Enter(11, 8, "LevelScene");
+  SolveBars(5, 5);
+  EXPECT_NE(Last("level_clear_011_0009"), nullptr);
+  Run(60);
+  ASSERT_TRUE(Scene::ClosePopup("ClearPopup", std::string("replay")));
+  Run(10);
+  sent.clear();
+  SolveBars(5, 5);
+  EXPECT_EQ(Last("level_clear_011_0009"), nullptr) << "only the first clear";
+}
+
+TEST_F(PlaySceneTest, ClearLogIsNotSentSixDaysAfterInstall) {
+  std::vector<playtest::PackSpec> packs;
+  for (int i = 0; i < 12; ++i) packs.push_back({"p" + std::to_string(i), 9});
+  Start(packs);
+  Ombrix::Profile::SetInstallTime(foundation::DateTime::UtcNow().AddDays(-6));
+  Enter(11, 8, "LevelScene");
+  SolveBars(5, 5);
+  EXPECT_EQ(Last("level_clear_011_0009"), nullptr);
+}
+
+TEST_F(PlaySceneTest, HeldPackItemOpensOnePackOfThatNamePerCall) {
+  editRoot = [](pb::Data::Root& root) {
+    for (int i : {2, 3}) root.mutable_packs(i)->set_name("wall");
+  };
+  AddCatalogue();
+  Start();
+  ZarnPlatform::Store::TollivanInstance store;
+  store.Initialize();
+  PackageManager::OpenUnlocked();
+  EXPECT_FALSE(PackOf(3)->record().isOpen) << "on sale, and no item held";
+  ZarnPlatform::Store::Wallet::Gain("wallpack", 1, std::string("test"));
+  PackageManager::SetClearedLevelCount(true);
+  PackageManager::OpenUnlocked();
+  EXPECT_TRUE(PackOf(2)->record().isOpen || PackOf(3)->record().isOpen);
+  PackOf(2)->record().isOpen = false;
+  PackOf(3)->record().isOpen = false;
+  PackOf(2)->unlockLevelNumber = 99;  // keep the count rule out of the way
+  PackageManager::OpenUnlocked();
+  EXPECT_TRUE(PackOf(2)->record().isOpen);
+  EXPECT_FALSE(PackOf(3)->record().isOpen) << "one pack per name and call, the first in data order";
+  PackageManager::OpenUnlocked();
+  EXPECT_TRUE(PackOf(3)->record().isOpen);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(PlaySceneTool, ClearIsSavedAndReadBackAfterARestart) {
   bool quality = false;
   for (auto& e : a["events"]) quality = quality || e[0] == "LevelQuality";
   EXPECT_TRUE(quality);
-  EXPECT_TRUE(a.contains("wallet"));
+  EXPECT_EQ(a["wallet"]["coin"], 0) << "the wallet of the store, read through the catalogue beside the level file";
 
   // A restart that plays nothing reads the saved clear back.
   const ToolRun second = PlayScene(store, "w1", "--json");
