@@ -10,6 +10,8 @@
 #include "foundation/startup/profile.h"
 #include "economy/store/tollivan_instance.h"
 #include "economy/store/wallet.h"
+#include "analytics/logs/play_logs.h"
+#include "engine/render/screen.h"
 #include "tests/puzzle/play_fixture.h"
 
 namespace {
@@ -502,6 +504,87 @@ TEST_F(PlaySceneTest, HeldPackItemOpensOnePackOfThatNamePerCall) {
   EXPECT_FALSE(PackOf(3)->record().isOpen) << "one pack per name and call, the first in data order";
   PackageManager::OpenUnlocked();
   EXPECT_TRUE(PackOf(3)->record().isOpen);
+}
+
+}  // namespace
+
+namespace {
+
+using playtest::PlaySceneTest;
+using ::testing::ElementsAre;
+
+TEST_F(PlaySceneTest, TabletAspect) {
+  Start();
+  engine::Screen::SetResolution(1536, 2048);  // 3:4
+  EXPECT_TRUE(PlaySceneHandler::isIpad());
+  engine::Screen::SetResolution(1080, 1920);  // 9:16
+  EXPECT_FALSE(PlaySceneHandler::isIpad());
+}
+
+TEST_F(PlaySceneTest, TutorialStartedDuringAPlayReturnsToTheRememberedLevel) {
+  Start();
+  Enter(1, 7, "LevelScene");
+  PlaySceneHandler::SaveLastLevel();
+  Enter(0, 0, "PlayScene");
+  EXPECT_EQ(PlaySceneHandler::status, PLAYSCENE_STATUS::TUTORIAL);
+  EXPECT_TRUE(PlaySceneHandler::isLastLevelSaved);
+  Handler()->LeaveGame();
+  Run(60);
+  EXPECT_EQ(PlaySceneHandler::packIdx, 1);
+  EXPECT_EQ(PlaySceneHandler::levelIdx, 7);
+  EXPECT_EQ(PlaySceneHandler::lastSceneName, "LevelScene");
+  EXPECT_EQ(PlaySceneHandler::status, PLAYSCENE_STATUS::DEFAULT);
+  EXPECT_FALSE(PlaySceneHandler::isLastLevelSaved);
+  EXPECT_EQ(PlaySceneHandler::pluperfectSceneName, std::optional<std::string>(""));
+}
+
+TEST_F(PlaySceneTest, TutorialBoardSendsItsStageStartAndClearedEndAtOnce) {
+  Start();
+  Enter(0, 0, "MainScene");
+  EXPECT_NE(Last("level_start"), nullptr);
+  ASSERT_NE(Last("clearinfo"), nullptr);
+  EXPECT_EQ(Last("clearinfo")->Get("v1"), "1");
+  EXPECT_EQ(TollivanLogger::packageInfoCache(), "") << "the tutorial leaves the pack text alone";
+  Enter(1, 0, "LevelScene");
+  EXPECT_EQ(TollivanLogger::packageInfoCache(), "playscene_basic_regular");
+}
+
+TEST_F(PlaySceneTest, FillUpTheBlankReplacesTheNextBand) {
+  Start();
+  Enter(1, 0, "LevelScene");
+  Handler()->logic->OnAllHoleConnectedButNotCleared.Invoke();
+  SolveBars(5, 5);
+  EXPECT_THAT(Handler()->band->shown, ElementsAre("Fill up the blank!"));
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("af_level0_clear"), 1);
+}
+
+TEST_F(PlaySceneTest, HavingFunNoLeadsToRateUsWhoseNoMarksTheGameRated) {
+  Start();
+  Enter(1, 29, "LevelScene");
+  SolveBars(5, 5);
+  Run(60);
+  ASSERT_TRUE(Scene::ClosePopup("OpenCoinPopup", std::string("ok")));
+  Run(30);
+  ASSERT_TRUE(Scene::ClosePopup("ClearPopup", std::any{}));
+  Run(30);
+  ASSERT_TRUE(Scene::ClosePopup("NoticePopup", std::string("no")));
+  Run(30);
+  EXPECT_EQ(std::any_cast<std::string>(PopupParam("NoticePopup")), "RateUs");
+  ASSERT_TRUE(Scene::ClosePopup("NoticePopup", std::string("no")));
+  Run(30);
+  EXPECT_TRUE(DataContainer<Data::Root>::Data()->savedata->record().rated);
+  EXPECT_THAT(engine::PlayerPrefs::GetString("savedata"), ::testing::HasSubstr("\"rated\":true"));
+}
+
+TEST_F(PlaySceneTest, LeavingResetsTheRetryCount) {
+  Start();
+  Enter(1, 0, "LevelScene");
+  Handler()->retryCount = 2;
+  Handler()->LeaveGame();
+  Run(60);
+  EXPECT_EQ(Handler()->retryCount, 0);
+  EXPECT_FALSE(Handler()->isPlaying);
+  EXPECT_EQ(Scene::CurrentScene()->name(), "MainScene");
 }
 
 }  // namespace
