@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "engine/core/world.h"
+#include "playerdata/records/level_clear.h"
 #include "foundation/data/data_container.h"
 #include "foundation/runtime/debugger.h"
 #include "puzzle/board/data_util.h"
@@ -49,13 +50,16 @@ std::shared_ptr<Data::Package> DataUtil::GetPack(const Data::Level& level) {
   return entry.pack.lock();
 }
 
-void DataUtil::SaveClearInfo(Data::Level& level) {
-  const int32_t moves = Logic::moveCount();
+void records::ApplyClear(Data::Level& level, int32_t moves) {
   auto& record = level.record();
   if (record.bestMoveCount == 0 || moves < record.bestMoveCount) record.bestMoveCount = moves;
   // Every flow entry counts here, empty ones included.
   record.isPerfectClear = static_cast<int64_t>(level.flows.size()) >= record.bestMoveCount;
   record.isClear = true;
+}
+
+void DataUtil::SaveClearInfo(Data::Level& level) {
+  records::ApplyClear(level, Logic::moveCount());
 
   if (auto pack = GetPack(level)) {
     if (auto root = DataContainer<Data::Root>::Data(); root && root->savedata) {

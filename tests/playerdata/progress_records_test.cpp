@@ -17,10 +17,13 @@
 #include "foundation/startup/profile.h"
 #include "metagame/versions/version_manager.h"
 #include "playerdata/records/data_restoration.h"
+#include "playerdata/records/preference_helper.h"
+#include "playerdata/records/save_data_handler.h"
 #include "puzzle/board/data_util.h"
 #include "puzzle/data/level_data.h"
 #include "puzzle/data/level_data.pb.h"
 #include "puzzle/logic/logic.h"
+#include "puzzle/play/play_scene_handler.h"
 #include "tests/foundation/log_capture.h"
 
 namespace {
@@ -172,6 +175,45 @@ TEST_F(ProgressRecordsTest, PackOfALevel) {
   // A reloaded tree answers with its own packs.
   DataContainer<Data::Root>::Reload();
   EXPECT_EQ(DataUtil::GetPack(*LevelOf(1, 0)), DataContainer<Data::Root>::Data()->packs[1]);
+}
+
+TEST_F(ProgressRecordsTest, OlderClearRecordByPositions) {
+  WriteData({{"5x5", {0, 1}}, {"6x6", {0}}});
+  EXPECT_EQ(SaveDataHandler::LoadLastSaved(), (std::pair<int, int>{0, 0}));
+  PlaySceneHandler::ResetForTest();
+  PlaySceneHandler::packIdx = 0;
+  Logic::SetMoveCount(4);
+  SaveDataHandler::SaveCleared(0, 1);
+  EXPECT_EQ(Stored("5x5.1"), Record(true, true, 4));
+  EXPECT_EQ(Stored("savedata"),
+            R"({"lastPlayedPackIdx":0,"lastPlayedLevelIdx":1,"rated":false,"enableBGM":true,"enableSFX":true,"theme":"XMAS"})");
+  EXPECT_EQ(DataContainer<Data::Root>::Data()->packs[0]->record().lastPlayedLevelIdx, 1);
+  EXPECT_EQ(SaveDataHandler::LoadLastSaved(), (std::pair<int, int>{1, 0}));
+
+  SaveDataHandler::SaveCleared(2, 0);
+  SaveDataHandler::SaveCleared(1, 5);
+  EXPECT_EQ(log.From("SaveDataHandler.SaveCleared: no level at").size(), 2u);
+  EXPECT_EQ(Stored("6x6.0"), "<none>");
+  PlaySceneHandler::ResetForTest();
+}
+
+TEST_F(ProgressRecordsTest, PreferenceHelperWritesAtOnce) {
+  EXPECT_TRUE(PreferenceHelper::intValue.IsDefault(PreferenceHelper::Keys::EARN_HINT_COUNT));
+  EXPECT_EQ(PreferenceHelper::intValue[PreferenceHelper::Keys::EARN_HINT_COUNT], -1544551);
+  EXPECT_EQ(PreferenceHelper::intValue.GetValue(PreferenceHelper::Keys::EARN_HINT_COUNT, 3), 3);
+  EXPECT_TRUE(PreferenceHelper::strValue.IsDefault("name"));
+  PreferenceHelper::intValue.Set(PreferenceHelper::Keys::EARN_HINT_COUNT, 2);
+  PreferenceHelper::strValue.Set("name", "x");
+  PreferenceHelper::floatValue.Set("ratio", 0.5f);
+
+  world.reset();  // no save: the helper already committed
+  engine::World::Options o;
+  o.prefsPath = root / "prefs.db";
+  world = std::make_unique<engine::World>(o);
+  EXPECT_EQ(PreferenceHelper::intValue[PreferenceHelper::Keys::EARN_HINT_COUNT], 2);
+  EXPECT_FALSE(PreferenceHelper::strValue.IsDefault("name"));
+  EXPECT_EQ(PreferenceHelper::floatValue["ratio"], 0.5f);
+  EXPECT_EQ(PreferenceHelper::floatValue["none"], 0.0f);
 }
 
 TEST(VersionNumbers, DottedTexts) {
