@@ -110,6 +110,7 @@ void BM_ReleaseAfterSixCuts(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_ReleaseAfterSixCuts);
+// Each iteration lays the stroke again untimed (ticks included), so a fixed count keeps the run short.
+BENCHMARK(BM_ReleaseAfterSixCuts)->Iterations(3000);
 
 }  // namespace
