@@ -63,7 +63,9 @@ void Hint::Refresh() {
   hideList.clear();
 }
 
-bool Hint::IsOn(int colour) const { return std::find(hintList.begin(), hintList.end(), colour) != hintList.end(); }
+bool Hint::IsOn(int colour) const {
+  return std::find(hintList.begin(), hintList.end(), colour) != hintList.end();
+}
 
 void Hint::ShowMarkers(int colour, bool show) {
   for (Tile* t : Board::tileList)

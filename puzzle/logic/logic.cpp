@@ -322,7 +322,8 @@ void Logic::Invade(Tile* t) {
   }
   Line* line = LineOf(d);
   // Tiles already standing by ride along, so the cut below removes them again.
-  if (line && !standingByList.empty()) line->insert(line->end(), standingByList.begin(), standingByList.end());
+  if (line && !standingByList.empty())
+    line->insert(line->end(), standingByList.begin(), standingByList.end());
   standingByList = DeletePipeThisAndAfter(t, d);
   for (Tile* x : standingByList)
     if (!x->isStandingBy) x->BeStandingBy();
@@ -476,8 +477,10 @@ bool Logic::RemainLastPipeLine() const {
   int count = 0;
   std::vector<Line> paths;
   for (const auto& f : flows)
-    if (f.empty()) ++count;
-    else paths.push_back(PathTiles(f));
+    if (f.empty())
+      ++count;
+    else
+      paths.push_back(PathTiles(f));
   const size_t n = std::min(pipeLines.size(), flows.size());
   for (size_t i = 0; i < n; ++i)
     for (const Line& p : paths)

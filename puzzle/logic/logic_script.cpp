@@ -37,7 +37,8 @@ std::optional<double> Seconds(std::string_view text) {
     if (!(ch >= '0' && ch <= '9') && ch != '.') return std::nullopt;
   double v = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v > 3600) return std::nullopt;
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v > 3600)
+    return std::nullopt;
   return v;
 }
 
@@ -121,7 +122,8 @@ bool LogicScript::Check(const std::string& token, std::string& error) const {
   if (token.rfind("hint", 0) == 0) {
     auto c = Cell(std::string_view(token).substr(4));
     if (!c) return bad("expected hint<colour>");
-    if (*c >= static_cast<int>(logic_->pipeLines.size())) return bad("no colour " + std::to_string(*c) + " on this level");
+    if (*c >= static_cast<int>(logic_->pipeLines.size()))
+      return bad("no colour " + std::to_string(*c) + " on this level");
     return true;
   }
   if (token.size() > 1 && (token[0] == 'd' || token[0] == 'm')) {
@@ -222,9 +224,9 @@ std::string LogicScript::ToJson(const Snapshot& s) {
     lines += "]";
   }
   lines += "]";
-  return "{\"token\": " + Quote(s.token) + ", \"lines\": " + lines + ", \"moves\": " + std::to_string(s.moves) +
-         ", \"canUndo\": " + (s.canUndo ? "true" : "false") + ", \"sounds\": " + JsonList(s.sounds) +
-         ", \"events\": " + JsonList(s.events) + "}";
+  return "{\"token\": " + Quote(s.token) + ", \"lines\": " + lines +
+         ", \"moves\": " + std::to_string(s.moves) + ", \"canUndo\": " + (s.canUndo ? "true" : "false") +
+         ", \"sounds\": " + JsonList(s.sounds) + ", \"events\": " + JsonList(s.events) + "}";
 }
 
 std::string LogicScript::ToText(const Snapshot& s) {
@@ -250,5 +252,6 @@ std::string LogicScript::ToText(const Snapshot& s) {
 }
 
 std::string LogicScript::ClearedJson(bool cleared, int moves) {
-  return std::string("{\"cleared\": ") + (cleared ? "true" : "false") + ", \"moves\": " + std::to_string(moves) + "}";
+  return std::string("{\"cleared\": ") + (cleared ? "true" : "false") +
+         ", \"moves\": " + std::to_string(moves) + "}";
 }

@@ -12,6 +12,7 @@
 
 #include "analytics/analytics_helper.h"
 #include "engine/core/world.h"
+#include "live/daily/daily_puzzle.h"
 #include "presentation/services/omb_sound_helper.h"
 #include "puzzle/board/board.h"
 #include "puzzle/board/data_util.h"
@@ -39,13 +40,19 @@ enum TestLevel {
   kLong = 2,      // 32 x 2, colour 0 along row 0, colour 1 along row 1
   kUTurnGap = 3,  // kUTurn with an empty second flow
   kBarsWall = 4,  // kBars with a wall between cells 3 and 4
+  kHook = 5,      // 3 x 3, colour 0 along 0 -> 2 -> 8, colour 1 along 3 -> 6 -> 7, cell 4 a gap
 };
 
 inline std::vector<LevelSpec> TestLevels() {
   LevelSpec bars{5, 5, {{0, 4}, {5, 9}, {10, 14}, {15, 19}, {20, 24}}, {}};
   LevelSpec wall = bars;
   wall.walls = {{3, 4}};
-  return {bars, {4, 2, {{0, 3, 7, 4}}, {}}, {32, 2, {{0, 31}, {32, 63}}, {}}, {4, 2, {{0, 3, 7, 4}, {}}, {}}, wall};
+  return {bars,
+          {4, 2, {{0, 3, 7, 4}}, {}},
+          {32, 2, {{0, 31}, {32, 63}}, {}},
+          {4, 2, {{0, 3, 7, 4}, {}}, {}},
+          wall,
+          {3, 3, {{0, 2, 8}, {3, 6, 7}}, {}}};
 }
 
 // Records every analytics event by name.
@@ -90,6 +97,7 @@ class LogicTest : public ::testing::Test {
     PlaySceneHandler::ResetForTest();
     InputManagerWithStylusPen::ResetForTest();
     Tile::stopShine = false;
+    DailyPuzzle::ResetForTest();
   }
 
   void WriteLevels(const std::vector<LevelSpec>& specs) {
@@ -104,7 +112,8 @@ class LogicTest : public ::testing::Test {
       lv->set_height(specs[i].height);
       lv->set_key("test." + std::to_string(i));
       for (const auto& f : specs[i].flows) lv->add_flows(std::string(f.begin(), f.end()));
-      for (auto [a, b] : specs[i].walls) lv->add_walls(std::string{static_cast<char>(a), static_cast<char>(b)});
+      for (auto [a, b] : specs[i].walls)
+        lv->add_walls(std::string{static_cast<char>(a), static_cast<char>(b)});
     }
     std::ofstream(dir_ / "Data.Root.bin", std::ios::binary) << root.SerializeAsString();
   }

@@ -9,6 +9,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testutil::kBars;
 using testutil::kBarsWall;
+using testutil::kHook;
 using testutil::kLong;
 using testutil::kUTurn;
 using testutil::kUTurnGap;
@@ -395,6 +396,22 @@ TEST_F(LogicRules, AHintOfAChosenColourLaysThatColour) {
   EXPECT_EQ(Logic::moveCount(), 1);
 }
 
+TEST_F(LogicRules, OnADailyPuzzleHintsAndCompletionsLayTheTransformedSolution) {
+  // 2024-03-05 and level index 5: (2024 + 3 + 5 + 5) mod 6 = 3, three quarter turns.
+  DailyPuzzle::year = 2024;
+  DailyPuzzle::month = 3;
+  DailyPuzzle::day = 5;
+  PlaySceneHandler::status = PLAYSCENE_STATUS::DAILY;
+  Open(kHook);
+  ASSERT_TRUE(T(6)->IsHole());
+  Play("hint");
+  EXPECT_EQ(Line(0), (V{6, 3, 0, 1, 2}));
+  // Colour 1 is then the only unmatched flow: a double tap on its hole lays its turned path.
+  Play("w1 d7 u w0.2 d7");
+  EXPECT_EQ(Line(1), (V{7, 8, 5}));
+  EXPECT_TRUE(play_->Cleared());
+}
+
 // ---- the driver -------------------------------------------------------------------------------
 
 TEST_F(LogicRules, MalformedTokensAndOffBoardCellsAreRefusedByName) {
@@ -412,9 +429,10 @@ TEST_F(LogicRules, MalformedTokensAndOffBoardCellsAreRefusedByName) {
 TEST_F(LogicRules, JsonSnapshotsHaveTheFixedShape) {
   Open(kBars);
   auto s = Play("d0 m1 m2 m3 u");
-  EXPECT_EQ(LogicScript::ToJson(s.back()),
-            "{\"token\": \"u\", \"lines\": [[0, 1, 2, 3, 4], [], [], [], []], \"moves\": 1, \"canUndo\": true, "
-            "\"sounds\": [\"connect\"], \"events\": [\"OnDidUp\"]}");
+  EXPECT_EQ(
+      LogicScript::ToJson(s.back()),
+      "{\"token\": \"u\", \"lines\": [[0, 1, 2, 3, 4], [], [], [], []], \"moves\": 1, \"canUndo\": true, "
+      "\"sounds\": [\"connect\"], \"events\": [\"OnDidUp\"]}");
   EXPECT_EQ(LogicScript::ClearedJson(false, 1), "{\"cleared\": false, \"moves\": 1}");
 }
 

@@ -71,8 +71,8 @@ TEST(PlayTool, EveryStarterLevelIsSolvedByReplayingItsFlows) {
       const auto& l = root.packs(p).levels(i);
       SCOPED_TRACE(root.packs(p).name() + "." + std::to_string(i));
       const std::string script = LogicScript::SolutionScript(Flows(l), l.width());
-      const auto r = Play(Shell(kResource) + " " + std::to_string(p) + " " + std::to_string(i) + " --json --script " +
-                          Shell(script));
+      const auto r = Play(Shell(kResource) + " " + std::to_string(p) + " " + std::to_string(i) +
+                          " --json --script " + Shell(script));
       ASSERT_EQ(r.code, 0) << r.err;
       ASSERT_EQ(r.lines.size(), LogicScript::Tokenize(script).size() + 1);
       int flows = 0;
@@ -102,7 +102,8 @@ TEST(PlayTool, JsonLinesHaveTheFixedKeysInOrder) {
     EXPECT_EQ(j["lines"].size(), 5u);
   }
   EXPECT_EQ(r.lines[0],
-            "{\"token\": \"d24\", \"lines\": [[24], [], [], [], []], \"moves\": 0, \"canUndo\": false, \"sounds\": [], "
+            "{\"token\": \"d24\", \"lines\": [[24], [], [], [], []], \"moves\": 0, \"canUndo\": false, "
+            "\"sounds\": [], "
             "\"events\": [\"OnDidDown\"]}");
   const auto up = nlohmann::json::parse(r.lines[2]);
   EXPECT_EQ(up["moves"], 1);
