@@ -2,6 +2,7 @@
 // by cell index on a manual clock.
 #include <gmock/gmock.h>
 
+#include "foundation/data/data_container.h"
 #include "puzzle/effects/jump.h"
 #include "tests/puzzle/logic_fixture.h"
 
@@ -402,8 +403,11 @@ TEST_F(LogicRules, OnADailyPuzzleHintsAndCompletionsLayTheTransformedSolution) {
   DailyPuzzle::month = 3;
   DailyPuzzle::day = 5;
   PlaySceneHandler::status = PLAYSCENE_STATUS::DAILY;
+  PlaySceneHandler::lastSceneName = "DailyPuzzleScene";
+  DailyPuzzle::Pack = DataContainer<Data::Root>::Data()->packs.at(0);
   Open(kHook);
-  ASSERT_TRUE(T(6)->IsHole());
+  ASSERT_TRUE(play_);
+  ASSERT_TRUE(T(6) && T(6)->IsHole());
   Play("hint");
   EXPECT_EQ(Line(0), (V{6, 3, 0, 1, 2}));
   // Colour 1 is then the only unmatched flow: a double tap on its hole lays its turned path.
