@@ -1,19 +1,19 @@
 #include "engine/prefs/prefs_store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
-
-#include <sqlite3.h>
 
 namespace {
 
 class PrefsStoreTest : public ::testing::Test {
  protected:
   std::filesystem::path path = std::filesystem::temp_directory_path() /
-                               ("prefs_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                               ("prefs_" + std::to_string(::getpid()) + "_" +
                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
   void SetUp() override { std::filesystem::remove(path); }
   void TearDown() override { std::filesystem::remove(path); }
@@ -94,7 +94,8 @@ long RunAndKill(Body body, int reportsBeforeKill) {
   }
   close(fds[1]);
   long last = -1, n = 0;
-  for (int i = 0; i < reportsBeforeKill && read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n); ++i) last = n;
+  for (int i = 0; i < reportsBeforeKill && read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n); ++i)
+    last = n;
   kill(pid, SIGKILL);
   int status = 0;
   waitpid(pid, &status, 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -36,9 +37,9 @@ std::string Cells(std::initializer_list<int> cells) {
 
 class BoardTool : public ::testing::Test {
  protected:
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("board_tool_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("board_tool_" + std::to_string(::getpid()) + "_" +
+                               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   std::filesystem::path file = dir / "levels.bin";
 
   void SetUp() override {

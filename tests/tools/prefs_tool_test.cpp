@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -28,7 +29,8 @@ Run Tool(const std::string& args, const std::string& env = "") {
 class PrefsTool : public ::testing::Test {
  protected:
   std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("prefs_tool_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                              ("prefs_tool_" + std::to_string(::getpid()) + "_" +
+                               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   void SetUp() override {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
