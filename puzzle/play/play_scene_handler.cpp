@@ -65,7 +65,9 @@ PLAYSCENE_STATUS PlaySceneHandler::ChooseStatus(const std::string& source, int p
   if (source == "EditorScene") return PLAYSCENE_STATUS::EDITOR;
   if (pack == 0) return PLAYSCENE_STATUS::TUTORIAL;
   if (source == "DailyPuzzleScene") return PLAYSCENE_STATUS::DAILY;
-  auto current = CurrentPack();
+  // packs[pack] itself: CurrentPack would still follow the previous entry's status, and after a
+  // daily play name the daily pack.
+  auto current = PackAt(pack);
   if (current && current->record().isOpen) return PLAYSCENE_STATUS::DEFAULT;
   if (current && current->onSale) return PLAYSCENE_STATUS::TRIAL;
   return PLAYSCENE_STATUS::DEFAULT;

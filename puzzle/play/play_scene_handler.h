@@ -56,7 +56,7 @@ class PlaySceneHandler : public engine::Component, public IGameScene {
   static void SaveLastLevel();
   static void EnableBtn(bool value) { enableBtn = value; }
 
-  // The status an entry from `source` into pack `pack` takes (CurrentPack must already name it).
+  // The status an entry from `source` into pack `pack` takes.
   static PLAYSCENE_STATUS ChooseStatus(const std::string& source, int pack);
 
   // Score of a stage end: 100 within the minimum, 10 less per move beyond it, never below 0.

@@ -46,6 +46,9 @@ TEST_F(PlaySceneTest, StatusFollowsTheSourceAndThePack) {
     PlaySceneHandler::packIdx = c.pack;
     EXPECT_EQ(PlaySceneHandler::ChooseStatus(c.source, c.pack), c.want) << c.source << " " << c.pack;
   }
+  PlaySceneHandler::status = PLAYSCENE_STATUS::DAILY;  // left by a daily play
+  EXPECT_EQ(PlaySceneHandler::ChooseStatus("LevelScene", 3), PLAYSCENE_STATUS::TRIAL) << "the pack entered, not the daily one";
+  PlaySceneHandler::status = PLAYSCENE_STATUS::DEFAULT;
   Pack(3)->record().isOpen = true;
   EXPECT_EQ(PlaySceneHandler::ChooseStatus("LevelScene", 3), PLAYSCENE_STATUS::DEFAULT) << "open by record beats on sale";
 
