@@ -73,8 +73,8 @@ engine::Task<> Platform::InitAsync(engine::Progress progress) {
 }
 
 engine::Task<> Platform::PreventInvalidCalendarException(engine::Progress progress) {
-  // Our date helpers format the Umm al-Qura, Thai Buddhist and Hijri cultures without any
-  // preparation, so the culture is only read here.
+  // The date helper needs no calendar set-up: it writes the Buddhist year for Thai and the
+  // Gregorian calendar for every other culture, Arabic and Pashto included. Only the name is read.
   (void)engine::Application::cultureName();
   if (progress) progress(1);
   co_return;
