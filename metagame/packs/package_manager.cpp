@@ -11,11 +11,11 @@
 
 namespace {
 
-struct State {
+struct PackageManagerState {
   int clearedLevelCount = 0;
 };
 
-State& S() { return engine::World::Current().Service<State>(); }
+PackageManagerState& S() { return engine::World::Current().Service<PackageManagerState>(); }
 
 std::vector<std::shared_ptr<Data::Package>> Packs() {
   auto root = DataContainer<Data::Root>::Data();

@@ -14,12 +14,12 @@ using ZarnModule::CommonLog::WinInfo;
 
 namespace {
 
-struct State {
+struct ClearInfoLogState {
   std::unique_ptr<ClearInfoLogger> logger;
   std::string level;
 };
 
-State& S() { return engine::World::Current().Service<State>(); }
+ClearInfoLogState& S() { return engine::World::Current().Service<ClearInfoLogState>(); }
 
 }  // namespace
 
