@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -104,19 +103,27 @@ class World {
 
   // A per-world singleton of any default-constructible type, made on first use and destroyed
   // with the world (after its objects), in reverse order of creation.
+  // Keyed by a per-type address rather than typeid: with clang, typeid of same-named types in
+  // different anonymous namespaces compares equal, which would merge unrelated services.
+  template <class T>
+  static const void* ServiceKey() {
+    static const char key = 0;
+    return &key;
+  }
+
   template <class T>
   T& Service() {
-    auto it = services_.find(std::type_index(typeid(T)));
+    auto it = services_.find(ServiceKey<T>());
     if (it != services_.end()) return *static_cast<T*>(it->second.get());
     auto holder = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
     T* raw = static_cast<T*>(holder.get());
-    services_.emplace(std::type_index(typeid(T)), holder);
+    services_.emplace(ServiceKey<T>(), holder);
     serviceOrder_.push_back(std::move(holder));
     return *raw;
   }
   template <class T>
   T* FindService() {
-    auto it = services_.find(std::type_index(typeid(T)));
+    auto it = services_.find(ServiceKey<T>());
     return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
 
@@ -153,7 +160,7 @@ class World {
   bool quitRequested_ = false;
   int newObjectScene_ = 0;
   bool tearingDown_ = false;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  std::unordered_map<const void*, std::shared_ptr<void>> services_;
   std::vector<std::shared_ptr<void>> serviceOrder_;
 
   void RunHooks(FramePhase phase);
