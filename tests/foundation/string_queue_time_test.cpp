@@ -17,7 +17,8 @@ TEST(CircularQueneTest, KeepsTheNewestTenAndPopsTheNewest) {
   CircularQuene<std::string> q(10);
   for (int i = 1; i <= 11; ++i) q.Add("s" + std::to_string(i));
   ASSERT_EQ(q.size(), 10u);
-  EXPECT_EQ(q.front(), "s2");
+  EXPECT_EQ(std::vector<std::string>(q.begin(), q.end()),
+            (std::vector<std::string>{"s2", "s3", "s4", "s5", "s6", "s7", "s8", "s9", "s10", "s11"}));
   EXPECT_EQ(q.Pop(), "s11");
   EXPECT_EQ(q.size(), 9u);
   CircularQuene<std::string> empty(3);

@@ -49,6 +49,7 @@ TEST_F(TaskManagerTest, DoNextFrameWaitsTheGivenFrames) {
     const int start = world.clock().frameCount();
     int ranAt = -100;
     TaskManager::DoNextFrame([&] { ranAt = world.clock().frameCount(); }, count);
+    EXPECT_EQ(ranAt != -100, count <= 0) << "no wait runs inside the call, any wait only on a later frame";
     for (int i = 0; i < 6; ++i) world.Tick(0.016f);
     EXPECT_EQ(ranAt, start + std::max(count, 0));
   }

@@ -36,6 +36,8 @@ TEST_F(PoolTest, KeysIgnoreCaseAndWarmUpNamesRestartPerCall) {
   OmbPool::WarmUpItem("tile", 3);
   EXPECT_TRUE(OmbPool::Contains("TILE"));
   auto* holder = PoolManager::Instance();
+  ASSERT_EQ(holder->poolInfos.size(), 1u);
+  EXPECT_EQ(holder->poolInfos.begin()->first, "tile") << "the template \"Tile\" is kept under its lower-case name";
   ASSERT_EQ(holder->transform().childCount(), 3);
   EXPECT_EQ(holder->transform().GetChild(2)->gameObject()->name(), "tile_2");
   EXPECT_FALSE(holder->transform().GetChild(0)->gameObject()->activeSelf());

@@ -47,8 +47,10 @@ class PopupTest : public ::testing::Test {
 
 TEST_F(PopupTest, FollowUpsOpenInOrderAfterTheCloseCallback) {
   std::vector<std::string> results;
+  bool aActiveAtCallback = true;
   Scene::ShowPopup("A", {}, [&](std::any r) {
     results.push_back(std::any_cast<std::string>(r));
+    aActiveAtCallback = Find("A")->activeSelf();
     Trace().push_back("callback A");
   });
   EXPECT_NE(IndexOf("A:OnEnterPopup(A)"), std::string::npos) << "the member itself when the parameter is none";
@@ -70,6 +72,7 @@ TEST_F(PopupTest, FollowUpsOpenInOrderAfterTheCloseCallback) {
   EXPECT_LT(IndexOf("A:HideEnd"), leave);
   EXPECT_LT(leave, cb);
   EXPECT_LT(cb, enterB);
+  EXPECT_FALSE(aActiveAtCallback) << "the callback comes after the deactivation";
   EXPECT_FALSE(Find("A")->activeSelf());
   EXPECT_FLOAT_EQ(Depth("B"), Scene::popupBaseDepth()) << "B took A's place on the stack";
   ASSERT_TRUE(Scene::ClosePopup("B", std::string("x")));
