@@ -50,7 +50,10 @@ int Dump(const Args& args) {
   }
   engine::PrefsStore prefs(store, engine::PrefsStore::Mode::ReadOnly);
   if (!prefs.IsOpen()) {
-    std::fprintf(stderr, "prefs dump: %s is not a preference store (%s)\n", store.c_str(), prefs.error().c_str());
+    // The store's reasons start with the same words; say them once.
+    std::string why = prefs.error();
+    if (const std::string lead = "not a preference store: "; why.starts_with(lead)) why.erase(0, lead.size());
+    std::fprintf(stderr, "prefs dump: %s is not a preference store (%s)\n", store.c_str(), why.c_str());
     return 2;
   }
   for (const auto& [key, value] : prefs.values()) {

@@ -75,6 +75,8 @@ TEST_F(PrefsTool, RefusesWhatIsNotAPreferenceStore) {
     EXPECT_EQ(r.code, 2) << c.args;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << ": " << r.out;
   }
+  const auto once = Tool("prefs dump --store " + text.string()).out;
+  EXPECT_EQ(once.find("not a preference store"), once.rfind("not a preference store")) << "said once: " << once;
   EXPECT_FALSE(std::filesystem::exists(dir / "missing.db")) << "dump never creates a store";
   std::ifstream in(text);
   std::string first;
