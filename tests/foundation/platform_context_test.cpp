@@ -177,9 +177,11 @@ TEST_F(PlatformContextTest, AThrowingListenerIsLoggedAndTheDispatchGoesOn) {
   Recorder broken(0, &trace, true), wallet(5, &trace);
   ApplicationEventHelper::AddListener(&broken);
   ApplicationEventHelper::AddListener(&wallet);
+  world.SendApplicationFocus(false);
   world.SendApplicationPause(true);
   world.SendApplicationQuit();
-  EXPECT_EQ(trace, (std::vector<std::string>{"pause0", "pause5", "quit0", "quit5"}));
+  EXPECT_EQ(trace, (std::vector<std::string>{"focus0", "focus5", "pause0", "pause5", "quit0", "quit5"}));
+  EXPECT_EQ(Lines("-------- ApplicationEventComponent :: OnApplicationFocus :: listener ").size(), 1u);
   const auto errors = Lines("-------- ApplicationEventComponent :: OnApplicationPause :: listener ");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("Recorder failed: listener broke"), std::string::npos) << errors[0];
