@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     if (a == "--frames" && i + 1 < argc) {
       char* end = nullptr;
       frames = std::strtol(argv[++i], &end, 10);
-      if (*end || frames < 0) return Usage();
+      if (end == argv[i] || *end || frames < 0) return Usage();  // no digits, trailing text or negative
     } else {
       return Usage();
     }

@@ -159,9 +159,11 @@ TEST_F(BinderTest, AnalyticsSenderOfARegisteredTypeIsRefused) {
 
 TEST(GameBinary, RunsHeadlessForTheGivenFrames) {
   EXPECT_EQ(std::system(PP_GAME_BIN " --frames 5 >/dev/null"), 0);
-  const int bad = std::system(PP_GAME_BIN " --frames x 2>/dev/null");
-  ASSERT_TRUE(WIFEXITED(bad));
-  EXPECT_EQ(WEXITSTATUS(bad), 2);
+  for (const char* args : {" --frames x", " --frames ''", " --frames -1", " --frames", " --other 3"}) {
+    const int bad = std::system((std::string(PP_GAME_BIN) + args + " >/dev/null 2>&1").c_str());
+    ASSERT_TRUE(WIFEXITED(bad)) << args;
+    EXPECT_EQ(WEXITSTATUS(bad), 2) << args;
+  }
 }
 
 }  // namespace
