@@ -35,8 +35,20 @@ bool Gone(const engine::Ref<Recycler>& r) {
 
 engine::GameObject* PoolManager::PoolInfo::GetObject(PoolManager& holder) {
   (void)holder;
-  for (auto& r : pooledObjects)
-    if (!Gone(r) && r->IsPrepared()) return r->gameObject();
+  // Same answer as a search from the start: the first copy in list order that is free.
+  bool prefix = true;
+  for (size_t i = firstFree; i < pooledObjects.size(); ++i) {
+    auto& r = pooledObjects[i];
+    const bool gone = Gone(r);
+    if (!gone && r->IsPrepared()) {
+      // Left inside the search range: the caller marks it occupied, the next search steps over it.
+      if (prefix) firstFree = i;
+      return r->gameObject();
+    }
+    // A PREPARED copy activated by hand is not free now but may be again: the prefix ends there.
+    prefix = prefix && (gone || !(r->State == RECYCLE_STATE::PREPARED));
+    if (prefix) firstFree = i + 1;
+  }
   engine::GameObject* copy = engine::Instantiate(template_.Get());
   Recycler* rec = RecyclerOf(copy);
   if (!rec) return nullptr;
@@ -151,6 +163,11 @@ void PoolManager::AbandonImmediate(Recycler* recycler) {
   recycler->transform().SetParent(&transform(), true);
   recycler->Release();
   recycler->State = RECYCLE_STATE::PREPARED;
+  RewindFirstFree();
+}
+
+void PoolManager::RewindFirstFree() {
+  for (auto& [key, info] : poolInfos) info.firstFree = 0;
 }
 
 engine::Routine PoolManager::CoRecycle() {
@@ -163,6 +180,7 @@ engine::Routine PoolManager::CoRecycle() {
       if (Gone(r)) continue;
       r->State = RECYCLE_STATE::PREPARED;
       r->transform().SetParent(&transform(), true);
+      RewindFirstFree();
     }
   }
 }
@@ -174,6 +192,7 @@ void PoolManager::ClearPool() {
       else engine::Log::Error("Object is already destroyed: " + (info.template_ ? info.template_->name() : key));
     }
     info.pooledObjects.clear();
+    info.firstFree = 0;
   }
   // Destroyed copies must not wait in the queue for a recycle step.
   std::erase_if(prepareQueue, [](auto& r) { return Gone(r); });

@@ -47,6 +47,9 @@ class PoolManager : public SingletonComponent<PoolManager> {
   struct PoolInfo {
     engine::Ref<engine::GameObject> template_;
     std::vector<engine::Ref<Recycler>> pooledObjects;
+    // Every copy before this index is gone or not in the PREPARED state, so the search for a
+    // free copy starts here. Only the pool puts a copy back to PREPARED, and it rewinds this then.
+    size_t firstFree = 0;
     engine::GameObject* GetObject(PoolManager& holder);
   };
 
@@ -74,6 +77,7 @@ class PoolManager : public SingletonComponent<PoolManager> {
 
  private:
   engine::Routine CoRecycle();
+  void RewindFirstFree();
   int switchHook_ = 0;
 };
 

@@ -111,6 +111,41 @@ TEST_F(PoolTest, ClearHonoursTheFlagAndLeavesNoDestroyedCopyQueued) {
   EXPECT_TRUE(OmbPool::GetItem("tile")) << "found again by name";
 }
 
+TEST_F(PoolTest, AlwaysHandsOutTheFirstFreeCopyInListOrder) {
+  OmbPool::WarmUpItem("tile", 5);
+  auto* holder = PoolManager::Instance();
+  std::vector<engine::GameObject*> copies;
+  for (int i = 0; i < 5; ++i) copies.push_back(holder->transform().GetChild(i)->gameObject());
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(OmbPool::GetItem("tile"), copies[i]) << i;
+
+  // Given back out of order: handed out again from the front of the list.
+  Pool::AbandonImmediate(copies[3]);
+  Pool::AbandonImmediate(copies[1]);
+  EXPECT_EQ(OmbPool::GetItem("tile"), copies[1]);
+  EXPECT_EQ(OmbPool::GetItem("tile"), copies[3]);
+
+  // Freed by the recycle step, behind copies that are still handed out.
+  OmbPool::Abandon(copies[2]);
+  OmbPool::Abandon(copies[0]);
+  world.Tick(0.016f);
+  EXPECT_EQ(OmbPool::GetItem("tile"), copies[0]);
+
+  // A free copy activated by hand is skipped while active, and free again once hidden.
+  Pool::AbandonImmediate(copies[1]);
+  copies[1]->SetActive(true);
+  EXPECT_EQ(OmbPool::GetItem("tile"), copies[2]);
+  copies[1]->SetActive(false);
+  EXPECT_EQ(OmbPool::GetItem("tile"), copies[1]);
+
+  // A destroyed copy is passed over; with none free a new copy is made.
+  Pool::AbandonImmediate(copies[4]);
+  world.DestroyImmediate(copies[4]);
+  engine::GameObject* extra = OmbPool::GetItem("tile");
+  EXPECT_EQ(extra->name(), "Tile(Clone)");
+  Pool::AbandonImmediate(copies[0]);
+  EXPECT_EQ(OmbPool::GetItem("tile"), copies[0]);
+}
+
 TEST_F(PoolTest, FailedRegistrationLeavesThePoolUnchanged) {
   OmbPool::WarmUpItem("tile", 1);
   auto* holder = PoolManager::Instance();
