@@ -120,6 +120,28 @@ TEST_F(BoardTool, DailyTurnsTheFlows) {
       << r.out;
 }
 
+TEST_F(BoardTool, HoleColoursAboveNineAreHexDigits) {
+  // 16 x 2: sixteen colours, each a column.
+  pb::Data::Root root;
+  auto* pack = root.add_packs();
+  pack->set_name("wide");
+  auto* lv = pack->add_levels();
+  lv->set_width(16);
+  lv->set_height(2);
+  lv->set_key("wide.0");
+  for (int x = 0; x < 16; ++x) lv->add_flows(Cells({x, x + 16}));
+  const auto wide = dir / "wide.bin";
+  std::ofstream(wide, std::ios::binary) << root.SerializeAsString();
+  const ToolRun r = Tool("board print " + wide.string() + " 0 0");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("16x2 full\n"
+                       "0 1 2 3 4 5 6 7 8 9 a b c d e f \n"
+                       "0 1 2 3 4 5 6 7 8 9 a b c d e f \n"
+                       "root scale"),
+            std::string::npos)
+      << r.out;
+}
+
 TEST_F(BoardTool, BadInputExitsWithTwo) {
   struct Case {
     std::string args, message;
