@@ -1,7 +1,9 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
-#include <cassert>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "engine/core/application.h"
@@ -12,7 +14,13 @@ namespace engine {
 
 namespace {
 
-World* g_current = nullptr;
+// The current world of each thread is the top of its scope stack.
+thread_local std::vector<World*> t_scopes;
+
+[[noreturn]] void Fatal(const char* what) {
+  std::fprintf(stderr, "engine: %s\n", what);
+  std::abort();
+}
 
 template <class F>
 void Guarded(Component* c, F&& f) {
@@ -28,12 +36,35 @@ void Guarded(Component* c, F&& f) {
 World::World() : World(Options{}) {}
 
 World::World(Options options)
-    : options_(std::move(options)), ownerThreadId_(ManagedThreadId()), clock_(options_.manualClock) {
-  assert(!g_current && "one world at a time");
-  g_current = this;
+    : options_(std::move(options)),
+      ownerThreadId_(ManagedThreadId()),
+      clock_(options_.manualClock),
+      services_(new std::atomic<void*>[kMaxServices]()) {
+  t_scopes.push_back(this);
 }
 
 World::~World() {
+  {
+    Scope scope(*this);
+    TearDown();
+  }
+  // The world's own entry, which need not be on top: worlds may end in any order, but never
+  // inside a scope of theirs that is still open.
+  auto own = std::find(t_scopes.rbegin(), t_scopes.rend(), this);
+  if (own == t_scopes.rend()) Fatal("a world ended on a thread other than its own");
+  t_scopes.erase(std::next(own).base());
+  if (std::find(t_scopes.begin(), t_scopes.end(), this) != t_scopes.end())
+    Fatal("a world ended while a scope of it was open");
+}
+
+World::Scope::Scope(World& world) : world_(&world) { t_scopes.push_back(world_); }
+
+World::Scope::~Scope() {
+  if (t_scopes.empty() || t_scopes.back() != world_) Fatal("world scopes ended out of order");
+  t_scopes.pop_back();
+}
+
+void World::TearDown() {
   tearingDown_ = true;
   // Objects first (their OnDestroy may still use services), then waiting work, then services.
   for (auto& go : std::vector<std::shared_ptr<GameObject>>(objects_))
@@ -43,20 +74,62 @@ World::~World() {
   auto pending = std::move(pending_);
   for (auto& p : pending) p.handle.destroy();
   hooks_.clear();
-  services_.clear();
+  for (size_t i = 0; i < kMaxServices; ++i) services_[i].store(nullptr, std::memory_order_release);
   prefs_.reset();
-  while (!serviceOrder_.empty()) serviceOrder_.pop_back();
-  if (g_current == this) g_current = nullptr;
+  // A service's destructor may still make one; it ends too, in its turn.
+  while (!serviceOrder_.empty()) {
+    auto last = std::move(serviceOrder_.back());
+    serviceOrder_.pop_back();
+    last.reset();
+  }
 }
 
 bool World::IsOwnerThread() const { return ManagedThreadId() == ownerThreadId_; }
 
 World& World::Current() {
-  assert(g_current && "no world");
-  return *g_current;
+  if (t_scopes.empty()) Fatal("no current world on this thread");
+  return *t_scopes.back();
 }
 
-World* World::CurrentOrNull() { return g_current; }
+size_t World::NextServiceIndex() {
+  static std::atomic<size_t> next{0};
+  return next.fetch_add(1);
+}
+
+void* World::MakeService(size_t index, std::shared_ptr<void> (*make)()) {
+  if (index >= kMaxServices) Fatal("more service types than World::kMaxServices");
+  std::lock_guard lock(serviceLock_);
+  if (void* p = services_[index].load(std::memory_order_acquire)) return p;
+  auto holder = make();
+  void* raw = holder.get();
+  serviceOrder_.push_back(std::move(holder));
+  services_[index].store(raw, std::memory_order_release);
+  return raw;
+}
+
+World* World::CurrentOrNull() { return t_scopes.empty() ? nullptr : t_scopes.back(); }
+
+void World::Post(std::function<void()> work) {
+  std::lock_guard lock(postedLock_);
+  posted_.push_back(std::move(work));
+}
+
+size_t World::RunPosted() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard lock(postedLock_);
+    work.swap(posted_);
+  }
+  Scope scope(*this);
+  for (auto& w : work) {
+    try {
+      if (w) w();
+    } catch (const std::exception& e) {
+      Log::Write(LogType::Exception, std::string("posted work: ") + e.what());
+    }
+  }
+  return work.size();
+}
 
 GameObject* World::CreateGameObject(std::string name, GameObject* parent) {
   auto go = std::make_shared<GameObject>(*this, std::move(name));
@@ -304,7 +377,9 @@ void World::ResumeTasks() {
 }
 
 void World::Tick(float dt) {
+  Scope scope(*this);
   clock_.BeginFrame(dt);
+  RunPosted();
   RunHooks(FramePhase::Input);
 
   fixedAccumulator_ += clock_.deltaTime();
@@ -348,6 +423,7 @@ void World::Tick(float dt) {
 }
 
 bool World::TickUntil(const std::function<bool()>& pred, int maxFrames, float dt) {
+  Scope scope(*this);
   for (int i = 0; i < maxFrames; ++i) {
     if (pred()) return true;
     Tick(dt);
@@ -356,11 +432,13 @@ bool World::TickUntil(const std::function<bool()>& pred, int maxFrames, float dt
 }
 
 void World::SendApplicationFocus(bool focus) {
+  Scope scope(*this);
   for (size_t i = 0, n = order_.size(); i < n; ++i)
     if (auto* c = order_[i]; c && !c->IsDestroyRequested()) Guarded(c, [&] { c->OnApplicationFocus(focus); });
 }
 
 void World::SendApplicationPause(bool paused) {
+  Scope scope(*this);
   for (size_t i = 0, n = order_.size(); i < n; ++i)
     if (auto* c = order_[i]; c && !c->IsDestroyRequested())
       Guarded(c, [&] { c->OnApplicationPause(paused); });
@@ -375,6 +453,7 @@ void World::RequestQuit() {
 }
 
 void World::SendApplicationQuit() {
+  Scope scope(*this);
   for (size_t i = 0, n = order_.size(); i < n; ++i)
     if (auto* c = order_[i]; c && !c->IsDestroyRequested()) Guarded(c, [&] { c->OnApplicationQuit(); });
   prefs().Save();

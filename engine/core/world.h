@@ -1,13 +1,15 @@
 #pragma once
 // The world owns every object, the clock, the frame loop, the task scheduler, the load phases
-// and per-world services. Tests make a fresh one each; exactly one is current at a time.
+// and per-world services (the game's static state included): a fresh world is a fresh game.
+// Several worlds may exist side by side; a Scope makes one current on its thread.
 #include <coroutine>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -36,8 +38,30 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
+  // Makes a world current on this thread and restores the previous one when it ends. Scopes
+  // nest strictly; one that ends out of order stops the program (checked in every build). A
+  // world is current from its construction until its end; Tick and the application events open
+  // a scope of their own, so a world always runs as the current one.
+  class Scope {
+   public:
+    explicit Scope(World& world);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    World* world_;
+  };
+
+  // The current world of this thread; stops the program when there is none.
   static World& Current();
   static World* CurrentOrNull();
+
+  // Thread-safe: queues work for the owner thread; it runs there, inside this world, on the next
+  // Tick (before the input refresh) or at the next RunPosted.
+  void Post(std::function<void()> work);
+  // Runs the queued work now; owner thread only. Returns how many ran.
+  size_t RunPosted();
 
   const Options& options() const { return options_; }
   // Managed id of the thread that made the world; only that thread may touch its objects.
@@ -102,29 +126,30 @@ class World {
   void ScheduleWhen(std::coroutine_handle<> h, std::function<bool()> pred);
 
   // A per-world singleton of any default-constructible type, made on first use and destroyed
-  // with the world (after its objects), in reverse order of creation.
-  // Keyed by a per-type address rather than typeid: with clang, typeid of same-named types in
-  // different anonymous namespaces compares equal, which would merge unrelated services.
+  // with the world (after its objects), in reverse order of creation. This is where the game's
+  // static state lives. Looked up by a dense per-type index (one function-local static per type,
+  // so same-named types in different anonymous namespaces stay apart).
   template <class T>
-  static const void* ServiceKey() {
-    static const char key = 0;
-    return &key;
+  static size_t ServiceIndex() {
+    static const size_t index = NextServiceIndex();
+    return index;
   }
 
+  // Safe from any thread: lookups are lock-free and creation is serialised. What a service
+  // holds is its own business; only the owner thread may touch objects.
   template <class T>
   T& Service() {
-    auto it = services_.find(ServiceKey<T>());
-    if (it != services_.end()) return *static_cast<T*>(it->second.get());
-    auto holder = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
-    T* raw = static_cast<T*>(holder.get());
-    services_.emplace(ServiceKey<T>(), holder);
-    serviceOrder_.push_back(std::move(holder));
-    return *raw;
+    const size_t i = ServiceIndex<T>();
+    if (i < kMaxServices)
+      if (void* p = services_[i].load(std::memory_order_acquire)) return *static_cast<T*>(p);
+    return *static_cast<T*>(MakeService(i, [] {
+      return std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
+    }));
   }
   template <class T>
   T* FindService() {
-    auto it = services_.find(ServiceKey<T>());
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    const size_t i = ServiceIndex<T>();
+    return i < kMaxServices ? static_cast<T*>(services_[i].load(std::memory_order_acquire)) : nullptr;
   }
 
   // Routine bookkeeping (used by Component).
@@ -160,9 +185,16 @@ class World {
   bool quitRequested_ = false;
   int newObjectScene_ = 0;
   bool tearingDown_ = false;
-  std::unordered_map<const void*, std::shared_ptr<void>> services_;
+  static constexpr size_t kMaxServices = 1024;
+  std::unique_ptr<std::atomic<void*>[]> services_;  // by ServiceIndex
+  std::recursive_mutex serviceLock_;                // a service's constructor may make others
+  std::mutex postedLock_;
+  std::vector<std::function<void()>> posted_;
   std::vector<std::shared_ptr<void>> serviceOrder_;
 
+  static size_t NextServiceIndex();
+  void* MakeService(size_t index, std::shared_ptr<void> (*make)());
+  void TearDown();
   void RunHooks(FramePhase phase);
   void ResumeTasks();
   void ResumeRoutines(bool endOfFrame);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -208,3 +210,73 @@ TEST(WorldTeardown, PendingTasksAreDestroyedWithTheWorld) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Counter {
+  int value = 0;
+};
+
+struct CountOnUpdate : Component {
+  void Update() override { ++World::Current().Service<Counter>().value; }
+};
+
+}  // namespace
+
+TEST(WorldScope, WorldsSideBySideKeepTheirOwnServices) {
+  World first;
+  first.CreateGameObject("a")->AddComponent<CountOnUpdate>();
+  EXPECT_EQ(&World::Current(), &first);
+  {
+    World second;
+    EXPECT_EQ(&World::Current(), &second);
+    second.CreateGameObject("b")->AddComponent<CountOnUpdate>();
+    // Each world ticks as the current one, whichever is current around it.
+    first.Tick(0.1f);
+    second.Tick(0.1f);
+    second.Tick(0.1f);
+    EXPECT_EQ(&World::Current(), &second);
+    EXPECT_EQ(first.Service<Counter>().value, 1);
+    EXPECT_EQ(second.Service<Counter>().value, 2);
+    {
+      World::Scope scope(first);
+      EXPECT_EQ(&World::Current(), &first);
+    }
+    EXPECT_EQ(&World::Current(), &second);
+  }
+  EXPECT_EQ(&World::Current(), &first);
+}
+
+TEST(WorldScope, WorldsMayEndInAnyOrder) {
+  auto first = std::make_unique<World>();
+  auto second = std::make_unique<World>();
+  first.reset();
+  EXPECT_EQ(World::CurrentOrNull(), second.get());
+  second.reset();
+  EXPECT_EQ(World::CurrentOrNull(), nullptr);
+}
+
+TEST(WorldScope, PostedWorkRunsOnTheNextTickInsideItsWorld) {
+  World first;
+  World second;
+  World* ranIn = nullptr;
+  std::thread worker([&] { first.Post([&] { ranIn = World::CurrentOrNull(); }); });
+  worker.join();
+  second.Tick(0.1f);
+  EXPECT_EQ(ranIn, nullptr);
+  first.Tick(0.1f);
+  EXPECT_EQ(ranIn, &first);
+}
+
+TEST(WorldScopeDeathTest, ScopesEndingOutOfOrderStopTheProgram) {
+  EXPECT_DEATH(
+      {
+        World w;
+        auto outer = std::make_unique<World::Scope>(w);
+        auto inner = std::make_unique<World::Scope>(w);
+        World other;
+        outer.reset();
+      },
+      "out of order");
+  EXPECT_DEATH({ World::Current(); }, "no current world");
+}

@@ -93,6 +93,7 @@ TEST_F(TaskManagerTest, WorkerHandOffsRunInOrderInTheNextDrainAndSurviveAThrow) 
   Debugger::SetEnableLocalLog(true);
   std::vector<std::string> order;
   std::thread worker([&] {
+    engine::World::Scope scope(world);  // a worker names the world it works for
     TaskManager::ExecuteOnMainThread([&] { order.push_back("a"); });
     TaskManager::ExecuteOnMainThread([&] { throw std::runtime_error("bad action"); });
     TaskManager::ExecuteOnMainThread(nullptr);  // queued too, skipped when drained
@@ -119,10 +120,12 @@ TEST_F(TaskManagerTest, HandOffDuringADrainWaitsForTheNextFrame) {
   std::atomic<bool> handedOver{false};
   TaskManager::ExecuteOnMainThread(nullptr);
   std::thread([&] {
+    engine::World::Scope scope(world);
     TaskManager::ExecuteOnMainThread([&] {
       order.push_back("first");
       // The worker blocks on the lock held by this drain; give it time to get there.
       worker = std::thread([&] {
+        engine::World::Scope scope(world);
         TaskManager::ExecuteOnMainThread([&] { order.push_back("late"); });
         handedOver = true;
       });
