@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
+#include "app/composition/load_hooks.h"
 #include "engine/core/world.h"
-#include "foundation/startup/load_hooks.h"
 
 namespace {
 

@@ -39,6 +39,7 @@
 #include "puzzle/board/board.h"
 #include "puzzle/board/tile.h"
 #include "puzzle/board/tile_util.h"
+#include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
 #include "puzzle/input/input_manager_with_stylus_pen.h"
 #include "puzzle/logic/logic.h"

@@ -1,14 +1,21 @@
 #pragma once
 // Read-only game data of type T (Data::Root for the game), read once from the resource
-// "<type>.bin" or "<type>.<postfix>.bin" with the level data reader and kept for the run.
+// "<type>.bin" or "<type>.<postfix>.bin" with T's DataContainerReader and kept for the run.
 // A load that fails (missing resource, malformed bytes) logs an error and gives no data;
 // nothing is cached then, so the next access reads again. State lives in the current world.
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/core/world.h"
-#include "puzzle/data/data_builder.h"
+
+// How the container names and reads T: `static std::string TypeName()` and
+// `static std::shared_ptr<T> Deserialize(std::string_view bytes)`, which throws on malformed
+// bytes. Specialised beside T's reader (the level data's in puzzle/data/data_builder.h), so the
+// framework names no game type.
+template <class T>
+struct DataContainerReader;
 
 namespace detail {
 
@@ -31,7 +38,7 @@ struct DataContainerSupport {
 
 template <class T>
 class DataContainer {
-  static_assert(::Data::DataBuilder::GetKey<T>() >= 0, "DataContainer holds a level data type");
+  using Reader = DataContainerReader<T>;
 
  public:
   // The loaded data; loads on first use. None while loading fails.
@@ -65,9 +72,7 @@ class DataContainer {
 
   static State& S() { return engine::World::Current().Service<State>(); }
 
-  static std::string TypeName() {
-    return std::string(::Data::DataBuilder::knownTypes[::Data::DataBuilder::GetKey<T>()]);
-  }
+  static std::string TypeName() { return Reader::TypeName(); }
 
   static std::shared_ptr<T> LoadBinary() {
     using Support = detail::DataContainerSupport;
@@ -77,7 +82,7 @@ class DataContainer {
     std::shared_ptr<T> result;
     if (auto bytes = Support::LoadBytes(name)) {
       try {
-        result = ::Data::DataBuilder::Deserialize<T>(*bytes);
+        result = Reader::Deserialize(*bytes);
       } catch (const std::exception& e) {
         Support::LogReadError(name, e.what());
       }

@@ -7,6 +7,7 @@
 #include "foundation/data/data_container.h"
 #include "metagame/director/director.h"
 #include "puzzle/board/data_util.h"
+#include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "foundation/data/data_container.h"
 #include "foundation/runtime/debugger.h"
 #include "metagame/versions/version_manager.h"
+#include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
 
 namespace {

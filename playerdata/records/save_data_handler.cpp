@@ -2,11 +2,12 @@
 
 #include "foundation/data/data_container.h"
 #include "foundation/runtime/debugger.h"
-#include "foundation/util/access_opt.h"
 #include "playerdata/records/level_clear.h"
+#include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
 #include "puzzle/logic/logic.h"
 #include "puzzle/play/play_scene_handler.h"
+#include "puzzle/util/access_opt.h"
 
 namespace {
 

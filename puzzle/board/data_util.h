@@ -22,7 +22,7 @@ class DataUtil {
 
   static void ResetForTest();
 
-  // Saved progress (playerdata/records/data_util_records.cpp).
+  // Saved progress (data_util_records.cpp).
   // The first pack of the level data that holds this very level; none when no pack does. The
   // answer is cached per level.
   static std::shared_ptr<Data::Package> GetPack(const Data::Level& level);

@@ -1,10 +1,10 @@
 #include "puzzle/board/frame.h"
 
 #include "engine/render/renderers.h"
-#include "foundation/util/extensions.h"
 #include "puzzle/board/board.h"
 #include "puzzle/board/tile.h"
 #include "puzzle/board/tile_util.h"
+#include "puzzle/util/extensions.h"
 
 namespace {
 

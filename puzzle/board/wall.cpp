@@ -1,7 +1,7 @@
 #include "puzzle/board/wall.h"
 
-#include "foundation/util/extensions.h"
 #include "puzzle/board/tile.h"
+#include "puzzle/util/extensions.h"
 
 namespace {
 

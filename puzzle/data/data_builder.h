@@ -15,10 +15,12 @@
 #include <array>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
 
+#include "foundation/data/data_container.h"
 #include "puzzle/data/level_data.h"
 
 namespace google::protobuf::io {
@@ -85,3 +87,13 @@ std::shared_ptr<T> DataBuilder::Deserialize(std::string_view bytes) {
 }
 
 }  // namespace Data
+
+// The data container reads the level data types with this reader.
+template <class T>
+  requires(Data::DataBuilder::GetKey<T>() >= 0)
+struct DataContainerReader<T> {
+  static std::string TypeName() {
+    return std::string(Data::DataBuilder::knownTypes[Data::DataBuilder::GetKey<T>()]);
+  }
+  static std::shared_ptr<T> Deserialize(std::string_view bytes) { return Data::DataBuilder::Deserialize<T>(bytes); }
+};

@@ -5,8 +5,9 @@
 #include "engine/core/world.h"
 #include "foundation/data/data_container.h"
 #include "foundation/runtime/debugger.h"
-#include "foundation/util/access_opt.h"
+#include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
+#include "puzzle/util/access_opt.h"
 
 using ZarnModule::CommonLog::ClearInfoLogger;
 using ZarnModule::CommonLog::TollivanStage;

@@ -11,7 +11,6 @@
 #include "foundation/data/data_container.h"
 #include "foundation/runtime/debugger.h"
 #include "foundation/startup/profile.h"
-#include "foundation/util/access_opt.h"
 #include "foundation/util/date_time.h"
 #include "live/daily/daily_puzzle.h"
 #include "metagame/director/director.h"
@@ -23,6 +22,7 @@
 #include "puzzle/board/board.h"
 #include "puzzle/board/data_util.h"
 #include "puzzle/board/tile.h"
+#include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
 #include "puzzle/effects/band.h"
 #include "puzzle/effects/jump.h"
@@ -30,6 +30,7 @@
 #include "puzzle/logic/logic.h"
 #include "puzzle/play/clear_info_log_helper.h"
 #include "puzzle/play/play_scene_handler.h"
+#include "puzzle/util/access_opt.h"
 
 using ZarnPlatform::Diagnostics::Debugger;
 

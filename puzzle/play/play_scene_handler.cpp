@@ -15,6 +15,7 @@
 #include "live/daily/daily_puzzle.h"
 #include "puzzle/board/board.h"
 #include "puzzle/board/tile.h"
+#include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
 
 using ZarnPlatform::Diagnostics::Debugger;

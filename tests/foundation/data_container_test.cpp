@@ -9,6 +9,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "foundation/data/json_file_system.h"
 #include "foundation/startup/profile.h"
+#include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.pb.h"
 #include "tests/foundation/log_capture.h"
 

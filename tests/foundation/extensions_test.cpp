@@ -7,9 +7,9 @@
 #include "foundation/data/context_holder.h"
 #include "foundation/data/data_container.h"
 #include "foundation/data/json_file_system.h"
-#include "foundation/util/access_opt.h"
-#include "foundation/util/extensions.h"
 #include "puzzle/data/level_data.pb.h"
+#include "puzzle/util/access_opt.h"
+#include "puzzle/util/extensions.h"
 #include "tests/foundation/log_capture.h"
 #include "tests/puzzle/board_fixture.h"
 

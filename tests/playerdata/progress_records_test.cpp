@@ -20,6 +20,7 @@
 #include "playerdata/records/preference_helper.h"
 #include "playerdata/records/save_data_handler.h"
 #include "puzzle/board/data_util.h"
+#include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
 #include "puzzle/data/level_data.pb.h"
 #include "puzzle/logic/logic.h"

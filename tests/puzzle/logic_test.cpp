@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "foundation/data/data_container.h"
+#include "puzzle/data/data_builder.h"
 #include "puzzle/effects/jump.h"
 #include "tests/puzzle/logic_fixture.h"
 

@@ -4,6 +4,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "foundation/data/data_container.h"
 #include "metagame/packs/package_manager.h"
+#include "puzzle/data/data_builder.h"
 #include "puzzle/effects/band.h"
 #include "puzzle/play/clear_info_log_helper.h"
 #include "devtools/editor/editor_scene_handler.h"

@@ -1,9 +1,10 @@
-#include "foundation/util/access_opt.h"
+#include "puzzle/util/access_opt.h"
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "foundation/data/data_container.h"
 #include "foundation/util/format.h"
+#include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
 
 engine::GameObject* AccessOpt::GetChildOrNull(engine::GameObject* object, const std::string& name) {

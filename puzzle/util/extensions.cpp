@@ -1,4 +1,4 @@
-#include "foundation/util/extensions.h"
+#include "puzzle/util/extensions.h"
 
 #include <limits>
 

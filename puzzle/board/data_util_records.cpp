@@ -7,6 +7,7 @@
 #include "foundation/data/data_container.h"
 #include "foundation/runtime/debugger.h"
 #include "puzzle/board/data_util.h"
+#include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
 #include "puzzle/logic/logic.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/startup/runtime_generated_initializer.h"
+#include "app/composition/runtime_generated_initializer.h"
 
 #include <memory>
 

@@ -7,8 +7,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
-#include "foundation/util/extensions.h"
 #include "puzzle/board/dir.h"
+#include "puzzle/util/extensions.h"
 
 class AccessOpt {
  public:

@@ -1,13 +1,13 @@
-#include "foundation/startup/load_hooks.h"
+#include "app/composition/load_hooks.h"
 
 #include "analytics/analytics_manager.h"
 #include "analytics/backup_handler.h"
+#include "app/composition/runtime_generated_initializer.h"
 #include "foundation/data/simple_json_converter.h"
 #include "foundation/runtime/debugger.h"
 #include "foundation/startup/application_event_helper.h"
 #include "foundation/startup/platform.h"
 #include "foundation/startup/profile.h"
-#include "foundation/startup/runtime_generated_initializer.h"
 
 namespace game {
 
