@@ -3,7 +3,8 @@
 
 Usage: include_rules.py SOURCE_ROOT
 First checks the fixture tree beside this script reports exactly the violations listed in its
-expected.txt, then checks SOURCE_ROOT. Each violation is printed as file:line: include.
+expected.txt, then checks SOURCE_ROOT. Each violation is printed as file:line: include; a listed
+framework facade that no longer exists fails the check too.
 """
 import os
 import re
@@ -96,10 +97,13 @@ def main():
     bad = violations(root, skip={os.path.join(root, "tests", "rules", "fixtures")})
     for line in bad:
         print(f"{line}  (breaks the include rules)")
+    # A facade that was moved or renamed must leave the list, not linger as a blind spot.
+    missing = [name for name in sorted(FRAMEWORK_FACADES) if not os.path.exists(os.path.join(root, name))]
+    for name in missing:
+        print(f"{name}: listed as a framework facade but missing")
     if bad:
         print(f"{len(bad)} include(s) break the layer rules")
-        return 1
-    return 0
+    return 1 if bad or missing else 0
 
 
 if __name__ == "__main__":
