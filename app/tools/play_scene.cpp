@@ -79,9 +79,6 @@ struct StandInScene : engine::Component, IGameScene {
 // Records how it was opened and closes itself a few frames later with no result.
 struct EchoPopup : engine::Component, IPopupWnd {
   int closeIn = -1;
-  EchoPopup() {
-    OnMessage("OnEnterPopup", [this](const std::any& a) { OnEnterPopup(a); });
-  }
   void OnEnterPopup(std::any param) override {
     json entry = json::array({name()});
     json p = ToJson(param);

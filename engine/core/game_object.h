@@ -121,7 +121,8 @@ class GameObject : public Object {
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
   // Calls the handler of that name on every component; inactive objects receive nothing.
-  // A required message without any receiver writes an engine error line.
+  // A required message without any receiver writes an engine error line; an optional one is
+  // dropped, with one warning per name and world when the object carries a message interface.
   void SendMessage(const std::string& message, const std::any& arg = {}, bool required = false);
   // This object and all its descendants.
   void BroadcastMessage(const std::string& message, const std::any& arg = {}, bool required = false);

@@ -66,9 +66,6 @@ bool IsPackClear() {
 }  // namespace
 
 PlaySceneHandler::PlaySceneHandler() {
-  OnMessage("OnEnterScene", [this](const std::any& a) { OnEnterScene(a); });
-  OnMessage("OnLeaveScene", [this](const std::any&) { OnLeaveScene(); });
-  OnMessage("DoDataExchange", [this](const std::any&) { DoDataExchange(); });
   OnMessage("OnEscape", [this](const std::any&) { OnEscape(); });
 }
 

@@ -22,16 +22,16 @@ inline std::vector<std::string>& Trace() {
 template <class Iface>
 class Recorder : public engine::Component, public Iface {
  public:
+  // Messages that no interface declares: the director's optional ones and a custom one.
   Recorder() {
-    for (const char* m : {"DoDataExchange", "OnEnterScene", "OnLeaveScene", "OnDidEnterScene", "OnWillLeaveScene",
-                          "OnEnterPopup", "OnDidEnterPopup", "OnWillLeavePopup", "OnLeavePopup", "OnEnterUIOveray",
-                          "OnLeaveUIOveray", "OnEscape", "OnCurtainActive", "Custom"})
+    for (const char* m : {"OnDidEnterScene", "OnWillLeaveScene", "OnDidEnterPopup", "OnWillLeavePopup",
+                          "OnEscape", "OnCurtainActive", "Custom"})
       OnMessage(m, [this, msg = std::string(m)](const std::any& a) { Record(msg, a); });
   }
   std::any lastArg;
-  void DoDataExchange() override {}
+  void DoDataExchange() override { Record("DoDataExchange", {}); }
 
- private:
+ protected:
   void Record(const std::string& msg, const std::any& a) {
     lastArg = a;
     std::string extra;
@@ -43,16 +43,16 @@ class Recorder : public engine::Component, public Iface {
 };
 
 struct SceneRecorder : Recorder<IGameScene> {
-  void OnEnterScene(std::any) override {}
-  void OnLeaveScene() override {}
+  void OnEnterScene(std::any param) override { Record("OnEnterScene", param); }
+  void OnLeaveScene() override { Record("OnLeaveScene", {}); }
 };
 struct PopupRecorder : Recorder<IPopupWnd> {
-  void OnEnterPopup(std::any) override {}
-  void OnLeavePopup() override {}
+  void OnEnterPopup(std::any param) override { Record("OnEnterPopup", param); }
+  void OnLeavePopup() override { Record("OnLeavePopup", {}); }
 };
 struct OverlayRecorder : Recorder<IUIOverlay> {
-  void OnEnterUIOveray(std::any) override {}
-  void OnLeaveUIOveray() override {}
+  void OnEnterUIOveray(std::any param) override { Record("OnEnterUIOveray", param); }
+  void OnLeaveUIOveray() override { Record("OnLeaveUIOveray", {}); }
 };
 
 // A show and hide animation of a fixed number of frames.

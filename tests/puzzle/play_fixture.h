@@ -70,11 +70,9 @@ struct PackSpec {
 // A pop-up that keeps the parameter it was opened with.
 struct PlayPopup : scenetest::PopupRecorder {
   std::any enterParam;
-  PlayPopup() {
-    OnMessage("OnEnterPopup", [this](const std::any& a) {
-      enterParam = a;
-      scenetest::Trace().push_back(name() + ":OnEnterPopup");
-    });
+  void OnEnterPopup(std::any param) override {
+    enterParam = param;
+    scenetest::Trace().push_back(name() + ":OnEnterPopup");
   }
 };
 
