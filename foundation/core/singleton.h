@@ -2,7 +2,7 @@
 // Single-instance bases of managers: Singleton<T> for plain objects, SingletonComponent<T> for
 // managers that live on a scene object and survive scene changes, SingletonScriptableBase<T> for
 // a data asset read from the resources. WhiteBoard maps names to scene objects;
-// BaseInterfaceList<T> is a list of listeners walked in order.
+// BaseInterfaceList<T> is a list of listeners walked in order. Each instance is per world.
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,17 +19,20 @@ template <class T>
 class Singleton {
  public:
   static T& Instance() {
-    if (!instance_) instance_ = std::make_unique<T>();
-    return *instance_;
+    auto& instance = Shared().instance;
+    if (!instance) instance = std::make_unique<T>();
+    return *instance;
   }
-  static bool HasInstance() { return instance_ != nullptr; }
-  static void ResetForTest() { instance_.reset(); }
+  static bool HasInstance() { return Shared().instance != nullptr; }
 
  protected:
   Singleton() = default;
 
  private:
-  static inline std::unique_ptr<T> instance_;
+  struct Statics {
+    std::unique_ptr<T> instance;
+  };
+  static Statics& Shared() { return engine::World::Current().Service<Statics>(); }
 };
 
 template <class T>
@@ -38,6 +41,7 @@ class SingletonComponent : public engine::Component {
   // The registered component; else the first active T in the loaded scenes; else a new object
   // "Temp Instance of <type>" carrying a T.
   static T* Instance() {
+    auto& instance_ = Shared().instance;
     if (!instance_) instance_ = engine::World::Current().FindObjectOfType<T>();
     if (!instance_) {
       const std::string type = foundation::TypeName<T>();
@@ -52,16 +56,16 @@ class SingletonComponent : public engine::Component {
   // Whether this component is the instance (looking one up or creating one if needed).
   bool IsValid() { return Instance() == static_cast<T*>(this); }
   void Idle() {}
-  static bool HasInstance() { return static_cast<bool>(instance_); }
-  static void ResetForTest() { instance_ = nullptr; }
+  static bool HasInstance() { return static_cast<bool>(Shared().instance); }
 
-  void OnApplicationQuit() override { instance_ = nullptr; }
+  void OnApplicationQuit() override { Shared().instance = nullptr; }
 
  protected:
   // Subclasses that override Awake call this first.
   void Awake() override {
     world().DontDestroyOnLoad(gameObject());
     T* self = static_cast<T*>(this);
+    auto& instance_ = Shared().instance;
     if (instance_ && instance_.Get() != self) {
       engine::Log::Error("Destroying a duplicate singleton " + foundation::TypeName<T>() + " on " +
                          gameObject()->name() + "; the instance stays on " + instance_->gameObject()->name());
@@ -75,7 +79,10 @@ class SingletonComponent : public engine::Component {
   virtual void Init() {}
 
  private:
-  static inline engine::Ref<T> instance_;
+  struct Statics {
+    engine::Ref<T> instance;
+  };
+  static Statics& Shared() { return engine::World::Current().Service<Statics>(); }
 };
 
 // A data asset read from the resources: T gives its resource path and reads the asset's text.
@@ -84,9 +91,13 @@ class SingletonScriptableBase {
  public:
   virtual ~SingletonScriptableBase() = default;
 
-  static T* Instance() { return instance_ ? instance_.get() : Load(); }
+  static T* Instance() {
+    auto& instance = Shared().instance;
+    return instance ? instance.get() : Load();
+  }
   // None when the asset is missing; the next Instance tries again.
   static T* Load() {
+    auto& instance_ = Shared().instance;
     const std::string path = T().GetPathUnderResourcesFolder();
     auto asset = engine::Resources::Load(path);
     if (!asset) {
@@ -98,7 +109,6 @@ class SingletonScriptableBase {
     instance_->OnInitialize();
     return instance_.get();
   }
-  static void ResetForTest() { instance_.reset(); }
 
   virtual void OnInitialize() {}
   virtual std::string GetPathUnderResourcesFolder() const = 0;
@@ -106,7 +116,10 @@ class SingletonScriptableBase {
   virtual void ReadAsset(const engine::TextAsset&) {}
 
  private:
-  static inline std::unique_ptr<T> instance_;
+  struct Statics {
+    std::unique_ptr<T> instance;
+  };
+  static Statics& Shared() { return engine::World::Current().Service<Statics>(); }
 };
 
 class WhiteBoard : public Singleton<WhiteBoard> {
