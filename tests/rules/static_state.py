@@ -96,21 +96,34 @@ def split_top(s, stops):
     return -1
 
 
+def skip_group(s, open_char, close_char):
+    """s without its leading balanced group (s starts with open_char)."""
+    depth = 0
+    for i, c in enumerate(s):
+        depth += c == open_char
+        depth -= c == close_char
+        if depth == 0:
+            return s[i + 1:].strip()
+    return ""
+
+
 def strip_template(head):
+    """head without its template parameter lists and requires-clause; None for an explicit
+    instantiation."""
     head = head.strip()
     while head.startswith("template"):
         rest = head[len("template"):].lstrip()
         if not rest.startswith("<"):
-            return None  # explicit instantiation
-        depth = 0
-        for i, c in enumerate(rest):
-            depth += c == "<"
-            depth -= c == ">"
-            if depth == 0:
-                head = rest[i + 1:].strip()
-                break
-        else:
-            return head
+            return None
+        head = skip_group(rest, "<", ">")
+        if re.match(r"requires\b", head):
+            rest = head[len("requires"):].lstrip()
+            if rest.startswith("("):
+                head = skip_group(rest, "(", ")")
+            else:  # a concept name: requires std::integral<T>
+                m = re.match(r"[\w:]+\s*", rest)
+                rest = rest[m.end():] if m else rest
+                head = skip_group(rest, "<", ">") if rest.startswith("<") else rest.strip()
     return head
 
 
