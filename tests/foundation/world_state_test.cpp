@@ -87,8 +87,9 @@ TEST_F(WorldStateTest, HoldersJoinTheirWorldsPoolAndMayOutliveIt) {
 
 TEST_F(WorldStateTest, EngineLinesReachOnlyTheHookOfTheWorldTheyAreLoggedIn) {
   std::vector<std::string> hookA, hookB;
-  for (auto [w, hook] : {std::pair{&a, &hookA}, std::pair{&b, &hookB}}) {
-    engine::World::Scope scope(*w);
+  for (const auto& entry : {std::pair{&a, &hookA}, std::pair{&b, &hookB}}) {
+    engine::World::Scope scope(*entry.first);
+    auto* hook = entry.second;
     Debugger::OnSendAllowedLog().Add({nullptr, "hook"}, [hook](LogLevel, std::string text) { hook->push_back(text); });
     Debugger::SetDebuggerInitializer(std::make_shared<Open>());
   }
@@ -109,9 +110,10 @@ TEST_F(WorldStateTest, WorkerHandOffsRunInTheWorldTheWorkerNames) {
     ZarnPlatform::Core::TaskRunner::Instance();  // the carrier is made on the owner thread
   }
   std::thread worker([&] {
-    for (auto [w, name] : {std::pair{&a, "a"}, std::pair{&b, "b"}}) {
+    for (const auto& entry : {std::pair{&a, "a"}, std::pair{&b, "b"}}) {
+      engine::World* w = entry.first;
       engine::World::Scope scope(*w);
-      TaskManager::ExecuteOnMainThread([&ran, w, name = std::string(name)] {
+      TaskManager::ExecuteOnMainThread([&ran, w, name = std::string(entry.second)] {
         ran.push_back(name + (&engine::World::Current() == w ? " inside its world" : " elsewhere"));
       });
     }
