@@ -33,7 +33,6 @@ struct Scene {
   Board* board;
   Scene() {
     Board::ResetForTest();
-    Pool::ResetForTest();
     InputManagerWithStylusPen::ResetForTest();
     world.CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
     tileRoot = world.CreateGameObject("TileRoot");
@@ -42,7 +41,6 @@ struct Scene {
   ~Scene() {
     board->Clear();
     Board::ResetForTest();
-    Pool::ResetForTest();
     InputManagerWithStylusPen::ResetForTest();
   }
 };
@@ -58,7 +56,6 @@ void BM_LayoutWarm(benchmark::State& state) {
     scene.board->Clear();
   }
   state.SetLabel("load + clear of 256 tiles");
-  ContextPool::Reset();
 }
 BENCHMARK(BM_LayoutWarm)->Unit(benchmark::kMicrosecond);
 
@@ -78,7 +75,6 @@ void BM_LayoutFromEmptyPool(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetLabel("template + 256 warm tiles + load + clear");
-  ContextPool::Reset();
 }
 BENCHMARK(BM_LayoutFromEmptyPool)->Unit(benchmark::kMicrosecond);
 

@@ -10,6 +10,7 @@
 #include <random>
 #include <set>
 
+#include "engine/core/world.h"
 #include "foundation/data/context_holder.h"
 #include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.pb.h"
@@ -93,6 +94,7 @@ const std::string& Resource() {
 
 void BM_GameReader(benchmark::State& state) {
   const std::string& bytes = Resource();
+  engine::World world;  // the pool the holders join
   for (auto _ : state) {
     ContextPool::Reset();  // as the data container does before each read
     auto root = Data::DataBuilder::Deserialize<Data::Root>(bytes);

@@ -11,7 +11,6 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "presentation/services/omb_sound_helper.h"
 #include "puzzle/board/board.h"
 #include "puzzle/board/data_util.h"
 #include "puzzle/data/level_data.pb.h"
@@ -84,7 +83,6 @@ void BM_DragSixInvadingSteps(benchmark::State& state) {
     if (logic.pipeLines[0].size() != 14) state.SkipWithError("the drag did not lay six tiles");
     // Drawing back restores every cut line whole.
     f.Run(kStart);
-    OmbSoundHelper::ResetForTest();
     state.ResumeTiming();
   }
 }
@@ -100,7 +98,6 @@ void BM_ReleaseAfterSixCuts(benchmark::State& state) {
     InputManagerWithStylusPen::onMouseDown();
     Logic::SetTileIndexOnMouse(7 + 6 * kSide);
     InputManagerWithStylusPen::onMouseDrag();
-    OmbSoundHelper::ResetForTest();
     state.ResumeTiming();
     InputManagerWithStylusPen::onMouseUp();
     benchmark::DoNotOptimize(logic.AllHoleConnectedButNotCleared());

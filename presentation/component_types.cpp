@@ -6,10 +6,9 @@
 
 namespace presentation {
 
-void RegisterComponentTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+namespace {
+
+void RegisterOnce() {
   using engine::ComponentTypes;
   using nlohmann::json;
   ComponentTypes::Register<OmbRecycler>("OmbRecycler");
@@ -20,6 +19,13 @@ void RegisterComponentTypes() {
         c.indicatorPath = f.value("indicator", c.indicatorPath);
         c.boxColliderPath = f.value("boxCollider", c.boxColliderPath);
       });
+}
+
+}  // namespace
+
+void RegisterComponentTypes() {
+  // The type registry is the process's; a thread-safe once keeps every world from re-registering.
+  [[maybe_unused]] static const bool done = (RegisterOnce(), true);
 }
 
 }  // namespace presentation

@@ -235,7 +235,6 @@ int Print(const Args& args) {
   std::fputs(out.str().c_str(), stdout);
   board->Clear();
   Board::ResetForTest();
-  ContextPool::Reset();
   return 0;
 }
 

@@ -40,7 +40,6 @@ int Dump(const std::string& file) {
     return 2;
   }
   std::cout << levels::DumpRoot(*root).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-  ContextPool::Reset();  // the tree's holders then leave without searching the pool
   return 0;
 }
 

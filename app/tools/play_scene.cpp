@@ -173,7 +173,6 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
   engine::ComponentTypes::Register<PlaySceneHandler>("PlaySceneHandler");
   engine::ComponentTypes::Register<StandInScene>("StandInScene");
   engine::ComponentTypes::Register<EchoPopup>("EchoPopup");
-  Scene::ResetForTest();
   world.CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
   ZarnPlatform::Store::TollivanInstance storeModule;
   if (engine::Resources::Resolve("TollivanScriptable.json")) storeModule.Initialize();

@@ -98,13 +98,4 @@ int Log::StackTraceLogType(LogType type) {
   return s.stackKinds[static_cast<int>(type) % 5];
 }
 
-void Log::Reset() {
-  auto& s = State();
-  std::lock_guard lock(s.mutex);
-  s.callbacks.clear();
-  s.sink = nullptr;
-  s.stackProvider = nullptr;
-  for (int& k : s.stackKinds) k = 1;
-}
-
 }  // namespace engine

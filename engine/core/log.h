@@ -31,8 +31,6 @@ class Log {
   // Per-type stack-trace kind (kept for the logger's writer; the stand-in records it only).
   static void SetStackTraceLogType(LogType type, int kind);
   static int StackTraceLogType(LogType type);
-
-  static void Reset();
 };
 
 }  // namespace engine

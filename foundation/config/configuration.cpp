@@ -10,10 +10,11 @@ namespace ZarnModule::ConfigurationSystem {
 
 namespace {
 
-std::optional<OrderedJson>& Dictionary() {
-  static std::optional<OrderedJson> dictionary;
-  return dictionary;
-}
+struct State {
+  std::optional<OrderedJson> dictionary;
+};
+
+std::optional<OrderedJson>& Dictionary() { return engine::World::Current().Service<State>().dictionary; }
 
 std::string Trim(const std::string& s) {
   const char* ws = " \t\r\n";
@@ -144,8 +145,6 @@ void Configuration::SetDictionaryFromJson(const std::string& json) {
 bool Configuration::IsLoaded() { return Dictionary().has_value(); }
 
 const OrderedJson* Configuration::dictionary() { return Dictionary() ? &*Dictionary() : nullptr; }
-
-void Configuration::ResetForTest() { Dictionary().reset(); }
 
 double Configuration::RealTime() { return engine::World::Current().clock().realtimeSinceStartup(); }
 

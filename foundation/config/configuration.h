@@ -71,7 +71,6 @@ class Configuration {
 
   static bool IsLoaded();
   static const OrderedJson* dictionary();  // none until loaded
-  static void ResetForTest();
 
  private:
   static double RealTime();

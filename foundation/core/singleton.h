@@ -2,7 +2,7 @@
 // Single-instance bases of managers: Singleton<T> for plain objects, SingletonComponent<T> for
 // managers that live on a scene object and survive scene changes, SingletonScriptableBase<T> for
 // a data asset read from the resources. WhiteBoard maps names to scene objects;
-// BaseInterfaceList<T> is a list of listeners walked in order.
+// BaseInterfaceList<T> is a list of listeners walked in order. Each instance is per world.
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,17 +19,20 @@ template <class T>
 class Singleton {
  public:
   static T& Instance() {
-    if (!instance_) instance_ = std::make_unique<T>();
-    return *instance_;
+    auto& instance = Shared().instance;
+    if (!instance) instance = std::make_unique<T>();
+    return *instance;
   }
-  static bool HasInstance() { return instance_ != nullptr; }
-  static void ResetForTest() { instance_.reset(); }
+  static bool HasInstance() { return Shared().instance != nullptr; }
 
  protected:
   Singleton() = default;
 
  private:
-  static inline std::unique_ptr<T> instance_;
+  struct Statics {
+    std::unique_ptr<T> instance;
+  };
+  static Statics& Shared() { return engine::World::Current().Service<Statics>(); }
 };
 
 template <class T>
@@ -38,44 +41,50 @@ class SingletonComponent : public engine::Component {
   // The registered component; else the first active T in the loaded scenes; else a new object
   // "Temp Instance of <type>" carrying a T.
   static T* Instance() {
-    if (!instance_) instance_ = engine::World::Current().FindObjectOfType<T>();
-    if (!instance_) {
+    auto& world = engine::World::Current();
+    auto& instance = Shared(world).instance;
+    if (!instance) instance = world.FindObjectOfType<T>();
+    if (!instance) {
       const std::string type = foundation::TypeName<T>();
       engine::Log::Warning("No instance of " + type + ", a temporary one is created.");
-      auto* go = engine::World::Current().CreateGameObject("Temp Instance of " + type);
+      auto* go = world.CreateGameObject("Temp Instance of " + type);
       T* created = go->AddComponent<T>();
-      if (!instance_) instance_ = created;
+      if (!instance) instance = created;
     }
-    if (!instance_) engine::Log::Error("Problem during the creation of " + foundation::TypeName<T>());
-    return instance_.Get();
+    if (!instance) engine::Log::Error("Problem during the creation of " + foundation::TypeName<T>());
+    return instance.Get();
   }
   // Whether this component is the instance (looking one up or creating one if needed).
   bool IsValid() { return Instance() == static_cast<T*>(this); }
   void Idle() {}
-  static bool HasInstance() { return static_cast<bool>(instance_); }
-  static void ResetForTest() { instance_ = nullptr; }
+  static bool HasInstance() { return static_cast<bool>(Shared(engine::World::Current()).instance); }
 
-  void OnApplicationQuit() override { instance_ = nullptr; }
+  void OnApplicationQuit() override { Shared(world()).instance = nullptr; }
 
  protected:
   // Subclasses that override Awake call this first.
   void Awake() override {
     world().DontDestroyOnLoad(gameObject());
     T* self = static_cast<T*>(this);
-    if (instance_ && instance_.Get() != self) {
+    auto& instance = Shared(world()).instance;
+    if (instance && instance.Get() != self) {
       engine::Log::Error("Destroying a duplicate singleton " + foundation::TypeName<T>() + " on " +
-                         gameObject()->name() + "; the instance stays on " + instance_->gameObject()->name());
+                         gameObject()->name() + "; the instance stays on " + instance->gameObject()->name());
       world().Destroy(this);
       return;
     }
-    instance_ = self;
+    instance = self;
     Init();
   }
   // One-time set-up of the instance.
   virtual void Init() {}
 
  private:
-  static inline engine::Ref<T> instance_;
+  struct Statics {
+    engine::Ref<T> instance;
+  };
+  // The instance of the component's own world, which need not be the current one.
+  static Statics& Shared(engine::World& world) { return world.Service<Statics>(); }
 };
 
 // A data asset read from the resources: T gives its resource path and reads the asset's text.
@@ -84,21 +93,24 @@ class SingletonScriptableBase {
  public:
   virtual ~SingletonScriptableBase() = default;
 
-  static T* Instance() { return instance_ ? instance_.get() : Load(); }
+  static T* Instance() {
+    auto& instance = Shared().instance;
+    return instance ? instance.get() : Load();
+  }
   // None when the asset is missing; the next Instance tries again.
   static T* Load() {
+    auto& instance = Shared().instance;
     const std::string path = T().GetPathUnderResourcesFolder();
     auto asset = engine::Resources::Load(path);
     if (!asset) {
-      instance_.reset();
+      instance.reset();
       return nullptr;
     }
-    instance_ = std::make_unique<T>();
-    instance_->ReadAsset(*asset);
-    instance_->OnInitialize();
-    return instance_.get();
+    instance = std::make_unique<T>();
+    instance->ReadAsset(*asset);
+    instance->OnInitialize();
+    return instance.get();
   }
-  static void ResetForTest() { instance_.reset(); }
 
   virtual void OnInitialize() {}
   virtual std::string GetPathUnderResourcesFolder() const = 0;
@@ -106,7 +118,10 @@ class SingletonScriptableBase {
   virtual void ReadAsset(const engine::TextAsset&) {}
 
  private:
-  static inline std::unique_ptr<T> instance_;
+  struct Statics {
+    std::unique_ptr<T> instance;
+  };
+  static Statics& Shared() { return engine::World::Current().Service<Statics>(); }
 };
 
 class WhiteBoard : public Singleton<WhiteBoard> {

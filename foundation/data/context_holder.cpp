@@ -2,12 +2,29 @@
 
 #include <algorithm>
 
+#include "engine/core/world.h"
+
+namespace detail {
+
+struct HolderList {
+  std::vector<ContextHolderBase*> holders;
+};
+
+}  // namespace detail
+
 namespace {
 
-std::vector<ContextHolderBase*>& Instances() {
-  static std::vector<ContextHolderBase*> instances;
-  return instances;
+// The current world's pool; held by a shared pointer so that holders can tell when it ends.
+struct PoolState {
+  std::shared_ptr<detail::HolderList> list = std::make_shared<detail::HolderList>();
+};
+
+std::shared_ptr<detail::HolderList> CurrentPool() {
+  auto* w = engine::World::CurrentOrNull();
+  return w ? w->Service<PoolState>().list : nullptr;
 }
+
+std::vector<ContextHolderBase*>& Instances() { return engine::World::Current().Service<PoolState>().list->holders; }
 
 }  // namespace
 
@@ -15,8 +32,13 @@ ContextHolderBase::ContextHolderBase() { ContextPool::Add(this); }
 
 ContextHolderBase::ContextHolderBase(const ContextHolderBase&) { ContextPool::Add(this); }
 
-ContextHolderBase::ContextHolderBase(ContextHolderBase&& other) noexcept {
-  auto& list = Instances();
+ContextHolderBase::ContextHolderBase(ContextHolderBase&& other) noexcept : pool_(other.pool_) {
+  auto pool = pool_.lock();
+  if (!pool) {
+    ContextPool::Add(this);
+    return;
+  }
+  auto& list = pool->holders;
   auto it = std::find(list.begin(), list.end(), &other);
   if (it != list.end())
     *it = this;
@@ -29,11 +51,17 @@ ContextHolderBase::~ContextHolderBase() { ContextPool::Remove(this); }
 void ContextPool::Reset() { Instances().clear(); }
 
 void ContextPool::Add(ContextHolderBase* holder) {
-  if (holder) Instances().push_back(holder);
+  if (!holder) return;
+  auto pool = CurrentPool();
+  if (!pool) return;
+  pool->holders.push_back(holder);
+  holder->pool_ = pool;
 }
 
 void ContextPool::Remove(ContextHolderBase* holder) {
-  auto& list = Instances();
+  auto pool = holder ? holder->pool_.lock() : nullptr;
+  if (!pool) return;
+  auto& list = pool->holders;
   list.erase(std::remove(list.begin(), list.end(), holder), list.end());
 }
 

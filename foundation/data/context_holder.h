@@ -2,6 +2,7 @@
 // A saved record of type T kept as one compact JSON text under the holder's key (through the
 // installed JsonFileSystem). The record is read on first access and written only on SaveContext.
 // Every live holder is listed in ContextPool, so all records can be reloaded or saved at once.
+// The pool is the current world's; a holder made with no world current is in no pool.
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,11 @@
 #include "foundation/data/json_file_system.h"
 #include "foundation/data/json_record.h"
 #include "foundation/util/type_name.h"
+
+class ContextHolderBase;
+namespace detail {
+struct HolderList;
+}
 
 // What the pool needs of a holder.
 class ContextHolderBase {
@@ -29,6 +35,11 @@ class ContextHolderBase {
   ContextHolderBase(ContextHolderBase&&) noexcept;
   ContextHolderBase& operator=(const ContextHolderBase&) { return *this; }
   ContextHolderBase& operator=(ContextHolderBase&&) noexcept { return *this; }
+
+ private:
+  friend class ContextPool;
+  // The pool the holder joined; it may end (with its world) before the holder does.
+  std::weak_ptr<detail::HolderList> pool_;
 };
 
 // Every constructed holder in construction order; a holder leaves the list when it is

@@ -62,8 +62,6 @@ class DataContainer {
     return detail::DataContainerSupport::ResourceName(TypeName(), S().postfix);
   }
 
-  static void ResetForTest() { S() = State{}; }
-
  private:
   struct State {
     std::shared_ptr<T> instance;

@@ -14,10 +14,7 @@ struct FileSystemState {
   std::string subPath;
 };
 
-FileSystemState& State() {
-  static FileSystemState state;
-  return state;
-}
+FileSystemState& State() { return engine::World::Current().Service<FileSystemState>(); }
 
 std::shared_ptr<IJsonFileSystem> Installed(const char* op) {
   auto fs = State().installed;
@@ -58,8 +55,6 @@ std::string JsonFileSystem::LoadContext(const std::string& key) {
 void JsonFileSystem::SaveContext(const std::string& key, const std::string& content) {
   if (auto fs = Installed("SaveContext")) fs->SaveContext(key, content);
 }
-
-void JsonFileSystem::ResetForTest() { State() = {}; }
 
 std::string ResourceFileSystem::subPath() { return State().subPath; }
 void ResourceFileSystem::SetSubPath(std::string subPath) { State().subPath = std::move(subPath); }

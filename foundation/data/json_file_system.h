@@ -1,5 +1,5 @@
 #pragma once
-// Where saved-record texts live. One IJsonFileSystem is installed for the process; in this
+// Where saved-record texts live. One IJsonFileSystem is installed per world; in this
 // system it is ResourceFileSystem, which keeps records in the preference store.
 #include <memory>
 #include <string>
@@ -24,8 +24,6 @@ class JsonFileSystem {
   static void Write(const std::string& path, const std::string& content);
   static std::string LoadContext(const std::string& key);
   static void SaveContext(const std::string& key, const std::string& content);
-
-  static void ResetForTest();
 };
 
 class ResourceFileSystem : public IJsonFileSystem {

@@ -1,10 +1,15 @@
 #include "foundation/data/simple_json_converter.h"
 
+#include "engine/core/world.h"
+
 namespace {
 
+struct Registration {
+  std::shared_ptr<ISimpleJsonSerializer> serializer;
+};
+
 std::shared_ptr<ISimpleJsonSerializer>& Registered() {
-  static std::shared_ptr<ISimpleJsonSerializer> serializer;
-  return serializer;
+  return engine::World::Current().Service<Registration>().serializer;
 }
 
 }  // namespace
@@ -26,5 +31,3 @@ void SimpleJsonConverter::SetSerializer(std::shared_ptr<ISimpleJsonSerializer> s
 std::shared_ptr<ISimpleJsonSerializer> SimpleJsonConverter::FindSerializer() {
   return std::make_shared<DefaultSimpleJsonSerializer>();
 }
-
-void SimpleJsonConverter::ResetForTest() { Registered().reset(); }

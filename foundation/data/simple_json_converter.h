@@ -48,6 +48,4 @@ class SimpleJsonConverter {
       return std::nullopt;
     }
   }
-
-  static void ResetForTest();
 };

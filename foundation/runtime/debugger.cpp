@@ -11,6 +11,8 @@ namespace ZarnPlatform::Diagnostics {
 
 namespace {
 
+// The logger of one world. Any thread may log; a thread with no current world logs with the
+// defaults below and reaches no remote-log hook.
 struct State {
   std::atomic<bool> enableLocalLog{false};
   std::atomic<int> currentLevel{static_cast<int>(LogLevel::Verbose)};
@@ -21,16 +23,30 @@ struct State {
   std::optional<std::set<std::string>> allowedCategories;
   int engineCallbackKey = 0;
   foundation::Event<LogLevel, std::string> onSendAllowedLog;
+
+  ~State() {
+    if (engineCallbackKey) engine::Log::RemoveCallback(engineCallbackKey);
+  }
 };
 
-State& S() {
-  static State s;
-  return s;
+State& S() { return engine::World::Current().Service<State>(); }
+
+// The current world's logger, or none on a thread without a world.
+State* Peek() {
+  auto* w = engine::World::CurrentOrNull();
+  return w ? &w->Service<State>() : nullptr;
+}
+
+int CurrentLevelOrDefault() {
+  auto* s = Peek();
+  return s ? s->currentLevel.load() : static_cast<int>(LogLevel::Verbose);
 }
 
 std::shared_ptr<IDebuggerWriter> Writer() {
-  std::lock_guard lock(S().mutex);
-  return S().writer;
+  auto* s = Peek();
+  if (!s) return std::make_shared<EngineDebuggerWriter>();
+  std::lock_guard lock(s->mutex);
+  return s->writer;
 }
 
 }  // namespace
@@ -105,7 +121,7 @@ engine::LogType LogLevelMethods::ToLogType(LogLevel level) {
 
 std::string Debugger::GetLogPrefix() {
   const int id = engine::ManagedThreadId();
-  if (id == S().mainThreadId.load()) {
+  if (id == mainThreadId()) {
     auto* w = engine::World::CurrentOrNull();
     return foundation::Format("M|{0}|", w ? w->clock().frameCount() : 0);
   }
@@ -114,7 +130,7 @@ std::string Debugger::GetLogPrefix() {
 
 void Debugger::Log(LogLevel level, const std::string& message) {
   const std::string line = GetLogPrefix() + message;
-  if (static_cast<int>(level) < S().currentLevel.load()) {
+  if (static_cast<int>(level) < CurrentLevelOrDefault()) {
     InvokeSendAllowedLog(level, line);
     return;
   }
@@ -139,22 +155,27 @@ std::string Debugger::BuildStackTrace(int skipLine) {
 }
 
 void Debugger::LogAssert(const std::string& text) {
-  if (S().currentLevel.load() <= static_cast<int>(LogLevel::Assert)) Writer()->Log(LogLevel::Assert, text);
+  if (CurrentLevelOrDefault() <= static_cast<int>(LogLevel::Assert)) Writer()->Log(LogLevel::Assert, text);
   InvokeSendAllowedLog(LogLevel::Assert, text);
 }
 
 void Debugger::LogWithCategory(const std::string& category, LogLevel level, const std::string& message) {
-  if (static_cast<int>(level) >= S().currentLevel.load() && IsAllowedCategory(category)) Log(level, message);
+  if (static_cast<int>(level) >= CurrentLevelOrDefault() && IsAllowedCategory(category)) Log(level, message);
 }
 
 bool Debugger::IsAllowedCategory(const std::string& category) {
-  std::lock_guard lock(S().mutex);
-  return S().allowedCategories && S().allowedCategories->count(category);
+  auto* s = Peek();
+  if (!s) return false;
+  std::lock_guard lock(s->mutex);
+  return s->allowedCategories && s->allowedCategories->count(category);
 }
 
-LogLevel Debugger::CurrentLogLevel() { return static_cast<LogLevel>(S().currentLevel.load()); }
+LogLevel Debugger::CurrentLogLevel() { return static_cast<LogLevel>(CurrentLevelOrDefault()); }
 void Debugger::SetCurrentLogLevel(LogLevel level) { S().currentLevel = static_cast<int>(level); }
-bool Debugger::EnableLocalLog() { return S().enableLocalLog.load(); }
+bool Debugger::EnableLocalLog() {
+  auto* s = Peek();
+  return s && s->enableLocalLog.load();
+}
 
 void Debugger::SetEnableLocalLog(bool value) {
   S().enableLocalLog = value;
@@ -175,42 +196,35 @@ void Debugger::SetDebuggerInitializer(std::shared_ptr<IDebuggerInitializer> init
 
 void Debugger::Initialize() {
   InitializeLogLevel();
-  std::lock_guard lock(S().mutex);
-  if (S().engineCallbackKey) engine::Log::RemoveCallback(S().engineCallbackKey);
-  S().engineCallbackKey =
-      engine::Log::AddCallback([](const std::string& text, const std::string&, engine::LogType type) {
-        InvokeSendAllowedLog(LogLevelMethods::FromLogType(type), text);
-      });
-  S().allowedCategories = std::set<std::string>{};
-}
-
-void Debugger::InvokeSendAllowedLog(LogLevel level, const std::string& text) {
-  std::shared_ptr<IDebuggerInitializer> gate;
-  {
-    std::lock_guard lock(S().mutex);
-    gate = S().initializer;
-  }
-  if (!gate || gate->IsDebuggerBlocked()) return;
-  S().onSendAllowedLog.Invoke(level, text);
-}
-
-int Debugger::mainThreadId() { return S().mainThreadId.load(); }
-void Debugger::OnRuntimeMethodLoad() { S().mainThreadId = engine::ManagedThreadId(); }
-void Debugger::SetStackTraceLogType(LogLevel level, int kind) { Writer()->SetStackTraceLogType(level, kind); }
-foundation::Event<LogLevel, std::string>& Debugger::OnSendAllowedLog() { return S().onSendAllowedLog; }
-
-void Debugger::ResetForTest() {
   auto& s = S();
   std::lock_guard lock(s.mutex);
   if (s.engineCallbackKey) engine::Log::RemoveCallback(s.engineCallbackKey);
-  s.engineCallbackKey = 0;
-  s.enableLocalLog = false;
-  s.currentLevel = static_cast<int>(LogLevel::Verbose);
-  s.mainThreadId = 0;
-  s.initializer.reset();
-  s.writer = std::make_shared<EngineDebuggerWriter>();
-  s.allowedCategories.reset();
-  s.onSendAllowedLog.Clear();
+  // The engine log is the process's; only lines logged inside this world reach its hook.
+  s.engineCallbackKey = engine::Log::AddCallback(
+      [owner = &engine::World::Current()](const std::string& text, const std::string&, engine::LogType type) {
+        if (engine::World::CurrentOrNull() == owner) InvokeSendAllowedLog(LogLevelMethods::FromLogType(type), text);
+      });
+  s.allowedCategories = std::set<std::string>{};
 }
+
+void Debugger::InvokeSendAllowedLog(LogLevel level, const std::string& text) {
+  auto* s = Peek();
+  if (!s) return;
+  std::shared_ptr<IDebuggerInitializer> gate;
+  {
+    std::lock_guard lock(s->mutex);
+    gate = s->initializer;
+  }
+  if (!gate || gate->IsDebuggerBlocked()) return;
+  s->onSendAllowedLog.Invoke(level, text);
+}
+
+int Debugger::mainThreadId() {
+  auto* s = Peek();
+  return s ? s->mainThreadId.load() : 0;
+}
+void Debugger::OnRuntimeMethodLoad() { S().mainThreadId = engine::ManagedThreadId(); }
+void Debugger::SetStackTraceLogType(LogLevel level, int kind) { Writer()->SetStackTraceLogType(level, kind); }
+foundation::Event<LogLevel, std::string>& Debugger::OnSendAllowedLog() { return S().onSendAllowedLog; }
 
 }  // namespace ZarnPlatform::Diagnostics

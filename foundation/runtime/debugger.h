@@ -95,8 +95,6 @@ class Debugger {
   static std::string GetLogPrefix();
   static std::string BuildStackTrace(int skipLine);
 
-  static void ResetForTest();
-
  private:
   static void Initialize();
   static void InitializeLogLevel();

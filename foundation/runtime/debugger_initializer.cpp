@@ -8,11 +8,10 @@ namespace ZarnPlatform::Core {
 bool DebuggerInitializer::IsDebuggerBlocked() {
   auto* world = engine::World::CurrentOrNull();
   // The consent reads may log themselves, which asks this gate again: answer those from the cache.
-  thread_local bool evaluating = false;
-  if (!world || !world->IsOwnerThread() || evaluating) return lastAnswer_.load();
-  evaluating = true;
+  if (!world || !world->IsOwnerThread() || evaluating_) return lastAnswer_.load();
+  evaluating_ = true;
   const bool blocked = Ombrix::Platform::IsNeedTargetingAdsAgree() && !Ombrix::Platform::IsTOSAgreed();
-  evaluating = false;
+  evaluating_ = false;
   lastAnswer_ = blocked;
   return blocked;
 }

@@ -15,6 +15,7 @@ class DebuggerInitializer : public Diagnostics::IDebuggerInitializer {
 
  private:
   std::atomic<bool> lastAnswer_{true};
+  bool evaluating_ = false;  // owner thread only
 };
 
 }  // namespace ZarnPlatform::Core

@@ -18,15 +18,11 @@ namespace {
 
 struct TaskRunnerState {
   std::unique_ptr<TaskRunner> instance;
-  // Read by worker threads without touching the world's service table.
+  // What worker threads read: set by the owner thread once the runner exists.
   std::atomic<TaskRunner*> published{nullptr};
 };
 
 TaskRunnerState& S() { return engine::World::Current().Service<TaskRunnerState>(); }
-
-// Worker threads find the runner through this pointer; it is set by the main thread once the
-// runner exists and cleared when its world ends.
-std::atomic<TaskRunnerState*> g_state{nullptr};
 
 engine::Routine NextFrameRoutine(std::function<void()> act, int yieldCount) {
   for (int i = 0; i < yieldCount; ++i) co_yield nullptr;
@@ -109,7 +105,8 @@ TaskRunner* TaskRunner::InstanceOrNull() {
     auto* s = w->FindService<TaskRunnerState>();
     return s ? s->instance.get() : nullptr;
   }
-  auto* s = g_state.load();
+  // A worker works for the world of its scope; it never makes the runner (that touches objects).
+  auto* s = w->FindService<TaskRunnerState>();
   return s ? s->published.load() : nullptr;
 }
 
@@ -127,15 +124,6 @@ TaskRunner& TaskRunner::InitInstance() {
   s.instance = std::make_unique<TaskRunner>();
   s.instance->_runner = go->AddComponent<FrameTaskRunner>();
   s.published = s.instance.get();
-  g_state = &s;
-  // Clear the worker-visible pointer when this world's services end.
-  struct Unpublish {
-    TaskRunnerState* state = nullptr;
-    ~Unpublish() {
-      if (g_state.load() == state) g_state = nullptr;
-    }
-  };
-  world.Service<Unpublish>().state = &s;
   return *s.instance;
 }
 

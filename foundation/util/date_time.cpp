@@ -468,7 +468,7 @@ std::optional<DateTime> Parse(std::string_view raw, const Culture& culture) {
   std::vector<std::string> forms = {date + " " + longTime, date + " " + shortTime, date + " " + To24Hours(longTime),
                                     date + " " + To24Hours(shortTime), date};
   // ISO forms are read in every culture, with the Gregorian year.
-  static const char* iso[] = {"yyyy'-'M'-'d H':'m':'s", "yyyy'-'M'-'d'T'H':'m':'s", "yyyy'-'M'-'d H':'m",
+  static const char* const iso[] = {"yyyy'-'M'-'d H':'m':'s", "yyyy'-'M'-'d'T'H':'m':'s", "yyyy'-'M'-'d H':'m",
                               "yyyy'-'M'-'d", "yyyy'/'M'/'d H':'m':'s", "yyyy'/'M'/'d"};
   for (auto& f : forms) {
     Parsed p;

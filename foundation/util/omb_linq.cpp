@@ -2,20 +2,21 @@
 
 #include <cmath>
 
+#include "engine/core/world.h"
+
 namespace OmbLinq {
 
 namespace {
 
-std::unordered_map<std::type_index, detail::KeyedLists>& Registry() {
-  static std::unordered_map<std::type_index, detail::KeyedLists> registry;
-  return registry;
-}
+struct Registry {
+  std::unordered_map<std::type_index, detail::KeyedLists> lists;
+};
 
 }  // namespace
 
-detail::KeyedLists& detail::ListsOf(std::type_index type) { return Registry()[type]; }
-
-void ResetForTest() { Registry().clear(); }
+detail::KeyedLists& detail::ListsOf(std::type_index type) {
+  return engine::World::Current().Service<Registry>().lists[type];
+}
 
 float Sum(std::span<const float> values) {
   float sum = 0;

@@ -96,9 +96,6 @@ List<T> GetList(std::string_view key) {
   return list;
 }
 
-// Forgets every kept list.
-void ResetForTest();
-
 // ---- predicates and folds (lists and arrays) ----
 
 template <class T, class F>

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace ZarnModule::Utility {
 
@@ -66,10 +67,7 @@ std::vector<std::string> Split(const std::string& s, char sep) {
 struct Optionals {
   std::optional<std::string> prefix, postfix;
 };
-Optionals& Wrapper() {
-  static Optionals w;
-  return w;
-}
+Optionals& Wrapper() { return engine::World::Current().Service<Optionals>(); }
 
 }  // namespace
 

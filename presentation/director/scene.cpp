@@ -29,12 +29,6 @@ Scene::State::State() {
 
 Scene::State& Scene::S() { return engine::World::Current().Service<State>(); }
 
-void Scene::ResetForTest() {
-  auto& s = S();
-  if (s.escapeHandler) engine::Input::RemoveInputHandler(s.escapeHandler);
-  s = State();
-}
-
 namespace scene_detail {
 
 void Send(engine::GameObject* m, const std::string& message, const std::any& arg, bool required) {

@@ -154,8 +154,6 @@ class Scene {
   static bool SupportsFastBlur();
   static void BlockBanner(engine::Camera* camera);
 
-  static void ResetForTest();
-
  private:
   friend class Transition;
   friend class InterstitialTransition;

@@ -248,7 +248,14 @@ engine::GameObject* Widget::CreateObject(const std::string& className) {
   return copy;
 }
 
+namespace {
+
+struct GameSceneEvents {
+  foundation::Event<> onDidEnter;
+};
+
+}  // namespace
+
 foundation::Event<>& ZarnModule::SceneBase::GameSceneEvent::OnDidEnter() {
-  static foundation::Event<> e;
-  return e;
+  return engine::World::Current().Service<GameSceneEvents>().onDidEnter;
 }

@@ -310,8 +310,3 @@ void Pool::ClearPool(bool force) {
   if (PS().clearFlag == CLEARFLAG::DONTCLEAR && !force) return;
   if (PoolManager::HasInstance()) Holder()->ClearPool();
 }
-
-void Pool::ResetForTest() {
-  if (engine::World::CurrentOrNull()) PS() = {};  // a new world starts with fresh statics anyway
-  PoolManager::ResetForTest();
-}

@@ -130,7 +130,6 @@ class Pool {
   static bool IsOccupied(engine::GameObject* go);
   static void Clear(bool force = false);
   static void ClearPool(bool force = false);
-  static void ResetForTest();
 };
 
 class OmbPool {

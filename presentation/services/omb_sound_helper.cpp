@@ -17,5 +17,3 @@ void OmbSoundHelper::Play(const std::string& name, bool loop, float pitch) {
 }
 
 const std::vector<OmbSoundHelper::Played>& OmbSoundHelper::PlayedSounds() { return S().played; }
-
-void OmbSoundHelper::ResetForTest() { S() = SoundState{}; }

@@ -16,5 +16,4 @@ class OmbSoundHelper {
 
   // Every effect asked for in the current world, oldest first.
   static const std::vector<Played>& PlayedSounds();
-  static void ResetForTest();
 };

@@ -122,11 +122,6 @@ void ScreenLock::Unlock() {
 bool ScreenLock::IsLock() { return S().isLock; }
 std::string ScreenLock::Text() { return IndicatorWithMessage::Text(); }
 void ScreenLock::SetText(const std::string& text) { IndicatorWithMessage::SetText(text); }
-void ScreenLock::ResetForTest() {
-  S().shared = nullptr;
-  S().isLock = false;
-}
-
 // --- ScreenMultiLock -------------------------------------------------------
 
 void ScreenMultiLock::Initialize() { S().multi = IndicatorWithMessage::CreateFromTemplate(); }
@@ -158,11 +153,6 @@ std::string ScreenMultiLock::Text() {
 void ScreenMultiLock::SetText(const std::string& text) {
   if (!S().multi) Initialize();
   if (auto* i = S().multi.Get()) i->SetInternalText(text);
-}
-
-void ScreenMultiLock::ResetForTest() {
-  S().multi = nullptr;
-  S().lockCount = 0;
 }
 
 }  // namespace ZarnModule::Core

@@ -17,7 +17,6 @@ class ScreenLock {
   static bool IsLock();
   static std::string Text();
   static void SetText(const std::string& text);
-  static void ResetForTest();
 };
 
 class ScreenMultiLock {
@@ -33,7 +32,6 @@ class ScreenMultiLock {
   static int lockCount();
   static std::string Text();
   static void SetText(const std::string& text);
-  static void ResetForTest();
 };
 
 }  // namespace ZarnModule::Core

@@ -82,7 +82,6 @@ void InputManagerWithStylusPen::ResetForTest() {
   onMouseDrag.Clear();
   onEscape.Clear();
   timeEscapeInterval = 0.6f;
-  SingletonComponent<InputManagerWithStylusPen>::ResetForTest();
 }
 
 engine::Vector2 InputHandler::GetMousePos() {

@@ -232,7 +232,7 @@ void PlaySceneHandler::OnLeaveScene() {
 
 void PlaySceneHandler::CheckDataSync() {
   if (DataSyncController::IsDataSyncConnect())
-    DataSyncController::SelectData("local", DataSyncController::syncIdExternal, true);
+    DataSyncController::SelectData("local", DataSyncController::syncIdExternal(), true);
 }
 
 // --- level end ---------------------------------------------------------------

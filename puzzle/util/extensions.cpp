@@ -2,16 +2,18 @@
 
 #include <limits>
 
+#include "engine/core/world.h"
 #include "puzzle/board/board.h"
 #include "puzzle/board/tile.h"
 #include "puzzle/board/tile_util.h"
 
 namespace {
 
-std::vector<int32_t>& IntListCache() {
-  static std::vector<int32_t> intList_cache;
-  return intList_cache;
-}
+struct Statics {
+  std::vector<int32_t> intList_cache;
+};
+
+std::vector<int32_t>& IntListCache() { return engine::World::Current().Service<Statics>().intList_cache; }
 
 // The neighbour cell of index in that direction, or none when the row ends there.
 std::optional<int> NeighbourIndex(int i, DIR dir) {
@@ -94,5 +96,3 @@ bool Extensions::IsBlock(const Tile* tile, DIR dir) {
     if (block && block->index == *near) return true;
   return false;
 }
-
-void Extensions::ResetForTest() { IntListCache().clear(); }

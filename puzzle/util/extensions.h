@@ -242,6 +242,4 @@ class Extensions {
   static Tile* GetNear(const Tile* tile, DIR dir);
   // Whether the neighbouring cell in that direction holds a block.
   static bool IsBlock(const Tile* tile, DIR dir);
-
-  static void ResetForTest();
 };

@@ -32,7 +32,6 @@ class AnalyticsSessionTest : public ::testing::Test {
                   ("analytics_session_" + std::to_string(::getpid()) + "_" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db")) {
     std::filesystem::remove(prefsPath);
-    ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
     Start();
   }
   ~AnalyticsSessionTest() override {
@@ -44,6 +43,7 @@ class AnalyticsSessionTest : public ::testing::Test {
     engine::World::Options o;
     o.prefsPath = prefsPath;
     world = std::make_unique<engine::World>(o);
+    ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
     firebase = std::make_shared<RecordingSender>(ANALYTICS_TYPE::FIREBASE, &sent);
     quask = std::make_shared<RecordingSender>(ANALYTICS_TYPE::QUASK, &sent);
     AnalyticsHelper::AddSender(firebase);

@@ -26,7 +26,6 @@ class AnalyticsStageTest : public ::testing::Test {
                   ("analytics_stage_" + std::to_string(::getpid()) + "_" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db")) {
     std::filesystem::remove(prefsPath);
-    ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();  // this thread is the main thread
     Start();
   }
   ~AnalyticsStageTest() override {
@@ -38,6 +37,7 @@ class AnalyticsStageTest : public ::testing::Test {
     engine::World::Options o;
     o.prefsPath = prefsPath;
     world = std::make_unique<engine::World>(o);
+    ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();  // this thread is the main thread
     AnalyticsHelper::AddSender(std::make_shared<RecordingSender>(ANALYTICS_TYPE::FIREBASE, &sent));
     AnalyticsHelper::AddSender(std::make_shared<RecordingSender>(ANALYTICS_TYPE::QUASK, &sent));
   }

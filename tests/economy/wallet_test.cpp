@@ -56,7 +56,6 @@ class WalletTest : public ::testing::Test {
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
     std::ofstream(root / "TollivanScriptable.json") << kCatalogue;
-    ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
     NewWorld();
   }
   ~WalletTest() override {
@@ -71,6 +70,7 @@ class WalletTest : public ::testing::Test {
     o.resourcesRoot = root;
     o.prefsPath = root / "prefs.db";
     world = std::make_unique<engine::World>(o);
+    ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
     loadingDone = 0;
     AnalyticsHelper::AddSender(std::make_shared<testutil::RecordingSender>(ANALYTICS_TYPE::QUASK, &sent));
     Wallet::itemChangedCallback().Add({this, "changes"}, [this](const InventoryItem& item, int32_t delta) {

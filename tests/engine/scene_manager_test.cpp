@@ -41,7 +41,7 @@ class EngineScenes : public ::testing::Test {
       if (t == LogType::Error) errors.push_back(s);
     });
   }
-  void TearDown() override { Log::Reset(); }
+  void TearDown() override { Log::SetSink(nullptr); }
   World world;
   std::vector<std::string> errors;
 };

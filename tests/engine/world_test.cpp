@@ -182,7 +182,7 @@ TEST_F(WorldTest, ForgottenTaskLogsItsFailure) {
   });
   Throws().Forget();
   world.Tick(0.1f);
-  engine::Log::Reset();
+  engine::Log::SetSink(nullptr);
   EXPECT_EQ(lines, (std::vector<std::string>{"boom"}));
 }
 

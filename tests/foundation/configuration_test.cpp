@@ -22,13 +22,10 @@ class ConfigurationTest : public ::testing::Test {
     return o;
   }
   ConfigurationTest() : world(Options()) {
-    Configuration::ResetForTest();
-    ZarnPlatform::Diagnostics::Debugger::ResetForTest();
     engine::Log::SetSink([this](engine::LogType type, const std::string& text) { lines.push_back({type, text}); });
   }
   ~ConfigurationTest() override {
     engine::Log::SetSink(nullptr);
-    Configuration::ResetForTest();
     std::filesystem::remove_all(world.options().resourcesRoot);
   }
   void WriteResource(const std::string& json) {
@@ -50,8 +47,12 @@ class ConfigurationTest : public ::testing::Test {
 
 TEST_F(ConfigurationTest, NoResourceGivesDefaults) {
   EXPECT_TRUE(Configuration::Get<bool>("autoLoadFontAsset", true));
-  Configuration::ResetForTest();
-  EXPECT_EQ(Await(Configuration::GetAsync<float>("StoreupdateTimeoutSeconds", -1.0f)), -1.0f);
+  {
+    engine::World fresh(world.options());  // the asynchronous load, with nothing loaded yet
+    auto task = Configuration::GetAsync<float>("StoreupdateTimeoutSeconds", -1.0f);
+    fresh.TickUntil([&] { return task.IsDone(); }, 10);
+    EXPECT_EQ(task.Result(), -1.0f);
+  }
   for (auto& [type, text] : lines) EXPECT_EQ(type, engine::LogType::Log) << "a missing resource is no error: " << text;
 }
 

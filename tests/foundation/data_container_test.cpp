@@ -31,13 +31,9 @@ class DataContainerTest : public ::testing::Test {
     engine::World::Options o;
     o.resourcesRoot = root_;
     world_ = std::make_unique<engine::World>(o);
-    ContextPool::Reset();
-    JsonFileSystem::ResetForTest();
   }
   void TearDown() override {
     world_.reset();
-    ContextPool::Reset();
-    JsonFileSystem::ResetForTest();
     std::filesystem::remove_all(root_);
   }
 
@@ -141,7 +137,7 @@ TEST_F(DataContainerTest, FailedLoadsYieldNoDataAndRetry) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Container::ResetForTest();
+    world_ = std::make_unique<engine::World>(world_->options());  // nothing loaded yet
     log_.Clear();
     std::filesystem::remove(root_ / "Data.Root.MASTER.bin");
     if (c.writeMalformed) Write("Data.Root.MASTER.bin", Malformed());

@@ -38,6 +38,7 @@ class DebuggerTest : public ::testing::Test {
       hook.push_back({level, text});
     });
   }
+  void TearDown() override { engine::Log::SetStackTraceProvider(nullptr); }
   void InstallGate(const std::string& country) {
     NativeInterface::SetImpl(std::make_shared<Country>(country));
     Debugger::SetDebuggerInitializer(std::make_shared<ZarnPlatform::Core::DebuggerInitializer>());
@@ -152,14 +153,20 @@ TEST_F(DebuggerTest, ConsentRegionWithoutTermsBlocksEveryPath) {
   Debugger::Error("above");
   Debugger::Assert(false, "a");
   engine::Log::Warning("engine");
-  std::thread([] { Debugger::Error("worker"); }).join();
+  std::thread([this] {
+    engine::World::Scope scope(world);  // a worker names the world it logs for
+    Debugger::Error("worker");
+  }).join();
   EXPECT_TRUE(Hook().empty());
 
   engine::PlayerPrefs::SetString("TOS_Agreed", "yes");
   Debugger::Error("agreed");
   EXPECT_EQ(Hook().back().second, "M|0|agreed");
   // A worker thread gets the answer last given on the main thread.
-  std::thread([] { Debugger::Error("worker2"); }).join();
+  std::thread([this] {
+    engine::World::Scope scope(world);
+    Debugger::Error("worker2");
+  }).join();
   EXPECT_NE(Hook().back().second.find("|worker2"), std::string::npos);
 }
 

@@ -64,6 +64,7 @@ TEST(ExtensionsTest, ListOperationsReturnNewLists) {
 }
 
 TEST(ExtensionsTest, ByteToIntReusesOneList) {
+  engine::World world;
   auto& first = Extensions::ByteToInt({1, 2});
   auto& second = Extensions::ByteToInt({7});
   EXPECT_EQ(&first, &second);
@@ -175,13 +176,9 @@ class NextLevelTest : public ::testing::Test {
     engine::World::Options o;
     o.resourcesRoot = root_;
     world_ = std::make_unique<engine::World>(o);
-    ContextPool::Reset();
-    JsonFileSystem::ResetForTest();
   }
   void TearDown() override {
     world_.reset();
-    ContextPool::Reset();
-    JsonFileSystem::ResetForTest();
     std::filesystem::remove_all(root_);
   }
   // Packs with the given level counts.

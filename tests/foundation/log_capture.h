@@ -1,5 +1,5 @@
 #pragma once
-// Collects engine log lines for a test and restores the logger and engine log afterwards.
+// Collects engine log lines for a test and restores the engine log's default sink afterwards.
 #include <mutex>
 #include <string>
 #include <vector>
@@ -12,18 +12,13 @@ namespace testutil {
 class LogCapture {
  public:
   LogCapture() {
-    ZarnPlatform::Diagnostics::Debugger::ResetForTest();
-    engine::Log::Reset();
     engine::Log::SetSink([this](engine::LogType type, const std::string& text) {
       std::lock_guard lock(mutex_);
       lines_.push_back(text);
       types_.push_back(type);
     });
   }
-  ~LogCapture() {
-    ZarnPlatform::Diagnostics::Debugger::ResetForTest();
-    engine::Log::Reset();
-  }
+  ~LogCapture() { engine::Log::SetSink(nullptr); }
   std::vector<std::string> lines() {
     std::lock_guard lock(mutex_);
     return lines_;

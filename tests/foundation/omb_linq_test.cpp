@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/world.h"
 #include "foundation/util/omb_linq.h"
 
 namespace {
@@ -16,8 +17,7 @@ struct Level {
 
 class OmbLinqTest : public ::testing::Test {
  protected:
-  void SetUp() override { OmbLinq::ResetForTest(); }
-  void TearDown() override { OmbLinq::ResetForTest(); }
+  engine::World world;
   std::vector<int> five{1, 2, 3, 4, 5};
 };
 

@@ -163,7 +163,7 @@ TEST(JsonTextAssetLoader, LoadsAResourceOrReportsFalse) {
     EXPECT_FALSE(JsonTextAssetLoader<Item>("broken", {"d", 1}).TryLoad(got));
     EXPECT_EQ(got, (Item{"d", 1}));
   }
-  engine::Log::Reset();
+  engine::Log::SetSink(nullptr);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "<color=#D77265>Json 전환에 실패했습니다. {oops</color>");
   std::filesystem::remove_all(root);

@@ -51,16 +51,11 @@ using Game = Holder<SaveData>;
 class SavedRecordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ContextPool::Reset();
-    JsonFileSystem::ResetForTest();
-    SimpleJsonConverter::ResetForTest();
     JsonFileSystem::SetFileSystem(std::make_shared<ResourceFileSystem>());
     engine::Log::SetSink([this](engine::LogType type, const std::string& text) { lines.push_back({type, text}); });
   }
   void TearDown() override {
     engine::Log::SetSink(nullptr);
-    ContextPool::Reset();
-    JsonFileSystem::ResetForTest();
   }
   bool Logged(engine::LogType type, const std::string& part) const {
     for (auto& [t, text] : lines)
@@ -205,7 +200,7 @@ TEST_F(SavedRecordsTest, ResourceFileSystemKeepsRecordsInPreferencesAndRefusesWr
 }
 
 TEST_F(SavedRecordsTest, NoFileSystemInstalledIsAnErrorNotACrash) {
-  JsonFileSystem::ResetForTest();
+  JsonFileSystem::SetFileSystem(nullptr);
   EXPECT_FALSE(JsonFileSystem::HasVaileFileSystem());
   Level level("k");
   EXPECT_FALSE(level.record().isClear);

@@ -38,10 +38,6 @@ class SingletonTest : public ::testing::Test {
     return o;
   }
   SingletonTest() : world(Options()) {
-    Manager::ResetForTest();
-    Plain::ResetForTest();
-    WhiteBoard::ResetForTest();
-    Settings::ResetForTest();
     engine::Log::SetSink([this](engine::LogType type, const std::string& text) { lines.push_back({type, text}); });
   }
   ~SingletonTest() override {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "foundation/util/circular_quene.h"
 #include "foundation/util/string_extension.h"
 
@@ -70,7 +71,7 @@ TEST(StringExtensionTest, QueryToIndices) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "시작 숫자가 뒤 숫자보다 큽니다. 5-3");
   EXPECT_EQ(lines[1], "5-3은 변환할 수 없습니다.");
-  engine::Log::Reset();
+  engine::Log::SetSink(nullptr);
 }
 
 TEST(TimeSpanExtensionTest, PrettyString) {
@@ -83,6 +84,7 @@ TEST(TimeSpanExtensionTest, PrettyString) {
 
 TEST(StringWrapperTest, ResetUnsetsBoth) {
   using ZarnModule::Utility::StringWrapper;
+  engine::World world;
   StringWrapper::SetPrefix("a");
   StringWrapper::SetPostfix("b");
   StringWrapper::Reset();

@@ -9,7 +9,6 @@ namespace {
 
 TEST(LiveServicesTest, EventControllerIsAComponentSingleton) {
   engine::World world;
-  EventController::ResetForTest();
   auto* placed = world.CreateGameObject("events")->AddComponent<EventController>();
   EXPECT_EQ(EventController::Instance(), placed);
   EXPECT_TRUE(world.IsDontDestroyOnLoad(placed->gameObject()));

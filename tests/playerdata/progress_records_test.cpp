@@ -52,8 +52,6 @@ class ProgressRecordsTest : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
-    JsonFileSystem::ResetForTest();
-    ContextPool::Reset();
     engine::World::Options o;
     o.resourcesRoot = root;
     o.prefsPath = root / "prefs.db";
@@ -61,8 +59,6 @@ class ProgressRecordsTest : public ::testing::Test {
   }
   ~ProgressRecordsTest() override {
     world.reset();
-    ContextPool::Reset();
-    JsonFileSystem::ResetForTest();
     std::filesystem::remove_all(root);
   }
 

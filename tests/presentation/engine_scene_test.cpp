@@ -19,10 +19,7 @@ class EngineSceneTest : public ::testing::Test {
   void SetUp() override {
     Trace().clear();
     RegisterTypes();
-    Scene::ResetForTest();
-    Pool::ResetForTest();
   }
-  void TearDown() override { Pool::ResetForTest(); }
   testutil::LogCapture logs;
   engine::World world{Options()};
 };
@@ -122,7 +119,6 @@ class CameraQueries : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterTypes();
-    Scene::ResetForTest();
     engine::Screen::SetResolution(1000, 2000);
   }
   testutil::LogCapture logs;

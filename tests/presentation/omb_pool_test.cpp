@@ -16,7 +16,6 @@ using ZarnModule::OmbPool::Recycler;
 class PoolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Pool::ResetForTest();
     engine::Prefabs::Get().Register("Tile", [](engine::World& w, engine::GameObject* holder) {
       auto* go = w.CreateGameObject("Tile", holder);
       go->AddComponent<OmbRecycler>();
@@ -26,7 +25,6 @@ class PoolTest : public ::testing::Test {
       return w.CreateGameObject("Plain", holder);
     });
   }
-  void TearDown() override { Pool::ResetForTest(); }
   static RECYCLE_STATE StateOf(engine::GameObject* go) { return go->GetComponent<Recycler>()->State; }
   testutil::LogCapture logs;
   engine::World world;

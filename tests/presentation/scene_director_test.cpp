@@ -33,7 +33,6 @@ class DirectorTest : public ::testing::Test {
   void SetUp() override {
     Trace().clear();
     RegisterTypes();
-    Scene::ResetForTest();
   }
   void Load(const std::string& description) {
     ASSERT_TRUE(engine::SceneManager::Get().RegisterDescription("menu", description));
@@ -192,7 +191,6 @@ class DirectorSettings : public ::testing::Test {
   void SetUp() override {
     Trace().clear();
     RegisterTypes();
-    Scene::ResetForTest();
   }
   testutil::LogCapture logs;
   engine::World world{Options()};

@@ -15,7 +15,6 @@ class PopupTest : public ::testing::Test {
   void SetUp() override {
     Trace().clear();
     RegisterTypes();
-    Scene::ResetForTest();
     ASSERT_TRUE(engine::SceneManager::Get().RegisterDescription(
         "menu", Description({"MainScene"}, {"A", "B", "C"}, {"TopBar"}, 2)));
     engine::SceneManager::Get().LoadScene("menu");

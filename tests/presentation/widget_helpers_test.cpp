@@ -23,10 +23,6 @@ struct Handler : engine::Component, IPopupWnd {
 
 class WidgetHelpers : public ::testing::Test {
  protected:
-  void SetUp() override {
-    GUISceneFader::ResetForTest();
-    ZarnModule::Utility::SpriteCacheManager::ResetForTest();
-  }
   testutil::LogCapture logs;
   engine::World world;
 };

@@ -208,7 +208,6 @@ TEST(DataUtilHoles, FirstFlowThatStartsOrEndsOnTheCellWins) {
   lv->flows[3] = {};
   EXPECT_EQ(DataUtil::GetHoleColorIdx(*lv, 10), 5);  // a changed level is read afresh
   testutil::ResetBoardStatics();
-  ContextPool::Reset();
 }
 
 }  // namespace

@@ -25,7 +25,6 @@ inline void ResetBoardStatics() {
   PlaySceneHandler::ResetForTest();
   DailyPuzzle::ResetForTest();
   InputManagerWithStylusPen::ResetForTest();
-  Pool::ResetForTest();
 }
 
 inline std::shared_ptr<Data::Level> MakeLevel(int w, int h, std::vector<Data::Bytes> flows,
@@ -51,7 +50,6 @@ class BoardWorld : public ::testing::Test {
   }
   ~BoardWorld() override {
     ResetBoardStatics();
-    ContextPool::Reset();
   }
 
   Tile* T(int index) { return TileUtil::GetTile(index); }

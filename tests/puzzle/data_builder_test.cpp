@@ -4,6 +4,7 @@
 #include <google/protobuf/io/coded_stream.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/world.h"
 #include "puzzle/data/level_data.pb.h"
 #include "tests/puzzle/wire_builder.h"
 
@@ -19,8 +20,7 @@ using testwire::Wire;
 
 class DataBuilderTest : public ::testing::Test {
  protected:
-  void SetUp() override { ContextPool::Reset(); }
-  void TearDown() override { ContextPool::Reset(); }
+  engine::World world;
 
   static std::shared_ptr<Data::Level> ReadLevel(const std::string& bytes) {
     return DataBuilder::Deserialize<Data::Level>(bytes);

@@ -3,12 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/world.h"
+
 namespace {
 
 class LevelDataTest : public ::testing::Test {
  protected:
-  void SetUp() override { ContextPool::Reset(); }
-  void TearDown() override { ContextPool::Reset(); }
+  engine::World world;
 
   // A pack of `count` levels numbered 0..count-1; the first `cleared` are cleared.
   static std::shared_ptr<Data::Package> Pack(int count, int cleared, bool perfect = false) {

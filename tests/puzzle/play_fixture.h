@@ -80,7 +80,6 @@ class PlaySceneTest : public ::testing::Test {
  protected:
   PlaySceneTest() {
     ResetStatics();
-    ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
     std::string pattern = (std::filesystem::temp_directory_path() / "play-scene-test-XXXXXX").string();
     if (mkdtemp(pattern.data())) dir_ = pattern;
   }
@@ -116,12 +115,12 @@ class PlaySceneTest : public ::testing::Test {
     o.resourcesRoot = dir_;
     o.prefsPath = dir_ / "prefs.db";
     world_ = std::make_unique<engine::World>(o);
+    ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
     sender_ = std::make_shared<PlaySender>(&sent);
     AnalyticsHelper::AddSender(sender_);
     scenetest::RegisterTypes();
     engine::ComponentTypes::Register<PlaySceneHandler>("PlaySceneHandler");
     engine::ComponentTypes::Register<PlayPopup>("PlayPopup");
-    Scene::ResetForTest();
     world_->CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
     nlohmann::json scenes = nlohmann::json::array(), popups = nlohmann::json::array();
     scenes.push_back(scenetest::Member("PlayScene", "PlaySceneHandler", 1));

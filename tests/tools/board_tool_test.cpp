@@ -185,7 +185,6 @@ TEST(BoardToolStarterSet, PrintsEveryLevel) {
       }
     }
   EXPECT_GT(levels, 0);
-  ContextPool::Reset();
 }
 
 }  // namespace

@@ -34,7 +34,6 @@ TEST(StarterLevels, ResourceIsBuiltFromTheSources) {
 }
 
 TEST(StarterLevels, FullSolvedBoards) {
-  ContextPool::Reset();
   auto root = Data::DataBuilder::Deserialize<Data::Root>(ReadFile(kResource));
   ASSERT_TRUE(root->savedata);
   ASSERT_GE(root->packs.size(), 2u);
@@ -78,7 +77,6 @@ TEST(StarterLevels, FullSolvedBoards) {
   EXPECT_GE(levels, 20);
   EXPECT_TRUE(sizes.count(505) && sizes.count(808));
   root.reset();
-  ContextPool::Reset();
 }
 
 }  // namespace
