@@ -35,7 +35,7 @@ class MessageInterfaceTest : public ::testing::Test {
       lines.push_back((t == engine::LogType::Error ? "E:" : t == engine::LogType::Warning ? "W:" : "I:") + s);
     });
   }
-  void TearDown() override { engine::Log::Reset(); }
+  void TearDown() override { engine::Log::SetSink(nullptr); }
   std::vector<std::string> lines;
 };
 

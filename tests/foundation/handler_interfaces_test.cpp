@@ -79,7 +79,7 @@ TEST(HandlerInterfaces, ImplementingTheInterfaceIsEnoughToReceiveItsMessages) {
     }
     EXPECT_EQ(handler->got, expected);
   }
-  engine::Log::Reset();
+  engine::Log::SetSink(nullptr);
   EXPECT_EQ(logs, std::vector<std::string>{});
 }
 
