@@ -34,7 +34,6 @@ struct Scene {
   Scene() {
     Board::ResetForTest();
     Pool::ResetForTest();
-    InputManagerWithStylusPen::ResetForTest();
     world.CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
     tileRoot = world.CreateGameObject("TileRoot");
     board = world.CreateGameObject("Board")->AddComponent<Board>();
@@ -43,7 +42,6 @@ struct Scene {
     board->Clear();
     Board::ResetForTest();
     Pool::ResetForTest();
-    InputManagerWithStylusPen::ResetForTest();
   }
 };
 

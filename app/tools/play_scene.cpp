@@ -63,10 +63,11 @@ json ToJson(const std::any& a) {
   return nullptr;
 }
 
-json& Popups() {
-  static json p = json::array();
-  return p;
-}
+// Pop-ups opened in this run, in order.
+struct PopupLog {
+  json entries = json::array();
+};
+json& Popups() { return engine::World::Current().Service<PopupLog>().entries; }
 
 // A screen that only is there.
 struct StandInScene : engine::Component, IGameScene {
@@ -171,11 +172,9 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
   ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
   auto log = std::make_shared<EventLog>();
   AnalyticsHelper::AddSender(log);
-  PlaySceneHandler::ResetForTest();
   engine::ComponentTypes::Register<PlaySceneHandler>("PlaySceneHandler");
   engine::ComponentTypes::Register<StandInScene>("StandInScene");
   engine::ComponentTypes::Register<EchoPopup>("EchoPopup");
-  Scene::ResetForTest();
   world.CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
   ZarnPlatform::Store::TollivanInstance storeModule;
   if (engine::Resources::Resolve("TollivanScriptable.json")) storeModule.Initialize();
@@ -202,7 +201,7 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
   for (const auto& t : tokens) {
     double v = 0;
     if (t == "u") {
-      if (held) InputManagerWithStylusPen::onMouseUp();
+      if (held) InputManagerWithStylusPen::onMouseUp()();
       held = false;
     } else if (t[0] == 'w') {
       Number(std::string_view(t).substr(1), v);
@@ -213,16 +212,15 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
       Logic::SetTileIndexOnMouse(TileUtil::GetTile(cell) ? cell : -1);
       if (t[0] == 'd' && !held) {
         held = true;
-        InputManagerWithStylusPen::onMouseDown();
+        InputManagerWithStylusPen::onMouseDown()();
       } else if (t[0] == 'm' && held) {
-        InputManagerWithStylusPen::onMouseDrag();
+        InputManagerWithStylusPen::onMouseDrag()();
       }
     }
   }
   Frames(world, 3);  // the level end: band, pop-ups
 
-  bool cleared = !Board::tileList.empty();
-  for (const Tile* t : Board::tileList) cleared = cleared && t->IsFloorColored();
+  const bool cleared = Board::IsAllFloorColored();
   const int moves = Logic::moveCount();
   world.SendApplicationQuit();
 

@@ -24,7 +24,6 @@ inline void ResetBoardStatics() {
   Board::ResetForTest();
   PlaySceneHandler::ResetForTest();
   DailyPuzzle::ResetForTest();
-  InputManagerWithStylusPen::ResetForTest();
   Pool::ResetForTest();
 }
 

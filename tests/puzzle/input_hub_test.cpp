@@ -18,15 +18,13 @@ using Hub = InputManagerWithStylusPen;
 class InputHub : public ::testing::Test {
  protected:
   InputHub() {
-    Hub::ResetForTest();
     hub = world.CreateGameObject("input")->AddComponent<Hub>();
-    Hub::onMouseDown.Add({this, "down"}, [this] { events.push_back("down"); });
-    Hub::onMouseUp.Add({this, "up"}, [this] { events.push_back("up"); });
-    Hub::onMousePress.Add({this, "press"}, [this] { events.push_back("press"); });
-    Hub::onMouseDrag.Add({this, "drag"}, [this] { events.push_back("drag"); });
-    Hub::onEscape.Add({this, "escape"}, [this] { events.push_back("escape"); });
+    Hub::onMouseDown().Add({this, "down"}, [this] { events.push_back("down"); });
+    Hub::onMouseUp().Add({this, "up"}, [this] { events.push_back("up"); });
+    Hub::onMousePress().Add({this, "press"}, [this] { events.push_back("press"); });
+    Hub::onMouseDrag().Add({this, "drag"}, [this] { events.push_back("drag"); });
+    Hub::onEscape().Add({this, "escape"}, [this] { events.push_back("escape"); });
   }
-  ~InputHub() override { Hub::ResetForTest(); }
 
   // One frame with an optional pointer event; returns the events it raised.
   std::vector<std::string> Frame(std::optional<std::pair<TouchPhase, engine::Vector2>> pointer = {},

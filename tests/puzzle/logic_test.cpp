@@ -386,7 +386,7 @@ TEST_F(LogicRules, AHintWhenEveryColourMatchesLaysNothing) {
   ASSERT_EQ(Line(0).size(), 8u);
   EXPECT_FALSE(logic().UseHint());
   EXPECT_THAT(play_->hint().hintList, ElementsAre(0));
-  EXPECT_TRUE(play_->Cleared());
+  EXPECT_TRUE(Board::IsAllFloorColored());
 }
 
 TEST_F(LogicRules, AHintOfAChosenColourLaysThatColour) {
@@ -413,7 +413,7 @@ TEST_F(LogicRules, OnADailyPuzzleHintsAndCompletionsLayTheTransformedSolution) {
   // Colour 1 is then the only unmatched flow: a double tap on its hole lays its turned path.
   Play("w1 d7 u w0.2 d7");
   EXPECT_EQ(Line(1), (V{7, 8, 5}));
-  EXPECT_TRUE(play_->Cleared());
+  EXPECT_TRUE(Board::IsAllFloorColored());
 }
 
 // ---- the driver -------------------------------------------------------------------------------
@@ -448,7 +448,7 @@ TEST_F(LogicRules, EndLogicStopsListening) {
   EXPECT_FALSE(logic().enabled);
   logic().StartLogic();
   logic().StartLogic();
-  EXPECT_EQ(InputManagerWithStylusPen::onMouseDown.Count(), Board::tileList.size() + 1);
+  EXPECT_EQ(InputManagerWithStylusPen::onMouseDown().Count(), Board::tileList.size() + 1);
 }
 
 }  // namespace

@@ -97,7 +97,6 @@ class PlaySceneTest : public ::testing::Test {
     Board::ResetForTest();
     PlaySceneHandler::ResetForTest();
     DailyPuzzle::ResetForTest();
-    InputManagerWithStylusPen::ResetForTest();
     Tile::stopShine = false;
     scenetest::Trace().clear();
   }
@@ -189,12 +188,12 @@ class PlaySceneTest : public ::testing::Test {
   // One stroke along the cells, then the finger lifts.
   void Stroke(const std::vector<int>& cells) {
     Logic::SetTileIndexOnMouse(cells.front());
-    InputManagerWithStylusPen::onMouseDown();
+    InputManagerWithStylusPen::onMouseDown()();
     for (size_t i = 1; i < cells.size(); ++i) {
       Logic::SetTileIndexOnMouse(cells[i]);
-      InputManagerWithStylusPen::onMouseDrag();
+      InputManagerWithStylusPen::onMouseDrag()();
     }
-    InputManagerWithStylusPen::onMouseUp();
+    InputManagerWithStylusPen::onMouseUp()();
     Seconds(1);
   }
   // Solves the level being played along its (possibly transformed) flows.
