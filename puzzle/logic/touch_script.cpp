@@ -105,12 +105,8 @@ void TouchPlayer::Play(const TouchToken& token) {
     }
     case TouchToken::Kind::Drag: {
       engine::Vector2 p = Pixel(token.value);
-      if (fingerOn_ && p == at_) {
-        wiggled_ = !wiggled_;
-        if (wiggled_) p.x += 0.25f;
-      } else {
-        wiggled_ = false;
-      }
+      // Off the centre when the finger is on it; back to the centre when it is off by this.
+      if (fingerOn_ && p == at_) p.x += 0.25f;
       at_ = p;
       fingerOn_ = true;
       engine::Input::Feed({{InputEvent::MouseAt(TouchPhase::Moved, at_)}});

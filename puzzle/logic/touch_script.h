@@ -55,5 +55,4 @@ class TouchPlayer {
   bool held_ = false;
   bool fingerOn_ = false;
   engine::Vector2 at_;
-  bool wiggled_ = false;
 };
