@@ -1,5 +1,5 @@
 // pipepuzzle-tools play FILE PACK LEVEL --script "..." [--json]: plays a touch script on one level
-// of a level data file, headless, on a manual clock. The tokens are LogicScript's. By default a
+// of a level data file, headless, on a manual clock. The tokens are touch_script.h's. By default a
 // readable trace; with --json one object a line after each token,
 //   {"token": "...", "lines": [[cells of colour 0], ...], "moves": N, "canUndo": true|false,
 //    "sounds": ["..."], "events": ["..."]}

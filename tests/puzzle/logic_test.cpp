@@ -1,5 +1,5 @@
-// Line drawing rules, release, undo, completion and hints, driven through the touch hub's events
-// by cell index on a manual clock.
+// Line drawing rules, release, undo, completion and hints, driven by touch scripts that reach the
+// touch hub as engine input, on a manual clock.
 #include <gmock/gmock.h>
 
 #include "foundation/data/data_container.h"
