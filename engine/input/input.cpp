@@ -16,9 +16,15 @@ void InputState::Refresh() {
   if (!script.empty()) {
     for (const InputEvent& e : script.front()) {
       switch (e.kind) {
-        case InputEvent::Kind::Touch: queuedTouches.push_back({e.fingerId, e.phase, e.position}); break;
-        case InputEvent::Kind::Mouse: QueueMouse(e.position, e.phase); break;
-        case InputEvent::Kind::Key: queuedKeys.emplace_back(e.key, e.pressed); break;
+        case InputEvent::Kind::Touch:
+          queuedTouches.push_back({e.fingerId, e.phase, e.position});
+          break;
+        case InputEvent::Kind::Mouse:
+          QueueMouse(e.position, e.phase);
+          break;
+        case InputEvent::Kind::Key:
+          queuedKeys.emplace_back(e.key, e.pressed);
+          break;
       }
     }
     script.pop_front();
@@ -95,7 +101,8 @@ void InputState::QueueMouse(Vector2 pos, TouchPhase phase) {
   mousePosition = pos;
   queuedTouches.push_back({0, phase, pos});
   if (phase == TouchPhase::Began) queuedKeys.emplace_back(KeyCode::Mouse0, true);
-  if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) queuedKeys.emplace_back(KeyCode::Mouse0, false);
+  if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled)
+    queuedKeys.emplace_back(KeyCode::Mouse0, false);
 }
 
 void Input::QueueMouse(Vector2 pos, TouchPhase phase) { State().QueueMouse(pos, phase); }

@@ -35,11 +35,11 @@ enum class KeyCode { None, Escape, Return, Space, Backspace, Mouse0 };
 struct InputEvent {
   enum class Kind { Touch, Mouse, Key };
   Kind kind = Kind::Touch;
-  int fingerId = 0;  // Touch
+  int fingerId = 0;                      // Touch
   TouchPhase phase = TouchPhase::Began;  // Touch and Mouse (Began presses the button, Ended releases it)
-  Vector2 position;  // Touch and Mouse
-  KeyCode key = KeyCode::None;  // Key
-  bool pressed = false;  // Key
+  Vector2 position;                      // Touch and Mouse
+  KeyCode key = KeyCode::None;           // Key
+  bool pressed = false;                  // Key
 
   static InputEvent TouchAt(int fingerId, TouchPhase phase, Vector2 position) {
     return {Kind::Touch, fingerId, phase, position, KeyCode::None, false};
@@ -47,7 +47,9 @@ struct InputEvent {
   static InputEvent MouseAt(TouchPhase phase, Vector2 position) {
     return {Kind::Mouse, 0, phase, position, KeyCode::None, false};
   }
-  static InputEvent KeyAt(KeyCode key, bool pressed) { return {Kind::Key, 0, TouchPhase::Began, {}, key, pressed}; }
+  static InputEvent KeyAt(KeyCode key, bool pressed) {
+    return {Kind::Key, 0, TouchPhase::Began, {}, key, pressed};
+  }
 };
 // The events of one frame, in order; an empty frame is a frame without new input.
 using InputFrame = std::vector<InputEvent>;
@@ -67,7 +69,7 @@ class InputState {
   Ref<GameObject> hovered;
   std::vector<Touch> queuedTouches;
   std::vector<std::pair<KeyCode, bool>> queuedKeys;  // key, pressed
-  std::deque<InputFrame> script;  // scripted frames not yet refreshed
+  std::deque<InputFrame> script;                     // scripted frames not yet refreshed
   std::map<int, std::function<void()>> handlers;
   int nextHandler = 1;
 

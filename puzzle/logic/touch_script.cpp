@@ -58,7 +58,8 @@ std::optional<TouchToken> TouchScript::Parse(const std::string& text, std::strin
     return std::nullopt;
   }
   if (text.size() > 1 && (text[0] == 'd' || text[0] == 'm')) {
-    if (auto c = Cell(std::string_view(text).substr(1))) return TouchToken{text[0] == 'd' ? K::Down : K::Drag, *c};
+    if (auto c = Cell(std::string_view(text).substr(1)))
+      return TouchToken{text[0] == 'd' ? K::Down : K::Drag, *c};
     why = "expected a cell index";
     return std::nullopt;
   }

@@ -20,7 +20,8 @@ std::string Seen() {
   for (int i = 0; i < Input::touchCount(); ++i) {
     const Touch t = Input::GetTouch(i);
     out += std::to_string(t.fingerId) + ":" + kPhase[static_cast<int>(t.phase)] + "@" +
-           std::to_string(static_cast<int>(t.position.x)) + "," + std::to_string(static_cast<int>(t.position.y)) + " ";
+           std::to_string(static_cast<int>(t.position.x)) + "," +
+           std::to_string(static_cast<int>(t.position.y)) + " ";
   }
   if (Input::GetMouseButtonDown(0)) out += "mouse-down ";
   if (Input::GetMouseButton(0)) out += "mouse-held ";
@@ -37,9 +38,11 @@ TEST(ScriptedInput, EachRefreshAppliesTheNextFrame) {
   const std::vector<Row> rows = {
       {{E::MouseAt(P::Began, {10, 20})}, "0:began@10,20 mouse-down mouse-held "},
       {{}, "0:stationary@10,20 mouse-held "},
-      {{E::MouseAt(P::Moved, {30, 20}), E::TouchAt(3, P::Began, {5, 5})}, "0:moved@30,20 3:began@5,5 mouse-held "},
+      {{E::MouseAt(P::Moved, {30, 20}), E::TouchAt(3, P::Began, {5, 5})},
+       "0:moved@30,20 3:began@5,5 mouse-held "},
       {{E::TouchAt(3, P::Moved, {6, 5})}, "0:stationary@30,20 3:moved@6,5 mouse-held "},
-      {{E::MouseAt(P::Ended, {30, 20}), E::TouchAt(3, P::Canceled, {6, 5})}, "0:ended@30,20 3:canceled@6,5 mouse-up "},
+      {{E::MouseAt(P::Ended, {30, 20}), E::TouchAt(3, P::Canceled, {6, 5})},
+       "0:ended@30,20 3:canceled@6,5 mouse-up "},
       {{}, ""},
       // Escape pressed and released in one frame is the back key of that frame only.
       {{E::KeyAt(KeyCode::Escape, true), E::KeyAt(KeyCode::Escape, false)}, "back "},

@@ -69,7 +69,9 @@ TEST_F(InputHub, ScriptedFramesReachTheHubAsLiveInput) {
       {{E::TouchAt(5, TouchPhase::Ended, {12, 10})}, 1.0f / 60, V{"up"}},
       {{E::MouseAt(TouchPhase::Began, {12, 10})}, 1.0f / 60, V{"down", "press"}},
       {{E::MouseAt(TouchPhase::Canceled, {12, 10})}, 1.0f / 60, V{"up"}},
-      {{E::KeyAt(engine::KeyCode::Escape, true), E::KeyAt(engine::KeyCode::Escape, false)}, 1.0f / 60, V{"escape"}},
+      {{E::KeyAt(engine::KeyCode::Escape, true), E::KeyAt(engine::KeyCode::Escape, false)},
+       1.0f / 60,
+       V{"escape"}},
   };
   std::vector<engine::InputFrame> frames;
   for (const Row& r : rows) frames.push_back(r.frame);

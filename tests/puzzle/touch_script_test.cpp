@@ -84,8 +84,8 @@ class TouchPlay : public testutil::LogicTest {
 TEST_F(TouchPlay, TheHubRaisesWhatEachTokenSays) {
   Open(testutil::kBars);
   EXPECT_EQ(HubEvents("d0 m0 m0 m1 d3 u u m2 w0.1 d2 m3 u"),
-            (std::vector<std::string>{"down ", "drag ", "drag ", "drag ", "", "up ", "", "", "", "down ", "drag ",
-                                      "up "}));
+            (std::vector<std::string>{"down ", "drag ", "drag ", "drag ", "", "up ", "", "", "", "down ",
+                                      "drag ", "up "}));
   EXPECT_EQ(Line(0), (std::vector<int>{0, 1}));
 }
 
@@ -95,7 +95,8 @@ TEST_F(TouchPlay, TheFingerIsOverTheTouchedCellOrOverNothing) {
     std::string token;
     int underFinger;
   };
-  for (const Case& c : std::vector<Case>{{"d0", 0}, {"m4", -1}, {"m8", 8}, {"u", -1}, {"m3", 3}, {"d4", -1}}) {
+  for (const Case& c :
+       std::vector<Case>{{"d0", 0}, {"m4", -1}, {"m8", 8}, {"u", -1}, {"m3", 3}, {"d4", -1}}) {
     std::string error;
     ASSERT_TRUE(play_->Run(c.token, error)) << error;
     EXPECT_EQ(Logic::tileIndexOnMouse(), c.underFinger) << c.token;
