@@ -92,13 +92,15 @@ LogicScript::~LogicScript() {
 bool LogicScript::Check(const std::string& token, std::string& error) const {
   std::string why;
   const auto t = TouchScript::Parse(token, why);
-  if (t && t->kind == TouchToken::Kind::HintColour && t->value >= static_cast<int>(logic_->pipeLines.size()))
-    why = "no colour " + std::to_string(t->value) + " on this level";
-  else if (t && (t->kind == TouchToken::Kind::Down || t->kind == TouchToken::Kind::Drag) &&
-           t->value >= Board::maxX * Board::maxY)
-    why = "cell " + std::to_string(t->value) + " is off the board";
-  else if (t)
-    return true;
+  if (t) {
+    const bool touch = t->kind == TouchToken::Kind::Down || t->kind == TouchToken::Kind::Drag;
+    if (t->kind == TouchToken::Kind::HintColour && t->value >= static_cast<int>(logic_->pipeLines.size()))
+      why = "no colour " + std::to_string(t->value) + " on this level";
+    else if (touch && t->value >= Board::maxX * Board::maxY)
+      why = "cell " + std::to_string(t->value) + " is off the board";
+    else
+      return true;
+  }
   error = "bad token '" + token + "': " + why;
   return false;
 }
