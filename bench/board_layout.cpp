@@ -33,7 +33,6 @@ struct Scene {
   Board* board;
   Scene() {
     Board::ResetForTest();
-    InputManagerWithStylusPen::ResetForTest();
     world.CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
     tileRoot = world.CreateGameObject("TileRoot");
     board = world.CreateGameObject("Board")->AddComponent<Board>();
@@ -41,7 +40,6 @@ struct Scene {
   ~Scene() {
     board->Clear();
     Board::ResetForTest();
-    InputManagerWithStylusPen::ResetForTest();
   }
 };
 

@@ -14,7 +14,6 @@
 #include "puzzle/board/board.h"
 #include "puzzle/board/data_util.h"
 #include "puzzle/data/level_data.pb.h"
-#include "puzzle/input/input_manager_with_stylus_pen.h"
 #include "puzzle/logic/logic.h"
 #include "puzzle/logic/logic_script.h"
 
@@ -59,7 +58,6 @@ struct Fixture {
     world.reset();
     Board::ResetForTest();
     DataUtil::ResetForTest();
-    InputManagerWithStylusPen::ResetForTest();
     engine::Log::SetSink(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
@@ -78,7 +76,7 @@ void BM_DragSixInvadingSteps(benchmark::State& state) {
   Logic& logic = f.play->logic();
   for (auto _ : state) {
     Logic::SetTileIndexOnMouse(7 + 6 * kSide);
-    InputManagerWithStylusPen::onMouseDrag();
+    logic.OnMouseDrag();
     state.PauseTiming();
     if (logic.pipeLines[0].size() != 14) state.SkipWithError("the drag did not lay six tiles");
     // Drawing back restores every cut line whole.
@@ -95,11 +93,11 @@ void BM_ReleaseAfterSixCuts(benchmark::State& state) {
     state.PauseTiming();
     f.Run("w0.6");  // no double tap; the last check after a release runs out
     Logic::SetTileIndexOnMouse(7);
-    InputManagerWithStylusPen::onMouseDown();
+    logic.onMouseDown();
     Logic::SetTileIndexOnMouse(7 + 6 * kSide);
-    InputManagerWithStylusPen::onMouseDrag();
+    logic.OnMouseDrag();
     state.ResumeTiming();
-    InputManagerWithStylusPen::onMouseUp();
+    logic.OnMouseUp();
     benchmark::DoNotOptimize(logic.AllHoleConnectedButNotCleared());
     state.PauseTiming();
     logic.Undo();

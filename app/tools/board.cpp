@@ -19,7 +19,6 @@
 #include "engine/core/world.h"
 #include "engine/input/collider.h"
 #include "engine/render/renderers.h"
-#include "foundation/data/context_holder.h"
 #include "live/daily/daily_puzzle.h"
 #include "presentation/services/omb_pool.h"
 #include "puzzle/board/board_transformater.h"
@@ -234,7 +233,6 @@ int Print(const Args& args) {
     out << "block " << t->index << " at " << Vec(t->transform().localPosition) << "\n";
   std::fputs(out.str().c_str(), stdout);
   board->Clear();
-  Board::ResetForTest();
   return 0;
 }
 

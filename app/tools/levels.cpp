@@ -9,7 +9,7 @@
 
 #include "app/tools/level_source.h"
 #include "app/tools/tools.h"
-#include "foundation/data/context_holder.h"
+#include "engine/core/world.h"
 #include "puzzle/data/data_builder.h"
 
 namespace tools {
@@ -32,6 +32,7 @@ int Dump(const std::string& file) {
   }
   std::stringstream bytes;
   bytes << in.rdbuf();
+  engine::World world;  // the tree's holders live in it
   std::shared_ptr<Data::Root> root;
   try {
     root = Data::DataBuilder::Deserialize<Data::Root>(bytes.str());

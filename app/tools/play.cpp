@@ -1,5 +1,5 @@
 // pipepuzzle-tools play FILE PACK LEVEL --script "..." [--json]: plays a touch script on one level
-// of a level data file, headless, on a manual clock. The tokens are LogicScript's. By default a
+// of a level data file, headless, on a manual clock. The tokens are touch_script.h's. By default a
 // readable trace; with --json one object a line after each token,
 //   {"token": "...", "lines": [[cells of colour 0], ...], "moves": N, "canUndo": true|false,
 //    "sounds": ["..."], "events": ["..."]}
@@ -16,8 +16,10 @@
 #include "app/tools/tools.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "puzzle/board/board.h"
 #include "puzzle/logic/logic.h"
 #include "puzzle/logic/logic_script.h"
+#include "puzzle/logic/touch_script.h"
 
 namespace tools {
 
@@ -117,7 +119,7 @@ int RunPlay(const Args& args) {
     std::fprintf(stderr, "play: %s: %s\n", file.c_str(), error.c_str());
     return 2;
   }
-  const auto tokens = LogicScript::Tokenize(script);
+  const auto tokens = TouchScript::Tokenize(script);
   for (const auto& t : tokens)
     if (!play->Check(t, error)) {
       std::fprintf(stderr, "play: %s\n", error.c_str());
@@ -129,7 +131,7 @@ int RunPlay(const Args& args) {
     const auto snap = play->Take(t);
     std::fputs(((json ? LogicScript::ToJson(snap) + "\n" : LogicScript::ToText(snap))).c_str(), stdout);
   }
-  const bool cleared = play->Cleared();
+  const bool cleared = Board::IsAllFloorColored();
   if (json) std::printf("%s\n", LogicScript::ClearedJson(cleared, Logic::moveCount()).c_str());
   else std::printf("cleared: %s, moves: %d\n", cleared ? "yes" : "no", Logic::moveCount());
   return 0;

@@ -12,12 +12,10 @@
 // lies beside FILE; else it is empty).
 #include <unistd.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "analytics/analytics_helper.h"
@@ -29,6 +27,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/render/camera.h"
 #include "engine/resources/resources.h"
 #include "foundation/core/handler_interfaces.h"
 #include "foundation/data/data_container.h"
@@ -37,12 +36,11 @@
 #include "presentation/director/scene.h"
 #include "presentation/services/omb_pool.h"
 #include "puzzle/board/board.h"
-#include "puzzle/board/tile.h"
-#include "puzzle/board/tile_util.h"
 #include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
 #include "puzzle/input/input_manager_with_stylus_pen.h"
 #include "puzzle/logic/logic.h"
+#include "puzzle/logic/touch_script.h"
 #include "puzzle/play/play_scene_handler.h"
 
 namespace tools {
@@ -64,10 +62,11 @@ json ToJson(const std::any& a) {
   return nullptr;
 }
 
-json& Popups() {
-  static json p = json::array();
-  return p;
-}
+// Pop-ups opened in this run, in order.
+struct PopupLog {
+  json entries = json::array();
+};
+json& Popups() { return engine::World::Current().Service<PopupLog>().entries; }
 
 // A screen that only is there.
 struct StandInScene : engine::Component, IGameScene {
@@ -109,11 +108,14 @@ class EventLog : public IAnalyticsSender {
   }
 };
 
+// Each camera stands in front of what it shows, so touches through it reach the board's tiles.
 json Member(const std::string& name, const std::string& handler, float depth) {
   return {{"name", name},
           {"components", {{{"type", handler}}}},
           {"children",
-           {{{"name", "cam"}, {"components", {{{"type", "Camera"}, {"depth", depth}, {"orthographicSize", 5}}}}},
+           {{{"name", "cam"},
+             {"position", {0, 0, -10}},
+             {"components", {{{"type", "Camera"}, {"depth", depth}, {"orthographicSize", 5}}}}},
             {{"name", "curtain"}, {"active", false}, {"components", {{{"type", "BoxCollider"}}}}}}}};
 }
 
@@ -130,10 +132,10 @@ std::string SceneDescription() {
   return d.dump();
 }
 
-bool Number(std::string_view s, double& out) {
-  if (s.empty() || s.size() > 12) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size() && out >= 0 && out <= 3600;
+engine::Camera* PlaySceneCamera() {
+  for (auto* cam : engine::Camera::allCameras())
+    if (auto* parent = cam->gameObject()->parent(); parent && parent->name() == "PlayScene") return cam;
+  return nullptr;
 }
 
 void Frames(engine::World& world, double seconds) {
@@ -146,20 +148,15 @@ void Frames(engine::World& world, double seconds) {
 int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level, const std::string& script,
                  const std::string& store, bool asJson) {
   // Check the whole script first.
-  std::vector<std::string> tokens;
-  {
-    std::istringstream in(script);
-    for (std::string t; in >> t;) {
-      double v = 0;
-      const bool ok = t == "u" || ((t[0] == 'd' || t[0] == 'm') && Number(std::string_view(t).substr(1), v) &&
-                                   v == std::floor(v)) ||
-                      (t[0] == 'w' && Number(std::string_view(t).substr(1), v));
-      if (!ok) {
-        std::fprintf(stderr, "play: bad token '%s' (the scene takes d<cell> m<cell> u w<seconds>)\n", t.c_str());
-        return 2;
-      }
-      tokens.push_back(t);
+  std::vector<TouchToken> tokens;
+  for (const auto& text : TouchScript::Tokenize(script)) {
+    std::string why;
+    const auto t = TouchScript::Parse(text, why);
+    if (!t || !(t->IsTouch() || t->kind == TouchToken::Kind::Wait)) {
+      std::fprintf(stderr, "play: bad token '%s' (the scene takes d<cell> m<cell> u w<seconds>)\n", text.c_str());
+      return 2;
     }
+    tokens.push_back(*t);
   }
 
   engine::World::Options options;
@@ -169,11 +166,11 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
   ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
   auto log = std::make_shared<EventLog>();
   AnalyticsHelper::AddSender(log);
-  PlaySceneHandler::ResetForTest();
   engine::ComponentTypes::Register<PlaySceneHandler>("PlaySceneHandler");
   engine::ComponentTypes::Register<StandInScene>("StandInScene");
   engine::ComponentTypes::Register<EchoPopup>("EchoPopup");
   world.CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
+  world.CreateGameObject("InputManagerWithStylusPen")->AddComponent<InputManagerWithStylusPen>();
   ZarnPlatform::Store::TollivanInstance storeModule;
   if (engine::Resources::Resolve("TollivanScriptable.json")) storeModule.Initialize();
 
@@ -195,31 +192,17 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
   Frames(world, 1);
   log->events = json::array();  // what the entry sent is not the script's
 
-  bool held = false;
-  for (const auto& t : tokens) {
-    double v = 0;
-    if (t == "u") {
-      if (held) InputManagerWithStylusPen::onMouseUp();
-      held = false;
-    } else if (t[0] == 'w') {
-      Number(std::string_view(t).substr(1), v);
-      Frames(world, v);
-    } else {
-      Number(std::string_view(t).substr(1), v);
-      const int cell = static_cast<int>(v);
-      Logic::SetTileIndexOnMouse(TileUtil::GetTile(cell) ? cell : -1);
-      if (t[0] == 'd' && !held) {
-        held = true;
-        InputManagerWithStylusPen::onMouseDown();
-      } else if (t[0] == 'm' && held) {
-        InputManagerWithStylusPen::onMouseDrag();
-      }
-    }
+  // The finger reaches the board through the hub and the play scene's camera.
+  engine::Camera* camera = PlaySceneCamera();
+  if (!camera) {
+    std::fprintf(stderr, "play: the play scene has no camera\n");
+    return 1;
   }
+  TouchPlayer finger(camera);
+  for (const auto& t : tokens) finger.Play(t);
   Frames(world, 3);  // the level end: band, pop-ups
 
-  bool cleared = !Board::tileList.empty();
-  for (const Tile* t : Board::tileList) cleared = cleared && t->IsFloorColored();
+  const bool cleared = Board::IsAllFloorColored();
   const int moves = Logic::moveCount();
   world.SendApplicationQuit();
 

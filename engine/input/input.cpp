@@ -13,6 +13,22 @@ InputState::InputState() {
 }
 
 void InputState::Refresh() {
+  if (!script.empty()) {
+    for (const InputEvent& e : script.front()) {
+      switch (e.kind) {
+        case InputEvent::Kind::Touch:
+          queuedTouches.push_back({e.fingerId, e.phase, e.position});
+          break;
+        case InputEvent::Kind::Mouse:
+          QueueMouse(e.position, e.phase);
+          break;
+        case InputEvent::Kind::Key:
+          queuedKeys.emplace_back(e.key, e.pressed);
+          break;
+      }
+    }
+    script.pop_front();
+  }
   down.clear();
   up.clear();
   for (auto& [k, pressed] : std::exchange(queuedKeys, {})) {
@@ -81,11 +97,19 @@ void InputState::Dispatch(const Touch& t) {
 
 InputState& Input::State() { return World::Current().Service<InputState>(); }
 
-void Input::QueueMouse(Vector2 pos, TouchPhase phase) {
-  State().mousePosition = pos;
-  QueueTouch({0, phase, pos});
-  if (phase == TouchPhase::Began) QueueKey(KeyCode::Mouse0, true);
-  if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) QueueKey(KeyCode::Mouse0, false);
+void InputState::QueueMouse(Vector2 pos, TouchPhase phase) {
+  mousePosition = pos;
+  queuedTouches.push_back({0, phase, pos});
+  if (phase == TouchPhase::Began) queuedKeys.emplace_back(KeyCode::Mouse0, true);
+  if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled)
+    queuedKeys.emplace_back(KeyCode::Mouse0, false);
+}
+
+void Input::QueueMouse(Vector2 pos, TouchPhase phase) { State().QueueMouse(pos, phase); }
+
+void Input::Feed(std::vector<InputFrame> frames) {
+  auto& s = State();
+  for (auto& f : frames) s.script.push_back(std::move(f));
 }
 
 int Input::AddInputHandler(std::function<void()> handler) {

@@ -1,11 +1,14 @@
 #pragma once
 // Touches and keys of the current world. Feeds (tests, the desktop back end) queue events that
-// the next frame's input refresh makes current; the mouse is touch 0. After the refresh the
+// the next frame's input refresh makes current; the mouse is touch 0. A script of input frames
+// (tools, tests, replays) is fed with Input::Feed: each refresh takes its next frame, so the
+// script reaches the game exactly as live input would. After the refresh the
 // per-frame input handlers run (the sprite toolkit UI manager's input event), then touches that
 // began or ended go to the nearest collider under them (cameras by descending depth): the hit
 // object receives "OnTouchBegan" / "OnTouchEnded" with the Touch, receivers optional. While the
 // first touch is down, the object under it receives "OnMouseEnter" when the pointer comes onto
 // its collider and "OnMouseExit" when it leaves it or the touch ends.
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -28,10 +31,34 @@ struct Touch {
 
 enum class KeyCode { None, Escape, Return, Space, Backspace, Mouse0 };
 
+// One event of a scripted input frame, plain data so that a replay reader can produce it.
+struct InputEvent {
+  enum class Kind { Touch, Mouse, Key };
+  Kind kind = Kind::Touch;
+  int fingerId = 0;                      // Touch
+  TouchPhase phase = TouchPhase::Began;  // Touch and Mouse (Began presses the button, Ended releases it)
+  Vector2 position;                      // Touch and Mouse
+  KeyCode key = KeyCode::None;           // Key
+  bool pressed = false;                  // Key
+
+  static InputEvent TouchAt(int fingerId, TouchPhase phase, Vector2 position) {
+    return {Kind::Touch, fingerId, phase, position, KeyCode::None, false};
+  }
+  static InputEvent MouseAt(TouchPhase phase, Vector2 position) {
+    return {Kind::Mouse, 0, phase, position, KeyCode::None, false};
+  }
+  static InputEvent KeyAt(KeyCode key, bool pressed) {
+    return {Kind::Key, 0, TouchPhase::Began, {}, key, pressed};
+  }
+};
+// The events of one frame, in order; an empty frame is a frame without new input.
+using InputFrame = std::vector<InputEvent>;
+
 class InputState {
  public:
   InputState();
   void Refresh();
+  void QueueMouse(Vector2 pos, TouchPhase phase);
 
   std::vector<Touch> touches;
   std::set<KeyCode> held, down, up;
@@ -42,6 +69,7 @@ class InputState {
   Ref<GameObject> hovered;
   std::vector<Touch> queuedTouches;
   std::vector<std::pair<KeyCode, bool>> queuedKeys;  // key, pressed
+  std::deque<InputFrame> script;                     // scripted frames not yet refreshed
   std::map<int, std::function<void()>> handlers;
   int nextHandler = 1;
 
@@ -77,6 +105,10 @@ class Input {
   }
   // The mouse as touch 0, also setting the mouse button state.
   static void QueueMouse(Vector2 pos, TouchPhase phase);
+  // Appends scripted frames: the next refreshes apply one frame each, in order.
+  static void Feed(std::vector<InputFrame> frames);
+  // Scripted frames not yet applied.
+  static int FramesPending() { return static_cast<int>(State().script.size()); }
 
   static int AddInputHandler(std::function<void()> handler);
   static void RemoveInputHandler(int key);

@@ -140,6 +140,13 @@ void Board::Initialize() {
   }
 }
 
+bool Board::IsAllFloorColored() {
+  if (tileList.empty()) return false;
+  for (const Tile* t : tileList)
+    if (!t->IsFloorColored()) return false;
+  return true;
+}
+
 void Board::SetTileLocation(engine::Transform& tile, int index) {
   if (maxX <= 0) return;
   const int col = index % maxX, row = index / maxX;

@@ -46,6 +46,8 @@ class Board : public engine::Cloneable<Board> {
 
   // The level's flows cover every cell.
   static bool IsFullFilled() { return static_cast<int>(tileList.size()) == maxX * maxY; }
+  // Every floor of the board is coloured (the level is cleared); false on an empty board.
+  static bool IsAllFloorColored();
   // The board draws an outline (art level or gaps) outside the tutorial.
   bool IsFramed() const;
   // Tiles holding a hole of the given colour (the collection event's colour in play).

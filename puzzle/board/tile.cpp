@@ -45,7 +45,7 @@ bool Tile::IsFloorColored() const { return floor && floor->color.a != 0; }
 
 void Tile::Initialize() {
   if (!subscribed_) {
-    InputManagerWithStylusPen::onMouseDown.Add(this, &Tile::onMouseDown);
+    InputManagerWithStylusPen::onMouseDown().Add(this, &Tile::onMouseDown);
     subscribed_ = true;
   }
   Set(nullptr, nullptr, -1);
@@ -253,7 +253,7 @@ void Tile::OnCloned(const engine::CloneMap& map) {
 }
 
 void Tile::OnDestroy() {
-  if (subscribed_) InputManagerWithStylusPen::onMouseDown.Remove(this, &Tile::onMouseDown);
+  if (subscribed_) InputManagerWithStylusPen::onMouseDown().Remove(this, &Tile::onMouseDown);
   subscribed_ = false;
   std::erase(Board::tileList, this);
   std::erase(Board::blockList, this);

@@ -34,6 +34,12 @@ engine::Vector3 To3(engine::Vector2 v) { return {v.x, v.y, 0}; }
 
 }  // namespace
 
+InputManagerWithStylusPen::Statics& InputManagerWithStylusPen::Shared() {
+  return engine::World::Current().Service<Statics>();
+}
+
+InputHandler::Statics& InputHandler::Shared() { return engine::World::Current().Service<Statics>(); }
+
 void InputManagerWithStylusPen::Update() {
   if (world().clock().timeScale() <= 0) return;
   PointerStep();
@@ -47,17 +53,17 @@ void InputManagerWithStylusPen::PointerStep() {
   if (p.down && !buttonDown) {
     buttonDown = true;
     mousePosition = now;
-    onMouseDown();
+    onMouseDown()();
   }
   if (p.up && buttonDown) {
     buttonDown = false;
     mousePosition = now;
-    onMouseUp();
+    onMouseUp()();
   }
   if (p.held && buttonDown) {
-    onMousePress();
+    onMousePress()();
     mousePosition = now;
-    if (!(p0 == now)) onMouseDrag();
+    if (!(p0 == now)) onMouseDrag()();
   }
 }
 
@@ -69,19 +75,10 @@ bool InputManagerWithStylusPen::CheckAndroidEscapeKeyState() {
     return false;
   if (!engine::Input::BackKeyReleased()) return false;
   const float now = world().clock().time();
-  if (now - timeEscape <= timeEscapeInterval) return false;
+  if (now - timeEscape <= timeEscapeInterval()) return false;
   timeEscape = now;
-  onEscape();
+  onEscape()();
   return true;
-}
-
-void InputManagerWithStylusPen::ResetForTest() {
-  onMouseDown.Clear();
-  onMouseUp.Clear();
-  onMousePress.Clear();
-  onMouseDrag.Clear();
-  onEscape.Clear();
-  timeEscapeInterval = 0.6f;
 }
 
 engine::Vector2 InputHandler::GetMousePos() {
@@ -91,5 +88,5 @@ engine::Vector2 InputHandler::GetMousePos() {
     engine::Vector3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
     world = {w.x, w.y};
   }
-  return {world.x + x_diff, world.y + y_diff};
+  return {world.x + x_diff(), world.y + y_diff()};
 }

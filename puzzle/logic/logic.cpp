@@ -53,9 +53,9 @@ void Logic::Initialize() {
 
 void Logic::StartLogic() {
   Unsubscribe();
-  InputManagerWithStylusPen::onMouseDown.Add(this, &Logic::onMouseDown);
-  InputManagerWithStylusPen::onMouseDrag.Add(this, &Logic::OnMouseDrag);
-  InputManagerWithStylusPen::onMouseUp.Add(this, &Logic::OnMouseUp);
+  InputManagerWithStylusPen::onMouseDown().Add(this, &Logic::onMouseDown);
+  InputManagerWithStylusPen::onMouseDrag().Add(this, &Logic::OnMouseDrag);
+  InputManagerWithStylusPen::onMouseUp().Add(this, &Logic::OnMouseUp);
   enabled = true;
 }
 
@@ -66,9 +66,9 @@ void Logic::EndLogic() {
 }
 
 void Logic::Unsubscribe() {
-  InputManagerWithStylusPen::onMouseDown.Remove(this, &Logic::onMouseDown);
-  InputManagerWithStylusPen::onMouseDrag.Remove(this, &Logic::OnMouseDrag);
-  InputManagerWithStylusPen::onMouseUp.Remove(this, &Logic::OnMouseUp);
+  InputManagerWithStylusPen::onMouseDown().Remove(this, &Logic::onMouseDown);
+  InputManagerWithStylusPen::onMouseDrag().Remove(this, &Logic::OnMouseDrag);
+  InputManagerWithStylusPen::onMouseUp().Remove(this, &Logic::OnMouseUp);
 }
 
 // The hub's events outlive this component.
@@ -534,10 +534,7 @@ bool Logic::AllHoldConnected() const {
 }
 
 bool Logic::AllHoleConnectedButNotCleared() const {
-  if (!AllHoldConnected()) return false;
-  for (const Tile* t : Board::tileList)
-    if (!t->IsFloorColored()) return true;
-  return false;
+  return AllHoldConnected() && !Board::IsAllFloorColored();
 }
 
 // ---- shine and the timed check ----------------------------------------------------------------

@@ -1,12 +1,11 @@
 #include "puzzle/logic/logic_script.h"
 
-#include <charconv>
-#include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "presentation/services/omb_sound_helper.h"
 #include "puzzle/board/board.h"
 #include "puzzle/board/tile.h"
@@ -16,31 +15,10 @@
 #include "puzzle/logic/hint.h"
 #include "puzzle/logic/logic.h"
 #include "puzzle/logic/played_level.h"
+#include "puzzle/logic/touch_script.h"
 #include "puzzle/play/play_scene_handler.h"
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60;
-
-// The whole of text as a non-negative integer.
-std::optional<int> Cell(std::string_view text) {
-  if (text.empty() || text.size() > 6) return std::nullopt;
-  int v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || v < 0) return std::nullopt;
-  return v;
-}
-
-std::optional<double> Seconds(std::string_view text) {
-  if (text.empty() || text.size() > 12) return std::nullopt;
-  for (char ch : text)
-    if (!(ch >= '0' && ch <= '9') && ch != '.') return std::nullopt;
-  double v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v > 3600)
-    return std::nullopt;
-  return v;
-}
 
 std::string Quote(const std::string& s) { return nlohmann::json(s).dump(); }
 
@@ -69,6 +47,11 @@ std::unique_ptr<LogicScript> LogicScript::Open(int pack, int level, std::string&
   s->logic_ = world.CreateGameObject("Logic", s->root_)->AddComponent<Logic>();
   s->hint_ = world.CreateGameObject("Hint", s->root_)->AddComponent<Hint>();
   s->jump_ = world.CreateGameObject("BtnUndo", s->root_)->AddComponent<Jump>();
+  // The finger reaches the tiles through the hub and a camera in front of the board.
+  world.CreateGameObject("InputManagerWithStylusPen", s->root_)->AddComponent<InputManagerWithStylusPen>();
+  auto* cam = world.CreateGameObject("Main Camera", s->root_);
+  cam->transform().localPosition = {0, 0, -10};
+  s->player_ = std::make_unique<TouchPlayer>(cam->AddComponent<engine::Camera>());
   auto* instances = world.CreateGameObject("instances", s->root_);
 
   if (!s->board_->Load(tileRoot, lv)) {
@@ -106,78 +89,47 @@ LogicScript::~LogicScript() {
   if (auto* world = engine::World::CurrentOrNull(); world && root_) world->DestroyImmediate(root_);
 }
 
-std::vector<std::string> LogicScript::Tokenize(const std::string& script) {
-  std::vector<std::string> out;
-  std::istringstream in(script);
-  for (std::string t; in >> t;) out.push_back(t);
-  return out;
-}
-
 bool LogicScript::Check(const std::string& token, std::string& error) const {
-  auto bad = [&](const std::string& why) {
-    error = "bad token '" + token + "': " + why;
-    return false;
-  };
-  if (token == "u" || token == "undo" || token == "reset" || token == "hint") return true;
-  if (token.rfind("hint", 0) == 0) {
-    auto c = Cell(std::string_view(token).substr(4));
-    if (!c) return bad("expected hint<colour>");
-    if (*c >= static_cast<int>(logic_->pipeLines.size()))
-      return bad("no colour " + std::to_string(*c) + " on this level");
-    return true;
+  std::string why;
+  const auto t = TouchScript::Parse(token, why);
+  if (t) {
+    const bool touch = t->kind == TouchToken::Kind::Down || t->kind == TouchToken::Kind::Drag;
+    if (t->kind == TouchToken::Kind::HintColour && t->value >= static_cast<int>(logic_->pipeLines.size()))
+      why = "no colour " + std::to_string(t->value) + " on this level";
+    else if (touch && t->value >= Board::maxX * Board::maxY)
+      why = "cell " + std::to_string(t->value) + " is off the board";
+    else
+      return true;
   }
-  if (token.size() > 1 && (token[0] == 'd' || token[0] == 'm')) {
-    auto c = Cell(std::string_view(token).substr(1));
-    if (!c) return bad("expected a cell index");
-    if (*c >= Board::maxX * Board::maxY) return bad("cell " + std::to_string(*c) + " is off the board");
-    return true;
-  }
-  if (token.size() > 1 && token[0] == 'w') {
-    if (!Seconds(std::string_view(token).substr(1))) return bad("expected seconds");
-    return true;
-  }
-  return bad("unknown token");
-}
-
-void LogicScript::Touch(int cell) {
-  // Blocks and gaps have no tile of the board's list, so the finger is over nothing.
-  Logic::SetTileIndexOnMouse(TileUtil::GetTile(cell) ? cell : -1);
+  error = "bad token '" + token + "': " + why;
+  return false;
 }
 
 bool LogicScript::Run(const std::string& token, std::string& error) {
   if (!Check(token, error)) return false;
-  if (token == "u") {
-    if (held_) {
-      held_ = false;
-      InputManagerWithStylusPen::onMouseUp();
-    }
-  } else if (token == "undo") {
-    // The button is shown only while an undo is offered.
-    if (logic_->canUndo) logic_->Undo();
-  } else if (token == "reset") {
-    board_->Initialize();
-    logic_->ResetPipeLines();
-    logic_->StartLogic();
-  } else if (token == "hint") {
-    logic_->UseHint();
-  } else if (token.rfind("hint", 0) == 0) {
-    const int c = *Cell(std::string_view(token).substr(4));
-    logic_->CompletePipeLine(c);
-    Hint::ShowMarkers(c, true);
-    hint_->hintList.push_back(c);
-  } else if (token[0] == 'd') {
-    Touch(*Cell(std::string_view(token).substr(1)));
-    if (!held_) {
-      held_ = true;
-      InputManagerWithStylusPen::onMouseDown();
-    }
-  } else if (token[0] == 'm') {
-    Touch(*Cell(std::string_view(token).substr(1)));
-    if (held_) InputManagerWithStylusPen::onMouseDrag();
-  } else if (token[0] == 'w') {
-    const double s = *Seconds(std::string_view(token).substr(1));
-    const int frames = static_cast<int>(std::ceil(s / kFrame - 1e-6));
-    for (int i = 0; i < frames; ++i) engine::World::Current().Tick(static_cast<float>(s / frames));
+  std::string why;
+  const TouchToken t = *TouchScript::Parse(token, why);
+  // Undo, reset and hints are the buttons' own operations: this headless play has no buttons.
+  switch (t.kind) {
+    case TouchToken::Kind::Undo:
+      // The button is shown only while an undo is offered.
+      if (logic_->canUndo) logic_->Undo();
+      break;
+    case TouchToken::Kind::Reset:
+      board_->Initialize();
+      logic_->ResetPipeLines();
+      logic_->StartLogic();
+      break;
+    case TouchToken::Kind::Hint:
+      logic_->UseHint();
+      break;
+    case TouchToken::Kind::HintColour:
+      logic_->CompletePipeLine(t.value);
+      Hint::ShowMarkers(t.value, true);
+      hint_->hintList.push_back(t.value);
+      break;
+    default:
+      player_->Play(t);
   }
   return true;
 }
@@ -196,12 +148,6 @@ LogicScript::Snapshot LogicScript::Take(const std::string& token) {
   soundsSeen_ = played.size();
   s.events.swap(events_);
   return s;
-}
-
-bool LogicScript::Cleared() const {
-  for (const Tile* t : Board::tileList)
-    if (!t->IsFloorColored()) return false;
-  return true;
 }
 
 std::string LogicScript::SolutionScript(const std::vector<std::vector<std::uint8_t>>& flows, int width) {

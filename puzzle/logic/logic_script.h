@@ -1,15 +1,10 @@
 #pragma once
-// Plays touch scripts on one level headless: a board, the line logic and its hint in the
-// current world, touched through the touch hub's events by cell index. The play tool and the
-// tests share it.
-//
-// Tokens, separated by blanks:
-//   d<cell>  finger down on a cell        m<cell>  finger dragged over a cell     u  finger up
-//   w<s>     the clock advances s seconds undo     the Undo button (only while offered)
-//   reset    the Reset button             hint     the Hint button (lowest unmatched colour)
-//   hint<c>  the hint of colour c
-// Down, drag and up keep the hub's order: a second down before an up, and a drag or an up
-// without a down, raise nothing. A cell without a tile (a gap or a block) is touched as nothing.
+// Plays touch scripts (touch_script.h) on one level headless: a board, the line logic, its hint,
+// the touch hub and a camera in the current world; the touches reach the hub as engine input.
+// The play tool and the tests share it. Undo acts only while offered; hint lays the lowest
+// unmatched colour. Down, drag and up keep the hub's order: a second down before an up, and a
+// drag or an up without a down, raise nothing. A cell without a tile (a gap or a block) is
+// touched as nothing.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,6 +15,7 @@ class Board;
 class Hint;
 class Logic;
 class Jump;
+class TouchPlayer;
 namespace engine {
 class GameObject;
 }
@@ -42,16 +38,12 @@ class LogicScript {
   LogicScript(const LogicScript&) = delete;
   LogicScript& operator=(const LogicScript&) = delete;
 
-  static std::vector<std::string> Tokenize(const std::string& script);
   // Whether the token is well formed and its cell or colour lies on this level; else the reason.
   bool Check(const std::string& token, std::string& error) const;
   // Runs one token (Check first); false with the reason when it is refused.
   bool Run(const std::string& token, std::string& error);
   // State after the last token, with the sounds and events since the previous call.
   Snapshot Take(const std::string& token);
-
-  // Every floor is coloured.
-  bool Cleared() const;
 
   // One stroke per non-empty flow along its solution, a second apart so no stroke is a double
   // tap: "d<first> m<next> ... u w1".
@@ -68,14 +60,13 @@ class LogicScript {
 
  private:
   LogicScript() = default;
-  void Touch(int cell);
 
   engine::GameObject* root_ = nullptr;
   Board* board_ = nullptr;
   Logic* logic_ = nullptr;
   Hint* hint_ = nullptr;
   Jump* jump_ = nullptr;
-  bool held_ = false;
+  std::unique_ptr<TouchPlayer> player_;
   size_t soundsSeen_ = 0;
   std::vector<std::string> events_;
 };

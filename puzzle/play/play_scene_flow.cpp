@@ -238,9 +238,7 @@ void PlaySceneHandler::CheckDataSync() {
 // --- level end ---------------------------------------------------------------
 
 void PlaySceneHandler::CheckClear() {
-  for (const Tile* t : Board::tileList)
-    if (!t->IsFloorColored()) return;
-  ClearLevel();
+  if (Board::IsAllFloorColored()) ClearLevel();
 }
 
 void PlaySceneHandler::ClearLevel() {

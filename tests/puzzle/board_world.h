@@ -24,7 +24,6 @@ inline void ResetBoardStatics() {
   Board::ResetForTest();
   PlaySceneHandler::ResetForTest();
   DailyPuzzle::ResetForTest();
-  InputManagerWithStylusPen::ResetForTest();
 }
 
 inline std::shared_ptr<Data::Level> MakeLevel(int w, int h, std::vector<Data::Bytes> flows,

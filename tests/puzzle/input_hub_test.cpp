@@ -18,15 +18,13 @@ using Hub = InputManagerWithStylusPen;
 class InputHub : public ::testing::Test {
  protected:
   InputHub() {
-    Hub::ResetForTest();
     hub = world.CreateGameObject("input")->AddComponent<Hub>();
-    Hub::onMouseDown.Add({this, "down"}, [this] { events.push_back("down"); });
-    Hub::onMouseUp.Add({this, "up"}, [this] { events.push_back("up"); });
-    Hub::onMousePress.Add({this, "press"}, [this] { events.push_back("press"); });
-    Hub::onMouseDrag.Add({this, "drag"}, [this] { events.push_back("drag"); });
-    Hub::onEscape.Add({this, "escape"}, [this] { events.push_back("escape"); });
+    Hub::onMouseDown().Add({this, "down"}, [this] { events.push_back("down"); });
+    Hub::onMouseUp().Add({this, "up"}, [this] { events.push_back("up"); });
+    Hub::onMousePress().Add({this, "press"}, [this] { events.push_back("press"); });
+    Hub::onMouseDrag().Add({this, "drag"}, [this] { events.push_back("drag"); });
+    Hub::onEscape().Add({this, "escape"}, [this] { events.push_back("escape"); });
   }
-  ~InputHub() override { Hub::ResetForTest(); }
 
   // One frame with an optional pointer event; returns the events it raised.
   std::vector<std::string> Frame(std::optional<std::pair<TouchPhase, engine::Vector2>> pointer = {},
@@ -54,6 +52,31 @@ TEST_F(InputHub, DownPressDragUpInOrder) {
   EXPECT_EQ(Frame(), V{});
   // A new touch where the last gesture ended raises no drag in its first frame.
   EXPECT_EQ(Frame({{TouchPhase::Began, {12, 10}}}), (V{"down", "press"}));
+}
+
+TEST_F(InputHub, ScriptedFramesReachTheHubAsLiveInput) {
+  using E = engine::InputEvent;
+  struct Row {
+    engine::InputFrame frame;
+    float dt;
+    V events;
+  };
+  const std::vector<Row> rows = {
+      {{}, 1.0f, V{}},  // past the back key's interval since the start
+      {{E::TouchAt(5, TouchPhase::Began, {10, 10})}, 1.0f / 60, V{"down", "press", "drag"}},
+      {{}, 1.0f / 60, V{"press"}},
+      {{E::TouchAt(5, TouchPhase::Moved, {12, 10})}, 1.0f / 60, V{"press", "drag"}},
+      {{E::TouchAt(5, TouchPhase::Ended, {12, 10})}, 1.0f / 60, V{"up"}},
+      {{E::MouseAt(TouchPhase::Began, {12, 10})}, 1.0f / 60, V{"down", "press"}},
+      {{E::MouseAt(TouchPhase::Canceled, {12, 10})}, 1.0f / 60, V{"up"}},
+      {{E::KeyAt(engine::KeyCode::Escape, true), E::KeyAt(engine::KeyCode::Escape, false)},
+       1.0f / 60,
+       V{"escape"}},
+  };
+  std::vector<engine::InputFrame> frames;
+  for (const Row& r : rows) frames.push_back(r.frame);
+  Input::Feed(frames);
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(Frame({}, rows[i].dt), rows[i].events) << "frame " << i;
 }
 
 TEST_F(InputHub, ReleaseInAPausedFrameIsNeverSeen) {

@@ -23,6 +23,7 @@
 #include "puzzle/logic/hint.h"
 #include "puzzle/logic/logic.h"
 #include "puzzle/logic/logic_script.h"
+#include "puzzle/logic/touch_script.h"
 #include "puzzle/play/play_scene_handler.h"
 
 namespace testutil {
@@ -95,7 +96,6 @@ class LogicTest : public ::testing::Test {
     Board::ResetForTest();
     DataUtil::ResetForTest();
     PlaySceneHandler::ResetForTest();
-    InputManagerWithStylusPen::ResetForTest();
     Tile::stopShine = false;
     DailyPuzzle::ResetForTest();
   }
@@ -128,7 +128,7 @@ class LogicTest : public ::testing::Test {
   // Runs the tokens; the snapshot of each, in order.
   std::vector<LogicScript::Snapshot> Play(const std::string& script) {
     std::vector<LogicScript::Snapshot> out;
-    for (const auto& t : LogicScript::Tokenize(script)) {
+    for (const auto& t : TouchScript::Tokenize(script)) {
       std::string error;
       EXPECT_TRUE(play_->Run(t, error)) << error;
       out.push_back(play_->Take(t));

@@ -1,5 +1,5 @@
-// Line drawing rules, release, undo, completion and hints, driven through the touch hub's events
-// by cell index on a manual clock.
+// Line drawing rules, release, undo, completion and hints, driven by touch scripts that reach the
+// touch hub as engine input, on a manual clock.
 #include <gmock/gmock.h>
 
 #include "foundation/data/data_container.h"
@@ -387,7 +387,7 @@ TEST_F(LogicRules, AHintWhenEveryColourMatchesLaysNothing) {
   ASSERT_EQ(Line(0).size(), 8u);
   EXPECT_FALSE(logic().UseHint());
   EXPECT_THAT(play_->hint().hintList, ElementsAre(0));
-  EXPECT_TRUE(play_->Cleared());
+  EXPECT_TRUE(Board::IsAllFloorColored());
 }
 
 TEST_F(LogicRules, AHintOfAChosenColourLaysThatColour) {
@@ -414,7 +414,7 @@ TEST_F(LogicRules, OnADailyPuzzleHintsAndCompletionsLayTheTransformedSolution) {
   // Colour 1 is then the only unmatched flow: a double tap on its hole lays its turned path.
   Play("w1 d7 u w0.2 d7");
   EXPECT_EQ(Line(1), (V{7, 8, 5}));
-  EXPECT_TRUE(play_->Cleared());
+  EXPECT_TRUE(Board::IsAllFloorColored());
 }
 
 // ---- the driver -------------------------------------------------------------------------------
@@ -449,7 +449,7 @@ TEST_F(LogicRules, EndLogicStopsListening) {
   EXPECT_FALSE(logic().enabled);
   logic().StartLogic();
   logic().StartLogic();
-  EXPECT_EQ(InputManagerWithStylusPen::onMouseDown.Count(), Board::tileList.size() + 1);
+  EXPECT_EQ(InputManagerWithStylusPen::onMouseDown().Count(), Board::tileList.size() + 1);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh world for the play scene: level data written to a temporary resources folder, the
 // scene director with the play scene and stand-in screens and pop-ups, recorded analytics, and
-// a finger that draws lines by cell index.
+// a finger that draws lines by cell index through engine input.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,6 +16,7 @@
 #include "engine/core/scene_description.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "foundation/data/context_holder.h"
 #include "foundation/runtime/debugger.h"
 #include "live/daily/daily_puzzle.h"
@@ -28,6 +29,7 @@
 #include "puzzle/data/level_data.pb.h"
 #include "puzzle/input/input_manager_with_stylus_pen.h"
 #include "puzzle/logic/logic.h"
+#include "puzzle/logic/touch_script.h"
 #include "puzzle/play/play_scene_handler.h"
 #include "tests/presentation/scene_fixture.h"
 
@@ -94,7 +96,6 @@ class PlaySceneTest : public ::testing::Test {
     Board::ResetForTest();
     PlaySceneHandler::ResetForTest();
     DailyPuzzle::ResetForTest();
-    InputManagerWithStylusPen::ResetForTest();
     Tile::stopShine = false;
     scenetest::Trace().clear();
   }
@@ -183,15 +184,18 @@ class PlaySceneTest : public ::testing::Test {
   }
   void Seconds(float s) { Run(static_cast<int>(s * 60) + 1); }
 
-  // One stroke along the cells, then the finger lifts.
+  // One stroke along the cells as engine input, then the finger lifts.
   void Stroke(const std::vector<int>& cells) {
-    Logic::SetTileIndexOnMouse(cells.front());
-    InputManagerWithStylusPen::onMouseDown();
-    for (size_t i = 1; i < cells.size(); ++i) {
-      Logic::SetTileIndexOnMouse(cells[i]);
-      InputManagerWithStylusPen::onMouseDrag();
+    if (!finger_) {
+      world_->CreateGameObject("InputManagerWithStylusPen")->AddComponent<InputManagerWithStylusPen>();
+      auto* cam = world_->CreateGameObject("FingerCamera");
+      cam->transform().localPosition = {0, 0, -10};
+      world_->DontDestroyOnLoad(cam);
+      finger_ = std::make_unique<TouchPlayer>(cam->AddComponent<engine::Camera>());
     }
-    InputManagerWithStylusPen::onMouseUp();
+    finger_->Play({TouchToken::Kind::Down, cells.front()});
+    for (size_t i = 1; i < cells.size(); ++i) finger_->Play({TouchToken::Kind::Drag, cells[i]});
+    finger_->Play({TouchToken::Kind::Up});
     Seconds(1);
   }
   // Solves the level being played along its (possibly transformed) flows.
@@ -240,6 +244,7 @@ class PlaySceneTest : public ::testing::Test {
   std::function<void(pb::Data::Root&)> editRoot;
   std::filesystem::path dir_;
   std::unique_ptr<engine::World> world_;
+  std::unique_ptr<TouchPlayer> finger_;
   std::vector<SentEvent> sent;
   std::shared_ptr<PlaySender> sender_;
 };

@@ -12,6 +12,7 @@
 
 #include "puzzle/data/level_data.pb.h"
 #include "puzzle/logic/logic_script.h"
+#include "puzzle/logic/touch_script.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST(PlayTool, EveryStarterLevelIsSolvedByReplayingItsFlows) {
       const auto r = Play(Shell(kResource) + " " + std::to_string(p) + " " + std::to_string(i) +
                           " --json --script " + Shell(script));
       ASSERT_EQ(r.code, 0) << r.err;
-      ASSERT_EQ(r.lines.size(), LogicScript::Tokenize(script).size() + 1);
+      ASSERT_EQ(r.lines.size(), TouchScript::Tokenize(script).size() + 1);
       int flows = 0;
       for (const auto& f : l.flows()) flows += f.empty() ? 0 : 1;
       const auto last = nlohmann::json::parse(r.lines.back());
