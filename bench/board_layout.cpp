@@ -32,14 +32,12 @@ struct Scene {
   engine::GameObject* tileRoot;
   Board* board;
   Scene() {
-    Board::ResetForTest();
     world.CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
     tileRoot = world.CreateGameObject("TileRoot");
     board = world.CreateGameObject("Board")->AddComponent<Board>();
   }
   ~Scene() {
     board->Clear();
-    Board::ResetForTest();
   }
 };
 
@@ -50,7 +48,7 @@ void BM_LayoutWarm(benchmark::State& state) {
   OmbPool::WarmUpItem(TileTemplate::kName, 256);
   for (auto _ : state) {
     scene.board->Load(scene.tileRoot, level);
-    benchmark::DoNotOptimize(Board::tileList.data());
+    benchmark::DoNotOptimize(Board::tileList().data());
     scene.board->Clear();
   }
   state.SetLabel("load + clear of 256 tiles");
@@ -66,7 +64,7 @@ void BM_LayoutFromEmptyPool(benchmark::State& state) {
     TileTemplate::EnsureRegistered();
     OmbPool::WarmUpItem(TileTemplate::kName, 256);
     scene->board->Load(scene->tileRoot, level);
-    benchmark::DoNotOptimize(Board::tileList.data());
+    benchmark::DoNotOptimize(Board::tileList().data());
     scene->board->Clear();
     state.PauseTiming();
     scene.reset();

@@ -56,8 +56,6 @@ struct Fixture {
   ~Fixture() {
     play.reset();
     world.reset();
-    Board::ResetForTest();
-    DataUtil::ResetForTest();
     engine::Log::SetSink(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -105,10 +105,10 @@ std::string FrameText(const Tile& t) {
 }
 
 std::string Grid() {
-  const int w = Board::maxX, h = Board::maxY;
+  const int w = Board::maxX(), h = Board::maxY();
   std::string out;
   auto blockAt = [](int i) {
-    for (Tile* b : Board::blockList)
+    for (Tile* b : Board::blockList())
       if (b->index == i) return true;
     return false;
   };
@@ -200,13 +200,13 @@ int Print(const Args& args) {
   }
   auto level = pack.levels[static_cast<size_t>(levelIdx)];
 
-  PlaySceneHandler::packIdx = packIdx;
-  PlaySceneHandler::levelIdx = levelIdx;
+  PlaySceneHandler::packIdx() = packIdx;
+  PlaySceneHandler::levelIdx() = levelIdx;
   if (daily) {
-    PlaySceneHandler::status = PLAYSCENE_STATUS::DAILY;
-    DailyPuzzle::year = y;
-    DailyPuzzle::month = m;
-    DailyPuzzle::day = d;
+    PlaySceneHandler::status() = PLAYSCENE_STATUS::DAILY;
+    DailyPuzzle::year() = y;
+    DailyPuzzle::month() = m;
+    DailyPuzzle::day() = d;
   }
   world.CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
   engine::GameObject* tileRoot = world.CreateGameObject("TileRoot");
@@ -225,11 +225,11 @@ int Print(const Args& args) {
   out << "\n" << Grid();
   out << "root scale " << Vec(tileRoot->transform().localScale) << "\n";
   DrawSolution(*level);
-  for (Tile* t : Board::tileList)
+  for (Tile* t : Board::tileList())
     out << "tile " << t->index << " at " << Vec(t->transform().localPosition) << " hole "
         << (t->IsHole() ? std::to_string(t->holeColorIdx) : "-") << " pipe " << PipeText(*t) << " frame "
         << FrameText(*t) << "\n";
-  for (Tile* t : Board::blockList)
+  for (Tile* t : Board::blockList())
     out << "block " << t->index << " at " << Vec(t->transform().localPosition) << "\n";
   std::fputs(out.str().c_str(), stdout);
   board->Clear();

@@ -3,12 +3,19 @@
 // when the play scene is entered from "EditorScene".
 #include <memory>
 
+#include "engine/core/world.h"
+
 namespace Data {
 class Level;
 }
 
 class EditorSceneHandler {
  public:
-  static inline EditorSceneHandler* Instance = nullptr;
+  static EditorSceneHandler*& Instance() { return engine::World::Current().Service<Statics>().Instance; }
   std::shared_ptr<Data::Level> CurrentLevel;
+
+ private:
+  struct Statics {
+    EditorSceneHandler* Instance = nullptr;
+  };
 };

@@ -1,8 +1,10 @@
 #pragma once
-// The date of the daily puzzle being played and the pack of that day. The board's daily
-// transform reads the date; the daily puzzle screens set it and the pack when the player picks
-// a day.
+// The date of the daily puzzle being played and the pack of that day, per world. The board's
+// daily transform reads the date; the daily puzzle screens set it and the pack when the player
+// picks a day.
 #include <memory>
+
+#include "engine/core/world.h"
 
 namespace Data {
 class Package;
@@ -10,16 +12,20 @@ class Package;
 
 class DailyPuzzle {
  public:
-  static inline int year = 0;
-  static inline int month = 0;  // 1..12
-  static inline int day = 0;    // 1..31
+  static int& year() { return Shared().year; }
+  static int& month() { return Shared().month; }  // 1..12
+  static int& day() { return Shared().day; }      // 1..31
   // The pack "dailyPuzzle" of the chosen day; none until a day is chosen.
-  static inline std::shared_ptr<Data::Package> Pack;
+  static std::shared_ptr<Data::Package>& Pack() { return Shared().Pack; }
 
-  static void ResetForTest() {
-    year = month = day = 0;
-    Pack.reset();
-  }
+ private:
+  struct Statics {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    std::shared_ptr<Data::Package> Pack;
+  };
+  static Statics& Shared() { return engine::World::Current().Service<Statics>(); }
 };
 
 // Cleared daily levels, one text per month ("isClearedDPLv" + "yyyyMM"): one digit per day,

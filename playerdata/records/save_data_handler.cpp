@@ -35,7 +35,7 @@ void SaveDataHandler::SaveCleared(int packIdx, int levelIdx) {
     saved.lastPlayedPackIdx = packIdx;
     saved.lastPlayedLevelIdx = levelIdx;
   }
-  if (auto current = PackAt(*root, PlaySceneHandler::packIdx)) current->record().lastPlayedLevelIdx = levelIdx;
+  if (auto current = PackAt(*root, PlaySceneHandler::packIdx())) current->record().lastPlayedLevelIdx = levelIdx;
   if (root->savedata) root->savedata->SaveContext(false);
 }
 

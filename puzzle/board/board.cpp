@@ -20,7 +20,7 @@ using Ombrix::Diagnostics::Debugger;
 
 namespace {
 
-bool InTutorial() { return PlaySceneHandler::status == PLAYSCENE_STATUS::TUTORIAL; }
+bool InTutorial() { return PlaySceneHandler::status() == PLAYSCENE_STATUS::TUTORIAL; }
 
 void WallFlags(const std::vector<Data::Bytes>& pairs, int index, bool& right, bool& up) {
   for (const auto& p : pairs) {
@@ -42,21 +42,21 @@ bool Board::Load(engine::GameObject* tileRoot, std::shared_ptr<Data::Level> lv) 
   Clear();
   if (!level || !tileRoot) {
     Debugger::LogError("Board.Load: no level or no tile root");
-    maxX = maxY = 0;
+    maxX() = maxY() = 0;
     return false;
   }
   if (level->width <= 0 || level->height <= 0 || level->width * level->height > 256) {
     Debugger::LogError(foundation::Format("Board.Load: {0} has no valid size ({1} x {2})", level->GetKey(),
                                           level->width, level->height));
-    maxX = maxY = 0;
+    maxX() = maxY() = 0;
     return false;
   }
-  maxX = level->width;
-  maxY = level->height;
+  maxX() = level->width;
+  maxY() = level->height;
 
   std::set<int> columns;
   for (const auto& f : level->flows)
-    for (std::uint8_t c : f) columns.insert(c % maxX);
+    for (std::uint8_t c : f) columns.insert(c % maxX());
   occupiedColumn.assign(columns.begin(), columns.end());
 
   if (!TileTemplate::EnsureRegistered()) return false;
@@ -69,8 +69,8 @@ bool Board::Load(engine::GameObject* tileRoot, std::shared_ptr<Data::Level> lv) 
     tileCount += paths.back().size();
   }
   // Known before laying: the shift of step 5 depends on whether the board will be full.
-  framed_ = (level->isArtLevel || static_cast<int>(tileCount) != maxX * maxY) && !InTutorial();
-  tileList.reserve(tileCount);
+  framed_ = (level->isArtLevel || static_cast<int>(tileCount) != maxX() * maxY()) && !InTutorial();
+  tileList().reserve(tileCount);
 
   for (const auto& path : paths)
     for (std::uint8_t cell : path) {
@@ -81,7 +81,7 @@ bool Board::Load(engine::GameObject* tileRoot, std::shared_ptr<Data::Level> lv) 
       WallFlags(level->artWalls, t->index, t->hasRightArtWall, t->hasUpArtWall);
       t->holeColorIdx = DataUtil::GetHoleColorIdx(*level, t->index);
       t->Initialize();
-      tileList.push_back(t);
+      tileList().push_back(t);
     }
 
   for (int cell : level->blocks) {
@@ -92,14 +92,14 @@ bool Board::Load(engine::GameObject* tileRoot, std::shared_ptr<Data::Level> lv) 
     t->Initialize();
     t->hasBlock = true;
     t->RefreshBlock();
-    blockList.push_back(t);
+    blockList().push_back(t);
   }
 
   if (framed_)
-    for (Tile* t : tileList) t->RefreshFrame();
-  for (Tile* t : tileList) t->RefreshWall();
+    for (Tile* t : tileList()) t->RefreshFrame();
+  for (Tile* t : tileList()) t->RefreshWall();
 
-  const float s = 5.0f / static_cast<float>(std::max(maxX, maxY)) * (framed_ ? 0.9f : 1.0f);
+  const float s = 5.0f / static_cast<float>(std::max(maxX(), maxY())) * (framed_ ? 0.9f : 1.0f);
   tileRoot->transform().localScale = {s, s, 1};
   return true;
 }
@@ -120,18 +120,18 @@ Tile* Board::TakeTile(engine::GameObject* tileRoot, int index) {
 void Board::Clear() {
   // Given back free at once (not through the next frame's recycle step): a Load right after a
   // Clear takes the same copies, and a queued recycle would later pull them off the new board.
-  for (Tile* t : tileList) {
+  for (Tile* t : tileList()) {
     t->Initialize();
     Pool::AbandonImmediate(t->gameObject());
   }
-  for (Tile* t : blockList) Pool::AbandonImmediate(t->gameObject());
-  tileList.clear();
-  blockList.clear();
+  for (Tile* t : blockList()) Pool::AbandonImmediate(t->gameObject());
+  tileList().clear();
+  blockList().clear();
 }
 
 void Board::Initialize() {
   const bool framed = IsFramed();
-  for (Tile* t : tileList) {
+  for (Tile* t : tileList()) {
     t->Initialize();
     t->RefreshPipe();
     t->RefreshWall();
@@ -141,24 +141,24 @@ void Board::Initialize() {
 }
 
 bool Board::IsAllFloorColored() {
-  if (tileList.empty()) return false;
-  for (const Tile* t : tileList)
+  if (tileList().empty()) return false;
+  for (const Tile* t : tileList())
     if (!t->IsFloorColored()) return false;
   return true;
 }
 
 void Board::SetTileLocation(engine::Transform& tile, int index) {
-  if (maxX <= 0) return;
-  const int col = index % maxX, row = index / maxX;
+  if (maxX() <= 0) return;
+  const int col = index % maxX(), row = index / maxX();
   const int s = framed_ ? GetXSync() : 0;
-  tile.localPosition = {static_cast<float>(2 * col + s - maxX + 1), static_cast<float>(2 * row + 1 - maxY),
-                        -1};
+  tile.localPosition = {static_cast<float>(2 * col + s - maxX() + 1),
+                        static_cast<float>(2 * row + 1 - maxY()), -1};
 }
 
 int Board::GetXSync() const {
   if (occupiedColumn.empty()) return 0;
   const int left = *std::min_element(occupiedColumn.begin(), occupiedColumn.end());
-  const int right = maxX - 1 - *std::max_element(occupiedColumn.begin(), occupiedColumn.end());
+  const int right = maxX() - 1 - *std::max_element(occupiedColumn.begin(), occupiedColumn.end());
   return right > left ? 1 : (left > right ? -1 : 0);
 }
 
@@ -181,17 +181,8 @@ void Board::Stretch(engine::SpriteKitCamera* camera, engine::Transform& board) {
 }
 
 int Board::GetEventColorCount(int colorIdx) {
-  return static_cast<int>(std::count_if(tileList.begin(), tileList.end(),
+  return static_cast<int>(std::count_if(tileList().begin(), tileList().end(),
                                         [&](const Tile* t) { return t->holeColorIdx == colorIdx; }));
 }
 
 void Board::OnCloned(const engine::CloneMap&) { level.reset(); }
-
-void Board::ResetForTest() {
-  maxX = 0;
-  maxY = 0;
-  tileList.clear();
-  blockList.clear();
-  Tile::stopShine = false;
-  DataUtil::ResetForTest();
-}

@@ -1,14 +1,15 @@
 #pragma once
 // The board of one play scene: lays a level out as pooled tiles (one per cell of every flow's
 // full path, then the block tiles) under the scene's tile root, and clears them again. Its
-// statics (width, height, the playable tiles and the block tiles) are shared by every user of
-// the board (line rules, hints, effects, frames, walls) and stay valid until the next Load or
-// Clear. Cells are 2 units apart, centred on the tile root.
+// statics (width, height, the playable tiles and the block tiles) belong to the current world,
+// are shared by every user of the board (line rules, hints, effects, frames, walls) and stay
+// valid until the next Load or Clear. Cells are 2 units apart, centred on the tile root.
 #include <memory>
 #include <vector>
 
 #include "engine/core/clone.h"
 #include "engine/core/math.h"
+#include "engine/core/world.h"
 
 namespace Data {
 class Level;
@@ -20,11 +21,11 @@ class Tile;
 
 class Board : public engine::Cloneable<Board> {
  public:
-  static inline int maxX = 0;
-  static inline int maxY = 0;
+  static int& maxX() { return Shared().maxX; }
+  static int& maxY() { return Shared().maxY; }
   // Playable tiles in the order they were laid (flow by flow, along each full path).
-  static inline std::vector<Tile*> tileList;
-  static inline std::vector<Tile*> blockList;
+  static std::vector<Tile*>& tileList() { return Shared().tileList; }
+  static std::vector<Tile*>& blockList() { return Shared().blockList; }
 
   engine::Vector3 stretchSize;
   // Distinct columns of the corner cells of the level's stored flows.
@@ -45,7 +46,7 @@ class Board : public engine::Cloneable<Board> {
   void Stretch(engine::SpriteKitCamera* camera, engine::Transform& board);
 
   // The level's flows cover every cell.
-  static bool IsFullFilled() { return static_cast<int>(tileList.size()) == maxX * maxY; }
+  static bool IsFullFilled() { return static_cast<int>(tileList().size()) == maxX() * maxY(); }
   // Every floor of the board is coloured (the level is cleared); false on an empty board.
   static bool IsAllFloorColored();
   // The board draws an outline (art level or gaps) outside the tutorial.
@@ -53,12 +54,17 @@ class Board : public engine::Cloneable<Board> {
   // Tiles holding a hole of the given colour (the collection event's colour in play).
   static int GetEventColorCount(int colorIdx);
 
-  // Empties the statics without touching any tile (tests; a new world).
-  static void ResetForTest();
-
   void OnCloned(const engine::CloneMap&) override;
 
  private:
+  struct Statics {
+    int maxX = 0;
+    int maxY = 0;
+    std::vector<Tile*> tileList;
+    std::vector<Tile*> blockList;
+  };
+  static Statics& Shared() { return engine::World::Current().Service<Statics>(); }
+
   Tile* TakeTile(engine::GameObject* tileRoot, int index);
   bool framed_ = false;
 };

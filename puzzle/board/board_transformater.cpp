@@ -8,7 +8,7 @@ namespace {
 
 template <class Map>
 void ForEachPoint(BoardTransformater::Points& points, Map map) {
-  const float side = static_cast<float>(Board::maxX);
+  const float side = static_cast<float>(Board::maxX());
   for (auto& flow : points)
     for (auto& p : flow) p = map(p, side);
 }
@@ -16,12 +16,13 @@ void ForEachPoint(BoardTransformater::Points& points, Map map) {
 }  // namespace
 
 int BoardTransformater::GetTransformKind() {
-  const int s = DailyPuzzle::year + DailyPuzzle::month + DailyPuzzle::day + PlaySceneHandler::levelIdx;
+  const int s =
+      DailyPuzzle::year() + DailyPuzzle::month() + DailyPuzzle::day() + PlaySceneHandler::levelIdx();
   return s < 0 ? 0 : s % 6;
 }
 
 BoardTransformater::Flows BoardTransformater::GetTransformed(const Flows& flows) {
-  if (Board::maxX != Board::maxY) return flows;
+  if (Board::maxX() != Board::maxY()) return flows;
   switch (GetTransformKind()) {
     case 1:
       return GetRotated(flows, 90);
@@ -54,7 +55,7 @@ BoardTransformater::Flows BoardTransformater::GetMirrored(const Flows& flows, AX
 }
 
 BoardTransformater::Points BoardTransformater::ConvertByte2VectorList(const Flows& flows) {
-  const int w = Board::maxX;
+  const int w = Board::maxX();
   Points out;
   out.reserve(flows.size());
   for (const Flow& f : flows) {
@@ -68,7 +69,7 @@ BoardTransformater::Points BoardTransformater::ConvertByte2VectorList(const Flow
 }
 
 BoardTransformater::Flows BoardTransformater::ConvertVector2ByteList(const Points& points) {
-  const int w = Board::maxX;
+  const int w = Board::maxX();
   Flows out;
   out.reserve(points.size());
   for (const auto& pts : points) {

@@ -2,7 +2,7 @@
 // The daily puzzle's turn or mirror of a level's flows, chosen by the date and the level's place
 // in the day's list, so that every consumer of the flows sees the same board during one play.
 // Only flows change; walls, blocks and art data never do. The maps are for square boards of
-// side Board::maxX: GetTransformed leaves the flows of a board that is not square unchanged,
+// side Board::maxX(): GetTransformed leaves the flows of a board that is not square unchanged,
 // since a turn or a top-bottom mirror would move cells off it.
 #include <cstdint>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/core/world.h"
 #include "live/daily/daily_puzzle.h"
 #include "puzzle/board/board.h"
 #include "puzzle/board/board_transformater.h"
@@ -23,12 +24,9 @@ struct Cache {
   DataUtil::Flows flows;
 };
 
-Cache& TheCache() {
-  static Cache cache;
-  return cache;
-}
+Cache& TheCache() { return engine::World::Current().Service<Cache>(); }
 
-bool IsDaily() { return PlaySceneHandler::status == PLAYSCENE_STATUS::DAILY; }
+bool IsDaily() { return PlaySceneHandler::status() == PLAYSCENE_STATUS::DAILY; }
 
 }  // namespace
 
@@ -42,18 +40,19 @@ int DataUtil::GetHoleColorIdx(const Data::Level& level, int cell) {
   const bool daily = IsDaily();
   const bool same =
       cache.key && cache.key->daily == daily && cache.key->source == level.flows &&
-      (!daily || (cache.key->year == DailyPuzzle::year && cache.key->month == DailyPuzzle::month &&
-                  cache.key->day == DailyPuzzle::day && cache.key->levelIdx == PlaySceneHandler::levelIdx &&
-                  cache.key->maxX == Board::maxX && cache.key->maxY == Board::maxY));
+      (!daily ||
+       (cache.key->year == DailyPuzzle::year() && cache.key->month == DailyPuzzle::month() &&
+        cache.key->day == DailyPuzzle::day() && cache.key->levelIdx == PlaySceneHandler::levelIdx() &&
+        cache.key->maxX == Board::maxX() && cache.key->maxY == Board::maxY()));
   if (!same) {
     CacheKey key{level.flows, daily};
     if (daily) {
-      key.year = DailyPuzzle::year;
-      key.month = DailyPuzzle::month;
-      key.day = DailyPuzzle::day;
-      key.levelIdx = PlaySceneHandler::levelIdx;
-      key.maxX = Board::maxX;
-      key.maxY = Board::maxY;
+      key.year = DailyPuzzle::year();
+      key.month = DailyPuzzle::month();
+      key.day = DailyPuzzle::day();
+      key.levelIdx = PlaySceneHandler::levelIdx();
+      key.maxX = Board::maxX();
+      key.maxY = Board::maxY();
     }
     cache.flows = GetPlayFlows(level);
     cache.key = std::move(key);
@@ -65,5 +64,3 @@ int DataUtil::GetHoleColorIdx(const Data::Level& level, int cell) {
   }
   return -1;
 }
-
-void DataUtil::ResetForTest() { TheCache() = {}; }

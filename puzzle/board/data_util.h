@@ -17,10 +17,8 @@ class DataUtil {
   // A copy of the level's flows, transformed in DAILY status.
   static Flows GetPlayFlows(const Data::Level& level);
   // The first non-empty flow that starts or ends on the cell; -1 for none. The flows are cached
-  // while the same level is asked for under the same transform choice.
+  // (per world) while the same level is asked for under the same transform choice.
   static int GetHoleColorIdx(const Data::Level& level, int cell);
-
-  static void ResetForTest();
 
   // Saved progress (data_util_records.cpp).
   // The first pack of the level data that holds this very level; none when no pack does. The

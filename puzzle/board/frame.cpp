@@ -29,19 +29,19 @@ Tile* Frame::Top() const { return Extensions::GetNear(thisT, DIR::UP); }
 Tile* Frame::Down() const { return Extensions::GetNear(thisT, DIR::DOWN); }
 
 int Frame::RightUpIdx() const {
-  const int w = Board::maxX;
+  const int w = Board::maxX();
   return !thisT || w <= 0 || thisT->index % w == w - 1 ? -1 : thisT->index + w + 1;
 }
 int Frame::RightDownIdx() const {
-  const int w = Board::maxX;
+  const int w = Board::maxX();
   return !thisT || w <= 0 || thisT->index % w == w - 1 ? -1 : thisT->index - w + 1;
 }
 int Frame::LeftUpIdx() const {
-  const int w = Board::maxX;
+  const int w = Board::maxX();
   return !thisT || w <= 0 || thisT->index % w == 0 ? -1 : thisT->index + w - 1;
 }
 int Frame::LeftDownIdx() const {
-  const int w = Board::maxX;
+  const int w = Board::maxX();
   return !thisT || w <= 0 || thisT->index % w == 0 ? -1 : thisT->index - w - 1;
 }
 Tile* Frame::RightUp() const { return RightUpIdx() < 0 ? nullptr : TileUtil::GetTile(RightUpIdx()); }

@@ -3,7 +3,7 @@
 // and the joints where the outline turns around a diagonal neighbour. Each tile draws its own
 // top and right sides wherever no tile lies beyond them or an art wall stands there, and its
 // left and bottom sides only at gaps and the border, so an art wall is drawn once. Neighbours are
-// tiles of Board::tileList only (gaps, blocks and off-board cells have none).
+// tiles of Board::tileList() only (gaps, blocks and off-board cells have none).
 #include "engine/core/clone.h"
 
 namespace engine {

@@ -170,7 +170,7 @@ void Tile::ShineEmptyCover() {
 }
 
 engine::Routine Tile::CoShineEmpty() {
-  if (stopShine) {
+  if (stopShine()) {
     SetCover(kGrey);
     co_return;
   }
@@ -182,7 +182,7 @@ engine::Routine Tile::CoShineEmpty() {
       onCoShineEmpty = false;
       co_return;
     }
-    if (stopShine) {
+    if (stopShine()) {
       SetCover(kGrey);
       // Ended like a break, so a later touch does not ask a blink that no longer runs to stop.
       onCoShineEmpty = false;
@@ -255,6 +255,6 @@ void Tile::OnCloned(const engine::CloneMap& map) {
 void Tile::OnDestroy() {
   if (subscribed_) InputManagerWithStylusPen::onMouseDown().Remove(this, &Tile::onMouseDown);
   subscribed_ = false;
-  std::erase(Board::tileList, this);
-  std::erase(Board::blockList, this);
+  std::erase(Board::tileList(), this);
+  std::erase(Board::blockList(), this);
 }

@@ -2,7 +2,7 @@
 // One cell of the board.
 //
 // State a line rule reads and writes:
-// - `index`: cell index x + y * Board::maxX, row 0 at the bottom.
+// - `index`: cell index x + y * Board::maxX(), row 0 at the bottom.
 // - Link state: `prev` / `next` are the neighbouring tiles along the line through this tile
 //   (none at a line end); a tile with neither is empty. Change them only through Set(), which
 //   also keeps the pipe display in step.
@@ -21,6 +21,7 @@
 //   listens to the input hub's down event while it lives, pooled or not.
 #include "engine/core/clone.h"
 #include "engine/core/math.h"
+#include "engine/core/world.h"
 #include "presentation/services/omb_pool.h"
 
 namespace engine {
@@ -64,7 +65,7 @@ class Tile : public engine::Cloneable<Tile, OmbRecycler> {
   engine::Coroutine shine;
   bool tryBreak = false;
   // Stops every empty-tile blink and greys the covers.
-  static inline bool stopShine = false;
+  static bool& stopShine() { return engine::World::Current().Service<Statics>().stopShine; }
   bool onCoShineEmpty = false;
 
   bool IsHole() const { return holeColorIdx != -1; }
@@ -109,6 +110,10 @@ class Tile : public engine::Cloneable<Tile, OmbRecycler> {
   void OnDestroy() override;
 
  private:
+  struct Statics {
+    bool stopShine = false;
+  };
+
   engine::Routine CoShine(engine::Color from, engine::Color peak);
   engine::Routine CoShineEmpty();
   engine::Routine CoColorCover(engine::Color color);

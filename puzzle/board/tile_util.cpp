@@ -15,7 +15,7 @@ struct Delta {
 };
 
 Delta DeltaOf(int s, int t) {
-  int w = Board::maxX;
+  int w = Board::maxX();
   if (w <= 0) return {0, 0};
   return {t % w - s % w, t / w - s / w};
 }
@@ -33,12 +33,12 @@ bool SameSet(const TileUtil::Line& a, const TileUtil::Line& b) {
 }  // namespace
 
 Tile* TileUtil::GetTile(int index) {
-  for (Tile* t : Board::tileList)
+  for (Tile* t : Board::tileList())
     if (t->index == index) return t;
   return nullptr;
 }
 
-TileUtil::Flow TileUtil::GetFullFlow(const Flow& flow) { return GetFullFlow(flow, Board::maxX); }
+TileUtil::Flow TileUtil::GetFullFlow(const Flow& flow) { return GetFullFlow(flow, Board::maxX()); }
 
 TileUtil::Flow TileUtil::GetFullFlow(const Flow& flow, int maxX) {
   Flow out;
@@ -68,14 +68,14 @@ TileUtil::Flow TileUtil::GetFullFlow(const Flow& flow, int maxX) {
 Tile* TileUtil::GetNextNearTile(Tile* startT, Tile* targetT) {
   if (!startT || !targetT) return nullptr;
   auto [dx, dy] = DeltaOf(startT->index, targetT->index);
-  int step = std::abs(dx) >= std::abs(dy) ? Sign(dx) : (dy > 0 ? Board::maxX : -Board::maxX);
+  int step = std::abs(dx) >= std::abs(dy) ? Sign(dx) : (dy > 0 ? Board::maxX() : -Board::maxX());
   return GetTile(startT->index + step);
 }
 
 Tile* TileUtil::GetNextnearTileFromAnotherAxis(Tile* startT, Tile* targetT) {
   if (!startT || !targetT) return nullptr;
   auto [dx, dy] = DeltaOf(startT->index, targetT->index);
-  int step = std::abs(dy) >= std::abs(dx) ? Sign(dy) * Board::maxX : (dx <= 0 ? -1 : 1);
+  int step = std::abs(dy) >= std::abs(dx) ? Sign(dy) * Board::maxX() : (dx <= 0 ? -1 : 1);
   return GetTile(startT->index + step);
 }
 
@@ -85,11 +85,11 @@ Tile* TileUtil::GetSmartNextTile(Tile* startT, Tile* targetT) {
   auto [dx, dy] = DeltaOf(startT->index, targetT->index);
   int first, fallback;
   if (std::abs(dy) >= std::abs(dx)) {
-    first = Sign(dy) * Board::maxX;
+    first = Sign(dy) * Board::maxX();
     fallback = Sign(dx);
   } else {
     first = dx <= 0 ? -1 : 1;
-    fallback = Sign(dy) * Board::maxX;
+    fallback = Sign(dy) * Board::maxX();
   }
   Tile* choice = GetTile(startT->index + first);
   if (CanAddPipe(startT, choice)) return choice;
@@ -104,7 +104,7 @@ bool TileUtil::CanAddPipe(Tile* thisT, Tile* nextT) {
 
 bool TileUtil::BlockedByWall(Tile* thisT, Tile* nextT) {
   if (!thisT || !nextT) return false;
-  const int w = Board::maxX;
+  const int w = Board::maxX();
   const int a = thisT->index, b = nextT->index;
   auto blocks = [&](bool right, bool up, int from, int to) {
     return (right && to == from + 1) || (up && to == from + w);
@@ -136,7 +136,7 @@ bool TileUtil::IsNearBy(int prev, int next) {
 }
 
 engine::Vector2 TileUtil::GetPointFromIdx(int index) {
-  const int w = Board::maxX;
+  const int w = Board::maxX();
   if (w <= 0) return {0, 0};
   return {static_cast<float>(index % w), static_cast<float>(index / w)};
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Static board geometry over Board::tileList and Board::maxX: full paths of flows, tiles by
+// Static board geometry over Board::tileList() and Board::maxX(): full paths of flows, tiles by
 // cell, one step towards a target, whether a line may step between two tiles, directions and
 // turn sense between cells, and copies and comparisons of sets of lines for undo. No state.
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 // A tile's wall pieces: the walls on its top and right edges and the corner joints where walls
-// meet. Neighbours are tiles of Board::tileList only (none across the board's side edges).
+// meet. Neighbours are tiles of Board::tileList() only (none across the board's side edges).
 #include "engine/core/clone.h"
 
 class Tile;

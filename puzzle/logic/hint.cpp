@@ -39,7 +39,7 @@ bool Hint::Use(const TileUtil::Lines& lines) {
 }
 
 void Hint::Reset() {
-  for (Tile* t : Board::tileList) t->ActivateHint(false);
+  for (Tile* t : Board::tileList()) t->ActivateHint(false);
   hintList.clear();
   hideList.clear();
 }
@@ -68,6 +68,6 @@ bool Hint::IsOn(int colour) const {
 }
 
 void Hint::ShowMarkers(int colour, bool show) {
-  for (Tile* t : Board::tileList)
+  for (Tile* t : Board::tileList())
     if (t->holeColorIdx == colour) t->ActivateHint(show);
 }

@@ -32,7 +32,7 @@ int HoleCount(const TileUtil::Line& l) {
 
 // The first empty hole of the colour in board order.
 Tile* FirstEmptyHole(int c, const Tile* except = nullptr) {
-  for (Tile* t : Board::tileList)
+  for (Tile* t : Board::tileList())
     if (t != except && t->IsHole() && t->holeColorIdx == c && t->IsEmpty()) return t;
   return nullptr;
 }
@@ -149,7 +149,7 @@ void Logic::RefreshPipes(int c) {
     if (cell >= mark_.size()) mark_.resize(cell + 1, 0u);
     mark_[cell] = markStamp_;
   }
-  for (Tile* t : Board::tileList) {
+  for (Tile* t : Board::tileList()) {
     if (t->pipeColorIdx != c) continue;
     const size_t cell = static_cast<size_t>(std::max(t->index, 0));
     // A cell mark is only a hint (two tiles never share a cell on a laid board); confirm it.
@@ -164,7 +164,7 @@ void Logic::RefreshPipeLines() {
 }
 
 void Logic::UnColorFloors(bool exceptStandingBy) {
-  for (Tile* t : Board::tileList) {
+  for (Tile* t : Board::tileList()) {
     if (!t->IsEmpty()) continue;
     if (exceptStandingBy && t->isStandingBy) continue;
     t->UnColorFloor();
@@ -193,7 +193,7 @@ bool Logic::CanAddPipe(Tile* from, Tile* to, bool avoidHole) const {
 // ---- touch-down -------------------------------------------------------------------------------
 
 void Logic::onMouseDown() {
-  Tile::stopShine = true;
+  Tile::stopShine() = true;
   StopShine();
 
   const int cell = tileIndexOnMouse();
@@ -255,7 +255,7 @@ void Logic::GoAcross(Tile* t) {
 // ---- drag -------------------------------------------------------------------------------------
 
 void Logic::OnMouseDrag() {
-  Tile::stopShine = true;
+  Tile::stopShine() = true;
   const int cell = tileIndexOnMouse();
   if (cell == -1 || colorIdx == -1 || !downT || didSmartConnect) return;
 
@@ -449,9 +449,9 @@ void Logic::ConnectHole() {
 }
 
 void Logic::CancleAllStandingBy() {
-  for (Tile* t : Board::tileList)
+  for (Tile* t : Board::tileList())
     if (t->isStandingBy && t->ColorIdx() != colorIdx) t->Set(nullptr, nullptr, -1);
-  for (Tile* t : Board::tileList)
+  for (Tile* t : Board::tileList())
     if (t->isStandingBy) t->CancleStandingBy();
   standingByList.clear();
   UnColorFloors(false);
@@ -546,12 +546,12 @@ void Logic::CheckShineTiles() { StartCoroutine(CheckShineRoutine(), "CheckShineT
 engine::Routine Logic::CheckShineRoutine() {
   co_yield engine::WaitForSeconds{0.5f};
   if (!InstancesActive() || !AllHoleConnectedButNotCleared()) co_return;
-  Tile::stopShine = false;
+  Tile::stopShine() = false;
   ShineEmptyTiles();
   if (!OnAllHoleConnectedButNotCleared.Empty()) OnAllHoleConnectedButNotCleared();
   const Data::Package* pack = PlayedLevel::Pack();
   const std::string where =
-      (pack ? pack->name.value_or("") : std::string()) + "_" + std::to_string(PlaySceneHandler::levelIdx);
+      (pack ? pack->name.value_or("") : std::string()) + "_" + std::to_string(PlaySceneHandler::levelIdx());
   AnalyticsHelper::LogEvent("AllHoleConnectedButNotCleared", {AnalyticsValue{where}});
   if (undoBtnJump) undoBtnJump->Do();
 }
@@ -585,7 +585,7 @@ void Logic::StopShine() {
 
 void Logic::ShineEmptyTiles() {
   if (!InstancesActive()) return;
-  for (Tile* t : Board::tileList) {
+  for (Tile* t : Board::tileList()) {
     if (!InstancesActive()) break;
     if (t->IsEmpty()) t->ShineEmptyCover();
   }

@@ -31,8 +31,8 @@ std::string JsonList(const std::vector<std::string>& items) {
 }  // namespace
 
 std::unique_ptr<LogicScript> LogicScript::Open(int pack, int level, std::string& error) {
-  PlaySceneHandler::packIdx = pack;
-  PlaySceneHandler::levelIdx = level;
+  PlaySceneHandler::packIdx() = pack;
+  PlaySceneHandler::levelIdx() = level;
   std::shared_ptr<Data::Level> lv = PlayedLevel::Level();
   if (!lv) {
     error = "no level " + std::to_string(level) + " in pack " + std::to_string(pack);
@@ -96,7 +96,7 @@ bool LogicScript::Check(const std::string& token, std::string& error) const {
     const bool touch = t->kind == TouchToken::Kind::Down || t->kind == TouchToken::Kind::Drag;
     if (t->kind == TouchToken::Kind::HintColour && t->value >= static_cast<int>(logic_->pipeLines.size()))
       why = "no colour " + std::to_string(t->value) + " on this level";
-    else if (touch && t->value >= Board::maxX * Board::maxY)
+    else if (touch && t->value >= Board::maxX() * Board::maxY())
       why = "cell " + std::to_string(t->value) + " is off the board";
     else
       return true;

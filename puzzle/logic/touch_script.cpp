@@ -76,12 +76,12 @@ engine::Vector2 TouchPlayer::Pixel(int cell) const {
   engine::Vector3 world;
   if (Tile* t = TileUtil::GetTile(cell)) {
     world = t->transform().position();
-  } else if (!Board::tileList.empty() && Board::maxX > 0) {
+  } else if (!Board::tileList().empty() && Board::maxX() > 0) {
     // A gap or a block: where its cell lies, one cell step (2 units) per column and row.
-    const Tile* ref = Board::tileList.front();
+    const Tile* ref = Board::tileList().front();
     engine::Vector3 local = ref->transform().localPosition;
-    local.x += 2.0f * static_cast<float>(cell % Board::maxX - ref->index % Board::maxX);
-    local.y += 2.0f * static_cast<float>(cell / Board::maxX - ref->index / Board::maxX);
+    local.x += 2.0f * static_cast<float>(cell % Board::maxX() - ref->index % Board::maxX());
+    local.y += 2.0f * static_cast<float>(cell / Board::maxX() - ref->index / Board::maxX());
     const engine::Transform* root = ref->transform().parent();
     world = root ? root->TransformPoint(local) : local;
   }

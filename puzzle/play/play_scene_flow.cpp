@@ -59,8 +59,8 @@ bool IsText(const std::any& a, const char* text) {
 
 // The last level of packs[packIdx] is played (whatever the status).
 bool IsPackClear() {
-  auto pack = PackAt(PlaySceneHandler::packIdx);
-  return pack && static_cast<int>(pack->levels.size()) == PlaySceneHandler::levelIdx + 1;
+  auto pack = PackAt(PlaySceneHandler::packIdx());
+  return pack && static_cast<int>(pack->levels.size()) == PlaySceneHandler::levelIdx() + 1;
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ PlaySceneHandler::PlaySceneHandler() {
 }
 
 void PlaySceneHandler::Awake() {
-  if (!Instance) Instance = this;
+  if (!Instance()) Instance() = this;
   auto& world = engine::World::Current();
   engine::GameObject* self = gameObject();
   if (!tileRootTfm) tileRootTfm = &world.CreateGameObject("TileRoot", self)->transform();
@@ -89,7 +89,7 @@ void PlaySceneHandler::Awake() {
 
 void PlaySceneHandler::OnDestroy() {
   Unsubscribe();
-  if (Instance == this) Instance = nullptr;
+  if (Instance() == this) Instance() = nullptr;
 }
 
 int PlaySceneHandler::Moves() const { return Logic::moveCount(); }
@@ -104,19 +104,19 @@ void PlaySceneHandler::OnEnterScene(std::any param) {
   Debugger::Assert(pack && level && source, "");
   // Without the three entry values there is nothing to play; the previous state stays.
   if (!pack || !level || !source) return;
-  packIdx = *pack;
-  levelIdx = *level;
-  lastSceneName = *source;
+  packIdx() = *pack;
+  levelIdx() = *level;
+  lastSceneName() = *source;
 
   // Reads the status the previous entry left.
-  if (status != PLAYSCENE_STATUS::TUTORIAL) {
-    engine::PlayerPrefs::SetInt("LAST_PACKAGE_PLAYED", packIdx);
-    engine::PlayerPrefs::SetInt("LAST_LEVEL_PLAYED", levelIdx);
+  if (status() != PLAYSCENE_STATUS::TUTORIAL) {
+    engine::PlayerPrefs::SetInt("LAST_PACKAGE_PLAYED", packIdx());
+    engine::PlayerPrefs::SetInt("LAST_LEVEL_PLAYED", levelIdx());
     engine::PlayerPrefs::Save();
   }
   isPlaying = false;
 
-  status = ChooseStatus(lastSceneName, packIdx);
+  status() = ChooseStatus(lastSceneName(), packIdx());
 
   if (auto current = CurrentPack()) {
     const std::string played = current->name.value_or("") + "_played";
@@ -153,8 +153,8 @@ void PlaySceneHandler::AllHoleConnectedButNotCleared() {
 void PlaySceneHandler::StartLevel() {
   auto level = CurrentLevel();
   if (!level) {
-    Debugger::Error("PlaySceneHandler.StartLevel: no level " + std::to_string(levelIdx) + " in pack " +
-                    std::to_string(packIdx));
+    Debugger::Error("PlaySceneHandler.StartLevel: no level " + std::to_string(levelIdx()) + " in pack " +
+                    std::to_string(packIdx()));
     return;
   }
   isPlaying = true;
@@ -162,20 +162,20 @@ void PlaySceneHandler::StartLevel() {
   if (!board->Load(tileRootTfm->gameObject(), level)) return;
   logic->Initialize();
   logic->StartLogic();
-  if (lastSceneName == "EditorScene") return;
+  if (lastSceneName() == "EditorScene") return;
 
   usedResetCountInLevel = 0;
   isEmphasizedHint = false;
   isEmphasizedReward = false;
   startTime = Now();
-  if (status == PLAYSCENE_STATUS::TUTORIAL) {
+  if (status() == PLAYSCENE_STATUS::TUTORIAL) {
     StartStageEvent();
     EndStageEvent(true);
   } else if (!IsSolverMode()) {
     StartStageEvent();
   }
   if (BG) {
-    const bool show = !level->isArtLevel && status != PLAYSCENE_STATUS::TUTORIAL && Board::IsFullFilled();
+    const bool show = !level->isArtLevel && status() != PLAYSCENE_STATUS::TUTORIAL && Board::IsFullFilled();
     BG->gameObject()->SetActive(show);
     if (show) BG->color = {0, 0, 0, 0};
   }
@@ -187,39 +187,39 @@ engine::Routine PlaySceneHandler::CoSolver() {
   co_yield engine::WaitForSeconds{1.5f};
   ClearLevel();
   Unsubscribe();
-  enableBtn = true;
+  enableBtn() = true;
 }
 
 // --- leaving -----------------------------------------------------------------
 
 void PlaySceneHandler::LeaveGame() {
-  if (status != PLAYSCENE_STATUS::TUTORIAL) EndStageEvent(false);
+  if (status() != PLAYSCENE_STATUS::TUTORIAL) EndStageEvent(false);
   OmbSoundHelper::Play("button_back");
-  if (status == PLAYSCENE_STATUS::DAILY) {
+  if (status() == PLAYSCENE_STATUS::DAILY) {
     Scene::ChangeTo("DailyPuzzleScene", std::string("PlayScene"));
-  } else if (status != PLAYSCENE_STATUS::TUTORIAL) {
-    MainSceneHandler::ChangeTap(gameObject(), "LevelScene", std::vector<std::any>{PackAt(packIdx), std::string("PlayScene")});
-  } else if (lastSceneName != "PlayScene") {
+  } else if (status() != PLAYSCENE_STATUS::TUTORIAL) {
+    MainSceneHandler::ChangeTap(gameObject(), "LevelScene", std::vector<std::any>{PackAt(packIdx()), std::string("PlayScene")});
+  } else if (lastSceneName() != "PlayScene") {
     MainSceneHandler::ChangeTap(gameObject(), "PackageScene", PackAt(1));
   } else {
-    Scene::ChangeTo("PlayScene", std::vector<std::any>{static_cast<int>(lastLevel.x), static_cast<int>(lastLevel.y),
-                                                      pluperfectSceneName.value_or("")});
-    lastLevel = {0, 0};
-    pluperfectSceneName = "";
-    isLastLevelSaved = false;
+    Scene::ChangeTo("PlayScene", std::vector<std::any>{static_cast<int>(lastLevel().x), static_cast<int>(lastLevel().y),
+                                                      pluperfectSceneName().value_or("")});
+    lastLevel() = {0, 0};
+    pluperfectSceneName() = "";
+    isLastLevelSaved() = false;
   }
 }
 
 void PlaySceneHandler::LeaveInternal() {
-  if (status != PLAYSCENE_STATUS::TUTORIAL) EndStageEvent(false);
+  if (status() != PLAYSCENE_STATUS::TUTORIAL) EndStageEvent(false);
   MainSceneHandler::ChangeTap(gameObject(), "PackageScene", CurrentPack());
 }
 
 void PlaySceneHandler::OnEscape() {
-  if (!enableBtn) return;
+  if (!enableBtn()) return;
   OmbSoundHelper::Play("button_back");
   // Elsewhere the back key toggles the in-game settings panel, which belongs to the HUD.
-  if (lastSceneName == "MainScene") LeaveInternal();
+  if (lastSceneName() == "MainScene") LeaveInternal();
 }
 
 void PlaySceneHandler::OnLeaveScene() {
@@ -242,23 +242,23 @@ void PlaySceneHandler::CheckClear() {
 }
 
 void PlaySceneHandler::ClearLevel() {
-  enableBtn = false;
+  enableBtn() = false;
   isPlaying = false;
   logic->EndLogic();
   auto level = CurrentLevel();
 
-  if (status == PLAYSCENE_STATUS::EDITOR) {
-    enableBtn = true;
+  if (status() == PLAYSCENE_STATUS::EDITOR) {
+    enableBtn() = true;
     Scene::ChangeTo("EditorScene");
     return;
   }
-  if (status == PLAYSCENE_STATUS::TUTORIAL) {
+  if (status() == PLAYSCENE_STATUS::TUTORIAL) {
     AnalyticsHelper::LogEvent("tutorial", {std::string("clear")});
-    enableBtn = true;
+    enableBtn() = true;
     return;
   }
-  if (status == PLAYSCENE_STATUS::DAILY) {
-    DailyPuzzleLevelManager::SetIsCleared(DailyPuzzle::year, DailyPuzzle::month, DailyPuzzle::day, levelIdx + 1);
+  if (status() == PLAYSCENE_STATUS::DAILY) {
+    DailyPuzzleLevelManager::SetIsCleared(DailyPuzzle::year(), DailyPuzzle::month(), DailyPuzzle::day(), levelIdx() + 1);
   } else {
     ActionEventLogger::SendCompleteLevelLog();
     SendClearLog();
@@ -267,18 +267,18 @@ void PlaySceneHandler::ClearLevel() {
 
   auto current = CurrentPack();
   AnalyticsHelper::LogEvent("usedResetCount", {(current ? current->name.value_or("") : "") + "_" +
-                                                   std::to_string(levelIdx),
+                                                   std::to_string(levelIdx()),
                                                int64_t{usedResetCountInLevel}});
   if (!IsSolverMode()) EndStageEvent(true);
 
-  if (packIdx == 1 && levelIdx == 0 && engine::PlayerPrefs::GetInt("af_level0_clear") == 0)
+  if (packIdx() == 1 && levelIdx() == 0 && engine::PlayerPrefs::GetInt("af_level0_clear") == 0)
     engine::PlayerPrefs::SetInt("af_level0_clear", 1);
   if (PackageManager::ClearedLevelCount() == 50 && engine::PlayerPrefs::GetInt("af_level50_clear") == 0)
     engine::PlayerPrefs::SetInt("af_level50_clear", 1);
   PackageManager::OpenUnlocked();
 
-  const std::string giftKey = "gotSpecial_" + std::to_string(packIdx) + "_" + std::to_string(levelIdx);
-  const bool gift = (levelIdx + 1) % 30 == 0 && engine::PlayerPrefs::GetInt(giftKey) == 0;
+  const std::string giftKey = "gotSpecial_" + std::to_string(packIdx()) + "_" + std::to_string(levelIdx());
+  const bool gift = (levelIdx() + 1) % 30 == 0 && engine::PlayerPrefs::GetInt(giftKey) == 0;
   // The art reveal is not built yet: an art level goes straight on to the next step.
   if (level && level->isArtLevel) {
     if (gift) ShowGiftPopup();
@@ -305,7 +305,8 @@ void PlaySceneHandler::SaveClearInfo() {
 
 void PlaySceneHandler::ShowGiftPopup() {
   Scene::QueuePopup("OpenCoinPopup", std::string("special"), [this](std::any) { ShowClearPopup(); });
-  engine::PlayerPrefs::SetInt("gotSpecial_" + std::to_string(packIdx) + "_" + std::to_string(levelIdx), 1);
+  engine::PlayerPrefs::SetInt("gotSpecial_" + std::to_string(packIdx()) + "_" + std::to_string(levelIdx()),
+                              1);
   engine::PlayerPrefs::Save();
 }
 
@@ -321,38 +322,38 @@ void PlaySceneHandler::ShowClearPopup() {
   OmbSoundHelper::Play("popup");
   Scene::QueuePopup("ClearPopup", std::vector<std::any>{moves <= minMoves, packClear, elapseTime},
                     [this](std::any result) { OnClearPopupClosed(result); });
-  if ((levelIdx == 29 || levelIdx == 59 || levelIdx == 89) &&
-      AccessOpt::OnlyOnce("receiveFirstSpecialLevelHint_" + std::to_string(levelIdx + 1)))
+  if ((levelIdx() == 29 || levelIdx() == 59 || levelIdx() == 89) &&
+      AccessOpt::OnlyOnce("receiveFirstSpecialLevelHint_" + std::to_string(levelIdx() + 1)))
     ShowHavingFunPopup();
 }
 
 void PlaySceneHandler::OnClearPopupClosed(const std::any& result) {
   if (logic) logic->ResetHint();
   if (tileRootTfm) tileRootTfm->localScale = TileRootScale();
-  enableBtn = true;
+  enableBtn() = true;
   auto level = CurrentLevel();
-  auto pack = PackAt(packIdx);
+  auto pack = PackAt(packIdx());
   if (IsText(result, "x")) {
     CheckDataSync();
     if (!(level && level->isArtLevel)) {
-      if (status == PLAYSCENE_STATUS::DAILY)
+      if (status() == PLAYSCENE_STATUS::DAILY)
         Scene::ChangeTo("DailyPuzzleScene", std::string("PlayScene"));
       else
         MainSceneHandler::ChangeTap(gameObject(), "LevelScene", std::vector<std::any>{pack, std::string("PlayScene")});
     }
-    AnalyticsHelper::LogEvent((pack ? pack->name.value_or("") : "") + "_" + std::to_string(levelIdx) + "_pressX", {});
+    AnalyticsHelper::LogEvent((pack ? pack->name.value_or("") : "") + "_" + std::to_string(levelIdx()) + "_pressX", {});
   } else if (IsText(result, "replay")) {
     DoReplay(false);
   } else if (IsText(result, "next")) {
-    const auto daily = DailyPuzzle::Pack;
-    if (status == PLAYSCENE_STATUS::DAILY && daily && levelIdx + 1 == static_cast<int>(daily->levels.size())) {
+    const auto daily = DailyPuzzle::Pack();
+    if (status() == PLAYSCENE_STATUS::DAILY && daily && levelIdx() + 1 == static_cast<int>(daily->levels.size())) {
       CheckDataSync();
       Scene::ChangeTo("DailyPuzzleScene", std::string("PlayScene"));
     } else if (IsPackClear()) {
       CheckDataSync();
       MainSceneHandler::ChangeTap(gameObject(), "PackageScene", CurrentPack());
     } else {
-      levelIdx += 1;
+      levelIdx() += 1;
       StartLevel();
     }
   }
@@ -457,7 +458,7 @@ void PlaySceneHandler::SendClearLog() {
 }
 
 void PlaySceneHandler::SetTollivanLogerPackageInfoPostfix() {
-  if (status != PLAYSCENE_STATUS::DEFAULT && status != PLAYSCENE_STATUS::TRIAL) return;
+  if (status() != PLAYSCENE_STATUS::DEFAULT && status() != PLAYSCENE_STATUS::TRIAL) return;
   auto pack = CurrentPack();
   if (!pack) return;
   TollivanLogger::packageInfoCache() =

@@ -30,7 +30,7 @@ std::shared_ptr<Data::Package> PackAt(int idx) {
 }
 
 bool DailyOutsideHub() {
-  return PlaySceneHandler::status == PLAYSCENE_STATUS::DAILY && PlaySceneHandler::lastSceneName != "MainScene";
+  return PlaySceneHandler::status() == PLAYSCENE_STATUS::DAILY && PlaySceneHandler::lastSceneName() != "MainScene";
 }
 
 }  // namespace
@@ -38,17 +38,17 @@ bool DailyOutsideHub() {
 // --- shared state ------------------------------------------------------------
 
 std::shared_ptr<Data::Package> PlaySceneHandler::CurrentPack() {
-  if (lastSceneName == "EditorScene") return PackAt(0);
-  if (DailyOutsideHub()) return DailyPuzzle::Pack;
-  return PackAt(packIdx);
+  if (lastSceneName() == "EditorScene") return PackAt(0);
+  if (DailyOutsideHub()) return DailyPuzzle::Pack();
+  return PackAt(packIdx());
 }
 
 std::shared_ptr<Data::Level> PlaySceneHandler::CurrentLevel() {
-  if (lastSceneName == "EditorScene")
-    return EditorSceneHandler::Instance ? EditorSceneHandler::Instance->CurrentLevel : nullptr;
-  auto pack = DailyOutsideHub() ? DailyPuzzle::Pack : PackAt(packIdx);
-  if (!pack || levelIdx < 0 || levelIdx >= static_cast<int>(pack->levels.size())) return nullptr;
-  return pack->levels[levelIdx];
+  if (lastSceneName() == "EditorScene")
+    return EditorSceneHandler::Instance() ? EditorSceneHandler::Instance()->CurrentLevel : nullptr;
+  auto pack = DailyOutsideHub() ? DailyPuzzle::Pack() : PackAt(packIdx());
+  if (!pack || levelIdx() < 0 || levelIdx() >= static_cast<int>(pack->levels.size())) return nullptr;
+  return pack->levels[levelIdx()];
 }
 
 bool PlaySceneHandler::isIpad() {
@@ -57,9 +57,9 @@ bool PlaySceneHandler::isIpad() {
 }
 
 void PlaySceneHandler::SaveLastLevel() {
-  lastLevel = {static_cast<float>(packIdx), static_cast<float>(levelIdx)};
-  pluperfectSceneName = lastSceneName;
-  isLastLevelSaved = true;
+  lastLevel() = {static_cast<float>(packIdx()), static_cast<float>(levelIdx())};
+  pluperfectSceneName() = lastSceneName();
+  isLastLevelSaved() = true;
 }
 
 PLAYSCENE_STATUS PlaySceneHandler::ChooseStatus(const std::string& source, int pack) {
@@ -98,31 +98,18 @@ std::string PlaySceneHandler::authorInfo() {
          std::to_string((level ? level->num : 0) + 1) + "@" + (author.empty() ? "unknown" : author);
 }
 
-void PlaySceneHandler::ResetForTest() {
-  Instance = nullptr;
-  status = PLAYSCENE_STATUS::DEFAULT;
-  lastSceneName.clear();
-  packIdx = -1;
-  levelIdx = -1;
-  enableBtn = true;
-  lastLevel = {0, 0};
-  pluperfectSceneName.reset();
-  isLastLevelSaved = false;
-  isSolverMode_ = false;
-}
-
 // --- instance ----------------------------------------------------------------
 
 engine::Vector3 PlaySceneHandler::TileRootScale() const {
   auto level = CurrentLevel();
   const int side = level ? std::max(level->width, level->height) : 0;
   float s = side > 0 ? 5.0f / static_cast<float>(side) : 1.0f;
-  if (level && (level->isArtLevel || !Board::IsFullFilled()) && status != PLAYSCENE_STATUS::TUTORIAL) s *= 0.9f;
+  if (level && (level->isArtLevel || !Board::IsFullFilled()) && status() != PLAYSCENE_STATUS::TUTORIAL) s *= 0.9f;
   return {s, s, 1};
 }
 
 int PlaySceneHandler::CurrentPercent() const {
-  const auto& tiles = Board::tileList;
+  const auto& tiles = Board::tileList();
   if (tiles.empty()) return 0;
   const auto occupied = std::count_if(tiles.begin(), tiles.end(), [](const Tile* t) { return t->IsOccupied(); });
   return static_cast<int>(100.0f * static_cast<float>(occupied) / static_cast<float>(tiles.size()));

@@ -1,7 +1,7 @@
 #pragma once
 // The play scene "PlayScene": one level played from entry to its end. The statics say which
-// pack and level are played (or were played last) and in which mode; they live for the whole
-// process and are read by the board, the line rules and the screens around the play.
+// pack and level are played (or were played last) and in which mode; they live as long as the
+// current world and are read by the board, the line rules and the screens around the play.
 //
 // Entry parameter: std::vector<std::any> {pack index (int), level index (int), source (string)}.
 #include <any>
@@ -11,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/world.h"
 #include "foundation/core/handler_interfaces.h"
 
 namespace Data {
@@ -34,18 +35,18 @@ enum class PLAYSCENE_STATUS : int { DEFAULT = 0, TUTORIAL = 1, DAILY = 2, EDITOR
 
 class PlaySceneHandler : public engine::Component, public IGameScene {
  public:
-  static inline PlaySceneHandler* Instance = nullptr;
-  static inline PLAYSCENE_STATUS status = PLAYSCENE_STATUS::DEFAULT;
-  static inline std::string lastSceneName;
-  static inline int packIdx = -1;
-  static inline int levelIdx = -1;
-  static inline bool enableBtn = true;
-  static inline engine::Vector2 lastLevel{0, 0};
-  static inline std::optional<std::string> pluperfectSceneName;
-  static inline bool isLastLevelSaved = false;
+  static PlaySceneHandler*& Instance() { return Shared().Instance; }
+  static PLAYSCENE_STATUS& status() { return Shared().status; }
+  static std::string& lastSceneName() { return Shared().lastSceneName; }
+  static int& packIdx() { return Shared().packIdx; }
+  static int& levelIdx() { return Shared().levelIdx; }
+  static bool& enableBtn() { return Shared().enableBtn; }
+  static engine::Vector2& lastLevel() { return Shared().lastLevel; }
+  static std::optional<std::string>& pluperfectSceneName() { return Shared().pluperfectSceneName; }
+  static bool& isLastLevelSaved() { return Shared().isLastLevelSaved; }
 
-  static bool IsSolverMode() { return isSolverMode_; }
-  static void SetIsSolverMode(bool value) { isSolverMode_ = value; }
+  static bool IsSolverMode() { return Shared().isSolverMode_; }
+  static void SetIsSolverMode(bool value) { Shared().isSolverMode_ = value; }
   // Editor level pack; the daily pack while a daily level is played outside the hub; else
   // packs[packIdx] (none for a negative or unknown index).
   static std::shared_ptr<Data::Package> CurrentPack();
@@ -54,7 +55,7 @@ class PlaySceneHandler : public engine::Component, public IGameScene {
   static bool isIpad();
 
   static void SaveLastLevel();
-  static void EnableBtn(bool value) { enableBtn = value; }
+  static void EnableBtn(bool value) { enableBtn() = value; }
 
   // The status an entry from `source` into pack `pack` takes.
   static PLAYSCENE_STATUS ChooseStatus(const std::string& source, int pack);
@@ -131,14 +132,24 @@ class PlaySceneHandler : public engine::Component, public IGameScene {
   void SendClearLog();
   void SetTollivanLogerPackageInfoPostfix();
 
-  static void ResetForTest();
-
  protected:
   void Awake() override;
   void OnDestroy() override;
 
  private:
-  static inline bool isSolverMode_ = false;
+  struct Statics {
+    PlaySceneHandler* Instance = nullptr;
+    PLAYSCENE_STATUS status = PLAYSCENE_STATUS::DEFAULT;
+    std::string lastSceneName;
+    int packIdx = -1;
+    int levelIdx = -1;
+    bool enableBtn = true;
+    engine::Vector2 lastLevel{0, 0};
+    std::optional<std::string> pluperfectSceneName;
+    bool isLastLevelSaved = false;
+    bool isSolverMode_ = false;
+  };
+  static Statics& Shared() { return engine::World::Current().Service<Statics>(); }
 
   void Subscribe();
   void Unsubscribe();

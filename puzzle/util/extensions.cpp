@@ -17,7 +17,7 @@ std::vector<int32_t>& IntListCache() { return engine::World::Current().Service<S
 
 // The neighbour cell of index in that direction, or none when the row ends there.
 std::optional<int> NeighbourIndex(int i, DIR dir) {
-  const int w = Board::maxX;
+  const int w = Board::maxX();
   if (w <= 0) return std::nullopt;
   switch (dir) {
     case DIR::LEFT:
@@ -92,7 +92,7 @@ bool Extensions::IsBlock(const Tile* tile, DIR dir) {
   if (!tile) return false;
   auto near = NeighbourIndex(tile->index, dir);
   if (!near) return false;
-  for (auto* block : Board::blockList)
+  for (auto* block : Board::blockList())
     if (block && block->index == *near) return true;
   return false;
 }

@@ -111,7 +111,7 @@ class TileHelpersTest : public testutil::BoardTest {};
 
 TEST_F(TileHelpersTest, TakeNeverHoldsTheLastTileAndSkipFromPosition) {
   Lay(5, 1);
-  const auto& line = Board::tileList;
+  const auto& line = Board::tileList();
   struct Case {
     int n;
     size_t take, skip;
@@ -132,7 +132,7 @@ TEST_F(TileHelpersTest, TakeNeverHoldsTheLastTileAndSkipFromPosition) {
 
 TEST_F(TileHelpersTest, NeighboursAndBlocksStopAtTheBoardEdges) {
   Lay(3, 3);
-  Board::blockList = {T(4)};
+  Board::blockList() = {T(4)};
   EXPECT_EQ(Extensions::GetNear(T(3), DIR::LEFT), nullptr) << "first column, though cell 2 exists";
   EXPECT_EQ(Extensions::GetNear(T(2), DIR::RIGHT), nullptr);
   EXPECT_EQ(Extensions::GetNear(T(4), DIR::UP), T(7));

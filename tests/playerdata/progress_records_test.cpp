@@ -177,8 +177,7 @@ TEST_F(ProgressRecordsTest, PackOfALevel) {
 TEST_F(ProgressRecordsTest, OlderClearRecordByPositions) {
   WriteData({{"5x5", {0, 1}}, {"6x6", {0}}});
   EXPECT_EQ(SaveDataHandler::LoadLastSaved(), (std::pair<int, int>{0, 0}));
-  PlaySceneHandler::ResetForTest();
-  PlaySceneHandler::packIdx = 0;
+  PlaySceneHandler::packIdx() = 0;
   Logic::SetMoveCount(4);
   SaveDataHandler::SaveCleared(0, 1);
   EXPECT_EQ(Stored("5x5.1"), Record(true, true, 4));
@@ -191,7 +190,6 @@ TEST_F(ProgressRecordsTest, OlderClearRecordByPositions) {
   SaveDataHandler::SaveCleared(1, 5);
   EXPECT_EQ(log.From("SaveDataHandler.SaveCleared: no level at").size(), 2u);
   EXPECT_EQ(Stored("6x6.0"), "<none>");
-  PlaySceneHandler::ResetForTest();
 }
 
 TEST_F(ProgressRecordsTest, PreferenceHelperWritesAtOnce) {

@@ -1,5 +1,5 @@
 #pragma once
-// A fresh world and empty board statics per test, with helpers that lay bare tiles by cell.
+// A fresh world (so empty board statics) per test, with helpers that lay bare tiles by cell.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,24 +12,21 @@ namespace testutil {
 
 class BoardTest : public ::testing::Test {
  protected:
-  BoardTest() { Board::ResetForTest(); }
-  ~BoardTest() override { Board::ResetForTest(); }
-
   // Tiles on the given cells of a width x height board (all cells when none are given).
   void Lay(int width, int height, std::vector<int> cells = {}) {
-    Board::maxX = width;
-    Board::maxY = height;
+    Board::maxX() = width;
+    Board::maxY() = height;
     if (cells.empty())
       for (int i = 0; i < width * height; ++i) cells.push_back(i);
     for (int c : cells) {
       auto* go = world.CreateGameObject("tile");
       auto* t = go->AddComponent<Tile>();
       t->index = c;
-      Board::tileList.push_back(t);
+      Board::tileList().push_back(t);
     }
   }
   Tile* T(int index) {
-    for (Tile* t : Board::tileList)
+    for (Tile* t : Board::tileList())
       if (t->index == index) return t;
     return nullptr;
   }

@@ -20,11 +20,11 @@ std::vector<Data::Bytes> Rows5() { return {{0, 4}, {5, 9}, {10, 14}, {15, 19}, {
 
 TEST_F(BoardLoad, FullThreeByThreeIsCentredAndScaled) {
   ASSERT_TRUE(board->Load(tileRoot, MakeLevel(3, 3, {{0, 2, 5, 3}, {6, 8}})));
-  ASSERT_EQ(Board::tileList.size(), 9u);
+  ASSERT_EQ(Board::tileList().size(), 9u);
   EXPECT_TRUE(Board::IsFullFilled());
   // Laid flow by flow along the full paths.
   std::vector<int> order;
-  for (Tile* t : Board::tileList) order.push_back(t->index);
+  for (Tile* t : Board::tileList()) order.push_back(t->index);
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 5, 4, 3, 6, 7, 8}));
   EXPECT_EQ(T(4)->transform().localPosition, (engine::Vector3{0, 0, -1}));
   EXPECT_EQ(T(0)->transform().localPosition, (engine::Vector3{-2, -2, -1}));
@@ -61,7 +61,7 @@ TEST_F(BoardLoad, WallEntriesMarkTheirFirstCell) {
 TEST_F(BoardLoad, OnlyARightDifferenceOfOneIsARightWall) {
   // [8, 7] on a 5-wide board: a difference of -1 marks nothing, on either cell.
   ASSERT_TRUE(board->Load(tileRoot, MakeLevel(5, 5, Rows5(), {{8, 7}})));
-  for (Tile* t : Board::tileList) {
+  for (Tile* t : Board::tileList()) {
     EXPECT_FALSE(t->hasRightWall) << t->index;
     EXPECT_FALSE(t->hasUpWall) << t->index;
   }
@@ -71,7 +71,7 @@ TEST_F(BoardLoad, GapsHaveNoFloorAndShiftAndShrinkTheBoard) {
   // Width 5, flows in columns 0..2 only: free columns left 0, right 2, so a shift of +1.
   ASSERT_TRUE(board->Load(tileRoot, MakeLevel(5, 5, {{0, 2}, {5, 7}, {10, 12}, {15, 17}, {20, 22}})));
   EXPECT_FALSE(Board::IsFullFilled());
-  EXPECT_EQ(Board::tileList.size(), 15u);
+  EXPECT_EQ(Board::tileList().size(), 15u);
   EXPECT_EQ(T(3), nullptr);
   EXPECT_EQ(T(4), nullptr);
   EXPECT_EQ(board->GetXSync(), 1);
@@ -105,7 +105,7 @@ TEST_F(BoardLoad, ScaleByStatusAndSize) {
   auto gaps7 = MakeLevel(7, 7, {{0, 6}, {7, 13}});
   ASSERT_TRUE(board->Load(tileRoot, gaps7));
   EXPECT_FLOAT_EQ(tileRoot->transform().localScale.x, 5.0f / 7 * 0.9f);
-  PlaySceneHandler::status = PLAYSCENE_STATUS::TUTORIAL;
+  PlaySceneHandler::status() = PLAYSCENE_STATUS::TUTORIAL;
   ASSERT_TRUE(board->Load(tileRoot, gaps7));
   EXPECT_FLOAT_EQ(tileRoot->transform().localScale.x, 5.0f / 7);
   EXPECT_FALSE(Shown(T(0)->frame->frameL));          // no outline in the tutorial
@@ -115,8 +115,8 @@ TEST_F(BoardLoad, ScaleByStatusAndSize) {
 TEST_F(BoardLoad, BlocksAreBlockTilesOnly) {
   // A 3 x 2 board: one line on the bottom row, a block on cell 4, gaps on 3 and 5.
   ASSERT_TRUE(board->Load(tileRoot, MakeLevel(3, 2, {{0, 2}}, {{4, 5}, {4, 7}}, {4})));
-  ASSERT_EQ(Board::blockList.size(), 1u);
-  Tile* b = Board::blockList[0];
+  ASSERT_EQ(Board::blockList().size(), 1u);
+  Tile* b = Board::blockList()[0];
   EXPECT_EQ(b->index, 4);
   EXPECT_TRUE(b->hasBlock);
   EXPECT_TRUE(Shown(b->block));
@@ -134,10 +134,10 @@ TEST_F(BoardLoad, ClearReturnsTilesThatTheNextLoadReuses) {
   ASSERT_TRUE(board->Load(tileRoot, MakeLevel(3, 3, {{0, 2, 5, 3}, {6, 8}})));
   T(1)->Set(T(0), T(2), 0);
   T(1)->ColorFloor();
-  std::vector<Tile*> first = Board::tileList;
+  std::vector<Tile*> first = Board::tileList();
   ASSERT_TRUE(board->Load(tileRoot, MakeLevel(3, 3, {{0, 2, 5, 3}, {6, 8}}, {}, {})));
   EXPECT_EQ(Pool::GetUsingItems("tile").size(), 9u);  // the same nine copies, no new ones
-  for (Tile* t : Board::tileList) {
+  for (Tile* t : Board::tileList()) {
     EXPECT_TRUE(std::find(first.begin(), first.end(), t) != first.end());
     EXPECT_TRUE(t->IsEmpty());
     EXPECT_FALSE(t->IsFloorColored());
@@ -145,12 +145,12 @@ TEST_F(BoardLoad, ClearReturnsTilesThatTheNextLoadReuses) {
   // The next frames' recycle steps leave the new board alone.
   world.Tick(1.0f / 60);
   world.Tick(1.0f / 60);
-  for (Tile* t : Board::tileList) {
+  for (Tile* t : Board::tileList()) {
     EXPECT_EQ(t->gameObject()->parent(), tileRoot);
     EXPECT_TRUE(t->gameObject()->activeSelf());
   }
   board->Clear();
-  EXPECT_TRUE(Board::tileList.empty());
+  EXPECT_TRUE(Board::tileList().empty());
   EXPECT_TRUE(Pool::GetUsingItems("tile").empty());
 }
 
@@ -158,7 +158,7 @@ TEST_F(BoardLoad, InvalidSizesLayNothing) {
   EXPECT_FALSE(board->Load(tileRoot, MakeLevel(0, 3, {{0, 1}})));
   EXPECT_FALSE(board->Load(tileRoot, MakeLevel(17, 16, {{0, 1}})));
   EXPECT_FALSE(board->Load(tileRoot, nullptr));
-  EXPECT_TRUE(Board::tileList.empty());
+  EXPECT_TRUE(Board::tileList().empty());
 }
 
 TEST_F(BoardLoad, DailyBoardLaysTransformedFlowsWithMatchingHoles) {
@@ -167,23 +167,23 @@ TEST_F(BoardLoad, DailyBoardLaysTransformedFlowsWithMatchingHoles) {
   EXPECT_EQ(T(0)->holeColorIdx, 0);
   EXPECT_EQ(T(8)->holeColorIdx, 0);
 
-  PlaySceneHandler::status = PLAYSCENE_STATUS::DAILY;
-  DailyPuzzle::year = 2024;
-  DailyPuzzle::month = 3;
-  DailyPuzzle::day = 5;
-  PlaySceneHandler::levelIdx = 3;  // a quarter turn: [0, 2, 8] -> [2, 8, 6]
+  PlaySceneHandler::status() = PLAYSCENE_STATUS::DAILY;
+  DailyPuzzle::year() = 2024;
+  DailyPuzzle::month() = 3;
+  DailyPuzzle::day() = 5;
+  PlaySceneHandler::levelIdx() = 3;  // a quarter turn: [0, 2, 8] -> [2, 8, 6]
   ASSERT_TRUE(board->Load(tileRoot, lv));
   EXPECT_EQ(T(2)->holeColorIdx, 0);
   EXPECT_EQ(T(6)->holeColorIdx, 0);
   EXPECT_EQ(T(0)->holeColorIdx, 2);  // [6, 7] turned is [0, 3]
   std::vector<int> order;
-  for (Tile* t : Board::tileList) order.push_back(t->index);
+  for (Tile* t : Board::tileList()) order.push_back(t->index);
   EXPECT_EQ(order, (std::vector<int>{2, 5, 8, 7, 6, 1, 4, 0, 3}));
   // The walls stay where the level puts them; only flows turn.
-  PlaySceneHandler::levelIdx = 2;  // unchanged again, and the cache follows
+  PlaySceneHandler::levelIdx() = 2;  // unchanged again, and the cache follows
   EXPECT_EQ(DataUtil::GetHoleColorIdx(*lv, 0), 0);
 
-  PlaySceneHandler::status = PLAYSCENE_STATUS::DEFAULT;
+  PlaySceneHandler::status() = PLAYSCENE_STATUS::DEFAULT;
   ASSERT_TRUE(board->Load(tileRoot, lv));
   EXPECT_EQ(T(0)->holeColorIdx, 0);
   EXPECT_EQ(T(6)->holeColorIdx, 2);
@@ -194,20 +194,19 @@ TEST_F(BoardLoad, ResetBringsTilesBackToTheStart) {
   T(0)->Set(nullptr, T(1), 0);
   T(1)->Set(T(0), nullptr, 0);
   board->Initialize();
-  for (Tile* t : Board::tileList) EXPECT_TRUE(t->IsEmpty());
+  for (Tile* t : Board::tileList()) EXPECT_TRUE(t->IsEmpty());
   EXPECT_FALSE(Shown(T(1)->pipe->end));
   EXPECT_TRUE(Shown(T(0)->pipe->hole));
 }
 
 TEST(DataUtilHoles, FirstFlowThatStartsOrEndsOnTheCellWins) {
-  testutil::ResetBoardStatics();
+  engine::World world;
   auto lv = MakeLevel(5, 5, {{0, 1}, {}, {2, 3}, {10, 14}, {4, 9}, {20, 10}});
   EXPECT_EQ(DataUtil::GetHoleColorIdx(*lv, 10), 3);
   EXPECT_EQ(DataUtil::GetHoleColorIdx(*lv, 12), -1);  // the middle of a flow
   EXPECT_EQ(DataUtil::GetHoleColorIdx(*lv, 9), 4);
   lv->flows[3] = {};
   EXPECT_EQ(DataUtil::GetHoleColorIdx(*lv, 10), 5);  // a changed level is read afresh
-  testutil::ResetBoardStatics();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/world.h"
 #include "live/daily/daily_puzzle.h"
 #include "puzzle/board/board.h"
 #include "puzzle/play/play_scene_handler.h"
@@ -12,19 +13,13 @@ using Flows = BoardTransformater::Flows;
 
 class Transform : public ::testing::Test {
  protected:
-  Transform() { Reset(); }
-  ~Transform() override { Reset(); }
-  static void Reset() {
-    Board::ResetForTest();
-    DailyPuzzle::ResetForTest();
-    PlaySceneHandler::ResetForTest();
-  }
-  static void Square(int w) { Board::maxX = Board::maxY = w; }
+  engine::World world;
+  static void Square(int w) { Board::maxX() = Board::maxY() = w; }
   static void Day(int y, int m, int d, int level) {
-    DailyPuzzle::year = y;
-    DailyPuzzle::month = m;
-    DailyPuzzle::day = d;
-    PlaySceneHandler::levelIdx = level;
+    DailyPuzzle::year() = y;
+    DailyPuzzle::month() = m;
+    DailyPuzzle::day() = d;
+    PlaySceneHandler::levelIdx() = level;
   }
 };
 
@@ -72,8 +67,8 @@ TEST_F(Transform, ChoiceFollowsDateAndLevelIndex) {
 }
 
 TEST_F(Transform, BoardsThatAreNotSquareStayAsTheyAre) {
-  Board::maxX = 3;
-  Board::maxY = 4;
+  Board::maxX() = 3;
+  Board::maxY() = 4;
   Day(2024, 3, 5, 3);
   const Flows in{{0, 2, 11}};
   EXPECT_EQ(BoardTransformater::GetTransformed(in), in);

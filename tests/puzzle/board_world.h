@@ -1,6 +1,6 @@
 #pragma once
-// A fresh world with the pool holder, a tile root and clean board, play and daily state, plus
-// a level builder.
+// A fresh world (so clean board, play and daily state) with the pool holder and a tile root,
+// plus a level builder.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,12 +20,6 @@
 
 namespace testutil {
 
-inline void ResetBoardStatics() {
-  Board::ResetForTest();
-  PlaySceneHandler::ResetForTest();
-  DailyPuzzle::ResetForTest();
-}
-
 inline std::shared_ptr<Data::Level> MakeLevel(int w, int h, std::vector<Data::Bytes> flows,
                                               std::vector<Data::Bytes> walls = {},
                                               std::vector<int> blocks = {}) {
@@ -42,15 +36,10 @@ inline std::shared_ptr<Data::Level> MakeLevel(int w, int h, std::vector<Data::By
 class BoardWorld : public ::testing::Test {
  protected:
   BoardWorld() {
-    ResetBoardStatics();
     world.CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
     tileRoot = world.CreateGameObject("TileRoot");
     board = world.CreateGameObject("Board")->AddComponent<Board>();
   }
-  ~BoardWorld() override {
-    ResetBoardStatics();
-  }
-
   Tile* T(int index) { return TileUtil::GetTile(index); }
   bool Shown(engine::GameObject* go) { return go && go->activeSelf(); }
 

@@ -74,7 +74,6 @@ class RecordingSender : public IAnalyticsSender {
 class LogicTest : public ::testing::Test {
  protected:
   LogicTest() {
-    ResetStatics();
     std::string pattern = (std::filesystem::temp_directory_path() / "logic-test-XXXXXX").string();
     if (mkdtemp(pattern.data())) dir_ = pattern;
     WriteLevels(TestLevels());
@@ -87,17 +86,8 @@ class LogicTest : public ::testing::Test {
   ~LogicTest() override {
     play_.reset();
     world_.reset();
-    ResetStatics();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
-  }
-
-  static void ResetStatics() {
-    Board::ResetForTest();
-    DataUtil::ResetForTest();
-    PlaySceneHandler::ResetForTest();
-    Tile::stopShine = false;
-    DailyPuzzle::ResetForTest();
   }
 
   void WriteLevels(const std::vector<LevelSpec>& specs) {

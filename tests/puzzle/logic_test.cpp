@@ -305,10 +305,10 @@ TEST_F(LogicRules, AllHolesConnectedWithABlankFloorIsReportedOnceHalfASecondLate
   EXPECT_EQ(play_->undoJump().jumpCount, 1);
   for (int c : {1, 2, 3, 5, 6, 7}) EXPECT_TRUE(T(c)->onCoShineEmpty) << c;
   EXPECT_FALSE(T(0)->onCoShineEmpty);
-  EXPECT_FALSE(Tile::stopShine);
+  EXPECT_FALSE(Tile::stopShine());
   // The next touch stops the blink.
   Play("d0 w1");
-  EXPECT_TRUE(Tile::stopShine);
+  EXPECT_TRUE(Tile::stopShine());
   for (int c : {1, 2, 3}) EXPECT_FALSE(T(c)->onCoShineEmpty) << c;
 }
 
@@ -400,12 +400,12 @@ TEST_F(LogicRules, AHintOfAChosenColourLaysThatColour) {
 
 TEST_F(LogicRules, OnADailyPuzzleHintsAndCompletionsLayTheTransformedSolution) {
   // 2024-03-05 and level index 5: (2024 + 3 + 5 + 5) mod 6 = 3, three quarter turns.
-  DailyPuzzle::year = 2024;
-  DailyPuzzle::month = 3;
-  DailyPuzzle::day = 5;
-  PlaySceneHandler::status = PLAYSCENE_STATUS::DAILY;
-  PlaySceneHandler::lastSceneName = "DailyPuzzleScene";
-  DailyPuzzle::Pack = DataContainer<Data::Root>::Data()->packs.at(0);
+  DailyPuzzle::year() = 2024;
+  DailyPuzzle::month() = 3;
+  DailyPuzzle::day() = 5;
+  PlaySceneHandler::status() = PLAYSCENE_STATUS::DAILY;
+  PlaySceneHandler::lastSceneName() = "DailyPuzzleScene";
+  DailyPuzzle::Pack() = DataContainer<Data::Root>::Data()->packs.at(0);
   Open(kHook);
   ASSERT_TRUE(play_);
   ASSERT_TRUE(T(6) && T(6)->IsHole());
@@ -449,7 +449,7 @@ TEST_F(LogicRules, EndLogicStopsListening) {
   EXPECT_FALSE(logic().enabled);
   logic().StartLogic();
   logic().StartLogic();
-  EXPECT_EQ(InputManagerWithStylusPen::onMouseDown().Count(), Board::tileList.size() + 1);
+  EXPECT_EQ(InputManagerWithStylusPen::onMouseDown().Count(), Board::tileList().size() + 1);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ using testutil::MakeLevel;
 class PipePieces : public testutil::BoardWorld {
  protected:
   PipePieces() {
-    Board::maxX = Board::maxY = 5;
+    Board::maxX() = Board::maxY() = 5;
     holder = world.CreateGameObject("holder");
     pipe = TileTemplate::Build(world, holder)->GetComponent<Pipe>();
   }
@@ -157,7 +157,7 @@ TEST_F(Frames, AnArtWallIsDrawnOnceByTheTileOnItsLeft) {
 TEST_F(Frames, InsideCornerOfAnLGetsAJoint) {
   LoadArt(2, 2, {{0, 1}, {2}});
   EXPECT_TRUE(Pieces(2).count("frameRBR"));
-  EXPECT_EQ(Board::tileList.size(), 3u);
+  EXPECT_EQ(Board::tileList().size(), 3u);
 }
 
 TEST_F(Frames, FullPlainBoardShowsNoOutline) {
@@ -272,7 +272,7 @@ TEST_F(TileState, EmptyBlinkStopsOnTouchOrOnStop) {
   b->onMouseDown();
   EXPECT_FALSE(b->tryBreak);
 
-  Tile::stopShine = true;
+  Tile::stopShine() = true;
   b->ShineEmptyCover();
   EXPECT_EQ(b->cover->color, (engine::Color{0.5f, 0.5f, 0.5f, 1}));
   EXPECT_FALSE(b->onCoShineEmpty);

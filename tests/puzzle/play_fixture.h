@@ -81,23 +81,15 @@ struct PlayPopup : scenetest::PopupRecorder {
 class PlaySceneTest : public ::testing::Test {
  protected:
   PlaySceneTest() {
-    ResetStatics();
+    scenetest::Trace().clear();
     std::string pattern = (std::filesystem::temp_directory_path() / "play-scene-test-XXXXXX").string();
     if (mkdtemp(pattern.data())) dir_ = pattern;
   }
   ~PlaySceneTest() override {
     world_.reset();
-    ResetStatics();
+    scenetest::Trace().clear();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
-  }
-
-  static void ResetStatics() {
-    Board::ResetForTest();
-    PlaySceneHandler::ResetForTest();
-    DailyPuzzle::ResetForTest();
-    Tile::stopShine = false;
-    scenetest::Trace().clear();
   }
 
   // Default packs: 0 tutorial, 1 "regular" of 30 levels (open), 2 locked by 1 star, 3 on sale,
@@ -173,7 +165,7 @@ class PlaySceneTest : public ::testing::Test {
     std::ofstream(dir_ / "Data.Root.bin", std::ios::binary) << copy.SerializeAsString();
   }
 
-  PlaySceneHandler* Handler() { return PlaySceneHandler::Instance; }
+  PlaySceneHandler* Handler() { return PlaySceneHandler::Instance(); }
 
   void Enter(int pack, int level, const std::string& source) {
     Scene::ChangeTo("PlayScene", std::vector<std::any>{pack, level, source});

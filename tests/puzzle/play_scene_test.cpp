@@ -28,7 +28,7 @@ TEST_F(PlaySceneTest, StatusFollowsTheSourceAndThePack) {
   Start();
   auto daily = std::make_shared<Data::Package>();
   daily->levels.push_back(std::make_shared<Data::Level>());
-  DailyPuzzle::Pack = daily;
+  DailyPuzzle::Pack() = daily;
   Pack(3)->record().isOpen = false;
   struct Case {
     const char* source;
@@ -43,20 +43,20 @@ TEST_F(PlaySceneTest, StatusFollowsTheSourceAndThePack) {
       {"LevelScene", 2, PLAYSCENE_STATUS::DEFAULT},     // locked, not on sale
   };
   for (auto& c : cases) {
-    PlaySceneHandler::lastSceneName = c.source;
-    PlaySceneHandler::packIdx = c.pack;
+    PlaySceneHandler::lastSceneName() = c.source;
+    PlaySceneHandler::packIdx() = c.pack;
     EXPECT_EQ(PlaySceneHandler::ChooseStatus(c.source, c.pack), c.want) << c.source << " " << c.pack;
   }
-  PlaySceneHandler::status = PLAYSCENE_STATUS::DAILY;  // left by a daily play
+  PlaySceneHandler::status() = PLAYSCENE_STATUS::DAILY;  // left by a daily play
   EXPECT_EQ(PlaySceneHandler::ChooseStatus("LevelScene", 3), PLAYSCENE_STATUS::TRIAL) << "the pack entered, not the daily one";
-  PlaySceneHandler::status = PLAYSCENE_STATUS::DEFAULT;
+  PlaySceneHandler::status() = PLAYSCENE_STATUS::DEFAULT;
   Pack(3)->record().isOpen = true;
   EXPECT_EQ(PlaySceneHandler::ChooseStatus("LevelScene", 3), PLAYSCENE_STATUS::DEFAULT) << "open by record beats on sale";
 
-  PlaySceneHandler::status = PLAYSCENE_STATUS::DAILY;
-  PlaySceneHandler::lastSceneName = "DailyPuzzleScene";
-  PlaySceneHandler::packIdx = 1;
-  PlaySceneHandler::levelIdx = 0;
+  PlaySceneHandler::status() = PLAYSCENE_STATUS::DAILY;
+  PlaySceneHandler::lastSceneName() = "DailyPuzzleScene";
+  PlaySceneHandler::packIdx() = 1;
+  PlaySceneHandler::levelIdx() = 0;
   EXPECT_EQ(PlaySceneHandler::CurrentPack(), daily);
   EXPECT_EQ(PlaySceneHandler::CurrentLevel(), daily->levels[0]);
 }
@@ -65,15 +65,15 @@ TEST_F(PlaySceneTest, EntryChoosesTheStatusAndWritesTheLastPlayedKeysOutsideTheT
   Start();
   Enter(1, 2, "LevelScene");
   ASSERT_NE(Handler(), nullptr);
-  EXPECT_EQ(PlaySceneHandler::status, PLAYSCENE_STATUS::DEFAULT);
+  EXPECT_EQ(PlaySceneHandler::status(), PLAYSCENE_STATUS::DEFAULT);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("LAST_PACKAGE_PLAYED", -1), 1);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("LAST_LEVEL_PLAYED", -1), 2);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("regular_played"), 1);
   EXPECT_TRUE(Handler()->isPlaying);
-  EXPECT_EQ(static_cast<int>(Board::tileList.size()), 25);
+  EXPECT_EQ(static_cast<int>(Board::tileList().size()), 25);
 
   Enter(0, 0, "MainScene");  // after an ordinary play: writes 0 and 0
-  EXPECT_EQ(PlaySceneHandler::status, PLAYSCENE_STATUS::TUTORIAL);
+  EXPECT_EQ(PlaySceneHandler::status(), PLAYSCENE_STATUS::TUTORIAL);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("LAST_PACKAGE_PLAYED", -1), 0);
   Enter(1, 5, "LevelScene");  // the entry after a tutorial play does not write them
   EXPECT_EQ(engine::PlayerPrefs::GetInt("LAST_LEVEL_PLAYED", -1), 0);
@@ -93,23 +93,22 @@ TEST_F(PlaySceneTest, TileRootScaleAndPercent) {
   EXPECT_FLOAT_EQ(Handler()->tileRootTfm->localScale.y, 5.0f / 9 * 0.9f);
 
   // Two of three tiles occupied.
-  Board::ResetForTest();
   world_->CreateGameObject("x");
   std::vector<Tile*> tiles;
   for (int i = 0; i < 3; ++i) tiles.push_back(world_->CreateGameObject("t")->AddComponent<Tile>());
   tiles[0]->Set(nullptr, tiles[1], 0);
   tiles[1]->Set(tiles[0], nullptr, 0);
-  Board::tileList = tiles;
+  Board::tileList() = tiles;
   EXPECT_EQ(Handler()->CurrentPercent(), 66);
-  Board::tileList.clear();
+  Board::tileList().clear();
 }
 
 TEST_F(PlaySceneTest, TutorialBoardWithGapsIsNotShrunk) {
   Start({{"tutorial", 1, true, false, 0, 5, 5}});
   Enter(0, 0, "MainScene");
-  Board::tileList.pop_back();  // a board that is not fully filled
+  Board::tileList().pop_back();  // a board that is not fully filled
   EXPECT_FLOAT_EQ(Handler()->TileRootScale().x, 1.0f);
-  PlaySceneHandler::status = PLAYSCENE_STATUS::DEFAULT;
+  PlaySceneHandler::status() = PLAYSCENE_STATUS::DEFAULT;
   EXPECT_FLOAT_EQ(Handler()->TileRootScale().x, 0.9f);
 }
 
@@ -243,7 +242,7 @@ TEST_F(PlaySceneTest, ThirtiethLevelShowsBandGiftClearPopupAndHavingFunOnce) {
   Start();
   Enter(1, 29, "LevelScene");
   SolveBars(5, 5);
-  EXPECT_FALSE(PlaySceneHandler::enableBtn);
+  EXPECT_FALSE(PlaySceneHandler::enableBtn());
   EXPECT_THAT(Handler()->band->shown, ElementsAre(""));
   Run(60);
   EXPECT_THAT(Opened(), ElementsAre("OpenCoinPopup"));
@@ -261,7 +260,7 @@ TEST_F(PlaySceneTest, ThirtiethLevelShowsBandGiftClearPopupAndHavingFunOnce) {
   Run(30);
   EXPECT_THAT(Opened(), ElementsAre("OpenCoinPopup", "ClearPopup", "NoticePopup"));
   EXPECT_EQ(std::any_cast<std::string>(PopupParam("NoticePopup")), "HavingFun");
-  EXPECT_TRUE(PlaySceneHandler::enableBtn);
+  EXPECT_TRUE(PlaySceneHandler::enableBtn());
   ASSERT_TRUE(Scene::ClosePopup("NoticePopup", std::string("x")));
   Run(30);
 
@@ -302,7 +301,7 @@ TEST_F(PlaySceneTest, ClearSendsStageEndAndNextStartsTheFollowingLevel) {
   EXPECT_FALSE(std::any_cast<bool>(param[1]));
   ASSERT_TRUE(Scene::ClosePopup("ClearPopup", std::string("next")));
   Run(30);
-  EXPECT_EQ(PlaySceneHandler::levelIdx, 4);
+  EXPECT_EQ(PlaySceneHandler::levelIdx(), 4);
   EXPECT_TRUE(Handler()->isPlaying);
   EXPECT_EQ(Logic::moveCount(), 0);
   EXPECT_EQ(engine::PlayerPrefs::GetString("regular.3"), R"({"isClear":true,"isPerfectClear":true,"bestMoveCount":5})");
@@ -323,19 +322,19 @@ TEST_F(PlaySceneTest, EditorAndTutorialClearsSaveNoRecord) {
   Start();
   EditorSceneHandler editor;
   editor.CurrentLevel = Pack(1)->levels[0];
-  EditorSceneHandler::Instance = &editor;
+  EditorSceneHandler::Instance() = &editor;
   Enter(0, 0, "EditorScene");
-  EXPECT_EQ(PlaySceneHandler::status, PLAYSCENE_STATUS::EDITOR);
+  EXPECT_EQ(PlaySceneHandler::status(), PLAYSCENE_STATUS::EDITOR);
   SolveBars(5, 5);
   Run(60);
   EXPECT_EQ(Scene::CurrentScene()->name(), "EditorScene");
   EXPECT_FALSE(Pack(1)->levels[0]->record().isClear);
-  EditorSceneHandler::Instance = nullptr;
+  EditorSceneHandler::Instance() = nullptr;
 
   Enter(0, 0, "MainScene");
   SolveBars(5, 5);
   EXPECT_NE(Last("tutorial"), nullptr);
-  EXPECT_TRUE(PlaySceneHandler::enableBtn);
+  EXPECT_TRUE(PlaySceneHandler::enableBtn());
   EXPECT_TRUE(Opened().empty());
 }
 
@@ -380,7 +379,7 @@ TEST_F(PlaySceneTest, NextAfterThePacksLastLevelGoesToThePackSelection) {
   ASSERT_TRUE(Scene::ClosePopup("ClearPopup", std::string("next")));
   Run(60);
   EXPECT_EQ(Scene::CurrentScene()->name(), "MainScene");
-  EXPECT_EQ(PlaySceneHandler::levelIdx, 0);
+  EXPECT_EQ(PlaySceneHandler::levelIdx(), 0);
 }
 
 TEST_F(PlaySceneTest, DailyClearMarksTheDayAndNextWalksTheDailyPack) {
@@ -388,12 +387,12 @@ TEST_F(PlaySceneTest, DailyClearMarksTheDayAndNextWalksTheDailyPack) {
   auto daily = std::make_shared<Data::Package>();
   daily->name = "dailyPuzzle";
   daily->levels = {PackOf(1)->levels[5], PackOf(1)->levels[6]};
-  DailyPuzzle::Pack = daily;
-  DailyPuzzle::year = 2026;
-  DailyPuzzle::month = 12;
-  DailyPuzzle::day = 3;
+  DailyPuzzle::Pack() = daily;
+  DailyPuzzle::year() = 2026;
+  DailyPuzzle::month() = 12;
+  DailyPuzzle::day() = 3;
   Enter(1, 0, "DailyPuzzleScene");
-  EXPECT_EQ(PlaySceneHandler::status, PLAYSCENE_STATUS::DAILY);
+  EXPECT_EQ(PlaySceneHandler::status(), PLAYSCENE_STATUS::DAILY);
   SolvePlayed();
   Run(60);
   EXPECT_EQ(engine::PlayerPrefs::GetString("isClearedDPLv202612"), "001");
@@ -403,7 +402,7 @@ TEST_F(PlaySceneTest, DailyClearMarksTheDayAndNextWalksTheDailyPack) {
   EXPECT_FALSE(std::any_cast<bool>(param[1])) << "packClear reads packs[1]";
   ASSERT_TRUE(Scene::ClosePopup("ClearPopup", std::string("next")));
   Run(30);
-  EXPECT_EQ(PlaySceneHandler::levelIdx, 1);
+  EXPECT_EQ(PlaySceneHandler::levelIdx(), 1);
   SolvePlayed();
   Run(60);
   EXPECT_EQ(engine::PlayerPrefs::GetString("isClearedDPLv202612"), "002");
@@ -420,7 +419,7 @@ TEST_F(PlaySceneTest, SolverClearSavesTheRecordWithoutStageEvents) {
   EXPECT_TRUE(PackOf(1)->levels[1]->record().isClear);
   EXPECT_EQ(Last("clearinfo"), nullptr);
   EXPECT_EQ(Last("level_start"), nullptr);
-  EXPECT_TRUE(PlaySceneHandler::enableBtn);
+  EXPECT_TRUE(PlaySceneHandler::enableBtn());
 }
 
 TEST_F(PlaySceneTest, FailPopupRaisesTheRetryCountUntilItIsLeft) {
@@ -449,12 +448,12 @@ TEST_F(PlaySceneTest, BackKeyIsIgnoredWhileButtonsAreOff) {
   Start();
   Enter(1, 0, "MainScene");
   const size_t before = OmbSoundHelper::PlayedSounds().size();
-  PlaySceneHandler::enableBtn = false;
+  PlaySceneHandler::enableBtn() = false;
   Handler()->OnEscape();
   Run(60);
   EXPECT_EQ(OmbSoundHelper::PlayedSounds().size(), before) << "not even a sound";
   EXPECT_EQ(Scene::CurrentScene()->name(), "PlayScene");
-  PlaySceneHandler::enableBtn = true;
+  PlaySceneHandler::enableBtn() = true;
   Handler()->OnEscape();
   Run(60);
   EXPECT_EQ(OmbSoundHelper::PlayedSounds().back().name, "button_back");
@@ -530,16 +529,16 @@ TEST_F(PlaySceneTest, TutorialStartedDuringAPlayReturnsToTheRememberedLevel) {
   Enter(1, 7, "LevelScene");
   PlaySceneHandler::SaveLastLevel();
   Enter(0, 0, "PlayScene");
-  EXPECT_EQ(PlaySceneHandler::status, PLAYSCENE_STATUS::TUTORIAL);
-  EXPECT_TRUE(PlaySceneHandler::isLastLevelSaved);
+  EXPECT_EQ(PlaySceneHandler::status(), PLAYSCENE_STATUS::TUTORIAL);
+  EXPECT_TRUE(PlaySceneHandler::isLastLevelSaved());
   Handler()->LeaveGame();
   Run(60);
-  EXPECT_EQ(PlaySceneHandler::packIdx, 1);
-  EXPECT_EQ(PlaySceneHandler::levelIdx, 7);
-  EXPECT_EQ(PlaySceneHandler::lastSceneName, "LevelScene");
-  EXPECT_EQ(PlaySceneHandler::status, PLAYSCENE_STATUS::DEFAULT);
-  EXPECT_FALSE(PlaySceneHandler::isLastLevelSaved);
-  EXPECT_EQ(PlaySceneHandler::pluperfectSceneName, std::optional<std::string>(""));
+  EXPECT_EQ(PlaySceneHandler::packIdx(), 1);
+  EXPECT_EQ(PlaySceneHandler::levelIdx(), 7);
+  EXPECT_EQ(PlaySceneHandler::lastSceneName(), "LevelScene");
+  EXPECT_EQ(PlaySceneHandler::status(), PLAYSCENE_STATUS::DEFAULT);
+  EXPECT_FALSE(PlaySceneHandler::isLastLevelSaved());
+  EXPECT_EQ(PlaySceneHandler::pluperfectSceneName(), std::optional<std::string>(""));
 }
 
 TEST_F(PlaySceneTest, TutorialBoardSendsItsStageStartAndClearedEndAtOnce) {

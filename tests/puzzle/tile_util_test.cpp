@@ -32,10 +32,9 @@ TEST(TileUtilFullFlow, BoundsEachPairByWidthPlusOneSteps) {
 }
 
 TEST(TileUtilFullFlow, UsesBoardWidthByDefault) {
-  Board::ResetForTest();
-  Board::maxX = 5;
+  engine::World world;
+  Board::maxX() = 5;
   EXPECT_EQ(TileUtil::GetFullFlow({3, 0, 15}), (Flow{3, 2, 1, 0, 5, 10, 15}));
-  Board::ResetForTest();
 }
 
 TEST(TileUtilDirections, GetDirIsLeftHandAndNearBy) {
@@ -121,7 +120,7 @@ TEST_F(TileUtilBoard, WallsOfEitherTileBlockTheirEdgeOnly) {
       {7, &Tile::hasUpWall, 7, 2, false},      {7, &Tile::hasUpWall, 7, 8, false},
   };
   for (const auto& c : cases) {
-    for (Tile* t : Board::tileList)
+    for (Tile* t : Board::tileList())
       t->hasRightWall = t->hasUpWall = t->hasRightArtWall = t->hasUpArtWall = false;
     T(c.on)->*c.flag = true;
     EXPECT_EQ(TileUtil::BlockedByWall(T(c.a), T(c.b)), c.blocked) << c.a << "->" << c.b;
