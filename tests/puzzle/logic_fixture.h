@@ -12,12 +12,14 @@
 
 #include "analytics/analytics_helper.h"
 #include "engine/core/world.h"
+#include "foundation/data/data_container.h"
 #include "live/daily/daily_puzzle.h"
 #include "presentation/services/omb_sound_helper.h"
 #include "puzzle/board/board.h"
 #include "puzzle/board/data_util.h"
 #include "puzzle/board/tile.h"
 #include "puzzle/board/tile_util.h"
+#include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.pb.h"
 #include "puzzle/input/input_manager_with_stylus_pen.h"
 #include "puzzle/logic/hint.h"
@@ -106,6 +108,16 @@ class LogicTest : public ::testing::Test {
         lv->add_walls(std::string{static_cast<char>(a), static_cast<char>(b)});
     }
     std::ofstream(dir_ / "Data.Root.bin", std::ios::binary) << root.SerializeAsString();
+  }
+
+  // The current world plays pack 0 as the daily pack of 2024-03-05, as the daily screens leave it.
+  static void PlayDaily() {
+    DailyPuzzle::year() = 2024;
+    DailyPuzzle::month() = 3;
+    DailyPuzzle::day() = 5;
+    PlaySceneHandler::status() = PLAYSCENE_STATUS::DAILY;
+    PlaySceneHandler::lastSceneName() = "DailyPuzzleScene";
+    DailyPuzzle::Pack() = DataContainer<Data::Root>::Data()->packs.at(0);
   }
 
   void Open(int level) {

@@ -400,12 +400,7 @@ TEST_F(LogicRules, AHintOfAChosenColourLaysThatColour) {
 
 TEST_F(LogicRules, OnADailyPuzzleHintsAndCompletionsLayTheTransformedSolution) {
   // 2024-03-05 and level index 5: (2024 + 3 + 5 + 5) mod 6 = 3, three quarter turns.
-  DailyPuzzle::year() = 2024;
-  DailyPuzzle::month() = 3;
-  DailyPuzzle::day() = 5;
-  PlaySceneHandler::status() = PLAYSCENE_STATUS::DAILY;
-  PlaySceneHandler::lastSceneName() = "DailyPuzzleScene";
-  DailyPuzzle::Pack() = DataContainer<Data::Root>::Data()->packs.at(0);
+  PlayDaily();
   Open(kHook);
   ASSERT_TRUE(play_);
   ASSERT_TRUE(T(6) && T(6)->IsHole());

@@ -3,8 +3,6 @@
 // play and daily state) shows in the other.
 #include <gmock/gmock.h>
 
-#include "foundation/data/data_container.h"
-#include "puzzle/data/data_builder.h"
 #include "tests/puzzle/logic_fixture.h"
 
 using testutil::kBars;
@@ -59,18 +57,13 @@ TEST_F(TwoWorlds, InterleavedScriptsEachEndInTheirOwnWorld) {
                                "d10 m11 m12 m13 m14 u w1 d15 m16 m17 m18 m19 u w1 "
                                "d20 m21 m22 m23 m24 u w1")};
   a.Open(kBars);
-  // The second plays the hook as a daily level, three quarter turns (2024 + 3 + 5 + 5 = 3 mod
-  // 6): colour 0 along 6 -> 3 -> 0 -> 1 -> 2 in two strokes (one move), then a tap on hole 7 of
+  // The second plays the hook as a daily level: three quarter turns (2024 + 3 + 5 + 5 = 3 mod 6),
+  // colour 0 along 6 -> 3 -> 0 -> 1 -> 2 in two strokes (one move), then a tap on hole 7 of
   // colour 1 (no move), which leaves cells 8 and 5 uncoloured.
   Side b{other, nullptr, TouchScript::Tokenize("d6 m3 m0 u w1 d0 m1 m2 u w1 d7 u w1")};
   {
     engine::World::Scope scope(other);
-    DailyPuzzle::year() = 2024;
-    DailyPuzzle::month() = 3;
-    DailyPuzzle::day() = 5;
-    PlaySceneHandler::status() = PLAYSCENE_STATUS::DAILY;
-    PlaySceneHandler::lastSceneName() = "DailyPuzzleScene";
-    DailyPuzzle::Pack() = DataContainer<Data::Root>::Data()->packs.at(0);
+    PlayDaily();
   }
   b.Open(kHook);
 
