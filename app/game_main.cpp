@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/world.h"
+#include "engine/prefs/prefs_store.h"
 #include "foundation/startup/load_hooks.h"
 
 namespace {
