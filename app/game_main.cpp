@@ -7,6 +7,7 @@
 
 #include "app/composition/load_hooks.h"
 #include "engine/core/world.h"
+#include "engine/prefs/prefs_store.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/threads.h"
+#include "engine/prefs/prefs_store.h"
 
 namespace engine {
 

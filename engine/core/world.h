@@ -14,10 +14,11 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/load_phases.h"
-#include "engine/prefs/prefs_store.h"
 #include "engine/time/clock.h"
 
 namespace engine {
+
+class PrefsStore;
 
 // Per-frame passes that engine modules hook into, in frame order.
 enum class FramePhase { Input, FixedStep, Tweens, EndOfFrame, Gui };

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/world.h"
+
 namespace engine {
 
 namespace {

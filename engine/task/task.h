@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/core/world.h"
+#include "engine/task/routine.h"
 
 namespace engine {
 
@@ -226,11 +226,12 @@ class CancellationTokenSource {
 };
 
 // --- Awaitables on the frame loop ------------------------------------------
+// They schedule on the current world out of line (task.cpp), so this header needs no world.h.
 
 struct NextFrameAwaiter {
   CancellationToken token;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) const { World::Current().ScheduleNextFrame(h); }
+  void await_suspend(std::coroutine_handle<> h) const;
   void await_resume() const { token.ThrowIfCancellationRequested(); }
 };
 // Resumes in the task pass of the next frame.
@@ -241,7 +242,7 @@ struct DelayAwaiter {
   bool realtime;
   CancellationToken token;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) const { World::Current().ScheduleAfter(h, seconds, realtime); }
+  void await_suspend(std::coroutine_handle<> h) const;
   void await_resume() const { token.ThrowIfCancellationRequested(); }
 };
 // Scaled seconds (or real seconds); resumes on the first frame at or after the time.
@@ -254,11 +255,7 @@ struct WaitUntilAwaiter {
   std::function<bool()> pred;
   CancellationToken token;
   bool await_ready() const { return pred(); }
-  void await_suspend(std::coroutine_handle<> h) {
-    auto p = pred;
-    auto t = token;
-    World::Current().ScheduleWhen(h, [p, t] { return t.IsCancellationRequested() || p(); });
-  }
+  void await_suspend(std::coroutine_handle<> h);
   void await_resume() const { token.ThrowIfCancellationRequested(); }
 };
 // Checked once per frame.

@@ -1,5 +1,6 @@
 #include "foundation/startup/async_utility.h"
 
+#include "engine/core/world.h"
 #include "foundation/runtime/debugger.h"
 #include "foundation/util/format.h"
 

@@ -1,5 +1,6 @@
 #include "foundation/startup/module.h"
 
+#include "engine/core/world.h"
 #include "foundation/core/type_name.h"
 #include "foundation/runtime/debugger.h"
 #include "foundation/startup/async_utility.h"

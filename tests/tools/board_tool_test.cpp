@@ -20,7 +20,7 @@ struct ToolRun {
 };
 
 ToolRun Tool(const std::string& args) {
-  const std::string cmd = std::string(PP_TOOLS_BIN) + " " + args + " 2>&1";
+  const std::string cmd = PP_TOOLS_BIN " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
   char buf[512];

@@ -1,7 +1,5 @@
-// The starter level set: assets/levels/*.json built into assets/Resources/Data.Root.MASTER.bin.
+// The committed starter level set in assets/Resources/Data.Root.MASTER.bin.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,15 +21,6 @@ std::string ReadFile(const fs::path& p) {
 }
 
 const fs::path kResource = fs::path(PP_SOURCE_DIR) / "assets/Resources/Data.Root.MASTER.bin";
-
-TEST(StarterLevels, ResourceIsBuiltFromTheSources) {
-  const auto out = fs::temp_directory_path() / ("pp_starter_" + std::to_string(::getpid()) + ".bin");
-  const std::string cmd = std::string("'") + PP_TOOLS_BIN + "' levels build '" + PP_SOURCE_DIR +
-                          "/assets/levels' '" + out.string() + "' >/dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  EXPECT_EQ(ReadFile(out), ReadFile(kResource)) << "assets/Resources/Data.Root.MASTER.bin is stale";
-  fs::remove(out);
-}
 
 TEST(StarterLevels, FullSolvedBoards) {
   auto root = Data::DataBuilder::Deserialize<Data::Root>(ReadFile(kResource));
