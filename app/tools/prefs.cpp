@@ -1,6 +1,8 @@
 // pipepuzzle-tools prefs dump [--store FILE]: every key of a preference store with its type and
-// value, one a line, sorted by key: "<key>\t<type>\t<value>". Control characters and
-// backslashes in keys and texts are escaped so each entry stays on one line.
+// value, one a line, sorted by key: "<key>\t<type>\t<value>". Keys and texts are written as
+// the inside of JSON strings (without the quotes), so each entry stays on one line and
+// parses as JSON. The store is read through a read-only view: a
+// corrupt store or a file of another kind exits with 2, and no file changes.
 #include <cstdio>
 #include <string>
 
@@ -12,23 +14,66 @@ namespace tools {
 
 namespace {
 
-std::string Escape(const std::string& s) {
+// Length of the well-formed UTF-8 sequence at s[i] (no overlong forms, no surrogates, at most
+// U+10FFFF), or 0.
+size_t Utf8Length(const std::string& s, size_t i) {
+  auto at = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  const unsigned char c = at(0);
+  size_t n;
+  unsigned char lo = 0x80, hi = 0xbf;  // range of the second byte
+  if (c >= 0xc2 && c <= 0xdf) {
+    n = 2;
+  } else if (c >= 0xe0 && c <= 0xef) {
+    n = 3;
+    if (c == 0xe0) lo = 0xa0;
+    if (c == 0xed) hi = 0x9f;
+  } else if (c >= 0xf0 && c <= 0xf4) {
+    n = 4;
+    if (c == 0xf0) lo = 0x90;
+    if (c == 0xf4) hi = 0x8f;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size() || at(1) < lo || at(1) > hi) return 0;
+  for (size_t k = 2; k < n; ++k)
+    if (at(k) < 0x80 || at(k) > 0xbf) return 0;
+  return n;
+}
+
+// The inside of a JSON string: JSON's escapes, other control characters as \u00XX, and each
+// byte that is not part of well-formed UTF-8 as \u00XX of its value.
+std::string JsonText(const std::string& s) {
   std::string out;
-  for (unsigned char c : s) {
+  auto code = [&](unsigned char c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+    out += buf;
+  };
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      if (const size_t n = Utf8Length(s, i)) {
+        out.append(s, i, n);
+        i += n;
+      } else {
+        code(c);
+        ++i;
+      }
+      continue;
+    }
     switch (c) {
+      case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (c < 0x20 || c == 0x7f) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\x%02x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
+        if (c < 0x20 || c == 0x7f) code(c);
+        else out += static_cast<char>(c);
     }
+    ++i;
   }
   return out;
 }
@@ -52,16 +97,21 @@ int Dump(const Args& args) {
   if (!prefs.IsOpen()) {
     // The store's reasons start with the same words; say them once.
     std::string why = prefs.error();
-    if (const std::string lead = "not a preference store: "; why.starts_with(lead)) why.erase(0, lead.size());
-    std::fprintf(stderr, "prefs dump: %s is not a preference store (%s)\n", store.c_str(), why.c_str());
+    using Problem = engine::PrefsStore::Problem;
+    const char* says = prefs.problem() == Problem::NotAStore ? "is not a preference store"
+                       : prefs.problem() == Problem::Corrupt ? "is a corrupt preference store"
+                                                             : "cannot be read";
+    for (const std::string lead : {"not a preference store: ", "corrupt preference store: "})
+      if (why.starts_with(lead)) why.erase(0, lead.size());
+    std::fprintf(stderr, "prefs dump: %s %s (%s)\n", store.c_str(), says, why.c_str());
     return 2;
   }
   for (const auto& [key, value] : prefs.values()) {
     std::string text;
     if (auto* i = std::get_if<int32_t>(&value)) text = std::to_string(*i);
     else if (auto* f = std::get_if<float>(&value)) text = foundation::ToInvariantString(*f);
-    else text = Escape(std::get<std::string>(value));
-    std::printf("%s\t%s\t%s\n", Escape(key).c_str(), engine::PrefsStore::TypeName(value), text.c_str());
+    else text = JsonText(std::get<std::string>(value));
+    std::printf("%s\t%s\t%s\n", JsonText(key).c_str(), engine::PrefsStore::TypeName(value), text.c_str());
   }
   return 0;
 }

@@ -462,7 +462,7 @@ void World::SendApplicationQuit() {
 
 PrefsStore& World::prefs() {
   if (!prefs_) {
-    prefs_ = std::make_unique<PrefsStore>(options_.prefsPath);
+    prefs_ = std::make_unique<PrefsStore>(options_.prefsPath, PrefsStore::Mode::ReadWrite, &clock_);
     if (!prefs_->IsOpen()) Log::Error(prefs_->error());
   }
   return *prefs_;

@@ -1,31 +1,246 @@
 #include "engine/prefs/prefs_store.h"
 
 #include <sqlite3.h>
+#include <stdlib.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/time/clock.h"
 
 namespace engine {
 
 namespace {
 
+namespace fs = std::filesystem;
+using Problem = PrefsStore::Problem;
+
 enum ValueType { kInt = 0, kFloat = 1, kString = 2 };
+
+// The whole schema of a store is this table and the index of its primary key.
+constexpr const char* kCreateTable =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
+constexpr const char* kKeyIndex = "sqlite_autoindex_prefs_1";
 
 struct Stmt {
   sqlite3_stmt* s = nullptr;
   Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s, nullptr); }
   ~Stmt() { sqlite3_finalize(s); }
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
   explicit operator bool() const { return s != nullptr; }
 };
 
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+std::string Text(sqlite3_stmt* s, int column) {
+  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+  return t ? std::string(t, static_cast<size_t>(sqlite3_column_bytes(s, column))) : std::string();
+}
+
+fs::path WithSuffix(fs::path p, const std::string& suffix) { return p += suffix; }
+
+// SQLite keeps a rollback journal or a write-ahead log (with its index) beside the store.
+constexpr const char* kSideFiles[] = {"-journal", "-wal", "-shm"};
+
+constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: the first 16 bytes
+
+bool HasDatabaseHeader(const fs::path& file) {
+  char head[sizeof kMagic] = {};
+  std::ifstream in(file, std::ios::binary);
+  return in.read(head, sizeof head) && std::equal(head, head + sizeof head, kMagic);
+}
+
+// How opening a connection ended; problem None is success.
+struct Outcome {
+  Problem problem = Problem::None;
+  std::string why;
+};
+
+// A failed SQLite call: damage reported by SQLite makes the store corrupt, anything else (busy,
+// memory, I/O) is no fault of the file.
+Outcome Failed(sqlite3* db, int rc, const std::string& what) {
+  const int primary = rc & 0xff;
+  const bool damage = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+  return {damage ? Problem::Corrupt : Problem::Other,
+          (damage ? "corrupt preference store: " : what + ": ") + std::string(sqlite3_errmsg(db))};
+}
+
+Outcome CheckSchema(sqlite3* db, bool createIfEmpty) {
+  Stmt q(db, "SELECT type, name, tbl_name, sql, sql IS NULL FROM sqlite_schema");
+  if (!q) return Failed(db, sqlite3_errcode(db), "cannot read preference store");
+  bool table = false, index = false;
+  std::string other;
+  int rc;
+  while ((rc = sqlite3_step(q.s)) == SQLITE_ROW) {
+    const std::string type = Text(q.s, 0), name = Text(q.s, 1), owner = Text(q.s, 2);
+    if (type == "table" && name == "prefs" && owner == "prefs" && Text(q.s, 3) == kCreateTable) table = true;
+    else if (type == "index" && name == kKeyIndex && owner == "prefs" && sqlite3_column_int(q.s, 4)) index = true;
+    else if (other.empty()) other = type + " " + name;
+  }
+  if (rc != SQLITE_DONE) return Failed(db, rc, "cannot read preference store");
+  if (!other.empty()) return {Problem::NotAStore, "not a preference store: unexpected " + other};
+  if (table && index) return {};
+  if (table || index || !createIfEmpty) return {Problem::NotAStore, "not a preference store: no prefs table"};
+  if (int c = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr); c != SQLITE_OK)
+    return Failed(db, c, "cannot create preference store");
+  return {};
+}
+
+Outcome QuickCheck(sqlite3* db) {
+  Stmt q(db, "PRAGMA quick_check");
+  if (!q) return Failed(db, sqlite3_errcode(db), "cannot check preference store");
+  const int rc = sqlite3_step(q.s);
+  if (rc != SQLITE_ROW) return Failed(db, rc, "cannot check preference store");
+  std::string verdict = Text(q.s, 0);
+  if (verdict == "ok") return {};
+  if (const std::string lead = "*** in database main ***\n"; verdict.starts_with(lead)) verdict.erase(0, lead.size());
+  std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+  return {Problem::Corrupt, "corrupt preference store: " + verdict};
+}
+
+// Takes a write and rolls it back. Only a refusal to write counts: a busy or full store may
+// still take the next save.
+Outcome ProbeWrite(sqlite3* db) {
+  int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_exec(db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr);
+    Exec(db, "ROLLBACK");
+  }
+  if ((rc & 0xff) == SQLITE_READONLY)
+    return {Problem::Corrupt, "preference store cannot be written: " + std::string(sqlite3_errstr(rc))};
+  return {};
+}
+
+Outcome ReadValues(sqlite3* db, std::map<std::string, PrefsStore::Value>& values) {
+  Stmt q(db, "SELECT key, type, value FROM prefs");
+  if (!q) return Failed(db, sqlite3_errcode(db), "cannot read preference store");
+  int rc;
+  while ((rc = sqlite3_step(q.s)) == SQLITE_ROW) {
+    std::string key = Text(q.s, 0);
+    switch (sqlite3_column_int(q.s, 1)) {
+      case kInt: values[key] = static_cast<int32_t>(sqlite3_column_int(q.s, 2)); break;
+      case kFloat: {
+        const double d = sqlite3_column_double(q.s, 2);
+        // Beyond the float range the conversion is undefined; the engine never stores such a value.
+        if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
+          return {Problem::NotAStore, "not a preference store: key " + key + " holds no float"};
+        values[key] = static_cast<float>(d);
+        break;
+      }
+      case kString: values[key] = Text(q.s, 2); break;
+      default: return {Problem::NotAStore, "not a preference store: unknown value type of key " + key};
+    }
+  }
+  if (rc != SQLITE_DONE) return Failed(db, rc, "cannot read preference store");
+  return {};
+}
+
+enum class Use { Store, Copy };
+
+// Opens `file` and reads every value. A Store connection (read-write, created when missing,
+// probed for writing) is handed over in `kept`; a Copy is only read. Every statement ends
+// before the connection closes, on every path.
+Outcome OpenFile(const fs::path& file, Use use, sqlite3*& kept, std::map<std::string, PrefsStore::Value>& values) {
+  const int flags = SQLITE_OPEN_READWRITE | (use == Use::Store ? SQLITE_OPEN_CREATE : 0);
+  sqlite3* db = nullptr;
+  Outcome o;
+  if (int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr); rc != SQLITE_OK) {
+    o = Failed(db, rc, "cannot open preference store");
+  } else {
+    // Another process (a tool) may hold the file for a moment.
+    sqlite3_busy_timeout(db, 2000);
+    if (use == Use::Store) Exec(db, "PRAGMA synchronous=FULL");
+    o = CheckSchema(db, use == Use::Store);
+    if (o.problem == Problem::None) o = QuickCheck(db);
+    if (o.problem == Problem::None && use == Use::Store) o = ProbeWrite(db);
+    if (o.problem == Problem::None) o = ReadValues(db, values);
+  }
+  if (o.problem == Problem::None && use == Use::Store) {
+    kept = db;
+  } else {
+    if (o.problem != Problem::None) values.clear();
+    sqlite3_close(db);
+  }
+  return o;
+}
+
+// A copy of a store with its journal or log in a new private folder, where SQLite may roll
+// back or replay them without touching the original; the folder goes with the copy.
+class PrivateCopy {
+ public:
+  ~PrivateCopy() {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+  bool Make(const fs::path& store, std::string& why) {
+    std::error_code ec;
+    std::string dir = (fs::temp_directory_path(ec) / "pipepuzzle-prefs-XXXXXX").string();
+    if (ec || !::mkdtemp(dir.data())) {
+      why = ec ? ec.message() : std::strerror(errno);
+      return false;
+    }
+    dir_ = dir;
+    file_ = dir_ / "prefs.db";
+    const std::pair<fs::path, fs::path> files[] = {{store, file_},
+                                                    {WithSuffix(store, "-journal"), WithSuffix(file_, "-journal")},
+                                                    {WithSuffix(store, "-wal"), WithSuffix(file_, "-wal")}};
+    // A save running meanwhile changes the files under the copy: copy again until they hold still.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      const auto before = Stamps(files);
+      for (const auto& [from, to] : files) {
+        fs::remove(to, ec);
+        if (fs::copy_file(from, to, ec))
+          fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ec);
+        else if (from == store) {
+          why = ec.message();
+          return false;
+        }
+      }
+      if (Stamps(files) == before) break;
+    }
+    return true;
+  }
+  const fs::path& file() const { return file_; }
+
+ private:
+  fs::path dir_, file_;
+
+  template <size_t N>
+  static std::vector<std::pair<uintmax_t, fs::file_time_type>> Stamps(const std::pair<fs::path, fs::path> (&files)[N]) {
+    std::vector<std::pair<uintmax_t, fs::file_time_type>> out;
+    for (const auto& f : files) {
+      std::error_code ec;
+      const auto size = fs::file_size(f.first, ec);
+      out.emplace_back(ec ? 0 : size, fs::last_write_time(f.first, ec));
+    }
+    return out;
+  }
+};
+
+std::string UtcStamp(Clock::WallTime t) {
+  const std::time_t secs = std::chrono::system_clock::to_time_t(t);
+  std::tm tm{};
+  char buf[32];
+  if (!::gmtime_r(&secs, &tm) || !std::strftime(buf, sizeof buf, "%Y%m%d%H%M%S", &tm)) return "00000000000000";
+  return buf;
+}
+
 }  // namespace
 
-PrefsStore::PrefsStore(std::filesystem::path path, Mode mode) : path_(std::move(path)), mode_(mode) {
-  if (!path_.empty()) openOk_ = Open();
+PrefsStore::PrefsStore(std::filesystem::path path, Mode mode, const Clock* clock)
+    : path_(std::move(path)), mode_(mode) {
+  if (!path_.empty()) openOk_ = Open(clock);
 }
 
 PrefsStore::~PrefsStore() {
@@ -53,7 +268,8 @@ const char* PrefsStore::TypeName(const Value& v) {
   }
 }
 
-bool PrefsStore::Fail(const std::string& why) {
+bool PrefsStore::Fail(Problem problem, const std::string& why) {
+  problem_ = problem;
   error_ = why;
   values_.clear();
   if (db_) sqlite3_close(db_);
@@ -61,57 +277,41 @@ bool PrefsStore::Fail(const std::string& why) {
   return false;
 }
 
-bool PrefsStore::Open() {
-  const bool readOnly = mode_ == Mode::ReadOnly;
+bool PrefsStore::Open(const Clock* clock) {
   std::error_code ec;
-  if (!readOnly && path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-  const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-  if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK)
-    return Fail(std::string("cannot open preference store: ") + sqlite3_errmsg(db_));
-  // Another process (a tool) may hold the file for a moment.
-  sqlite3_busy_timeout(db_, 2000);
+  // Neither mode hands a file of another kind to SQLite for writing.
+  if (fs::file_size(path_, ec) > 0 && !ec && !HasDatabaseHeader(path_))
+    return Fail(Problem::NotAStore, "not a preference store: file is not a database");
+  if (mode_ == Mode::ReadOnly) return OpenReadOnly();
 
-  // A database of other tables is somebody else's file: never add ours to it.
-  bool hasTable = false, hasOthers = false;
-  {
-    Stmt q(db_, "SELECT name FROM sqlite_master WHERE type = 'table'");
-    if (!q) return Fail(std::string("not a preference store: ") + sqlite3_errmsg(db_));
-    int rc;
-    while ((rc = sqlite3_step(q.s)) == SQLITE_ROW) {
-      const unsigned char* name = sqlite3_column_text(q.s, 0);
-      if (name && std::string(reinterpret_cast<const char*>(name)) == "prefs") hasTable = true;
-      else hasOthers = true;
-    }
-    if (rc != SQLITE_DONE) return Fail(std::string("not a preference store: ") + sqlite3_errmsg(db_));
+  if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
+  Outcome o = OpenFile(path_, Use::Store, db_, values_);
+  if (o.problem == Problem::Corrupt) {
+    // Kept for whoever wants to look at it; the game goes on with a fresh store.
+    const fs::path base = WithSuffix(path_, ".corrupt-" + UtcStamp(clock ? clock->UtcNow() : std::chrono::system_clock::now()));
+    fs::path aside = base;
+    for (int n = 2; fs::symlink_status(aside, ec).type() != fs::file_type::not_found; ++n)
+      aside = WithSuffix(base, "." + std::to_string(n));
+    fs::rename(path_, aside, ec);
+    if (ec) return Fail(Problem::Corrupt, o.why + "; cannot move it aside as " + aside.string() + ": " + ec.message());
+    for (const char* side : kSideFiles)
+      if (fs::exists(WithSuffix(path_, side), ec)) fs::rename(WithSuffix(path_, side), WithSuffix(aside, side), ec);
+    Log::Error(o.why + ": moved " + path_.string() + " aside as " + aside.string() + " and started a fresh store");
+    o = OpenFile(path_, Use::Store, db_, values_);
   }
-  if (!hasTable) {
-    if (readOnly || hasOthers) return Fail("not a preference store: no prefs table");
-    Exec(db_, "PRAGMA synchronous=FULL");
-    if (!Exec(db_, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"))
-      return Fail(std::string("cannot create preference store: ") + sqlite3_errmsg(db_));
-  } else if (!readOnly) {
-    Exec(db_, "PRAGMA synchronous=FULL");
-  }
+  if (o.problem != Problem::None) return Fail(o.problem, o.why);
+  return true;
+}
 
-  Stmt q(db_, "SELECT key, type, value FROM prefs");
-  if (!q) return Fail(std::string("not a preference store: ") + sqlite3_errmsg(db_));
-  int rc;
-  while ((rc = sqlite3_step(q.s)) == SQLITE_ROW) {
-    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0)),
-                    static_cast<size_t>(sqlite3_column_bytes(q.s, 0)));
-    switch (sqlite3_column_int(q.s, 1)) {
-      case kInt: values_[key] = static_cast<int32_t>(sqlite3_column_int(q.s, 2)); break;
-      case kFloat: values_[key] = static_cast<float>(sqlite3_column_double(q.s, 2)); break;
-      case kString: {
-        const unsigned char* t = sqlite3_column_text(q.s, 2);
-        values_[key] = std::string(t ? reinterpret_cast<const char*>(t) : "",
-                                   static_cast<size_t>(sqlite3_column_bytes(q.s, 2)));
-        break;
-      }
-      default: return Fail("not a preference store: unknown value type of key " + key);
-    }
-  }
-  if (rc != SQLITE_DONE) return Fail(std::string("cannot read preference store: ") + sqlite3_errmsg(db_));
+bool PrefsStore::OpenReadOnly() {
+  std::error_code ec;
+  if (!fs::is_regular_file(path_, ec)) return Fail(Problem::Other, "cannot open preference store: no such file");
+  PrivateCopy copy;
+  std::string why;
+  if (!copy.Make(path_, why)) return Fail(Problem::Other, "cannot read preference store: " + why);
+  sqlite3* none = nullptr;
+  const Outcome o = OpenFile(copy.file(), Use::Copy, none, values_);
+  if (o.problem != Problem::None) return Fail(o.problem, o.why);
   return true;
 }
 
@@ -163,7 +363,7 @@ bool PrefsStore::Save() {
     return true;
   }
   if (!db_ || mode_ == Mode::ReadOnly) {
-    Log::Error("PlayerPrefs.Save failed: " + (db_ ? std::string("the store is read-only") : error_));
+    Log::Error("PlayerPrefs.Save failed: " + (mode_ == Mode::ReadOnly ? std::string("the store is read-only") : error_));
     return false;
   }
   if (dirty_.empty() && deleted_.empty() && !cleared_) return true;

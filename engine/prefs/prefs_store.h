@@ -14,22 +14,32 @@ struct sqlite3;
 
 namespace engine {
 
+class Clock;
+
 class PrefsStore {
  public:
   using Value = std::variant<int32_t, float, std::string>;
 
   enum class Mode { ReadWrite, ReadOnly };
+  // Why a store did not open.
+  enum class Problem { None, NotAStore, Corrupt, Other };
 
-  // An empty path keeps the store in memory only (Save succeeds and writes nothing). ReadOnly
-  // never creates or changes the file (Save fails); a missing file is then an error.
-  explicit PrefsStore(std::filesystem::path path = {}, Mode mode = Mode::ReadWrite);
+  // An empty path keeps the store in memory only (Save succeeds and writes nothing).
+  // ReadWrite runs SQLite's quick check: a store that fails it or cannot be written is moved
+  // aside as "<file name>.corrupt-<UTC yyyyMMddHHmmss>" (wall time of `clock`, else of the
+  // system) with an error line, and a fresh store takes its place. ReadOnly shows the last
+  // committed state through a private copy and never creates or changes a file beside the
+  // store (Save fails); a missing or corrupt file is then an error.
+  explicit PrefsStore(std::filesystem::path path = {}, Mode mode = Mode::ReadWrite, const Clock* clock = nullptr);
   ~PrefsStore();
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
 
-  // False when the file exists but is not a preference store; the store then runs in memory and
-  // never writes over that file. error() says why.
+  // False when the file exists but is not a preference store (exactly the engine's schema), or
+  // could not be opened or moved aside; the store then runs in memory and never writes over
+  // that file. error() and problem() say why.
   bool IsOpen() const { return openOk_; }
+  Problem problem() const { return problem_; }
   // The game's store file under the user's data folder: $PIPEPUZZLE_DATA_DIR, else
   // $XDG_DATA_HOME/pipepuzzle, else ~/.local/share/pipepuzzle; the file is "prefs.db".
   static std::filesystem::path DefaultPath();
@@ -56,14 +66,16 @@ class PrefsStore {
   Mode mode_;
   sqlite3* db_ = nullptr;
   bool openOk_ = true;
+  Problem problem_ = Problem::None;
   std::string error_;
   std::map<std::string, Value> values_;
   std::set<std::string> dirty_, deleted_;
   bool cleared_ = false;
 
   void Set(const std::string& key, Value v);
-  bool Open();
-  bool Fail(const std::string& why);
+  bool Open(const Clock* clock);
+  bool OpenReadOnly();
+  bool Fail(Problem problem, const std::string& why);
 };
 
 // Static facade over the current world's store.

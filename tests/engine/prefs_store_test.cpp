@@ -4,9 +4,14 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+
+#include "engine/core/world.h"
+#include "tests/engine/prefs_fixtures.h"
+#include "tests/foundation/log_capture.h"
 
 namespace {
 
@@ -185,6 +190,159 @@ TEST_F(PrefsStoreTest, ReadOnlyAndForeignDatabases) {
   EXPECT_FALSE(foreign.IsOpen());
   EXPECT_NE(foreign.error().find("not a preference store"), std::string::npos);
   std::filesystem::remove(other);
+}
+
+}  // namespace
+
+// Damage, crashes and other schemas.
+namespace {
+
+namespace fx = prefs_fixtures;
+namespace fs = std::filesystem;
+using Problem = engine::PrefsStore::Problem;
+
+class PrefsStoreFiles : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() / ("prefs_files_" + std::to_string(::getpid()) + "_" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+};
+
+TEST_F(PrefsStoreFiles, ADamagedOrUnwritableStoreIsMovedAsideAndAFreshOneTakesItsPlace) {
+  using namespace std::chrono;
+  for (const auto& damage : fx::kDamage) {
+    SCOPED_TRACE(damage.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto file = dir / "prefs.db";
+    fx::SavedStore(file);
+    fx::Patch(file, damage.offset, damage.bytes);
+    const std::string damaged = fx::Bytes(file);
+    const auto aside = dir / "prefs.db.corrupt-20261227190405";
+    {
+      testutil::LogCapture log;
+      engine::World::Options o;
+      o.prefsPath = file;
+      engine::World world(o);
+      world.clock().SetUtcNow(sys_days{2026y / 12 / 27} + 19h + 4min + 5s);
+      engine::PrefsStore& s = world.prefs();
+      ASSERT_TRUE(s.IsOpen()) << s.error();
+      EXPECT_TRUE(s.values().empty()) << "a fresh store";
+      const auto errors = log.From(file.string());
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_NE(errors[0].find(aside.string()), std::string::npos) << errors[0];
+      // Enough keys to need new pages: the damaged store failed such saves.
+      for (int k = 0; k < 200; ++k) s.SetString("k" + std::to_string(k), std::string(100, 'x'));
+      ASSERT_TRUE(s.Save());
+    }
+    EXPECT_EQ(fx::Bytes(aside), damaged) << "kept as it was";
+    engine::PrefsStore again(file);
+    ASSERT_TRUE(again.IsOpen()) << again.error();
+    EXPECT_EQ(again.values().size(), 200u);
+    EXPECT_FALSE(fs::exists(dir / "prefs.db.corrupt-20261227190405.2")) << "the fresh store passes";
+  }
+}
+
+TEST_F(PrefsStoreFiles, ReadOnlyViewsShowTheLastCommitAndChangeNoFile) {
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path& dir);
+    std::map<std::string, engine::PrefsStore::Value> want;
+  } cases[] = {
+      {"a hot journal left by a crash", [](const fs::path& d) { fx::CrashedMidSave(d); }, fx::kSaved},
+      {"commits still in the write-ahead log", [](const fs::path& d) { fx::StoreWithLog(d / "prefs.db"); }, fx::kInLog},
+      {"a write-ahead-log store closed cleanly",
+       [](const fs::path& d) {
+         fx::SavedStore(d / "prefs.db");
+         fx::Sql(d / "prefs.db", "PRAGMA journal_mode=WAL; UPDATE prefs SET value = 2 WHERE key = 'a'");
+       },
+       fx::kInLog},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    c.make(dir);
+    const auto before = fx::Folder(dir);
+    {
+      engine::PrefsStore ro(dir / "prefs.db", engine::PrefsStore::Mode::ReadOnly);
+      ASSERT_TRUE(ro.IsOpen()) << ro.error();
+      EXPECT_EQ(ro.values(), c.want);
+      EXPECT_EQ(fx::Folder(dir), before) << "while open";
+    }
+    EXPECT_EQ(fx::Folder(dir), before);
+  }
+  // Damage is reported, never repaired or moved.
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fx::SavedStore(dir / "prefs.db");
+  fx::Patch(dir / "prefs.db", fx::kDamage[0].offset, fx::kDamage[0].bytes);
+  const auto before = fx::Folder(dir);
+  engine::PrefsStore ro(dir / "prefs.db", engine::PrefsStore::Mode::ReadOnly);
+  EXPECT_FALSE(ro.IsOpen());
+  EXPECT_EQ(ro.problem(), Problem::Corrupt) << ro.error();
+  EXPECT_EQ(fx::Folder(dir), before);
+}
+
+TEST_F(PrefsStoreFiles, OnlyTheEnginesSchemaIsAStoreInEitherMode) {
+  const auto file = dir / "prefs.db";
+  for (const char* extra : fx::kNotAStore) {
+    SCOPED_TRACE(extra);
+    fs::remove(file);
+    fx::SavedStore(file);
+    fx::Sql(file, extra);
+    const std::string bytes = fx::Bytes(file);
+    for (auto mode : {engine::PrefsStore::Mode::ReadWrite, engine::PrefsStore::Mode::ReadOnly}) {
+      engine::PrefsStore s(file, mode);
+      EXPECT_FALSE(s.IsOpen());
+      EXPECT_EQ(s.problem(), Problem::NotAStore);
+      EXPECT_NE(s.error().find("not a preference store"), std::string::npos) << s.error();
+      s.SetInt("c", 3);
+      EXPECT_FALSE(s.Save()) << "never a save that vanishes";
+    }
+    EXPECT_EQ(fx::Bytes(file), bytes);
+    EXPECT_EQ(fx::Folder(dir).size(), 1u) << "nothing moved aside or left beside it";
+  }
+}
+
+size_t OpenDescriptors() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+TEST_F(PrefsStoreFiles, FailedOpensLeaveNoDescriptorOpen) {
+  // Each fails at another step, several while a statement is prepared.
+  const auto trigger = dir / "trigger.db", badType = dir / "type.db", hugeFloat = dir / "float.db",
+             damaged = dir / "damaged.db", text = dir / "text.db";
+  fx::SavedStore(trigger);
+  fx::Sql(trigger, fx::kNotAStore[0]);
+  fx::SavedStore(badType);
+  fx::Sql(badType, "INSERT INTO prefs VALUES ('odd', 7, 0)");
+  fx::SavedStore(hugeFloat);
+  fx::Sql(hugeFloat, "INSERT INTO prefs VALUES ('huge', 1, 1e300)");
+  fx::SavedStore(damaged);
+  fx::Patch(damaged, fx::kDamage[1].offset, fx::kDamage[1].bytes);
+  { std::ofstream(text) << "plain text, long enough to look like it could have a database header"; }
+  const struct {
+    fs::path file;
+    engine::PrefsStore::Mode mode;
+  } fails[] = {
+      {trigger, engine::PrefsStore::Mode::ReadWrite}, {trigger, engine::PrefsStore::Mode::ReadOnly},
+      {badType, engine::PrefsStore::Mode::ReadWrite}, {badType, engine::PrefsStore::Mode::ReadOnly},
+      {hugeFloat, engine::PrefsStore::Mode::ReadWrite}, {damaged, engine::PrefsStore::Mode::ReadOnly},
+      {text, engine::PrefsStore::Mode::ReadWrite},
+  };
+  const size_t before = OpenDescriptors();
+  for (const auto& f : fails) {
+    for (int i = 0; i < 100; ++i) {
+      engine::PrefsStore s(f.file, f.mode);
+      ASSERT_FALSE(s.IsOpen()) << f.file;
+    }
+    EXPECT_EQ(OpenDescriptors(), before) << f.file;
+  }
 }
 
 }  // namespace

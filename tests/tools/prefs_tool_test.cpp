@@ -5,9 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/prefs/prefs_store.h"
+#include "tests/engine/prefs_fixtures.h"
 
 namespace {
 
@@ -93,6 +97,81 @@ TEST_F(PrefsTool, DefaultStoreIsUnderTheUserDataFolder) {
   auto r = Tool("prefs dump", "PIPEPUZZLE_DATA_DIR=" + dir.string());
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(r.out, "a\tint\t3\n");
+}
+
+TEST_F(PrefsTool, KeysAndTextsAreJsonStrings) {
+  const auto file = dir / "prefs.db";
+  const struct {
+    std::string text, printed;
+  } cases[] = {
+      {"say \"hi\"", "say \\\"hi\\\""},
+      {std::string("\x01\x7f\b\f", 4), "\\u0001\\u007f\\b\\f"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"\xff\xfe", "\\u00ff\\u00fe"},
+      {"over\xc0\xaflong", "over\\u00c0\\u00aflong"},
+      {"half\xe2\x82", "half\\u00e2\\u0082"},
+      {"surrogate\xed\xa0\x80", "surrogate\\u00ed\\u00a0\\u0080"},
+      {"beyond\xf4\x90\x80\x80", "beyond\\u00f4\\u0090\\u0080\\u0080"},
+  };
+  std::string want;
+  {
+    engine::PrefsStore s(file);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      // The key is the text too, behind a number that keeps the order of the cases.
+      s.SetString(std::to_string(i) + cases[i].text, cases[i].text);
+      want += std::to_string(i) + cases[i].printed + "\tstring\t" + cases[i].printed + "\n";
+    }
+    ASSERT_TRUE(s.Save());
+  }
+  auto r = Tool("prefs dump --store " + file.string());
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, want);
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    const auto tab = line.find('\t'), last = line.rfind('\t');
+    for (const auto& field : {line.substr(0, tab), line.substr(last + 1)})
+      EXPECT_NO_THROW(nlohmann::json::parse("\"" + field + "\"")) << field;
+  }
+}
+
+TEST_F(PrefsTool, DumpIsAReadOnlyViewOfTheLastCommit) {
+  namespace fx = prefs_fixtures;
+  const auto file = dir / "prefs.db";
+  const struct {
+    const char* name;
+    void (*make)(const std::filesystem::path& dir);
+    int code;
+    std::string says;
+  } cases[] = {
+      {"a hot journal left by a crash", [](const std::filesystem::path& d) { fx::CrashedMidSave(d); }, 0,
+       "a\tint\t1\nb\tstring\told\n"},
+      {"commits still in the write-ahead log", [](const std::filesystem::path& d) { fx::StoreWithLog(d / "prefs.db"); },
+       0, "a\tint\t2\nb\tstring\told\n"},
+      {"a damaged store",
+       [](const std::filesystem::path& d) {
+         fx::SavedStore(d / "prefs.db");
+         fx::Patch(d / "prefs.db", fx::kDamage[0].offset, fx::kDamage[0].bytes);
+       },
+       2, "is a corrupt preference store"},
+      {"a trigger on the table",
+       [](const std::filesystem::path& d) {
+         fx::SavedStore(d / "prefs.db");
+         fx::Sql(d / "prefs.db", fx::kNotAStore[0]);
+       },
+       2, "is not a preference store"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    c.make(dir);
+    const auto before = fx::Folder(dir);
+    auto r = Tool("prefs dump --store " + file.string());
+    EXPECT_EQ(r.code, c.code) << r.out;
+    if (c.code == 0) EXPECT_EQ(r.out, c.says);
+    else EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    EXPECT_EQ(fx::Folder(dir), before) << "no file created or changed";
+  }
 }
 
 }  // namespace
