@@ -131,7 +131,9 @@ Outcome ReadValues(sqlite3* db, std::map<std::string, PrefsStore::Value>& values
     switch (sqlite3_column_int(q.s, 1)) {
       case kInt: values[key] = static_cast<int32_t>(sqlite3_column_int(q.s, 2)); break;
       case kFloat: {
-        const double d = sqlite3_column_double(q.s, 2);
+        // SQLite keeps a NaN as NULL.
+        const double d = sqlite3_column_type(q.s, 2) == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
+                                                                    : sqlite3_column_double(q.s, 2);
         // Beyond the float range the conversion is undefined; the engine never stores such a value.
         if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
           return {Problem::NotAStore, "not a preference store: key " + key + " holds no float"};
@@ -296,7 +298,8 @@ bool PrefsStore::Open(const Clock* clock) {
     if (ec) return Fail(Problem::Corrupt, o.why + "; cannot move it aside as " + aside.string() + ": " + ec.message());
     for (const char* side : kSideFiles)
       if (fs::exists(WithSuffix(path_, side), ec)) fs::rename(WithSuffix(path_, side), WithSuffix(aside, side), ec);
-    Log::Error(o.why + ": moved " + path_.string() + " aside as " + aside.string() + " and started a fresh store");
+    Log::Error("PlayerPrefs: " + o.why + "; moved " + path_.string() + " aside as " + aside.string() +
+               " and started a fresh store");
     o = OpenFile(path_, Use::Store, db_, values_);
   }
   if (o.problem != Problem::None) return Fail(o.problem, o.why);

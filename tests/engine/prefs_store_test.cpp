@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 
 #include "engine/core/world.h"
@@ -43,6 +45,7 @@ TEST_F(PrefsStoreTest, OnlySavedValuesSurviveAReopen) {
     engine::PrefsStore s(path);
     s.SetInt("kept", 1);
     s.SetString("quote'key\"; DROP TABLE prefs;--", "v");
+    s.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
     ASSERT_TRUE(s.Save());
     s.SetInt("lost", 2);
     s.DeleteKey("kept");
@@ -52,6 +55,7 @@ TEST_F(PrefsStoreTest, OnlySavedValuesSurviveAReopen) {
   EXPECT_EQ(s.GetInt("kept"), 1);
   EXPECT_FALSE(s.HasKey("lost"));
   EXPECT_EQ(s.GetString("quote'key\"; DROP TABLE prefs;--"), "v");
+  EXPECT_TRUE(std::isnan(s.GetFloat("nan"))) << "a NaN is kept as a NaN";
   s.DeleteAll();
   s.SetFloat("f", 0.25f);
   ASSERT_TRUE(s.Save());

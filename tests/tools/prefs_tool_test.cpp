@@ -130,7 +130,7 @@ TEST_F(PrefsTool, KeysAndTextsAreJsonStrings) {
   for (std::string line; std::getline(lines, line);) {
     const auto tab = line.find('\t'), last = line.rfind('\t');
     for (const auto& field : {line.substr(0, tab), line.substr(last + 1)})
-      EXPECT_NO_THROW(nlohmann::json::parse("\"" + field + "\"")) << field;
+      EXPECT_TRUE(nlohmann::json::parse("\"" + field + "\"", nullptr, false).is_string()) << field;
   }
 }
 
