@@ -197,19 +197,28 @@ class PrivateCopy {
     const std::pair<fs::path, fs::path> files[] = {{store, file_},
                                                     {WithSuffix(store, "-journal"), WithSuffix(file_, "-journal")},
                                                     {WithSuffix(store, "-wal"), WithSuffix(file_, "-wal")}};
+    auto stamps = [&] {
+      std::vector<std::pair<uintmax_t, fs::file_time_type>> out;
+      for (const auto& f : files) {
+        const auto size = fs::file_size(f.first, ec);
+        out.emplace_back(ec ? 0 : size, fs::last_write_time(f.first, ec));
+      }
+      return out;
+    };
     // A save running meanwhile changes the files under the copy: copy again until they hold still.
     for (int attempt = 0; attempt < 5; ++attempt) {
-      const auto before = Stamps(files);
+      const auto before = stamps();
       for (const auto& [from, to] : files) {
         fs::remove(to, ec);
-        if (fs::copy_file(from, to, ec))
+        if (fs::copy_file(from, to, ec)) {
           fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, ec);
-        else if (from == store) {
-          why = ec.message();
+        } else if (const std::string error = ec.message(); from == store || fs::exists(from, ec)) {
+          // Without its journal or log the store may read torn.
+          why = from.string() + ": " + error;
           return false;
         }
       }
-      if (Stamps(files) == before) break;
+      if (stamps() == before) break;
     }
     return true;
   }
@@ -217,17 +226,6 @@ class PrivateCopy {
 
  private:
   fs::path dir_, file_;
-
-  template <size_t N>
-  static std::vector<std::pair<uintmax_t, fs::file_time_type>> Stamps(const std::pair<fs::path, fs::path> (&files)[N]) {
-    std::vector<std::pair<uintmax_t, fs::file_time_type>> out;
-    for (const auto& f : files) {
-      std::error_code ec;
-      const auto size = fs::file_size(f.first, ec);
-      out.emplace_back(ec ? 0 : size, fs::last_write_time(f.first, ec));
-    }
-    return out;
-  }
 };
 
 std::string UtcStamp(Clock::WallTime t) {
