@@ -2,6 +2,7 @@
 
 #include "analytics/analytics_helper.h"
 #include "engine/core/application.h"
+#include "engine/core/json_read.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_store.h"
 #include "foundation/data/simple_json_converter.h"
@@ -64,7 +65,7 @@ OrderedJson ToJson(const LogEventBackup& record) {
 LogEventBackup FromJson(const OrderedJson& j) {
   LogEventBackup record;
   record.eventName = j.at("eventName").get<std::string>();
-  record.analyticsType = static_cast<ANALYTICS_TYPE>(j.at("analyticsType").get<int>());
+  record.analyticsType = static_cast<ANALYTICS_TYPE>(engine::JsonAs<int>(j.at("analyticsType")));
   const auto& data = j.at("eventParamData");
   if (data.is_object()) {
     record.eventParamData = std::make_shared<EventParameters::Data>();

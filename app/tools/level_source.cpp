@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/json_read.h"
+
 namespace tools::levels {
 
 namespace {
@@ -50,12 +52,12 @@ class Converter {
     switch (f->cpp_type()) {
       case FieldDescriptor::CPPTYPE_INT32: {
         if (!v.is_number_integer()) return Error(at, "expected an integer");
-        const auto n = v.get<std::int64_t>();
-        if (n < INT32_MIN || n > INT32_MAX) return Error(at, "out of the 32-bit range");
+        const auto n = engine::JsonValueAs<std::int32_t>(v);
+        if (!n) return Error(at, "out of the 32-bit range");
         if (add)
-          r->AddInt32(&m, f, static_cast<std::int32_t>(n));
-        else if (n != 0)  // a default is left out: the reader gives it anyway
-          r->SetInt32(&m, f, static_cast<std::int32_t>(n));
+          r->AddInt32(&m, f, *n);
+        else if (*n != 0)  // a default is left out: the reader gives it anyway
+          r->SetInt32(&m, f, *n);
         return;
       }
       case FieldDescriptor::CPPTYPE_BOOL:
@@ -70,9 +72,9 @@ class Converter {
         if (f->type() == FieldDescriptor::TYPE_BYTES) {
           if (!v.is_array()) return Error(at, "expected an array of cell numbers");
           for (const auto& c : v) {
-            if (!c.is_number_integer() || c.get<std::int64_t>() < 0 || c.get<std::int64_t>() > 255)
-              return Error(at, "cell numbers are integers from 0 to 255");
-            s.push_back(static_cast<char>(c.get<int>()));
+            const auto cell = c.is_number_integer() ? engine::JsonValueAs<std::uint8_t>(c) : std::nullopt;
+            if (!cell) return Error(at, "cell numbers are integers from 0 to 255");
+            s.push_back(static_cast<char>(*cell));
           }
         } else {
           if (!v.is_string()) return Error(at, "expected a string");
@@ -336,14 +338,13 @@ void LoadSources(const std::filesystem::path& src, pb::Data::Root& out, std::vec
     }
     std::stringstream text;
     text << in.rdbuf();
-    Json j;
-    try {
-      j = Json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-      errors.push_back(file.string() + ": " + e.what());
+    std::string why;
+    const auto j = engine::ParseJson<Json>(text.str(), &why);
+    if (!j) {
+      errors.push_back(file.string() + ": " + why);
       continue;
     }
-    AddSource(j, file.filename().string(), out, errors);
+    AddSource(*j, file.filename().string(), out, errors);
   }
 }
 

@@ -26,7 +26,6 @@
 #include "engine/core/scene_description.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
-#include "engine/prefs/prefs_store.h"
 #include "engine/render/camera.h"
 #include "engine/resources/resources.h"
 #include "foundation/core/handler_interfaces.h"
@@ -208,18 +207,12 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
 
   json records = json::object();
   for (auto& lv : root->packs[pack]->levels) {
-    const std::string key = lv->GetKey();
-    Data::LevelRecord r;
-    const std::string saved = engine::PlayerPrefs::GetString(key, "");
-    if (!saved.empty()) {
-      auto parsed = json::parse(saved, nullptr, false);
-      if (parsed.is_object()) {
-        r.isClear = parsed.value("isClear", false);
-        r.isPerfectClear = parsed.value("isPerfectClear", false);
-        r.bestMoveCount = parsed.value("bestMoveCount", 0);
-      }
-    }
-    records[key] = {{"isClear", r.isClear}, {"isPerfectClear", r.isPerfectClear}, {"bestMoveCount", r.bestMoveCount}};
+    // The stored record through the game's own reader: a text it cannot read is a fresh record
+    // and its error line.
+    lv->LoadContext();
+    const Data::LevelRecord& r = lv->record();
+    records[lv->GetKey()] = {
+        {"isClear", r.isClear}, {"isPerfectClear", r.isPerfectClear}, {"bestMoveCount", r.bestMoveCount}};
   }
   json wallet = json::object();
   if (auto* inv = ZarnPlatform::Store::Wallet::inventory())

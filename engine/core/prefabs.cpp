@@ -80,7 +80,7 @@ GameObject* Prefabs::Load(const std::string& name) {
     auto asset = Resources::Load(StoredName(name));
     if (!asset) return nullptr;
     std::string error;
-    auto json = ParseJsonWithPosition(asset->text(), &error);
+    auto json = ParseJson(asset->text(), &error);
     if (!json) {
       Log::Error("Prefab '" + name + "': " + error);
       return nullptr;

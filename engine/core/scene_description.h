@@ -12,18 +12,9 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json_read.h"
 
 namespace engine {
-
-struct TextPosition {
-  int line = 1;
-  int column = 1;
-};
-// Line and column (1-based) of a byte offset of the text; nlohmann reports offsets one past the error.
-TextPosition PositionOfByte(const std::string& text, size_t byte);
-
-// Parses JSON; on failure fills `error` with the reader's message and " on Line:" L "  Col:" C.
-std::optional<nlohmann::json> ParseJsonWithPosition(const std::string& text, std::string* error);
 
 // Component types known to scene descriptions, by name. Process-wide like the classes themselves.
 class ComponentTypes {

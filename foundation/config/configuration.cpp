@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/json_read.h"
 #include "engine/core/world.h"
 
 namespace ZarnModule::ConfigurationSystem {
@@ -89,7 +90,7 @@ std::optional<int> ToInt(const OrderedJson& v) {
 
 std::optional<float> ToFloat(const OrderedJson& v) {
   if (v.is_boolean()) return v.get<bool>() ? 1.0f : 0.0f;
-  if (v.is_number()) return static_cast<float>(v.get<double>());
+  if (v.is_number()) return engine::JsonValueAs<float>(v);
   if (v.is_string()) return ParseNumber<float>(v.get<std::string>());
   return std::nullopt;
 }

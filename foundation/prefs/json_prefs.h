@@ -1,10 +1,12 @@
 #pragma once
 // A JSON value kept under one preference key, and a JSON resource loader. T converts with
-// nlohmann-json (to_json / from_json found by argument lookup).
+// nlohmann-json (to_json / from_json found by argument lookup); bools and numbers only from values
+// that fit T (engine::JsonAs).
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/resources/resources.h"
@@ -28,7 +30,7 @@ class JsonPlayerPrefs {
     const std::string text = engine::PlayerPrefs::GetString(key);
     if (text.empty()) return defaultValue;
     try {
-      cache = nlohmann::json::parse(text).get<T>();
+      cache = engine::JsonAs<T>(nlohmann::json::parse(text));
     } catch (const std::exception& e) {
       engine::Log::Error("JsonPlayerPrefs " + key + " parse failed: " + e.what());
       return defaultValue;
@@ -55,7 +57,7 @@ class JsonTextAssetLoader {
     auto asset = engine::Resources::Load(path);
     if (!asset) return false;
     try {
-      instance = nlohmann::json::parse(asset->text()).get<T>();
+      instance = engine::JsonAs<T>(nlohmann::json::parse(asset->text()));
       return true;
     } catch (const std::exception&) {
       instance = defaultInstance;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/application.h"
+#include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -225,9 +226,9 @@ std::optional<std::string> Text(const nlohmann::json& j, const char* key) {
 PlatformContext::StoreType StoreTypeOf(const nlohmann::json& v) {
   if (v.is_null()) return PlatformContext::StoreType::None;
   if (v.is_number_integer()) {
-    const int n = v.get<int>();
-    if (n < 0 || n > 6) throw std::invalid_argument("storeType " + std::to_string(n) + " is not a store type");
-    return static_cast<PlatformContext::StoreType>(n);
+    const auto n = engine::JsonValueAs<int>(v);
+    if (!n || *n < 0 || *n > 6) throw std::invalid_argument("storeType " + v.dump() + " is not a store type");
+    return static_cast<PlatformContext::StoreType>(*n);
   }
   const std::string name = v.get<std::string>();
   for (int n = 0; n <= 6; ++n)

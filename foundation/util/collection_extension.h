@@ -319,8 +319,8 @@ class EnumAlt {
   }
   ZARN_JSON_RECORD_TEMPLATE
   friend void from_json(const BasicJsonType& j, EnumAlt& e) {
-    e.val = j.value("val", 0);
-    e.name = j.value("name", std::string());
+    e.val = engine::JsonMember(j, "val", 0);
+    e.name = engine::JsonMember(j, "name", std::string());
   }
 
  private:

@@ -209,7 +209,7 @@ std::optional<OmbCommon::SceneGraph> OmbCommon::SceneGraph::Get() {
     return std::nullopt;
   }
   std::string error;
-  auto json = engine::ParseJsonWithPosition(asset->text(), &error);
+  auto json = engine::ParseJson(asset->text(), &error);
   if (!json) {
     engine::Log::Error("SceneGraph: JSON reader parse error: " + error);
     return std::nullopt;

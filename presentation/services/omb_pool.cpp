@@ -227,7 +227,7 @@ std::optional<Pool> LoadAsset() {
   if (!asset) asset = engine::Resources::Load("OmbPoolSetting.asset");
   if (!asset) return std::nullopt;
   std::string error;
-  auto json = engine::ParseJsonWithPosition(asset->text(), &error);
+  auto json = engine::ParseJson(asset->text(), &error);
   if (!json || !json->is_object()) {
     engine::Log::Error("OmbPoolSetting: " + (error.empty() ? std::string("not a JSON object") : error));
     return std::nullopt;

@@ -151,13 +151,21 @@ TEST_F(AnalyticsSessionTest, QuitRequestOnAndroidKeepsSending) {
 }
 
 TEST_F(AnalyticsSessionTest, BrokenBackupIsDroppedWithAnAssertion) {
-  engine::PlayerPrefs::SetString(BackupHandler::ObjectsKey, "[{\"eventName\":");
-  engine::PlayerPrefs::SetString(BackupHandler::ArrayKey, "old");
-  BackupHandler::LoadBackupLogs();
-  EXPECT_TRUE(sent.empty());
-  EXPECT_EQ(log.From("[ASSERT]_LoadBackupLogs_Failed").size(), 1u);
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey(BackupHandler::ObjectsKey));
-  EXPECT_FALSE(engine::PlayerPrefs::HasKey(BackupHandler::ArrayKey));
+  const char* data = R"("eventParamData":{"dict":{},"array":[]})";
+  const std::vector<std::string> broken = {"[{\"eventName\":",
+                                           R"([{"eventName":"e","analyticsType":1e10,)" + std::string(data) + "}]",
+                                           R"([{"eventName":"e","analyticsType":2,"x":1e400}])"};
+  for (const auto& text : broken) {
+    SCOPED_TRACE(text);
+    log.Clear();
+    engine::PlayerPrefs::SetString(BackupHandler::ObjectsKey, text);
+    engine::PlayerPrefs::SetString(BackupHandler::ArrayKey, "old");
+    BackupHandler::LoadBackupLogs();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(log.From("[ASSERT]_LoadBackupLogs_Failed").size(), 1u);
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(BackupHandler::ObjectsKey));
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(BackupHandler::ArrayKey));
+  }
 }
 
 }  // namespace

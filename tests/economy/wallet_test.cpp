@@ -181,6 +181,7 @@ TEST_F(WalletTest, LoadingRules) {
       {R"(["coin",2.5,"hint",3.5])", 2, 4, false},     // halves to even
       {R"({"coin":5})", 0, 3, true},                   // not an array
       {"not json", 0, 3, true},
+      {R"(["coin",1e400,"hint",1])", 0, 3, true},       // a number beyond the double range
       {"", 0, 3, true},
       {R"(["coin",-4])", -4, 3, false},                // a stored negative count stays infinite
       {R"(["coin",4294967296,"hint",1])", 0, 1, false}, // a count beyond 32 bits is skipped

@@ -61,6 +61,29 @@ TEST_F(EngineScenes, DescriptionErrorsNameLineAndColumn) {
   EXPECT_FALSE(SceneManager::Get().LoadScene("bad").IsValid());
 }
 
+TEST_F(EngineScenes, ValuesTheirFieldsCannotHoldAreErrorsNamingTheField) {
+  std::string error;
+  EXPECT_FALSE(SceneManager::Get().RegisterDescription("huge", R"({"objects": [{"layer": 1e400}]})", &error));
+  EXPECT_NE(error.find("Scene description 'huge'"), std::string::npos) << error;
+  EXPECT_NE(error.find("number overflow"), std::string::npos) << error;
+
+  ASSERT_TRUE(SceneManager::Get().RegisterDescription("odd", R"({"objects": [
+    {"name": 7, "layer": 1e10, "components": [{"type": 5}, {"type": "Camera", "depth": 1e300}]},
+    {"name": "far", "position": [1e39, 0, 0]},
+    {"name": "half", "layer": 2.5}]})"));
+  ASSERT_TRUE(SceneManager::Get().LoadScene("odd").isLoaded());
+  const std::vector<std::string> want = {
+      "bad transform of 'GameObject': layer: ", "unknown component type '' on 'GameObject'",
+      "bad fields of Camera on 'GameObject': depth: ", "bad transform of 'far': ", "bad transform of 'half': layer: "};
+  for (const auto& part : want) {
+    bool found = false;
+    for (const auto& e : errors) found = found || e.find(part) != std::string::npos;
+    EXPECT_TRUE(found) << part;
+  }
+  ASSERT_NE(world.Find("far"), nullptr);
+  EXPECT_EQ(world.Find("far")->transform().localPosition.x, 0.0f);
+}
+
 TEST_F(EngineScenes, SingleLoadReplacesTheSceneButKeepsSurvivorsAndRunsHooksInOrder) {
   auto& sm = SceneManager::Get();
   ASSERT_TRUE(sm.RegisterDescription("menu", kTwoRoots));

@@ -60,7 +60,7 @@ TEST_F(ConfigurationTest, ValuesConvertToTheRequestedType) {
   WriteResource(R"({"StoreupdateTimeoutSeconds": 12, "storeupdatechecker_autoinit": "false", "half": 2.5,
                     "oddhalf": 3.5, "neg": -2.5, "num": "42", "flag": 1, "yes": " True ", "pi": 3.25,
                     "big": 3000000000, "text": "a b", "on": true, "f": "1.5e1", "bad": "12x", "nul": null,
-                    "nested": {"a": 1}, "list": [1]})");
+                    "nested": {"a": 1}, "list": [1], "huge": 1e39})");
   EXPECT_EQ(Configuration::Get<float>("StoreupdateTimeoutSeconds", -1.0f), 12.0f);
   EXPECT_FALSE(Configuration::Get<bool>("storeupdatechecker_autoinit", true));
   struct IntCase {
@@ -81,6 +81,7 @@ TEST_F(ConfigurationTest, ValuesConvertToTheRequestedType) {
   EXPECT_EQ(Configuration::Get<std::string>("num", ""), "42");
   EXPECT_EQ(Configuration::Get<std::string>("nested", "d"), "d");
   EXPECT_EQ(Configuration::Get<float>("list", 0.5f), 0.5f);
+  EXPECT_EQ(Configuration::Get<float>("huge", 0.5f), 0.5f) << "beyond the float range";
 }
 
 TEST_F(ConfigurationTest, NullGivesDefaultAndOneLineNamingTheType) {
@@ -107,10 +108,12 @@ TEST_F(ConfigurationTest, UnsupportedTypeGivesDefaultAndLoadsNothing) {
 }
 
 TEST_F(ConfigurationTest, UnparsableResourceFailsThatLookupAndIsReadAgain) {
-  WriteResource("{\"a\": ");
-  EXPECT_EQ(Configuration::Get<int>("a", 1), 1);
-  EXPECT_EQ(Count("{\"a\": 을 json 역직렬화할 수 없습니다."), 1);
-  EXPECT_FALSE(Configuration::IsLoaded());
+  for (const std::string text : {"{\"a\": 1e400}", "{\"a\": "}) {
+    WriteResource(text);
+    EXPECT_EQ(Configuration::Get<int>("a", 1), 1);
+    EXPECT_EQ(Count(text + "을 json 역직렬화할 수 없습니다."), 1);
+    EXPECT_FALSE(Configuration::IsLoaded());
+  }
   auto failing = Configuration::GetAsync<int>("a", 1);
   world.TickUntil([&] { return failing.IsDone(); }, 10);
   EXPECT_TRUE(failing.IsFaulted()) << "the awaiter receives the failure";

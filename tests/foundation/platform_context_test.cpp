@@ -237,11 +237,12 @@ TEST_F(PlatformContextTest, ConfigurationTableAndStorePredicates) {
     auto t = ZarnPlatform::Core::ConfigurationTable::FromJson(c.json);
     EXPECT_EQ(t.storeType, c.store) << c.json;
   }
-  EXPECT_THROW(ZarnPlatform::Core::ConfigurationTable::FromJson(R"({"storeType": "Nowhere"})"), std::exception);
+  for (const char* bad : {R"({"storeType": "Nowhere"})", R"({"storeType": 4294967297})"})
+    EXPECT_THROW(ZarnPlatform::Core::ConfigurationTable::FromJson(bad), std::exception) << bad;
 }
 
 TEST(PlatformContextConfiguration, MissingOrBrokenResourceGivesTheEmptyTable) {
-  for (const char* content : {static_cast<const char*>(nullptr), "{ not json"}) {
+  for (const char* content : {static_cast<const char*>(nullptr), "{ not json", R"({"storeType": 1e400})"}) {
     const auto root = testutil::TempFolder("config_missing");
     if (content) std::ofstream(root / "zarnplatform.configuration") << content;
     testutil::LogCapture log;

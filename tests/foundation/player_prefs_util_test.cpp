@@ -103,6 +103,12 @@ TEST(JsonPrefs, KeepsOneValueUnderOneKey) {
   JsonPlayerPrefs<Item> broken("broken");
   EXPECT_EQ(broken.Get({"d", 1}), (Item{"d", 1}));
   EXPECT_EQ(PlayerPrefs::GetString("broken"), "{not json") << "the stored text is kept";
+  for (const char* text : {"1e10", "2.9", "true", "1e400"}) {
+    PlayerPrefs::SetString("number", text);
+    JsonPlayerPrefs<int> number("number");
+    EXPECT_EQ(number.Get(-1), -1) << text;
+    EXPECT_EQ(PlayerPrefs::GetString("number"), text);
+  }
 }
 
 TEST(CsvFile, ReaderCases) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,21 @@ struct Note {
 };
 ZARN_JSON_RECORD(Note, text, count)
 
+struct Widths {
+  std::int8_t small = 0;
+  std::uint16_t port = 0;
+  std::int64_t big = 0;
+  std::uint32_t flags = 0;
+  float ratio = 0;
+  std::string name;
+};
+ZARN_JSON_RECORD(Widths, small, port, big, flags, ratio, name)
+
+struct Notes {
+  std::vector<Note> notes;
+};
+ZARN_JSON_RECORD(Notes, notes)
+
 template <class R>
 struct Holder : ContextHolder<R> {
   std::string key;
@@ -56,6 +72,20 @@ class SavedRecordsTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::Log::SetSink(nullptr);
+  }
+  // The stored text reads as no R: a fresh record, an error line naming the key and the
+  // member, and the text left in place.
+  template <class R>
+  void ExpectUnreadable(const std::string& text, const std::string& member) {
+    SCOPED_TRACE(text);
+    lines.clear();
+    engine::PlayerPrefs::SetString("bad", text);
+    Holder<R> holder("bad");
+    EXPECT_FALSE(holder.LoadContext());
+    EXPECT_EQ(OrderedJson(holder.record()), OrderedJson(R{}));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "key bad"));
+    EXPECT_TRUE(Logged(engine::LogType::Error, member + ": ")) << "the line names " << member;
+    EXPECT_EQ(engine::PlayerPrefs::GetString("bad"), text);
   }
   bool Logged(engine::LogType type, const std::string& part) const {
     for (auto& [t, text] : lines)
@@ -125,6 +155,51 @@ TEST_F(SavedRecordsTest, UnreadableStoredTextGivesFreshRecordAndStaysUntilSaved)
     level.SaveContext();
     EXPECT_EQ(engine::PlayerPrefs::GetString("bad"), R"({"isClear":false,"isPerfectClear":false,"bestMoveCount":0})");
   }
+}
+
+TEST_F(SavedRecordsTest, MemberThatDoesNotFitItsFieldMakesTheRecordUnreadable) {
+  const std::pair<const char*, const char*> level[] = {
+      {R"({"isClear":true,"bestMoveCount":1e10})", "bestMoveCount"},
+      {R"({"bestMoveCount":2.9})", "bestMoveCount"},
+      {R"({"bestMoveCount":2147483648})", "bestMoveCount"},
+      {R"({"bestMoveCount":-2147483649})", "bestMoveCount"},
+      {R"({"bestMoveCount":18446744073709551615})", "bestMoveCount"},
+      {R"({"bestMoveCount":true})", "bestMoveCount"},
+      {R"({"bestMoveCount":"3"})", "bestMoveCount"},
+      {R"({"isClear":1})", "isClear"},
+      {R"({"isPerfectClear":"true"})", "isPerfectClear"},
+  };
+  for (const auto& [text, member] : level) ExpectUnreadable<Data::LevelRecord>(text, member);
+
+  const std::pair<const char*, const char*> widths[] = {
+      {R"({"small":128})", "small"},           {R"({"small":-129})", "small"},
+      {R"({"port":-1})", "port"},              {R"({"port":65536})", "port"},
+      {R"({"big":9223372036854775808})", "big"}, {R"({"big":1e19})", "big"},
+      {R"({"flags":4294967296})", "flags"},    {R"({"flags":0.5})", "flags"},
+      {R"({"ratio":1e39})", "ratio"},          {R"({"ratio":false})", "ratio"},
+      {R"({"name":7})", "name"},
+  };
+  for (const auto& [text, member] : widths) ExpectUnreadable<Widths>(text, member);
+  ExpectUnreadable<Notes>(R"({"notes":[{"count":1},{"count":1.5}]})", "notes.count");
+}
+
+TEST_F(SavedRecordsTest, MembersAtTheEdgesOfTheirFieldsRead) {
+  engine::PlayerPrefs::SetString(
+      "edges", R"({"small":-128,"port":65535,"big":-9223372036854775808,"flags":4294967295,"ratio":2,"name":"n"})");
+  Holder<Widths> edges("edges");
+  ASSERT_TRUE(edges.LoadContext());
+  EXPECT_EQ(edges.record().small, -128);
+  EXPECT_EQ(edges.record().port, 65535);
+  EXPECT_EQ(edges.record().big, INT64_MIN);
+  EXPECT_EQ(edges.record().flags, 4294967295u);
+  EXPECT_EQ(edges.record().ratio, 2.0f);
+
+  // An integral number written with a fraction or an exponent is still that integer.
+  engine::PlayerPrefs::SetString("whole", R"({"bestMoveCount":1.2e3,"isClear":true})");
+  Data::Level whole;
+  whole.key = "whole";
+  ASSERT_TRUE(whole.LoadContext());
+  EXPECT_EQ(whole.record().bestMoveCount, 1200);
 }
 
 TEST_F(SavedRecordsTest, KeylessHolderLoadsFreshRecordAndRefusesToSave) {

@@ -215,6 +215,9 @@ TEST_F(LevelsToolTest, BuildRefusesMalformedSources) {
     const char* reason;
   } cases[] = {
       {"not JSON", "{", "parse error"},
+      {"number beyond the double range", R"({"name": "p", "num": 1e400, "levels": []})", "number overflow"},
+      {"integer beyond 64 bits signed", R"({"name": "p", "num": 18446744073709551615, "levels": []})",
+       "src.json: num: out of the 32-bit range"},
       {"unknown field", R"({"name": "p", "levels": [{"num": 0, "widht": 3}]})",
        "src.json: levels[0].widht: unknown field"},
       {"wrong type", R"({"name": "p", "onSale": 1, "levels": []})",

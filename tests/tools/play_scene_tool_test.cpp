@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/prefs/prefs_store.h"
 #include "puzzle/data/level_data.pb.h"
 #include "puzzle/logic/logic_script.h"
 
@@ -27,19 +28,23 @@ std::string ReadFile(const fs::path& p) {
 
 struct ToolRun {
   int code = -1;
-  std::string last;
+  std::string last, err;
 };
 
 ToolRun PlayScene(const fs::path& store, const std::string& script, const std::string& extra = "") {
   const fs::path out = fs::temp_directory_path() / ("pp_scene_" + std::to_string(::getpid()) + ".out");
+  const fs::path err = fs::temp_directory_path() / ("pp_scene_" + std::to_string(::getpid()) + ".err");
   const std::string cmd = "'" + std::string(PP_TOOLS_BIN) + "' play '" + kResource.string() + "' 1 0 --scene --store '" +
-                          store.string() + "' --script '" + script + "' " + extra + " >'" + out.string() + "' 2>/dev/null";
+                          store.string() + "' --script '" + script + "' " + extra + " >'" + out.string() + "' 2>'" +
+                          err.string() + "'";
   const int status = std::system(cmd.c_str());
   ToolRun r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::istringstream in(ReadFile(out));
   for (std::string line; std::getline(in, line);) r.last = line;
+  r.err = ReadFile(err);
   fs::remove(out);
+  fs::remove(err);
   return r;
 }
 
@@ -83,6 +88,33 @@ TEST(PlaySceneTool, SceneNeedsAStoreAndWellFormedTokens) {
   const fs::path store = fs::temp_directory_path() / ("pp_scene_bad_" + std::to_string(::getpid()) + ".db");
   EXPECT_EQ(PlayScene(store, "d0 x9").code, 2);
   EXPECT_EQ(PlayScene(store, "hint").code, 2) << "the scene takes touches and waits only";
+  fs::remove(store);
+}
+
+TEST(PlaySceneTool, StoredRecordsAreReadByTheGamesReader) {
+  pb::Data::Root root;
+  ASSERT_TRUE(root.ParseFromString(ReadFile(kResource)));
+  const auto& levels = root.packs(1).levels();
+  ASSERT_GE(levels.size(), 3);
+  const fs::path store = fs::temp_directory_path() / ("pp_scene_records_" + std::to_string(::getpid()) + ".db");
+  fs::remove(store);
+  {
+    engine::PrefsStore s(store);
+    s.SetString(levels[0].key(), R"({"isClear":1})");
+    s.SetString(levels[1].key(), R"({"bestMoveCount":1e10})");
+    s.SetString(levels[2].key(), R"({"isClear":true,"isPerfectClear":false,"bestMoveCount":9})");
+    ASSERT_TRUE(s.Save());
+  }
+  const ToolRun run = PlayScene(store, "w1", "--json");
+  ASSERT_EQ(run.code, 0) << run.err;
+  const auto out = nlohmann::json::parse(run.last);
+  const nlohmann::json fresh = {{"isClear", false}, {"isPerfectClear", false}, {"bestMoveCount", 0}};
+  EXPECT_EQ(out["records"][levels[0].key()], fresh);
+  EXPECT_EQ(out["records"][levels[1].key()], fresh);
+  EXPECT_EQ(out["records"][levels[2].key()],
+            (nlohmann::json{{"isClear", true}, {"isPerfectClear", false}, {"bestMoveCount", 9}}));
+  EXPECT_NE(run.err.find("key " + levels[0].key()), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("bestMoveCount: "), std::string::npos) << run.err;
   fs::remove(store);
 }
 
