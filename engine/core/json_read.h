@@ -5,6 +5,7 @@
 // The library's own number conversions cast unchecked (1e10 or 2.9 into an int), so readers
 // convert values with JsonAs / JsonMember, which take only values that fit the target type.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
