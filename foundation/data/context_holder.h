@@ -3,6 +3,7 @@
 // installed JsonFileSystem). The record is read on first access and written only on SaveContext.
 // Every live holder is listed in ContextPool, so all records can be reloaded or saved at once.
 // The pool is the current world's; a holder made with no world current is in no pool.
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,12 +39,15 @@ class ContextHolderBase {
 
  private:
   friend class ContextPool;
+  friend struct detail::HolderList;
   // The pool the holder joined; it may end (with its world) before the holder does.
   std::weak_ptr<detail::HolderList> pool_;
+  // Where the holder is listed in its pool, so that leaving it takes constant time.
+  std::size_t slot_ = 0;
 };
 
 // Every constructed holder in construction order; a holder leaves the list when it is
-// destroyed or the pool is reset.
+// destroyed or the pool is reset. Joining and leaving take constant time (amortized).
 class ContextPool {
  public:
   static void Reset();

@@ -66,9 +66,10 @@ class Walker {
       in_.Skip(len);
       return b;
     }
-    Bytes b(static_cast<std::size_t>(len));
-    if (len > 0 && !in_.ReadRaw(b.data(), len)) FailField(name, "truncated value");
-    return b;
+    // Grows with the bytes that arrive rather than sizing for the declared length.
+    std::string s;
+    if (!in_.ReadString(&s, len)) FailField(name, "truncated value");
+    return Bytes(s.begin(), s.end());
   }
 
   // Appends one bytes value; the first value of a run sizes the array for the whole run, which
@@ -100,7 +101,7 @@ class Walker {
   template <class F>
   void Message(const char* name, F&& read) {
     Expect(name, kLengthDelimited);
-    const int len = Length(name, true);
+    const int len = Length(name);
     const auto limit = in_.PushLimit(len);
     read();
     in_.PopLimit(limit);
@@ -147,17 +148,16 @@ class Walker {
     return v;
   }
 
-  // A value's length. Strings and bytes need no bound here (their read fails when cut short);
-  // a nested message does, since a limit past the enclosing one would be clipped silently.
-  int Length(const char* name, bool bounded = false) {
+  // A value's length, checked against the bytes left before anything is sized by it: a
+  // nested message or packed run past the enclosing limit would otherwise be clipped silently,
+  // and a string or bytes value would be allocated at a length the input does not hold.
+  int Length(const char* name) {
     std::uint32_t len = 0;
     if (!in_.ReadVarint32(&len)) FailField(name, "truncated or malformed length");
     if (len > static_cast<std::uint32_t>(INT_MAX)) FailField(name, "length out of range");
-    if (bounded) {
-      const int left = in_.BytesUntilLimit();
-      if (left >= 0 && len > static_cast<std::uint32_t>(left))
-        FailField(name, "truncated value (length " + std::to_string(len) + ")");
-    }
+    const int left = in_.BytesUntilLimit();
+    if (left >= 0 && len > static_cast<std::uint32_t>(left))
+      FailField(name, "truncated value (length " + std::to_string(len) + ")");
     return static_cast<int>(len);
   }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,35 @@ TEST_F(SavedRecordsTest, PoolListsLiveHoldersInConstructionOrder) {
     EXPECT_EQ(ContextPool::list().size(), 7u) << "a holder added twice is listed twice";
   }
   EXPECT_TRUE(ContextPool::list().empty()) << "destroyed holders leave the pool";
+}
+
+TEST_F(SavedRecordsTest, HoldersLeavingKeepTheOthersInOrder) {
+  std::vector<std::unique_ptr<Level>> levels;
+  for (int i = 0; i < 9; ++i) levels.push_back(std::make_unique<Level>("l" + std::to_string(i)));
+  for (int i : {0, 4, 5, 6, 8}) levels[i].reset();  // enough to squeeze the gaps out
+  Level moved(std::move(*levels[3]));
+  levels[3].reset();
+  levels[7].reset();  // listed further down before the squeeze
+  Level late("late");
+  std::vector<std::string> keys;
+  for (auto* h : ContextPool::list()) keys.push_back(h->GetKey());
+  EXPECT_EQ(keys, (std::vector<std::string>{"l1", "l2", "l3", "late"}));
+  EXPECT_EQ(ContextPool::list()[2], &moved);
+}
+
+TEST_F(SavedRecordsTest, ManyHoldersLeaveThePoolOneAtATime) {
+  // A linear search per removal made unwinding this many holders take many seconds.
+  for (bool lastFirst : {false, true}) {
+    SCOPED_TRACE(lastFirst ? "last first" : "first first");
+    std::vector<std::unique_ptr<Level>> levels(200000);
+    for (auto& l : levels) l = std::make_unique<Level>();
+    ASSERT_EQ(ContextPool::list().size(), levels.size());
+    if (lastFirst)
+      while (!levels.empty()) levels.pop_back();
+    else
+      for (auto& l : levels) l.reset();
+    EXPECT_TRUE(ContextPool::list().empty());
+  }
 }
 
 TEST_F(SavedRecordsTest, ResourceFileSystemKeepsRecordsInPreferencesAndRefusesWrites) {

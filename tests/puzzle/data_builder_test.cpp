@@ -246,12 +246,29 @@ TEST_F(DataBuilderTest, MalformedDataFailsTheRead) {
       {"truncated string", Hex("0a 05 a2 06 05 61"), "truncated"},
       {"truncated varint", Hex("12 02 08 80"), "Data.Package: num (field 1): truncated"},
       {"message longer than its parent", Hex("12 03 62 09 10"), "Data.Package: levels (field 12): truncated"},
+      // Lengths are checked before anything is sized by them: this one would ask for 2 GiB.
+      {"bytes longer than the data", Hex("12 08 62 06 22 ff ff ff ff 07"),
+       "Data.Level: flows (field 4): truncated value (length 2147483647)"},
+      {"string longer than the data", Hex("12 04 12 04 61 62"),
+       "Data.Package: name (field 2): truncated value (length 4)"},
+      {"packed run longer than its message", Hex("12 05 62 03 32 05 01"),
+       "Data.Level: blocks (field 6): truncated value (length 5)"},
       {"field number 0", Hex("00"), "Data.Root: invalid or truncated field header"},
       {"truncated header", Hex("80"), "invalid or truncated field header"},
       {"unknown field with wire type 7", Hex("12 02 fa 01"), "Data.Package"},
       {"stray end group", Hex("24"), "Data.Root: malformed unknown field 4"},
   };
   for (auto& c : cases) EXPECT_THAT(ReadError(c.root), HasSubstr(c.error)) << c.name;
+}
+
+TEST_F(DataBuilderTest, FailedReadOfManyLevelsUnwindsEveryHolder) {
+  // A pack of 200,000 empty levels, then a bool that fails the read: every holder leaves the
+  // pool again, one at a time (a linear search per holder made this take many seconds).
+  std::string pack;
+  for (int i = 0; i < 200000; ++i) pack += Hex("62 00");
+  const std::string root = Wire().Message(2, Wire().Raw(pack).Varint(9, 2)).str();
+  EXPECT_THAT(ReadError(root), HasSubstr("Data.Package: onSale (field 9): boolean value 2"));
+  EXPECT_TRUE(ContextPool::list().empty());
 }
 
 TEST_F(DataBuilderTest, NumbersUseTheSignedVarintEncoding) {
