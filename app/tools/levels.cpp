@@ -1,11 +1,13 @@
 // pipepuzzle-tools levels dump FILE | levels build SRC_DIR_OR_JSON OUT.bin
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 #include "app/tools/level_source.h"
 #include "app/tools/tools.h"
@@ -21,6 +23,79 @@ int Usage() {
                "usage: pipepuzzle-tools levels dump FILE\n       pipepuzzle-tools levels build "
                "SRC_DIR_OR_JSON OUT.bin\n");
   return 2;
+}
+
+// Bytes in the sequence that starts s: 1 to 4 for well-formed UTF-8, 0 for anything else.
+std::size_t Utf8SequenceLength(std::string_view s) {
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned c = at(0);
+  if (c < 0x80) return 1;
+  std::size_t n = 0;
+  unsigned lo = 0x80, hi = 0xbf;  // the second byte's range, narrower where overlongs or surrogates lie
+  if (c >= 0xc2 && c <= 0xdf) {
+    n = 2;
+  } else if (c >= 0xe0 && c <= 0xef) {
+    n = 3;
+    if (c == 0xe0) lo = 0xa0;
+    if (c == 0xed) hi = 0x9f;
+  } else if (c >= 0xf0 && c <= 0xf4) {
+    n = 4;
+    if (c == 0xf0) lo = 0x90;
+    if (c == 0xf4) hi = 0x8f;
+  } else {
+    return 0;
+  }
+  if (s.size() < n || at(1) < lo || at(1) > hi) return 0;
+  for (std::size_t k = 2; k < n; ++k)
+    if (at(k) < 0x80 || at(k) > 0xbf) return 0;
+  return n;
+}
+
+// Error lines quote source text; control characters and bytes that are not UTF-8 are written as
+// \xHH (a backslash doubled) so that no raw input byte reaches the terminal.
+std::string Printable(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t n = Utf8SequenceLength(s.substr(i));
+    const bool c1Control = c == 0xc2 && n == 2 && static_cast<unsigned char>(s[i + 1]) < 0xa0;
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (n == 0 || c < 0x20 || c == 0x7f || c1Control) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out.append(s.substr(i, n));
+      i += n;
+      continue;
+    }
+    ++i;
+  }
+  return out;
+}
+
+// The path with its links resolved, as far as it exists, and no trailing separator.
+std::filesystem::path Resolved(const std::filesystem::path& p, std::error_code& ec) {
+  auto r = std::filesystem::weakly_canonical(p, ec);
+  return r.has_filename() ? r : r.parent_path();
+}
+
+// Why OUT may not be written (the rename would replace the source or a file in its folder);
+// empty when it may.
+std::string OutputClash(const std::filesystem::path& src, const std::filesystem::path& out) {
+  std::error_code ec;
+  const auto s = Resolved(src, ec);
+  if (!ec) {
+    const auto o = Resolved(out, ec);
+    if (!ec) {
+      if (o == s) return "is the source";
+      if (std::filesystem::is_directory(s, ec) && std::mismatch(s.begin(), s.end(), o.begin(), o.end()).first == s.end())
+        return "lies inside the source folder";
+      return {};
+    }
+  }
+  return "cannot be told apart from the source (" + ec.message() + ")";
 }
 
 int Dump(const std::string& file) {
@@ -45,13 +120,19 @@ int Dump(const std::string& file) {
 }
 
 int Build(const std::string& src, const std::string& out) {
+  if (const std::string clash = OutputClash(src, out); !clash.empty()) {
+    std::fprintf(stderr, "levels build: %s %s %s, nothing written\n", Printable(out).c_str(), clash.c_str(),
+                 Printable(src).c_str());
+    return 2;
+  }
   pb::Data::Root root;
   std::vector<std::string> errors;
   levels::LoadSources(src, root, errors);
   if (errors.empty()) levels::CheckRoot(root, errors);
   if (!errors.empty()) {
-    for (const auto& e : errors) std::fprintf(stderr, "levels build: %s\n", e.c_str());
-    std::fprintf(stderr, "levels build: refused %s, %s not written\n", src.c_str(), out.c_str());
+    for (const auto& e : errors) std::fprintf(stderr, "levels build: %s\n", Printable(e).c_str());
+    std::fprintf(stderr, "levels build: refused %s, %s not written\n", Printable(src).c_str(),
+                 Printable(out).c_str());
     return 2;
   }
   const std::string bytes = root.SerializeAsString();

@@ -1,5 +1,6 @@
 // pipepuzzle-tools play FILE PACK LEVEL --script "..." [--json]: plays a touch script on one level
-// of a level data file, headless, on a manual clock. The tokens are touch_script.h's. By default a
+// of a level data file, headless, on a manual clock. The tokens are touch_script.h's; instead of
+// --script, --script-file FILE reads them from a file ('-': standard input). By default a
 // readable trace; with --json one object a line after each token,
 //   {"token": "...", "lines": [[cells of colour 0], ...], "moves": N, "canUndo": true|false,
 //    "sounds": ["..."], "events": ["..."]}
@@ -11,6 +12,9 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <string>
 
 #include "app/tools/tools.h"
@@ -30,12 +34,29 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pipepuzzle-tools play FILE PACK LEVEL --script \"TOKENS\" [--json]\n"
-    "       pipepuzzle-tools play FILE PACK LEVEL --scene --store PREFS.db --script \"TOKENS\" [--json]\n";
+    "usage: pipepuzzle-tools play FILE PACK LEVEL (--script \"TOKENS\" | --script-file FILE) [--json]\n"
+    "       pipepuzzle-tools play FILE PACK LEVEL --scene --store PREFS.db (--script \"TOKENS\" | --script-file "
+    "FILE) [--json]\n";
 
 bool ToIndex(const std::string& s, int& out) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && end == s.data() + s.size() && out >= 0;
+}
+
+// The whole script file, or standard input for "-"; false when it cannot be read.
+bool ReadScriptFile(const std::string& name, std::string& out) {
+  std::ostringstream text;
+  if (name == "-") {
+    text << std::cin.rdbuf();
+    out = text.str();
+    return !std::cin.bad();
+  }
+  std::error_code ec;
+  std::ifstream in(name, std::ios::binary);
+  if (!in || std::filesystem::is_directory(name, ec)) return false;
+  text << in.rdbuf();
+  out = text.str();
+  return !in.bad();
 }
 
 // A private resources folder holding the file as the level data resource.
@@ -51,13 +72,18 @@ struct TempRoot {
 
 int RunPlay(const Args& args) {
   std::vector<std::string> positional;
-  std::string script;
+  std::string script, scriptFile;
   std::string store;
-  bool haveScript = false, json = false, scene = false;
+  int scripts = 0;
+  bool fromFile = false, json = false, scene = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--script" && i + 1 < args.size()) {
       script = args[++i];
-      haveScript = true;
+      ++scripts;
+    } else if (args[i] == "--script-file" && i + 1 < args.size()) {
+      scriptFile = args[++i];
+      fromFile = true;
+      ++scripts;
     } else if (args[i] == "--scene") {
       scene = true;
     } else if (args[i] == "--store" && i + 1 < args.size()) {
@@ -72,7 +98,7 @@ int RunPlay(const Args& args) {
     }
   }
   int pack = 0, level = 0;
-  if (positional.size() != 3 || !haveScript || !ToIndex(positional[1], pack) || !ToIndex(positional[2], level) ||
+  if (positional.size() != 3 || scripts != 1 || !ToIndex(positional[1], pack) || !ToIndex(positional[2], level) ||
       scene != !store.empty()) {
     std::fprintf(stderr, "%s", kUsage);
     return 2;
@@ -81,6 +107,10 @@ int RunPlay(const Args& args) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     std::fprintf(stderr, "play: %s: no such level data file\n", file.c_str());
+    return 2;
+  }
+  if (fromFile && !ReadScriptFile(scriptFile, script)) {
+    std::fprintf(stderr, "play: %s: the script file cannot be read\n", scriptFile.c_str());
     return 2;
   }
 

@@ -1,4 +1,5 @@
-// pipepuzzle-tools play FILE PACK LEVEL --scene --store PREFS.db --script "..." [--json]: plays
+// pipepuzzle-tools play FILE PACK LEVEL --scene --store PREFS.db --script "..." [--json] (or
+// --script-file FILE instead of --script, read by play.cpp): plays
 // the level inside the play scene on a preference store: entry (from the level list), the
 // touch script (d<cell> m<cell> u w<seconds>), then the level end with its pop-ups. Stand-in
 // pop-ups close by themselves with no result, so a clear ends on the clear pop-up without

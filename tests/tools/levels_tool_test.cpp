@@ -17,6 +17,18 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 using ::testing::HasSubstr;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 struct Result {
   int rc;
   std::string out, err;
@@ -39,10 +51,11 @@ class LevelsToolTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  Result Run(const std::string& args) {
+  // `shell` runs first in the same shell (a resource limit, say).
+  Result Run(const std::string& args, const std::string& shell = "") {
     const auto out = dir_ / "stdout", err = dir_ / "stderr";
-    const std::string cmd =
-        std::string("'") + PP_TOOLS_BIN + "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const std::string cmd = shell + "'" + PP_TOOLS_BIN + "' " + args + " >'" + out.string() + "' 2>'" +
+                            err.string() + "'";
     const int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
   }
@@ -110,6 +123,16 @@ TEST_F(LevelsToolTest, DumpOfMalformedDataFailsWithTheReadersError) {
   }
   EXPECT_EQ(Run("levels dump").rc, 2);
   EXPECT_EQ(Run("levels frobnicate a b").rc, 2);
+}
+
+TEST_F(LevelsToolTest, DumpOfADeclaredLengthPastTheDataFailsUnderAMemoryLimit) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer's reservations exceed any address-space limit";
+  // Ten bytes whose innermost flows value claims 2 GiB; 200 MB of address space is plenty.
+  const auto file = Write("big.bin", std::string("\x12\x08\x62\x06\x22\xff\xff\xff\xff\x07", 10));
+  auto res = Run("levels dump '" + file.string() + "'", "ulimit -v 200000; ");
+  EXPECT_EQ(res.rc, 2);
+  EXPECT_EQ(res.out, "");
+  EXPECT_THAT(res.err, HasSubstr("Data.Level: flows (field 4): truncated value (length 2147483647)"));
 }
 
 TEST_F(LevelsToolTest, BuildThenDumpGivesTheSources) {
@@ -241,6 +264,72 @@ TEST_F(LevelsToolTest, BuildRefusesMalformedSources) {
   }
   EXPECT_EQ(Run("levels build '" + (dir_ / "nothing").string() + "' '" + (dir_ / "o.bin").string() + "'").rc,
             2);
+}
+
+TEST_F(LevelsToolTest, BuildRefusesAnOutputThatWouldReplaceItsSource) {
+  const auto file = LevelSource(Json::parse(R"({"width": 2, "height": 1, "flows": [[0, 1]]})"));
+  const std::string source = ReadFile(file);
+  fs::create_directories(dir_ / "folder");
+  fs::copy_file(file, dir_ / "folder" / "0.json");
+  fs::create_directories(dir_ / "folder2");
+  fs::create_symlink(file, dir_ / "link.json");
+  fs::create_directory_symlink(dir_ / "folder", dir_ / "alias");
+  struct Case {
+    const char* name;
+    fs::path src, out;
+    const char* refusal;  // null: the build goes ahead
+  } cases[] = {
+      {"the source itself", file, file, "is the source"},
+      {"the source through ./", file, dir_ / "." / "src.json", "is the source"},
+      {"the source through ..", file, dir_ / "none" / ".." / "src.json", "is the source"},
+      {"a link to the source", file, dir_ / "link.json", "is the source"},
+      {"a file in the source folder", dir_ / "folder", dir_ / "folder" / "out.bin", "lies inside the source folder"},
+      {"the source folder itself", dir_ / "folder", dir_ / "folder", "is the source"},
+      {"a file under a link to the folder", dir_ / "folder", dir_ / "alias" / "out.bin",
+       "lies inside the source folder"},
+      {"the folder given by its link", dir_ / "alias", dir_ / "folder" / "sub" / "out.bin",
+       "lies inside the source folder"},
+      {"a file beside the source", file, dir_ / "out.bin", nullptr},
+      {"a folder named like the source's", dir_ / "folder", dir_ / "folder2" / "out.bin", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool existed = fs::exists(c.out);
+    const auto res = Run("levels build '" + c.src.string() + "' '" + c.out.string() + "'");
+    if (!c.refusal) {
+      EXPECT_EQ(res.rc, 0) << res.err;
+      continue;
+    }
+    EXPECT_EQ(res.rc, 2);
+    EXPECT_THAT(res.err, HasSubstr(c.refusal));
+    EXPECT_THAT(res.err, HasSubstr("nothing written"));
+    EXPECT_EQ(fs::exists(c.out), existed);
+    EXPECT_EQ(ReadFile(file), source);
+    EXPECT_EQ(ReadFile(dir_ / "folder" / "0.json"), source);
+  }
+}
+
+TEST_F(LevelsToolTest, BuildErrorsEscapeRawInputBytes) {
+  struct Case {
+    const char* name;
+    std::string source;
+    const char* quoted;  // how the error line shows the bytes
+  } cases[] = {
+      {"a control character in a field name", R"({"name": "p", "levels": [{"num": 0, "w\u0001": 3}]})",
+       "levels[0].w\\x01: unknown field"},
+      {"a byte that is not UTF-8", "{\"name\": \"\xff\x1b[2J", "last read: '\"\\xff'"},
+      {"a C1 control and a backslash", R"({"name": "p", "\u0085\\": 1})", "\\xc2\\x85\\\\: unknown field"},
+      {"UTF-8 text is kept", R"({"name": "p", "größe": 1})", "größe: unknown field"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto res = Run("levels build '" + Write("src.json", c.source).string() + "' '" +
+                         (dir_ / "out.bin").string() + "'");
+    EXPECT_EQ(res.rc, 2);
+    EXPECT_THAT(res.err, HasSubstr(c.quoted));
+    for (unsigned char ch : res.err) EXPECT_TRUE(ch >= 0x20 || ch == '\n') << "raw byte " << int(ch);
+    EXPECT_EQ(res.err.find("\xff"), std::string::npos);
+  }
 }
 
 }  // namespace

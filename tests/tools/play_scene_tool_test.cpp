@@ -31,12 +31,14 @@ struct ToolRun {
   std::string last, err;
 };
 
-ToolRun PlayScene(const fs::path& store, const std::string& script, const std::string& extra = "") {
+// `script` is the tokens, or the script file's name when `scriptOption` is --script-file.
+ToolRun PlayScene(const fs::path& store, const std::string& script, const std::string& extra = "",
+                  const std::string& scriptOption = "--script") {
   const fs::path out = fs::temp_directory_path() / ("pp_scene_" + std::to_string(::getpid()) + ".out");
   const fs::path err = fs::temp_directory_path() / ("pp_scene_" + std::to_string(::getpid()) + ".err");
   const std::string cmd = "'" + std::string(PP_TOOLS_BIN) + "' play '" + kResource.string() + "' 1 0 --scene --store '" +
-                          store.string() + "' --script '" + script + "' " + extra + " >'" + out.string() + "' 2>'" +
-                          err.string() + "'";
+                          store.string() + "' " + scriptOption + " '" + script + "' " + extra + " >'" + out.string() +
+                          "' 2>'" + err.string() + "'";
   const int status = std::system(cmd.c_str());
   ToolRun r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -116,6 +118,20 @@ TEST(PlaySceneTool, StoredRecordsAreReadByTheGamesReader) {
   EXPECT_NE(run.err.find("key " + levels[0].key()), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("bestMoveCount: "), std::string::npos) << run.err;
   fs::remove(store);
+}
+
+TEST(PlaySceneTool, AScriptFilePlaysLikeTheArgument) {
+  const std::string base = (fs::temp_directory_path() / ("pp_scene_file_" + std::to_string(::getpid()))).string();
+  const fs::path script = base + ".txt", byArgument = base + "_a.db", byFile = base + "_f.db";
+  std::ofstream(script) << "d0 m1\nm2\tu\n w0.5\n";
+  const ToolRun a = PlayScene(byArgument, "d0 m1 m2 u w0.5", "--json");
+  const ToolRun f = PlayScene(byFile, script.string(), "--json", "--script-file");
+  EXPECT_EQ(a.code, 0) << a.err;
+  EXPECT_EQ(f.code, 0) << f.err;
+  EXPECT_FALSE(a.last.empty());
+  EXPECT_EQ(f.last, a.last);
+  EXPECT_EQ(PlayScene(byFile, (base + "_none.txt"), "--json", "--script-file").code, 2);
+  for (const auto& p : {script, byArgument, byFile}) fs::remove(p);
 }
 
 }  // namespace

@@ -124,6 +124,31 @@ TEST(PlayTool, TheReadableTraceEndsWithTheResult) {
   EXPECT_EQ(r.lines.back(), "cleared: no, moves: 0");
 }
 
+TEST(PlayTool, AScriptFileOrStandardInputPlaysLikeTheArgument) {
+  const std::string base = (fs::temp_directory_path() / ("pp_play_script_" + std::to_string(::getpid()))).string();
+  const fs::path script = base + ".txt";
+  std::ofstream(script) << "d24 m23\nu\tw0.5\n  undo\n";
+  const auto byArgument = Play(Shell(kResource) + " 0 0 --json --script 'd24 m23 u w0.5 undo'");
+  ASSERT_EQ(byArgument.code, 0) << byArgument.err;
+  ASSERT_EQ(byArgument.lines.size(), 6u);
+  for (const std::string& option : {"--script-file " + Shell(script), "--script-file - <" + Shell(script)}) {
+    SCOPED_TRACE(option);
+    const auto r = Play(Shell(kResource) + " 0 0 --json " + option);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.lines, byArgument.lines);
+  }
+
+  // Longer than one argument may be (128 KiB).
+  std::string wait;
+  for (int i = 0; i < 50000; ++i) wait += "w0 ";
+  std::ofstream(script, std::ios::trunc) << wait << "d24 m23 u";
+  const auto r = Play(Shell(kResource) + " 0 0 --json --script-file " + Shell(script));
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.lines.size(), 50004u);
+  EXPECT_EQ(r.lines.back(), "{\"cleared\": false, \"moves\": 1}");
+  fs::remove(script);
+}
+
 TEST(PlayTool, BadScriptsAndArgumentsExitWithTwo) {
   struct Case {
     std::string args, message;
@@ -136,6 +161,9 @@ TEST(PlayTool, BadScriptsAndArgumentsExitWithTwo) {
            {file + " 0 0 --script 'hint9'", "'hint9'"},
            {file + " 0 99 --script 'u'", "no level 99"},
            {file + " 0 0", "usage"},
+           {file + " 0 0 --script u --script-file -", "usage"},
+           {file + " 0 0 --script-file /nonexistent.txt", "/nonexistent.txt: the script file cannot be read"},
+           {file + " 0 0 --script-file /", "the script file cannot be read"},
            {"/nonexistent.bin 0 0 --script 'u'", "no such level data file"},
        }) {
     SCOPED_TRACE(c.args);
