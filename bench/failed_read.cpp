@@ -41,6 +41,12 @@ void BM_FailedReadUnwinding(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
   state.SetComplexityN(static_cast<std::int64_t>(n));
 }
-BENCHMARK(BM_FailedReadUnwinding)->RangeMultiplier(4)->Range(1 << 12, 1 << 20)->Unit(benchmark::kMillisecond)->Complexity();
+// Several runs even of the largest read, so that its first touch of fresh memory does not skew the fit.
+BENCHMARK(BM_FailedReadUnwinding)
+    ->RangeMultiplier(4)
+    ->Range(1 << 12, 1 << 20)
+    ->MinTime(1.0)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace

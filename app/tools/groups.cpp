@@ -13,7 +13,8 @@ const std::vector<ToolGroup>& Groups() {
       {"prefs", "prefs dump [--store FILE]", &RunPrefs},
       {"levels", "levels dump FILE | levels build SRC_DIR_OR_JSON OUT.bin", &RunLevels},
       {"board", "board print FILE PACK LEVEL [--daily YYYY-MM-DD]", &RunBoard},
-      {"play", "play FILE PACK LEVEL [--scene --store PREFS.db] --script \"TOKENS\" [--json]", &RunPlay},
+      {"play", "play FILE PACK LEVEL [--scene --store PREFS.db] (--script \"TOKENS\" | --script-file FILE) [--json]",
+       &RunPlay},
   };
   return groups;
 }

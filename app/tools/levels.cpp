@@ -59,16 +59,17 @@ std::string Printable(std::string_view s) {
     const auto c = static_cast<unsigned char>(s[i]);
     const std::size_t n = Utf8SequenceLength(s.substr(i));
     const bool c1Control = c == 0xc2 && n == 2 && static_cast<unsigned char>(s[i + 1]) < 0xa0;
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (n == 0 || c < 0x20 || c == 0x7f || c1Control) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    } else {
+    if (n > 0 && c >= 0x20 && c != 0x7f && c != '\\' && !c1Control) {
       out.append(s.substr(i, n));
       i += n;
       continue;
+    }
+    if (c == '\\') {
+      out += "\\\\";
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
     }
     ++i;
   }
@@ -84,18 +85,19 @@ std::filesystem::path Resolved(const std::filesystem::path& p, std::error_code& 
 // Why OUT may not be written (the rename would replace the source or a file in its folder);
 // empty when it may.
 std::string OutputClash(const std::filesystem::path& src, const std::filesystem::path& out) {
+  const std::string source = Printable(src.string());
   std::error_code ec;
   const auto s = Resolved(src, ec);
   if (!ec) {
     const auto o = Resolved(out, ec);
     if (!ec) {
-      if (o == s) return "is the source";
+      if (o == s) return "is the source " + source;
       if (std::filesystem::is_directory(s, ec) && std::mismatch(s.begin(), s.end(), o.begin(), o.end()).first == s.end())
-        return "lies inside the source folder";
+        return "lies inside the source folder " + source;
       return {};
     }
   }
-  return "cannot be told apart from the source (" + ec.message() + ")";
+  return "cannot be checked against the source " + source + " (" + ec.message() + ")";
 }
 
 int Dump(const std::string& file) {
@@ -121,8 +123,7 @@ int Dump(const std::string& file) {
 
 int Build(const std::string& src, const std::string& out) {
   if (const std::string clash = OutputClash(src, out); !clash.empty()) {
-    std::fprintf(stderr, "levels build: %s %s %s, nothing written\n", Printable(out).c_str(), clash.c_str(),
-                 Printable(src).c_str());
+    std::fprintf(stderr, "levels build: %s %s, nothing written\n", Printable(out).c_str(), clash.c_str());
     return 2;
   }
   pb::Data::Root root;

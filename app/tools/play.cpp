@@ -34,9 +34,9 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pipepuzzle-tools play FILE PACK LEVEL (--script \"TOKENS\" | --script-file FILE) [--json]\n"
-    "       pipepuzzle-tools play FILE PACK LEVEL --scene --store PREFS.db (--script \"TOKENS\" | --script-file "
-    "FILE) [--json]\n";
+    "usage: pipepuzzle-tools play FILE PACK LEVEL SCRIPT [--json]\n"
+    "       pipepuzzle-tools play FILE PACK LEVEL --scene --store PREFS.db SCRIPT [--json]\n"
+    "SCRIPT: --script \"TOKENS\" or --script-file FILE (- for standard input)\n";
 
 bool ToIndex(const std::string& s, int& out) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -45,15 +45,16 @@ bool ToIndex(const std::string& s, int& out) {
 
 // The whole script file, or standard input for "-"; false when it cannot be read.
 bool ReadScriptFile(const std::string& name, std::string& out) {
-  std::ostringstream text;
-  if (name == "-") {
-    text << std::cin.rdbuf();
-    out = text.str();
-    return !std::cin.bad();
-  }
+  const bool standardInput = name == "-";
   std::error_code ec;
-  std::ifstream in(name, std::ios::binary);
-  if (!in || std::filesystem::is_directory(name, ec)) return false;
+  std::ifstream file;
+  if (!standardInput) {
+    if (std::filesystem::is_directory(name, ec)) return false;
+    file.open(name, std::ios::binary);
+    if (!file) return false;
+  }
+  std::istream& in = standardInput ? std::cin : file;
+  std::ostringstream text;
   text << in.rdbuf();
   out = text.str();
   return !in.bad();
