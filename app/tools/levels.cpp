@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <string_view>
 
 #include "app/tools/level_source.h"
+#include "app/tools/text.h"
 #include "app/tools/tools.h"
 #include "engine/core/world.h"
 #include "puzzle/data/data_builder.h"
@@ -25,43 +25,23 @@ int Usage() {
   return 2;
 }
 
-// Bytes in the sequence that starts s: 1 to 4 for well-formed UTF-8, 0 for anything else.
-std::size_t Utf8SequenceLength(std::string_view s) {
-  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned c = at(0);
-  if (c < 0x80) return 1;
-  std::size_t n = 0;
-  unsigned lo = 0x80, hi = 0xbf;  // the second byte's range, narrower where overlongs or surrogates lie
-  if (c >= 0xc2 && c <= 0xdf) {
-    n = 2;
-  } else if (c >= 0xe0 && c <= 0xef) {
-    n = 3;
-    if (c == 0xe0) lo = 0xa0;
-    if (c == 0xed) hi = 0x9f;
-  } else if (c >= 0xf0 && c <= 0xf4) {
-    n = 4;
-    if (c == 0xf0) lo = 0x90;
-    if (c == 0xf4) hi = 0x8f;
-  } else {
-    return 0;
-  }
-  if (s.size() < n || at(1) < lo || at(1) > hi) return 0;
-  for (std::size_t k = 2; k < n; ++k)
-    if (at(k) < 0x80 || at(k) > 0xbf) return 0;
-  return n;
-}
-
 // Error lines quote source text; control characters and bytes that are not UTF-8 are written as
 // \xHH (a backslash doubled) so that no raw input byte reaches the terminal.
-std::string Printable(std::string_view s) {
+std::string Printable(const std::string& s) {
   std::string out;
   for (std::size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
-    const std::size_t n = Utf8SequenceLength(s.substr(i));
-    const bool c1Control = c == 0xc2 && n == 2 && static_cast<unsigned char>(s[i + 1]) < 0xa0;
-    if (n > 0 && c >= 0x20 && c != 0x7f && c != '\\' && !c1Control) {
-      out.append(s.substr(i, n));
-      i += n;
+    if (c >= 0x80) {
+      const std::size_t n = Utf8Length(s, i);
+      const bool c1Control = n == 2 && c == 0xc2 && static_cast<unsigned char>(s[i + 1]) < 0xa0;
+      if (n > 0 && !c1Control) {
+        out.append(s, i, n);
+        i += n;
+        continue;
+      }
+    } else if (c >= 0x20 && c != 0x7f && c != '\\') {
+      out += static_cast<char>(c);
+      ++i;
       continue;
     }
     if (c == '\\') {
