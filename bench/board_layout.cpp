@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "bench/largest_level.h"
 #include "engine/core/world.h"
 #include "foundation/data/context_holder.h"
 #include "presentation/services/omb_pool.h"
@@ -16,16 +17,7 @@
 
 namespace {
 
-std::shared_ptr<Data::Level> LargestLevel() {
-  auto lv = std::make_shared<Data::Level>();
-  lv->key = "bench.0";
-  lv->width = 16;
-  lv->height = 16;
-  for (int row = 0; row < 16; ++row)
-    lv->flows.push_back({static_cast<std::uint8_t>(row * 16), static_cast<std::uint8_t>(row * 16 + 15)});
-  lv->walls = {{17, 18}, {40, 56}, {100, 101}};
-  return lv;
-}
+using bench::LargestLevel;
 
 struct Scene {
   engine::World world;

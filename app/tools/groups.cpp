@@ -6,6 +6,7 @@ int RunPrefs(const Args& args);
 int RunLevels(const Args& args);
 int RunBoard(const Args& args);
 int RunPlay(const Args& args);
+int RunRender(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -15,6 +16,8 @@ const std::vector<ToolGroup>& Groups() {
       {"board", "board print FILE PACK LEVEL [--daily YYYY-MM-DD]", &RunBoard},
       {"play", "play FILE PACK LEVEL [--scene --store PREFS.db] (--script \"TOKENS\" | --script-file FILE) [--json]",
        &RunPlay},
+      {"render", "render FILE PACK LEVEL --out BOARD.png [--daily YYYY-MM-DD] [--script \"TOKENS\"] [--size WxH]",
+       &RunRender},
   };
   return groups;
 }

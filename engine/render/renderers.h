@@ -1,9 +1,12 @@
 #pragma once
 // Visuals kept as data: the headless back end draws nothing, tests read these fields.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/bounds.h"
 #include "engine/core/clone.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -20,17 +23,41 @@ class Renderer : public Component {
 
 class SpriteRenderer : public Cloneable<SpriteRenderer, Renderer> {
  public:
+  enum class DrawMode { Simple, Sliced };
   std::string spriteName;
   Color color;
+  DrawMode drawMode = DrawMode::Simple;
+  // Sliced: the corners keep this local size while `size` stretches the middle.
+  float sliceBorder = 0.25f;
+  // Drawn instead of the named sprite when set.
+  std::shared_ptr<Texture2D> texture;
 };
 
-class MeshRenderer : public Cloneable<MeshRenderer, Renderer> {};
+// Local vertices with optional uvs and colours (white when absent); three indices a triangle.
+struct Mesh {
+  std::vector<Vector3> vertices;
+  std::vector<Vector2> uv;
+  std::vector<Color> colors;
+  std::vector<int> triangles;
+};
 
-// The engine's built-in text mesh (drawn through a MeshRenderer beside it).
+class MeshRenderer : public Cloneable<MeshRenderer, Renderer> {
+ public:
+  std::shared_ptr<Mesh> mesh;
+  std::shared_ptr<Texture2D> texture;  // none: vertex colours only
+};
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+// The engine's built-in text mesh (drawn through a MeshRenderer beside it). A line is
+// fontSize * characterSize / 10 world units high.
 class TextMesh : public Cloneable<TextMesh> {
  public:
   std::string text;
   Color color;
+  int fontSize = 13;
+  float characterSize = 1;
+  TextAnchor anchor = TextAnchor::UpperLeft;
 };
 
 // The rich-text component's 3D text, with its font asset's name.

@@ -1,0 +1,31 @@
+#pragma once
+// The play scene as the tools stage it: the scene director's screens with the play scene and
+// stand-ins for the other screens and pop-ups (each pop-up records how it was opened and closes
+// itself a few frames later with no result). Shared by `play --scene` and `render`.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "puzzle/logic/touch_script.h"
+
+namespace engine {
+class Camera;
+class World;
+}  // namespace engine
+
+namespace tools {
+
+// The scene takes touches and waits only; a bad token is named on stderr under the tool's name.
+bool SceneTokens(const char* tool, const std::string& script, std::vector<TouchToken>& tokens);
+// Registers the staged screens' component types (process-wide, like the classes).
+void RegisterStageTypes();
+// Registers and loads the staged screens in the current world; false with the reason in error.
+bool LoadStage(std::string& error);
+// Pop-ups opened in the current world so far: [name, params...] each.
+nlohmann::json& Popups();
+// The play scene's camera, or none.
+engine::Camera* PlaySceneCamera();
+// Ticks the frames of that many seconds at 60 frames a second.
+void Frames(engine::World& world, double seconds);
+
+}  // namespace tools

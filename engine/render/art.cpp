@@ -1,0 +1,287 @@
+#include "engine/render/art.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace engine::render {
+
+namespace {
+
+constexpr int kSide = 128;
+
+struct P {
+  float x, y;
+};
+P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
+float Len(P a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+
+// Signed distances in picture units (0..1, y up); negative inside.
+float Segment(P p, P a, P b, float r) {
+  const P pa = p - a, ba = b - a;
+  const float h = std::clamp((pa.x * ba.x + pa.y * ba.y) / (ba.x * ba.x + ba.y * ba.y + 1e-9f), 0.0f, 1.0f);
+  return Len({pa.x - ba.x * h, pa.y - ba.y * h}) - r;
+}
+float Disc(P p, P c, float r) { return Len(p - c) - r; }
+float Ring(P p, P c, float r, float half) { return std::abs(Len(p - c) - r) - half; }
+float RoundBox(P p, P c, P half, float r) {
+  const P q{std::abs(p.x - c.x) - half.x + r, std::abs(p.y - c.y) - half.y + r};
+  const P o{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
+  return Len(o) + std::min(std::max(q.x, q.y), 0.0f) - r;
+}
+float Box(P p, float x0, float y0, float x1, float y1) { return RoundBox(p, {(x0 + x1) / 2, (y0 + y1) / 2}, {(x1 - x0) / 2, (y1 - y0) / 2}, 0); }
+float Star(P p, P c, float r) {
+  // Five points: distance to the star outline as the minimum over its ten edges, signed by a
+  // winding test.
+  std::array<P, 10> v;
+  for (int i = 0; i < 10; ++i) {
+    const float a = static_cast<float>(M_PI / 2 + i * M_PI / 5);
+    const float rr = i % 2 ? r * 0.45f : r;
+    v[i] = {c.x + rr * std::cos(a), c.y + rr * std::sin(a)};
+  }
+  float d = 1e9f;
+  bool inside = false;
+  for (int i = 0, j = 9; i < 10; j = i++) {
+    d = std::min(d, Segment(p, v[j], v[i], 0));
+    if ((v[i].y > p.y) != (v[j].y > p.y) && p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
+      inside = !inside;
+  }
+  return inside ? -d : d;
+}
+
+struct Layer {
+  std::function<float(P)> shape;
+  Color32 color;
+};
+
+Color32 Shade(Color32 c, float f) {
+  auto m = [f](uint8_t v) { return static_cast<uint8_t>(std::clamp(v * f, 0.0f, 255.0f)); };
+  return {m(c.r), m(c.g), m(c.b), c.a};
+}
+Color32 Lighten(Color32 c, float f) {
+  auto m = [f](uint8_t v) { return static_cast<uint8_t>(v + (255 - v) * f); };
+  return {m(c.r), m(c.g), m(c.b), c.a};
+}
+
+// Layers composed bottom to top with anti-aliased edges.
+SDL_Surface* Paint(const std::vector<Layer>& layers) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  for (int y = 0; y < kSide; ++y) {
+    auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+    for (int x = 0; x < kSide; ++x) {
+      const P p{(x + 0.5f) / kSide, 1 - (y + 0.5f) / kSide};
+      float r = 0, g = 0, b = 0, a = 0;  // premultiplied
+      for (const Layer& l : layers) {
+        const float cover = std::clamp(0.5f - l.shape(p) * kSide, 0.0f, 1.0f) * (l.color.a / 255.0f);
+        if (cover <= 0) continue;
+        r = l.color.r / 255.0f * cover + r * (1 - cover);
+        g = l.color.g / 255.0f * cover + g * (1 - cover);
+        b = l.color.b / 255.0f * cover + b * (1 - cover);
+        a = cover + a * (1 - cover);
+      }
+      auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+      uint8_t* px = row + x * 4;
+      px[0] = byte(a > 0 ? r / a : 0);
+      px[1] = byte(a > 0 ? g / a : 0);
+      px[2] = byte(a > 0 ? b / a : 0);
+      px[3] = byte(a);
+    }
+  }
+  return s;
+}
+
+struct Word {
+  std::string_view name;
+  Color32 color;
+};
+// The line palette by colour word, as the game names its pipe sprites.
+constexpr std::array<Word, 16> kPalette{{{"red", {234, 55, 25, 255}},
+                                         {"green", {85, 165, 0, 255}},
+                                         {"deep-blue", {17, 52, 177, 255}},
+                                         {"yellow", {255, 228, 0, 255}},
+                                         {"violet", {130, 35, 170, 255}},
+                                         {"ocean-blue", {0, 141, 206, 255}},
+                                         {"pink", {200, 67, 152, 255}},
+                                         {"orange", {255, 134, 15, 255}},
+                                         {"brown", {165, 65, 1, 255}},
+                                         {"grey", {211, 211, 211, 255}},
+                                         {"dk-grey", {115, 115, 115, 255}},
+                                         {"dk-green", {1, 81, 33, 255}},
+                                         {"lemon-yellow", {183, 184, 82, 255}},
+                                         {"purple", {79, 39, 159, 255}},
+                                         {"mint", {17, 169, 161, 255}},
+                                         {"dk-red", {152, 21, 26, 255}}}};
+
+constexpr Color32 kWhite{255, 255, 255, 255};
+constexpr Color32 kFrame{92, 116, 190, 255};
+constexpr Color32 kGold{250, 196, 40, 255};
+constexpr float kPipe = 0.17f;  // half width of a pipe stroke
+constexpr P kMid{0.5f, 0.5f};
+
+// Pipe pieces in the pose of angle 0: the line runs downwards through the tile.
+std::vector<Layer> Straight(Color32 c) { return {{[](P p) { return Segment(p, {0.5f, -0.2f}, {0.5f, 1.2f}, kPipe); }, c}}; }
+std::vector<Layer> End(Color32 c) {
+  return {{[](P p) { return Segment(p, kMid, {0.5f, 1.2f}, kPipe); }, c},
+          {[](P p) { return Disc(p, kMid, 0.25f); }, c},
+          {[](P p) { return Disc(p, kMid, 0.1f); }, Lighten(c, 0.45f)}};
+}
+std::vector<Layer> Bent(Color32 c) {
+  return {{[](P p) { return std::min(Segment(p, {0.5f, -0.2f}, kMid, kPipe), Segment(p, kMid, {1.2f, 0.5f}, kPipe)); }, c}};
+}
+std::vector<Layer> PipeRing(Color32 c) { return {{[](P p) { return Ring(p, kMid, kPipe, 0.02f); }, Shade(c, 0.7f)}}; }
+std::vector<Layer> Hole(Color32 c) {
+  return {{[](P p) { return Ring(p, kMid, 0.38f, 0.045f); }, c}, {[](P p) { return Disc(p, kMid, 0.27f); }, c}};
+}
+std::vector<Layer> Cavity(Color32 c) { return {{[](P p) { return Disc(p, kMid, 0.3f); }, Shade(c, 0.5f)}}; }
+
+// Name patterns: an exact name, or a prefix followed by a palette colour word.
+struct Pattern {
+  std::string_view prefix;
+  bool coloured;  // the rest of the name is a colour word
+  std::function<std::vector<Layer>(Color32)> draw;
+};
+
+bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+const std::vector<Pattern>& Table() {
+  static const std::vector<Pattern> table = {
+      // Longer prefixes first: "pipe_" would take them all.
+      {"pipe_round-60_", true, Bent},
+      {"pipe_start_", true, End},
+      {"pipe_ring_", true, PipeRing},
+      {"pipe_hole_", true, Hole},
+      {"pipe_", true, Straight},
+      {"hole_", false, [](Color32) { return Cavity({90, 90, 110, 255}); }},
+      // Uncoloured pieces of a fresh tile, white until the line names them.
+      {"bentRing", false, PipeRing},
+      {"endRing", false, PipeRing},
+      {"straight", false, Straight},
+      {"bent", false, Bent},
+      {"end", false, End},
+      {"hole", false, Hole},
+      {"bg_blue", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Box(p, 0, 0, 1, 1); }, kTileBack}}; }},
+      {"bg_dark", false,
+       [](Color32) { return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.12f); }, kTileFloor}}; }},
+      {"floor", false,
+       [](Color32) { return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.47f, 0.47f}, 0.1f); }, kWhite}}; }},
+      {"cover", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Box(p, 0, 0, 1, 1); }, kWhite}}; }},
+      {"block", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.44f, 0.44f}, 0.08f); }, {70, 72, 82, 255}},
+                                   {[](P p) {
+                                      return std::min(Segment(p, {0.25f, 0.25f}, {0.75f, 0.75f}, 0.05f),
+                                                      Segment(p, {0.25f, 0.75f}, {0.75f, 0.25f}, 0.05f));
+                                    },
+                                    {130, 132, 145, 255}}};
+       }},
+      {"hint", false,
+       [](Color32) { return std::vector<Layer>{{[](P p) { return Ring(p, kMid, 0.42f, 0.035f); }, kWhite}}; }},
+      // Walls: bars on the tile's top or right edge.
+      {"wall_up", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Box(p, -0.1f, 0.93f, 1.1f, 1.1f); }, kWall}}; }},
+      {"wall_right", false,
+       [](Color32) { return std::vector<Layer>{{[](P p) { return Box(p, 0.93f, -0.1f, 1.1f, 1.1f); }, kWall}}; }},
+      {"snail_up", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Disc(p, {0.5f, 1}, 0.1f); }, kWall}}; }},
+      {"snail_rightDown", false,
+       [](Color32) { return std::vector<Layer>{{[](P p) { return Disc(p, {1, 0}, 0.1f); }, kWall}}; }},
+      {"snail_right", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Disc(p, {1, 0.5f}, 0.1f); }, kWall}}; }},
+      // Board frame: edges, outer corners, then the inner corner pieces.
+      {"frameRTT", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Box(p, 0.9f, 0.9f, 1, 1); }, kFrame}}; }},
+      {"frameRTR", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Box(p, 0.9f, 0.9f, 1, 1); }, kFrame}}; }},
+      {"frameRBR", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Box(p, 0.9f, 0, 1, 0.1f); }, kFrame}}; }},
+      {"frameRBB", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Box(p, 0.9f, 0, 1, 0.1f); }, kFrame}}; }},
+      {"frameRT", false,
+       [](Color32) { return std::vector<Layer>{{[](P p) { return std::min(Box(p, 0.9f, 0, 1, 1), Box(p, 0, 0.9f, 1, 1)); }, kFrame}}; }},
+      {"frameLT", false,
+       [](Color32) { return std::vector<Layer>{{[](P p) { return std::min(Box(p, 0, 0, 0.1f, 1), Box(p, 0, 0.9f, 1, 1)); }, kFrame}}; }},
+      {"frameLB", false,
+       [](Color32) { return std::vector<Layer>{{[](P p) { return std::min(Box(p, 0, 0, 0.1f, 1), Box(p, 0, 0, 1, 0.1f)); }, kFrame}}; }},
+      {"frameRB", false,
+       [](Color32) { return std::vector<Layer>{{[](P p) { return std::min(Box(p, 0.9f, 0, 1, 1), Box(p, 0, 0, 1, 0.1f)); }, kFrame}}; }},
+      {"frameR", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Box(p, 0.9f, 0, 1, 1); }, kFrame}}; }},
+      {"frameL", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Box(p, 0, 0, 0.1f, 1); }, kFrame}}; }},
+      {"frameT", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Box(p, 0, 0.9f, 1, 1); }, kFrame}}; }},
+      {"frameB", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Box(p, 0, 0, 1, 0.1f); }, kFrame}}; }},
+      // Interface pieces: rounded rectangles with corners that slice at a quarter of the side.
+      {"btn", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {40, 150, 90, 255}},
+                                   {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.46f, 0.43f}, 0.17f); }, {60, 190, 115, 255}}};
+       }},
+      {"button", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {40, 150, 90, 255}},
+                                   {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.46f, 0.43f}, 0.17f); }, {60, 190, 115, 255}}};
+       }},
+      {"popup", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {210, 214, 230, 255}},
+                                   {[](P p) { return RoundBox(p, kMid, {0.46f, 0.46f}, 0.17f); }, {250, 250, 252, 255}}};
+       }},
+      {"panel", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {50, 60, 100, 255}},
+                                   {[](P p) { return RoundBox(p, kMid, {0.46f, 0.46f}, 0.17f); }, {34, 42, 72, 255}}};
+       }},
+      {"coin", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.46f); }, Shade(kGold, 0.8f)},
+                                   {[](P p) { return Disc(p, kMid, 0.38f); }, kGold},
+                                   {[](P p) { return Box(p, 0.45f, 0.27f, 0.55f, 0.73f); }, Shade(kGold, 0.8f)}};
+       }},
+      {"star_off", false,
+       [](Color32) { return std::vector<Layer>{{[](P p) { return Star(p, {0.5f, 0.47f}, 0.48f); }, {90, 95, 115, 255}}}; }},
+      {"star", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Star(p, {0.5f, 0.47f}, 0.48f); }, kGold}}; }},
+      {"lock", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Ring(p, {0.5f, 0.58f}, 0.2f, 0.05f) + (p.y < 0.58f ? 1.0f : 0.0f); }, {200, 200, 210, 255}},
+                                   {[](P p) { return RoundBox(p, {0.5f, 0.35f}, {0.3f, 0.22f}, 0.05f); }, {200, 200, 210, 255}},
+                                   {[](P p) { return Disc(p, {0.5f, 0.37f}, 0.06f); }, {60, 60, 70, 255}}};
+       }},
+      {"icon", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.46f); }, {70, 110, 200, 255}},
+                                   {[](P p) { return Disc(p, kMid, 0.2f); }, kWhite}};
+       }},
+      {"spinner", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Ring(p, kMid, 0.38f, 0.06f) + (p.x > 0.5f && p.y > 0.5f ? 1.0f : 0.0f); }, kWhite}};
+       }},
+  };
+  return table;
+}
+
+}  // namespace
+
+bool PaletteColor(const std::string& word, Color32& out) {
+  for (const Word& w : kPalette)
+    if (w.name == word) {
+      out = w.color;
+      return true;
+    }
+  return false;
+}
+
+SDL_Surface* DrawArt(const std::string& name) {
+  for (const Pattern& pattern : Table()) {
+    if (!StartsWith(name, pattern.prefix)) continue;
+    Color32 c = kWhite;
+    if (pattern.coloured && !PaletteColor(name.substr(pattern.prefix.size()), c)) continue;
+    return Paint(pattern.draw(c));
+  }
+  return nullptr;
+}
+
+SDL_Surface* DrawPlaceholder() {
+  return Paint({{[](P p) { return Box(p, 0, 0, 1, 1); }, {128, 128, 128, 255}},
+                {[](P p) { return Box(p, 0.04f, 0.04f, 0.96f, 0.96f); }, {160, 160, 160, 255}},
+                {[](P p) {
+                   return std::min(Segment(p, {0.1f, 0.1f}, {0.9f, 0.9f}, 0.02f), Segment(p, {0.1f, 0.9f}, {0.9f, 0.1f}, 0.02f));
+                 },
+                 {128, 128, 128, 255}}});
+}
+
+}  // namespace engine::render

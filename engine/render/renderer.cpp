@@ -1,0 +1,326 @@
+#include "engine/render/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/art.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderers.h"
+#include "engine/render/text.h"
+
+namespace engine::render {
+
+namespace {
+
+struct Surfaces {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, Surfaces>;
+
+// What the renderer keeps per world: the art drawn so far, the textures made from it on each
+// target, and the unknown sprite names already logged.
+struct RenderCache {
+  std::map<std::string, SurfacePtr> art;
+  struct Target {
+    std::map<std::string, SDL_Texture*> art;
+    std::map<const Texture2D*, std::tuple<std::weak_ptr<Texture2D>, int, SDL_Texture*>> pixels;
+  };
+  std::map<SDL_Renderer*, Target> targets;
+  std::set<std::string> unknown;
+  TextCache text;
+
+  static void Free(Target& t) {
+    for (auto& [name, tex] : t.art) SDL_DestroyTexture(tex);
+    for (auto& [key, entry] : t.pixels) SDL_DestroyTexture(std::get<2>(entry));
+  }
+  ~RenderCache() {
+    for (auto& [r, t] : targets) Free(t);
+  }
+
+  SDL_Surface* Art(const std::string& name) {
+    auto it = art.find(name);
+    if (it != art.end()) return it->second.get();
+    SDL_Surface* s = DrawArt(name);
+    if (!s) {
+      if (unknown.insert(name).second) Log::Warning("render: no art for sprite '" + name + "', drawing a placeholder");
+      s = DrawPlaceholder();
+      text.Label(s, name);
+    }
+    return art.emplace(name, SurfacePtr(s)).first->second.get();
+  }
+
+  SDL_Texture* ArtTexture(SDL_Renderer* r, const std::string& name) {
+    auto& slot = targets[r].art[name];
+    if (!slot) {
+      slot = SDL_CreateTextureFromSurface(r, Art(name));
+      if (slot) SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
+    }
+    return slot;
+  }
+
+  // Texture2D rows run bottom up; uploaded again after each Apply.
+  SDL_Texture* PixelTexture(SDL_Renderer* r, const std::shared_ptr<Texture2D>& t) {
+    auto& entry = targets[r].pixels[t.get()];
+    auto& [weak, applied, tex] = entry;
+    if (tex && weak.lock() == t && applied == t->applyCount()) return tex;
+    if (tex) SDL_DestroyTexture(tex);
+    weak = t;
+    applied = t->applyCount();
+    tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, std::max(1, t->width()), std::max(1, t->height()));
+    if (!tex) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    std::vector<Color32> rows(static_cast<size_t>(t->width()) * t->height());
+    for (int y = 0; y < t->height(); ++y)
+      for (int x = 0; x < t->width(); ++x) rows[static_cast<size_t>(t->height() - 1 - y) * t->width() + x] = t->GetPixel(x, y);
+    if (!rows.empty()) SDL_UpdateTexture(tex, nullptr, rows.data(), t->width() * 4);
+    return tex;
+  }
+};
+
+SDL_Color ToSdl(Color c) {
+  const Color32 b = ToColor32(c);
+  return {b.r, b.g, b.b, b.a};
+}
+
+// World points to target pixels through one camera (engine y up, SDL y down).
+struct View {
+  const Camera* camera;
+  float x0, y0, w, h, targetH;
+  SDL_FPoint Pixel(Vector3 world) const {
+    const Vector3 v = camera->WorldToViewportPoint(world);
+    return {x0 + v.x * w, targetH - (y0 + v.y * h)};
+  }
+};
+
+struct Item {
+  float cameraDepth;
+  int cameraOrder;
+  int sortingOrder;
+  float z;
+  int creation;
+  const View* view;
+  Component* what;
+};
+
+// Draw order: cameras by depth (equal depths in creation order); inside a camera by sorting
+// order, then the farther z first (the camera looks along +z), then creation order. Later
+// items paint over earlier ones.
+bool DrawsBefore(const Item& a, const Item& b) {
+  return std::tie(a.cameraDepth, a.cameraOrder, a.sortingOrder, b.z, a.creation) <
+         std::tie(b.cameraDepth, b.cameraOrder, b.sortingOrder, a.z, b.creation);
+}
+
+// A grid of quads over local xs x ys with texture coordinates us x vs (v = 0 at the top).
+template <size_t N>
+void DrawGrid(SDL_Renderer* r, SDL_Texture* tex, const View& view, const Transform& t, const std::array<float, N>& xs,
+              const std::array<float, N>& ys, const std::array<float, N>& us, const std::array<float, N>& vs, SDL_Color c) {
+  std::array<SDL_Vertex, N * N> v;
+  for (size_t j = 0; j < N; ++j)
+    for (size_t i = 0; i < N; ++i) v[j * N + i] = {view.Pixel(t.TransformPoint({xs[i], ys[j], 0})), c, {us[i], vs[j]}};
+  std::array<int, (N - 1) * (N - 1) * 6> idx;
+  size_t k = 0;
+  for (size_t j = 0; j + 1 < N; ++j)
+    for (size_t i = 0; i + 1 < N; ++i) {
+      const int a = static_cast<int>(j * N + i), b = a + 1, d = a + static_cast<int>(N), e = d + 1;
+      for (int n : {a, b, e, a, e, d}) idx[k++] = n;
+    }
+  SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+void DrawSprite(SDL_Renderer* r, RenderCache& cache, const View& view, const SpriteRenderer& s) {
+  SDL_Texture* tex = s.texture ? cache.PixelTexture(r, s.texture) : cache.ArtTexture(r, s.spriteName);
+  if (!tex) return;
+  const float hw = s.size.x / 2, hh = s.size.y / 2;
+  const SDL_Color c = ToSdl(s.color);
+  if (s.drawMode == SpriteRenderer::DrawMode::Sliced && !s.texture) {
+    const float bx = std::min(s.sliceBorder, hw), by = std::min(s.sliceBorder, hh);
+    const float f = kSliceFraction;
+    DrawGrid<4>(r, tex, view, s.transform(), {-hw, -hw + bx, hw - bx, hw}, {hh, hh - by, -hh + by, -hh}, {0, f, 1 - f, 1},
+                {0, f, 1 - f, 1}, c);
+  } else {
+    // A copy with angle and flips, not two triangles: the software renderer takes textured
+    // triangle pairs that form a rectangle for a copy of its own and loses a mirrored quarter turn.
+    const Transform& t = s.transform();
+    const Vector3 scale = t.lossyScale();
+    const SDL_FPoint o = view.Pixel(t.position()), ex = view.Pixel(t.position() + Vector3{1, 0, 0}),
+                     ey = view.Pixel(t.position() + Vector3{0, 1, 0});
+    const float w = std::abs(s.size.x * scale.x) * std::abs(ex.x - o.x), h = std::abs(s.size.y * scale.y) * std::abs(ey.y - o.y);
+    const SDL_FRect dst{o.x - w / 2, o.y - h / 2, w, h};
+    const int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_RenderCopyExF(r, tex, nullptr, &dst, -t.rotationZ(), nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+}
+
+void DrawMesh(SDL_Renderer* r, RenderCache& cache, const View& view, const MeshRenderer& m) {
+  const Mesh& mesh = *m.mesh;
+  const size_t n = mesh.vertices.size();
+  if (mesh.triangles.size() % 3 != 0) return;
+  for (int i : mesh.triangles)
+    if (i < 0 || static_cast<size_t>(i) >= n) return;
+  std::vector<SDL_Vertex> v(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2{};
+    v[i] = {view.Pixel(m.transform().TransformPoint(mesh.vertices[i])), ToSdl(i < mesh.colors.size() ? mesh.colors[i] : Color{}),
+            {uv.x, 1 - uv.y}};
+  }
+  SDL_Texture* tex = m.texture ? cache.PixelTexture(r, m.texture) : nullptr;
+  SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(n), mesh.triangles.data(), static_cast<int>(mesh.triangles.size()));
+}
+
+void DrawText(SDL_Renderer* r, RenderCache& cache, const View& view, const TextMesh& t) {
+  if (t.text.empty()) return;
+  const float lineHeight = t.fontSize * t.characterSize / 10;
+  // Rasterise at the line's height in target pixels, so text stays sharp at any scale.
+  const float pixels = std::abs(view.Pixel({0, lineHeight, 0}).y - view.Pixel({0, 0, 0}).y) *
+                       std::abs(t.transform().lossyScale().y);
+  int tw = 0, th = 0;
+  SDL_Texture* tex = cache.text.Texture(r, t.text, std::clamp(static_cast<int>(pixels + 0.5f), 4, 512), tw, th);
+  if (!tex || th <= 0) return;
+  const float h = lineHeight * th / std::max(1.0f, pixels), w = h * tw / th;
+  const int col = static_cast<int>(t.anchor) % 3, row = static_cast<int>(t.anchor) / 3;
+  const float left = -w * col / 2, top = h * row / 2;
+  DrawGrid<2>(r, tex, view, t.transform(), {left, left + w}, {top, top - h}, {0, 1}, {0, 1}, ToSdl(t.color));
+}
+
+bool Culled(const Camera& cam, const Component& c, Bounds b) {
+  const GameObject* go = c.gameObject();
+  if (!(cam.cullingMask & (1 << (go->layer & 31)))) return true;
+  const Vector3 cp = cam.transform().position();
+  const float d = b.center.z - cp.z;
+  if (d < cam.nearClipPlane || d > cam.farClipPlane) return true;
+  const Vector3 lo = cam.WorldToViewportPoint(b.min()), hi = cam.WorldToViewportPoint(b.max());
+  return std::max(lo.x, hi.x) < 0 || std::min(lo.x, hi.x) > 1 || std::max(lo.y, hi.y) < 0 || std::min(lo.y, hi.y) > 1;
+}
+
+// Sprites and meshes may turn: their bounds widen to the circle around the box.
+Bounds TurnedBounds(Bounds b) {
+  const float r = std::sqrt(b.size.x * b.size.x + b.size.y * b.size.y);
+  return {b.center, {r, r, b.size.z}};
+}
+
+Bounds MeshBounds(const MeshRenderer& m) {
+  Bounds b{m.transform().position(), {}};
+  bool first = true;
+  for (const Vector3& v : m.mesh->vertices) {
+    const Vector3 w = m.transform().TransformPoint(v);
+    if (first) b = {w, {}};
+    else b.Encapsulate({w, {}});
+    first = false;
+  }
+  return b;
+}
+
+}  // namespace
+
+void DrawFrame(World& world, SDL_Renderer* target, int width, int height) {
+  World::Scope scope(world);
+  auto& cache = world.Service<RenderCache>();
+  SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+  SDL_RenderSetClipRect(target, nullptr);
+  SDL_SetRenderDrawColor(target, kBackground.r, kBackground.g, kBackground.b, 255);
+  SDL_RenderClear(target);
+
+  std::vector<Camera*> cameras = Camera::allCameras();
+  std::vector<View> views;
+  views.reserve(cameras.size());
+  for (Camera* cam : cameras)
+    views.push_back({cam, cam->rect.x * width, cam->rect.y * height, cam->rect.width * width, cam->rect.height * height,
+                     static_cast<float>(height)});
+
+  std::vector<Item> items;
+  const std::vector<Component*> all = world.FindObjectsOfType<Component>();
+  for (size_t ci = 0; ci < cameras.size(); ++ci) {
+    const Camera& cam = *cameras[ci];
+    for (size_t k = 0; k < all.size(); ++k) {
+      Component* c = all[k];
+      int order = 0;
+      Bounds b;
+      if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
+        order = s->sortingOrder;
+        b = TurnedBounds(s->bounds());
+      } else if (auto* m = dynamic_cast<MeshRenderer*>(c)) {
+        if (!m->mesh) continue;
+        order = m->sortingOrder;
+        b = MeshBounds(*m);
+      } else if (auto* t = dynamic_cast<TextMesh*>(c)) {
+        if (auto* mr = t->gameObject()->GetComponent<MeshRenderer>()) order = mr->sortingOrder;
+        b = {t->transform().position(), {}};
+        // Text reaches out from its anchor; only the layer and the clip planes cull it.
+        b.size = {1e6f, 1e6f, 0};
+      } else {
+        continue;
+      }
+      if (Culled(cam, *c, b)) continue;
+      items.push_back({cam.depth, static_cast<int>(ci), order, b.center.z, static_cast<int>(k), &views[ci], c});
+    }
+  }
+  std::stable_sort(items.begin(), items.end(), DrawsBefore);
+
+  const View* clipped = nullptr;
+  for (const Item& it : items) {
+    if (it.view != clipped) {
+      clipped = it.view;
+      const SDL_Rect clip{static_cast<int>(it.view->x0), static_cast<int>(height - it.view->y0 - it.view->h),
+                          static_cast<int>(it.view->w + 0.5f), static_cast<int>(it.view->h + 0.5f)};
+      SDL_RenderSetClipRect(target, &clip);
+    }
+    if (auto* s = dynamic_cast<SpriteRenderer*>(it.what)) DrawSprite(target, cache, *it.view, *s);
+    else if (auto* m = dynamic_cast<MeshRenderer*>(it.what)) DrawMesh(target, cache, *it.view, *m);
+    else if (auto* t = dynamic_cast<TextMesh*>(it.what)) DrawText(target, cache, *it.view, *t);
+  }
+  SDL_RenderSetClipRect(target, nullptr);
+  cache.text.EndFrame(target);
+}
+
+void ReleaseTextures(World& world, SDL_Renderer* target) {
+  auto* cache = world.FindService<RenderCache>();
+  if (!cache) return;
+  auto it = cache->targets.find(target);
+  if (it != cache->targets.end()) {
+    RenderCache::Free(it->second);
+    cache->targets.erase(it);
+  }
+  cache->text.Release(target);
+}
+
+bool SavePng(World& world, const std::string& path, int width, int height, std::string& error) {
+  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+    error = "the picture size " + std::to_string(width) + "x" + std::to_string(height) + " is out of range";
+    return false;
+  }
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+  if (!surface) {
+    error = std::string("no surface: ") + SDL_GetError();
+    return false;
+  }
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface.get());
+  if (!r) {
+    error = std::string("no software renderer: ") + SDL_GetError();
+    return false;
+  }
+  DrawFrame(world, r, width, height);
+  SDL_RenderFlush(r);
+  ReleaseTextures(world, r);
+  SDL_DestroyRenderer(r);
+  if (IMG_SavePNG(surface.get(), path.c_str()) != 0) {
+    error = "cannot write " + path + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,19 @@
+#pragma once
+// Draws what the headless back end keeps as data with SDL2: on a window's renderer or on a
+// software renderer over a surface, with the same code.
+#include <string>
+
+struct SDL_Renderer;
+namespace engine { class World; }
+
+namespace engine::render {
+
+// Draws the world's current frame into target at width x height pixels (the logical screen is
+// scaled to it). Works on a window's renderer and on a software renderer over a surface.
+void DrawFrame(World& world, SDL_Renderer* target, int width, int height);
+// Draws the world's current frame offscreen and writes it as PNG; false with the reason in error.
+bool SavePng(World& world, const std::string& path, int width, int height, std::string& error);
+// Frees what DrawFrame keeps for target; call before destroying a renderer it drew on.
+void ReleaseTextures(World& world, SDL_Renderer* target);
+
+}  // namespace engine::render

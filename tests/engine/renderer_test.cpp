@@ -1,0 +1,278 @@
+// The SDL renderer on a software renderer over a surface: draw order, cameras, meshes, pixel
+// textures, sliced sprites, placeholders, culling and the PNG writer.
+#include "engine/render/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/art.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderers.h"
+
+namespace {
+
+using engine::Color;
+using engine::Color32;
+
+constexpr int kW = 108, kH = 192;  // a tenth of the logical screen: 19.2 pixels a world unit
+constexpr Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1};
+
+class RendererTest : public ::testing::Test {
+ protected:
+  RendererTest()
+      : surface_(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32)),
+        target_(SDL_CreateSoftwareRenderer(surface_)) {}
+  ~RendererTest() override {
+    engine::render::ReleaseTextures(world, target_);
+    SDL_DestroyRenderer(target_);
+    SDL_FreeSurface(surface_);
+  }
+
+  engine::Camera* AddCamera(float depth, int mask = -1) {
+    auto* go = world.CreateGameObject("cam");
+    go->transform().localPosition = {0, 0, -10};
+    auto* cam = go->AddComponent<engine::Camera>();
+    cam->depth = depth;
+    cam->cullingMask = mask;
+    return cam;
+  }
+  // A full square of one colour ("cover" is plain white art), 2 x 2 units at (x, y, z).
+  engine::SpriteRenderer* Square(Color c, int order = 0, float x = 0, float y = 0, float z = 0, int layer = 0) {
+    auto* go = world.CreateGameObject("square");
+    go->layer = layer;
+    go->transform().localPosition = {x, y, z};
+    auto* s = go->AddComponent<engine::SpriteRenderer>();
+    s->spriteName = "cover";
+    s->size = {2, 2, 0};
+    s->color = c;
+    s->sortingOrder = order;
+    return s;
+  }
+  void Draw() { engine::render::DrawFrame(world, target_, kW, kH); }
+  // Pixel at the world point, through the first camera's view of the whole screen.
+  Color32 At(float x, float y) {
+    const int px = static_cast<int>(kW / 2 + x * kH / 10.0f), py = static_cast<int>(kH / 2 - y * kH / 10.0f);
+    return Pixel(px, py);
+  }
+  Color32 Pixel(int px, int py) {
+    const auto* p = static_cast<const uint8_t*>(surface_->pixels) + py * surface_->pitch + px * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+
+  engine::World world;
+  SDL_Surface* surface_;
+  SDL_Renderer* target_;
+};
+
+constexpr Color32 kRed32{255, 0, 0, 255}, kBlue32{0, 0, 255, 255};
+
+TEST_F(RendererTest, SortingOrderThenNearerZThenLaterCreationPaintsOnTop) {
+  struct Case {
+    const char* what;
+    int redOrder, blueOrder;
+    float redZ, blueZ;
+    bool redFirst;  // created first
+    Color32 top;
+  };
+  const Case cases[] = {
+      {"higher sorting order over a later one", 2, 1, 0, 0, false, kRed32},
+      {"higher sorting order over a nearer one", 1, 2, -1, 0, true, kBlue32},
+      {"same order: the nearer z on top", 0, 0, -1, 0, true, kRed32},
+      {"same order: the nearer z on top, made first", 0, 0, 0, -1, false, kBlue32},
+      {"same order and z: the later one on top", 0, 0, 0, 0, true, kBlue32},
+      {"same order and z: the later one on top, swapped", 0, 0, 0, 0, false, kRed32},
+  };
+  for (const Case& c : cases) {
+    for (auto* go : world.AllObjects()) world.DestroyImmediate(go);
+    AddCamera(0);
+    if (c.redFirst) {
+      Square(kRed, c.redOrder, 0, 0, c.redZ);
+      Square(kBlue, c.blueOrder, 0, 0, c.blueZ);
+    } else {
+      Square(kBlue, c.blueOrder, 0, 0, c.blueZ);
+      Square(kRed, c.redOrder, 0, 0, c.redZ);
+    }
+    Draw();
+    EXPECT_EQ(At(0, 0), c.top) << c.what;
+  }
+}
+
+TEST_F(RendererTest, HigherCameraDepthDrawsOverTheOther) {
+  for (float redDepth : {1.0f, -1.0f}) {
+    for (auto* go : world.AllObjects()) world.DestroyImmediate(go);
+    AddCamera(redDepth, 1 << 8);
+    AddCamera(0, 1 << 9);
+    Square(kRed, 5, 0, 0, 0, 8);  // the higher sorting order loses to the camera order
+    Square(kBlue, 0, 0, 0, 0, 9);
+    Draw();
+    EXPECT_EQ(At(0, 0), redDepth > 0 ? kRed32 : kBlue32) << redDepth;
+  }
+}
+
+TEST_F(RendererTest, CamerasCullByLayerClipPlanesAndViewport) {
+  auto* cam = AddCamera(0, 1 << 3);
+  Square(kRed, 0, 0, 0, 0, 2);           // a layer the camera does not show
+  Square(kBlue, 0, 0, 3, -10.1f, 3);     // behind the camera
+  Square(kBlue, 0, 0, -3, 0, 3);         // shown
+  Draw();
+  EXPECT_EQ(At(0, 0), engine::render::kBackground);
+  EXPECT_EQ(At(0, 3), engine::render::kBackground);
+  EXPECT_EQ(At(0, -3), kBlue32);
+
+  // A viewport on the left half draws only there, at half the width.
+  cam->rect = {0, 0, 0.5f, 1};
+  Square(kRed, 0, 0, 0, 0, 3);
+  Draw();
+  EXPECT_EQ(Pixel(kW / 4, kH / 2), kRed32);
+  EXPECT_EQ(Pixel(kW * 3 / 4, kH / 2), engine::render::kBackground);
+}
+
+TEST_F(RendererTest, OrthographicSizeScalesAndRotationTurns) {
+  auto* cam = AddCamera(0);
+  auto* s = Square(kRed);
+  s->size = {4, 0.5f, 0};
+  Draw();
+  EXPECT_EQ(At(1.5f, 0), kRed32);
+  EXPECT_EQ(At(0, 1.5f), engine::render::kBackground);
+  s->transform().localRotationZ = 90;
+  Draw();
+  EXPECT_EQ(At(0, 1.5f), kRed32);
+  EXPECT_EQ(At(1.5f, 0), engine::render::kBackground);
+  cam->orthographicSize = 10;  // twice the view: the bar's end at 1.5 units moves to 0.75 on the old scale
+  s->transform().localRotationZ = 0;
+  Draw();
+  EXPECT_EQ(At(0.75f, 0), kRed32);
+  EXPECT_EQ(At(1.5f, 0), engine::render::kBackground);
+}
+
+TEST_F(RendererTest, MeshWithVertexColoursFillsItsTriangles) {
+  AddCamera(0);
+  auto* m = world.CreateGameObject("mesh")->AddComponent<engine::MeshRenderer>();
+  m->mesh = std::make_shared<engine::Mesh>();
+  // One triangle over the lower-left half of a 4 x 4 square, all red; a green one over the
+  // upper-right quarter with green vertices.
+  m->mesh->vertices = {{-2, -2, 0}, {2, -2, 0}, {-2, 2, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}};
+  m->mesh->colors = {kRed, kRed, kRed, {0, 1, 0, 1}, {0, 1, 0, 1}, {0, 1, 0, 1}};
+  m->mesh->triangles = {0, 1, 2, 3, 4, 5};
+  Draw();
+  EXPECT_EQ(At(-1, -1), kRed32);
+  EXPECT_EQ(At(1.6f, 1.6f), (Color32{0, 255, 0, 255}));
+  EXPECT_EQ(At(0.9f, 0.9f), engine::render::kBackground) << "between the triangles";
+
+  m->mesh->triangles = {0, 1, 7};  // an index past the vertices: nothing is drawn
+  Draw();
+  EXPECT_EQ(At(-1, -1), engine::render::kBackground);
+}
+
+TEST_F(RendererTest, PixelTexturesKeepRowZeroAtTheBottomAndFollowApply) {
+  AddCamera(0);
+  auto tex = std::make_shared<engine::Texture2D>(2, 2);
+  tex->SetPixel(0, 0, kRed32);
+  tex->SetPixel(1, 0, kRed32);
+  tex->SetPixel(0, 1, kBlue32);
+  tex->SetPixel(1, 1, kBlue32);
+  tex->Apply();
+  auto* s = Square({1, 1, 1, 1});
+  s->texture = tex;
+  Draw();
+  EXPECT_EQ(At(0, -0.5f), kRed32);
+  EXPECT_EQ(At(0, 0.5f), kBlue32);
+  tex->SetPixel(0, 0, kBlue32);
+  tex->SetPixel(1, 0, kBlue32);
+  tex->Apply();
+  Draw();
+  EXPECT_EQ(At(0, -0.5f), kBlue32);
+}
+
+TEST_F(RendererTest, SlicedSpriteKeepsItsCornersWhileTheMiddleStretches) {
+  AddCamera(0);
+  auto* s = world.CreateGameObject("panel")->AddComponent<engine::SpriteRenderer>();
+  s->spriteName = "panel";
+  s->size = {4, 4, 0};
+  s->drawMode = engine::SpriteRenderer::DrawMode::Sliced;
+  s->sliceBorder = 0.25f;
+  Draw();
+  const Color32 middle = At(0, 0);
+  // The rounded corner stays a quarter unit wide: a point 0.3 units in from the corner is inside.
+  EXPECT_EQ(At(1.75f, 1.75f), middle);
+  s->drawMode = engine::SpriteRenderer::DrawMode::Simple;
+  Draw();
+  EXPECT_NE(At(1.75f, 1.75f), middle) << "stretched, the corner's rim reaches further in";
+}
+
+TEST_F(RendererTest, UnknownSpriteDrawsAPlaceholderAndLogsOnce) {
+  AddCamera(0);
+  std::vector<std::string> lines;
+  const int key = engine::Log::AddCallback([&](const std::string& text, const std::string&, engine::LogType) {
+    if (text.find("no_such_sprite") != std::string::npos) lines.push_back(text);
+  });
+  for (float x : {-1.5f, 1.5f}) {
+    auto* go = world.CreateGameObject("unknown");
+    go->transform().localPosition = {x, 0, 0};
+    go->AddComponent<engine::SpriteRenderer>()->spriteName = "no_such_sprite";
+  }
+  Draw();
+  Draw();
+  engine::Log::RemoveCallback(key);
+  EXPECT_EQ(lines.size(), 1u);
+  const Color32 p = At(-1.5f, 0.3f);
+  EXPECT_EQ(p.r, p.g);
+  EXPECT_EQ(p.g, p.b) << "a neutral grey";
+  EXPECT_NE(p, engine::render::kBackground);
+}
+
+TEST_F(RendererTest, SavePngWritesThePictureOfTheAskedSize) {
+  AddCamera(0);
+  Square(kRed);
+  const auto path = std::filesystem::temp_directory_path() / ("pp_render_" + std::to_string(::getpid()) + ".png");
+  std::string error;
+  ASSERT_TRUE(engine::render::SavePng(world, path.string(), 54, 96, error)) << error;
+  SDL_Surface* back = IMG_Load(path.string().c_str());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->w, 54);
+  EXPECT_EQ(back->h, 96);
+  SDL_FreeSurface(back);
+  std::filesystem::remove(path);
+
+  EXPECT_FALSE(engine::render::SavePng(world, path.string(), 0, 96, error));
+  EXPECT_NE(error.find("size"), std::string::npos);
+  EXPECT_FALSE(engine::render::SavePng(world, "/no/such/dir/x.png", 10, 10, error));
+  EXPECT_NE(error.find("/no/such/dir/x.png"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The end piece's stroke runs from the centre towards the picture's top; its pose turns it.
+TEST_F(RendererTest, PipePiecesFollowTheirScaleAndRotation) {
+  struct Case {
+    engine::Vector3 scale;
+    float angle;
+    float x, y;  // where the stroke reaches
+  };
+  const Case cases[] = {{{1, 1, 1}, 0, 0, 0.9f},     {{1, -1, 1}, 0, 0, -0.9f},   {{1, 1, 1}, 90, -0.9f, 0},
+                        {{1, -1, 1}, 90, 0.9f, 0},   {{1, 1, 1}, 180, 0, -0.9f},  {{-1, -1, 1}, -90, -0.9f, 0}};
+  AddCamera(0);
+  auto* s = world.CreateGameObject("end")->AddComponent<engine::SpriteRenderer>();
+  s->spriteName = "pipe_start_red";
+  s->size = {2, 2, 0};
+  for (const Case& c : cases) {
+    s->transform().localScale = c.scale;
+    s->transform().localRotationZ = c.angle;
+    Draw();
+    EXPECT_EQ(At(c.x, c.y), (Color32{234, 55, 25, 255})) << c.angle << " " << c.scale.y;
+    EXPECT_EQ(At(-c.x, -c.y), engine::render::kBackground) << c.angle << " " << c.scale.y;
+  }
+}
+
+}  // namespace
