@@ -11,7 +11,6 @@ namespace engine::render {
 
 namespace {
 
-constexpr int kSide = 128;
 
 struct P {
   float x, y;
@@ -66,29 +65,39 @@ Color32 Lighten(Color32 c, float f) {
   return {m(c.r), m(c.g), m(c.b), c.a};
 }
 
-// Layers composed bottom to top with anti-aliased edges.
-SDL_Surface* Paint(const std::vector<Layer>& layers) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
+// Layers composed bottom to top with anti-aliased edges, at w x h pixels in the pose.
+SDL_Surface* Paint(const std::vector<Layer>& layers, const Pose& pose = {}) {
+  const int w = std::max(1, pose.width), h = std::max(1, pose.height);
+  // ARGB8888 is the software renderer's fast blending format.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
-  for (int y = 0; y < kSide; ++y) {
-    auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
-    for (int x = 0; x < kSide; ++x) {
-      const P p{(x + 0.5f) / kSide, 1 - (y + 0.5f) / kSide};
+  const bool swap = pose.quarterTurns % 2 != 0;
+  // Edge softness of one output pixel, in picture units.
+  const float pixels = static_cast<float>(std::min(swap ? h : w, swap ? w : h));
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < w; ++x) {
+      // The output point, centred and y up; turned back, then mirrored back, into the picture.
+      float qx = (x + 0.5f) / w - 0.5f, qy = 0.5f - (y + 0.5f) / h;
+      for (int k = 0; k < pose.quarterTurns; ++k) {
+        const float t = qx;
+        qx = qy;
+        qy = -t;
+      }
+      if (pose.flipX) qx = -qx;
+      if (pose.flipY) qy = -qy;
+      const P p{qx + 0.5f, qy + 0.5f};
       float r = 0, g = 0, b = 0, a = 0;  // premultiplied
       for (const Layer& l : layers) {
-        const float cover = std::clamp(0.5f - l.shape(p) * kSide, 0.0f, 1.0f) * (l.color.a / 255.0f);
+        const float cover = std::clamp(0.5f - l.shape(p) * pixels, 0.0f, 1.0f) * (l.color.a / 255.0f);
         if (cover <= 0) continue;
         r = l.color.r / 255.0f * cover + r * (1 - cover);
         g = l.color.g / 255.0f * cover + g * (1 - cover);
         b = l.color.b / 255.0f * cover + b * (1 - cover);
         a = cover + a * (1 - cover);
       }
-      auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-      uint8_t* px = row + x * 4;
-      px[0] = byte(a > 0 ? r / a : 0);
-      px[1] = byte(a > 0 ? g / a : 0);
-      px[2] = byte(a > 0 ? b / a : 0);
-      px[3] = byte(a);
+      auto byte = [](float v) { return static_cast<Uint32>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+      row[x] = byte(a) << 24 | byte(a > 0 ? r / a : 0) << 16 | byte(a > 0 ? g / a : 0) << 8 | byte(a > 0 ? b / a : 0);
     }
   }
   return s;
@@ -265,12 +274,12 @@ bool PaletteColor(const std::string& word, Color32& out) {
   return false;
 }
 
-SDL_Surface* DrawArt(const std::string& name) {
+SDL_Surface* DrawArt(const std::string& name, const Pose& pose) {
   for (const Pattern& pattern : Table()) {
     if (!StartsWith(name, pattern.prefix)) continue;
     Color32 c = kWhite;
     if (pattern.coloured && !PaletteColor(name.substr(pattern.prefix.size()), c)) continue;
-    return Paint(pattern.draw(c));
+    return Paint(pattern.draw(c), pose);
   }
   return nullptr;
 }

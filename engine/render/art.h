@@ -8,9 +8,17 @@
 
 namespace engine::render {
 
+// How a picture is drawn: its size in pixels as shown, mirrored (before turning) and turned by
+// quarter turns counter-clockwise. Drawn in its pose, a sprite is copied without scaling.
+struct Pose {
+  int width = 128, height = 128;
+  int quarterTurns = 0;  // 0..3
+  bool flipX = false, flipY = false;
+  friend auto operator<=>(const Pose&, const Pose&) = default;
+};
 // A new RGBA surface with the sprite's picture (the caller frees it), or nullptr when no pattern
 // of the art table knows the name.
-SDL_Surface* DrawArt(const std::string& name);
+SDL_Surface* DrawArt(const std::string& name, const Pose& pose = {});
 // A neutral placeholder for a name the table does not know.
 SDL_Surface* DrawPlaceholder();
 // Sliced sprites: the fraction of the picture's side that each corner covers.

@@ -33,6 +33,7 @@ struct RenderCache {
   std::map<std::string, SurfacePtr> art;
   struct Target {
     std::map<std::string, SDL_Texture*> art;
+    std::map<std::pair<std::string, Pose>, SDL_Texture*> posed;
     std::map<const Texture2D*, std::tuple<std::weak_ptr<Texture2D>, int, SDL_Texture*>> pixels;
   };
   std::map<SDL_Renderer*, Target> targets;
@@ -41,10 +42,16 @@ struct RenderCache {
 
   static void Free(Target& t) {
     for (auto& [name, tex] : t.art) SDL_DestroyTexture(tex);
+    for (auto& [key, tex] : t.posed) SDL_DestroyTexture(tex);
     for (auto& [key, entry] : t.pixels) SDL_DestroyTexture(std::get<2>(entry));
   }
   ~RenderCache() {
     for (auto& [r, t] : targets) Free(t);
+  }
+
+  bool Unknown(const std::string& name) {
+    Art(name);
+    return unknown.count(name) != 0;
   }
 
   SDL_Surface* Art(const std::string& name) {
@@ -67,6 +74,26 @@ struct RenderCache {
     }
     return slot;
   }
+
+  // The named art drawn at its shown size and pose; none for names the art table does not know.
+  SDL_Texture* PosedTexture(SDL_Renderer* r, const std::string& name, const Pose& pose) {
+    auto& posed = targets[r].posed;
+    if (posed.size() > kMaxPosed) {
+      for (auto& [key, tex] : posed) SDL_DestroyTexture(tex);
+      posed.clear();
+    }
+    auto [it, fresh] = posed.try_emplace({name, pose}, nullptr);
+    if (fresh) {
+      if (SDL_Surface* s = DrawArt(name, pose)) {
+        it->second = SDL_CreateTextureFromSurface(r, s);
+        if (it->second) SDL_SetTextureBlendMode(it->second, SDL_BLENDMODE_BLEND);
+        SDL_FreeSurface(s);
+      }
+    }
+    return it->second;
+  }
+  // Sizes come and go with scale animations: past this many the posed pictures start again.
+  static constexpr size_t kMaxPosed = 4096;
 
   // Texture2D rows run bottom up; uploaded again after each Apply.
   SDL_Texture* PixelTexture(SDL_Renderer* r, const std::shared_ptr<Texture2D>& t) {
@@ -137,6 +164,31 @@ void DrawGrid(SDL_Renderer* r, SDL_Texture* tex, const View& view, const Transfo
   SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
+// Sprites turned by quarter turns (the board's pieces) are drawn in their pose at their shown
+// size and copied unscaled: the software renderer's scaled and turned copies are slow.
+SDL_Texture* PosedFor(SDL_Renderer* r, RenderCache& cache, const View& view, const SpriteRenderer& s, SDL_Rect& posedAt) {
+  const Transform& t = s.transform();
+  const float turns = t.rotationZ() / 90;
+  const float whole = std::round(turns);
+  if (std::abs(turns - whole) > 1e-3f || cache.Unknown(s.spriteName)) return nullptr;
+  const Vector3 scale = t.lossyScale();
+  const SDL_FPoint o = view.Pixel(t.position()), ex = view.Pixel(t.position() + Vector3{1, 0, 0}),
+                   ey = view.Pixel(t.position() + Vector3{0, 1, 0});
+  Pose pose;
+  pose.quarterTurns = ((static_cast<int>(whole) % 4) + 4) % 4;
+  pose.flipX = scale.x < 0;
+  pose.flipY = scale.y < 0;
+  const bool swap = pose.quarterTurns % 2 != 0;
+  const float w = std::abs((swap ? s.size.y * scale.y : s.size.x * scale.x) * (ex.x - o.x));
+  const float h = std::abs((swap ? s.size.x * scale.x : s.size.y * scale.y) * (ey.y - o.y));
+  if (w < 1 || h < 1 || w > 2048 || h > 2048) return nullptr;
+  posedAt = {static_cast<int>(std::lround(o.x - w / 2)), static_cast<int>(std::lround(o.y - h / 2)),
+             static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
+  pose.width = posedAt.w;
+  pose.height = posedAt.h;
+  return cache.PosedTexture(r, s.spriteName, pose);
+}
+
 void DrawSprite(SDL_Renderer* r, RenderCache& cache, const View& view, const SpriteRenderer& s) {
   SDL_Texture* tex = s.texture ? cache.PixelTexture(r, s.texture) : cache.ArtTexture(r, s.spriteName);
   if (!tex) return;
@@ -147,6 +199,10 @@ void DrawSprite(SDL_Renderer* r, RenderCache& cache, const View& view, const Spr
     const float f = kSliceFraction;
     DrawGrid<4>(r, tex, view, s.transform(), {-hw, -hw + bx, hw - bx, hw}, {hh, hh - by, -hh + by, -hh}, {0, f, 1 - f, 1},
                 {0, f, 1 - f, 1}, c);
+  } else if (SDL_Rect at; SDL_Texture* posed = s.texture ? nullptr : PosedFor(r, cache, view, s, at)) {
+    SDL_SetTextureColorMod(posed, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(posed, c.a);
+    SDL_RenderCopy(r, posed, nullptr, &at);
   } else {
     // A copy with angle and flips, not two triangles: the software renderer takes textured
     // triangle pairs that form a rectangle for a copy of its own and loses a mirrored quarter turn.
@@ -250,6 +306,7 @@ void DrawFrame(World& world, SDL_Renderer* target, int width, int height) {
       int order = 0;
       Bounds b;
       if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
+        if (s->color.a <= 0) continue;  // draws nothing
         order = s->sortingOrder;
         b = TurnedBounds(s->bounds());
       } else if (auto* m = dynamic_cast<MeshRenderer*>(c)) {
@@ -302,7 +359,7 @@ bool SavePng(World& world, const std::string& path, int width, int height, std::
     error = "the picture size " + std::to_string(width) + "x" + std::to_string(height) + " is out of range";
     return false;
   }
-  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!surface) {
     error = std::string("no surface: ") + SDL_GetError();
     return false;

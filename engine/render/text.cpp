@@ -130,7 +130,7 @@ SDL_Surface* TextCache::Render(const std::string& utf8, int pixelHeight) {
   }
   flush();
   if (parts.empty()) return nullptr;
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   int x = 0;
   for (SDL_Surface* s : parts) {
     if (out) {

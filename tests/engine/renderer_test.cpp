@@ -29,7 +29,7 @@ constexpr Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1};
 class RendererTest : public ::testing::Test {
  protected:
   RendererTest()
-      : surface_(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32)),
+      : surface_(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888)),
         target_(SDL_CreateSoftwareRenderer(surface_)) {}
   ~RendererTest() override {
     engine::render::ReleaseTextures(world, target_);
@@ -64,8 +64,10 @@ class RendererTest : public ::testing::Test {
     return Pixel(px, py);
   }
   Color32 Pixel(int px, int py) {
-    const auto* p = static_cast<const uint8_t*>(surface_->pixels) + py * surface_->pitch + px * 4;
-    return {p[0], p[1], p[2], p[3]};
+    const auto* p = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface_->pixels) + py * surface_->pitch) + px;
+    Color32 c;
+    SDL_GetRGBA(*p, surface_->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
   }
 
   engine::World world;
