@@ -278,3 +278,44 @@ TEST_F(RendererTest, PipePiecesFollowTheirScaleAndRotation) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text grows from its anchor; glyphs DejaVu Sans lacks come from Noto Sans CJK.
+TEST_F(RendererTest, TextsSitOnTheirAnchorsAndFallBackForCjk) {
+  AddCamera(0);
+  auto* go = world.CreateGameObject("label");
+  auto* text = go->AddComponent<engine::TextMesh>();
+  text->text = "HHHH";
+  text->fontSize = 10;
+  text->characterSize = 1;  // one unit high
+  auto ink = [&](float x0, float x1, float y0, float y1) {
+    int n = 0;
+    for (float x = x0; x < x1; x += 0.05f)
+      for (float y = y0; y < y1; y += 0.05f) n += At(x, y) != engine::render::kBackground;
+    return n;
+  };
+  struct Case {
+    engine::TextAnchor anchor;
+    bool right, below;  // where the text lies from the object
+  };
+  for (const Case& c : {Case{engine::TextAnchor::UpperLeft, true, true}, Case{engine::TextAnchor::LowerRight, false, false},
+                        Case{engine::TextAnchor::UpperRight, false, true}}) {
+    text->anchor = c.anchor;
+    Draw();
+    const float xa = c.right ? 0.05f : -2.5f, xb = c.right ? 2.5f : -0.05f;
+    const float ya = c.below ? -1.0f : 0.05f, yb = c.below ? -0.05f : 1.0f;
+    EXPECT_GT(ink(xa, xb, ya, yb), 20) << static_cast<int>(c.anchor);
+    EXPECT_EQ(ink(-xb, -xa, -yb, -ya), 0) << static_cast<int>(c.anchor);
+  }
+  // A CJK glyph from the fallback font has more strokes than the missing-glyph box.
+  text->anchor = engine::TextAnchor::MiddleCenter;
+  text->text = "\xE9\xBE\x98";  // U+9F98, a glyph of many strokes
+  Draw();
+  const int cjk = ink(-1, 1, -0.6f, 0.6f);
+  text->text = "\xEF\xBF\xBF";  // U+FFFF, in no font: the missing-glyph box
+  Draw();
+  EXPECT_GT(cjk, ink(-1, 1, -0.6f, 0.6f) * 3 / 2);
+}
+
+}  // namespace
