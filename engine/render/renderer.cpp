@@ -45,9 +45,8 @@ struct RenderCache {
     for (auto& [key, tex] : t.posed) SDL_DestroyTexture(tex);
     for (auto& [key, entry] : t.pixels) SDL_DestroyTexture(std::get<2>(entry));
   }
-  ~RenderCache() {
-    for (auto& [r, t] : targets) Free(t);
-  }
+  // Textures left at the world's end are their renderer's: destroying a renderer frees its
+  // textures, and one that is gone must not be touched (ReleaseTextures frees them earlier).
 
   bool Unknown(const std::string& name) {
     Art(name);

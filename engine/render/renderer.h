@@ -13,7 +13,8 @@ namespace engine::render {
 void DrawFrame(World& world, SDL_Renderer* target, int width, int height);
 // Draws the world's current frame offscreen and writes it as PNG; false with the reason in error.
 bool SavePng(World& world, const std::string& path, int width, int height, std::string& error);
-// Frees what DrawFrame keeps for target; call before destroying a renderer it drew on.
+// Frees what DrawFrame keeps for target; call before destroying a renderer it drew on (the
+// world never frees textures itself: their renderer may be gone by its end).
 void ReleaseTextures(World& world, SDL_Renderer* target);
 
 }  // namespace engine::render

@@ -74,9 +74,8 @@ struct TextCache::Fonts {
 // TTF_Init and TTF_Quit count their calls, so every world may hold its own fonts.
 TextCache::TextCache() : ttf_(TTF_Init() == 0) {}
 
+// Textures still held belong to their renderers (see ReleaseTextures); only the fonts are ours.
 TextCache::~TextCache() {
-  for (auto& [target, texts] : texts_)
-    for (auto& [key, e] : texts) SDL_DestroyTexture(e.texture);
   for (auto& [size, f] : fonts_) {
     if (f->latin) TTF_CloseFont(f->latin);
     if (f->cjk) TTF_CloseFont(f->cjk);
