@@ -48,7 +48,12 @@ TEST_F(RenderTool, WritesAPictureOfTheAskedSize) {
     EXPECT_EQ(s->h, c.h) << c.extra;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     const auto* p = static_cast<const uint8_t*>(rgba->pixels);
-    EXPECT_EQ((engine::Color32{p[0], p[1], p[2], p[3]}), engine::render::kBackground) << "the corner is background";
+    auto at = [&](int x, int y) {
+      const auto* q = p + y * rgba->pitch + x * 4;
+      return engine::Color32{q[0], q[1], q[2], q[3]};
+    };
+    EXPECT_EQ(at(0, 0), engine::render::kBackground) << "the corner is background " << c.extra;
+    EXPECT_EQ(at(c.w / 2, c.h / 2), engine::render::kTileFloor) << "the board's empty middle tile " << c.extra;
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(s);
   }
