@@ -1,5 +1,6 @@
 #include "presentation/services/omb_sound_helper.h"
 
+#include "engine/audio/audio.h"
 #include "engine/core/world.h"
 
 namespace {
@@ -14,6 +15,7 @@ SoundState& S() { return engine::World::Current().Service<SoundState>(); }
 
 void OmbSoundHelper::Play(const std::string& name, bool loop, float pitch) {
   S().played.push_back({name, loop, pitch});
+  engine::Audio::Play({name, loop, pitch});
 }
 
 const std::vector<OmbSoundHelper::Played>& OmbSoundHelper::PlayedSounds() { return S().played; }

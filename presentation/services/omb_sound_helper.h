@@ -1,6 +1,6 @@
 #pragma once
-// Sound effects by registered name. Until an audio back end plays clips, every request is
-// recorded in order so that callers and tests can see what would sound.
+// Sound effects by registered name. Every request is recorded in order so that callers and
+// tests can see what sounds, and handed to the engine's audio (heard where a back end plays).
 #include <string>
 #include <vector>
 

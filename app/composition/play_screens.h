@@ -1,0 +1,29 @@
+#pragma once
+// The play scene among stand-ins, until the start-up road to the hub and the real pop-ups exist:
+// the play scene, stand-in scenes for the screens it leaves to, and stand-in pop-ups that record
+// how they were opened and close themselves ten frames later with no result. The game's
+// developer start (`--level`) and the scene tools enter levels here.
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/core/world.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace game {
+
+// Registers the screens with the current world and loads them, with the pool and the touch hub
+// the play scene needs; false with the reason in error.
+bool LoadPlayScreens(engine::World& world, std::string& error);
+// Whether the game's level data holds that level.
+bool HasLevel(int pack, int level);
+// Enters the play scene with that pack and level as the level selection does.
+void EnterPlayScene(int pack, int level);
+// The play scene's camera, none before LoadPlayScreens.
+engine::Camera* PlaySceneCamera();
+// The pop-ups opened so far, in order: [name, parameters...].
+const nlohmann::json& OpenedPopups();
+
+}  // namespace game

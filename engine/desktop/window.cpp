@@ -1,0 +1,147 @@
+#include "engine/desktop/window.h"
+
+#include <SDL.h>
+
+#include <thread>
+
+#include "engine/core/world.h"
+#include "engine/render/renderer.h"
+
+namespace engine::desktop {
+
+namespace {
+
+KeyCode KeyOf(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_ESCAPE: return KeyCode::Escape;
+    case SDLK_RETURN: return KeyCode::Return;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    default: return KeyCode::None;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(int width, int height, int logicalWidth, int logicalHeight,
+                                     std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<Window> w(new Window());
+  w->logicalWidth_ = logicalWidth;
+  w->logicalHeight_ = logicalHeight;
+  w->window_ = SDL_CreateWindow("pipepuzzle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (w->window_)
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (w->window_ && !w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!w->renderer_) {
+    error = SDL_GetError();
+    return nullptr;  // the destructor closes what was opened
+  }
+  // Letterboxing; mouse events arrive in logical pixels from here on.
+  SDL_RenderSetLogicalSize(w->renderer_, logicalWidth, logicalHeight);
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(w->window_, &mode) == 0 && mode.refresh_rate > 0)
+    w->framePeriod_ = 1.0 / mode.refresh_rate;
+  w->lastPresent_ = std::chrono::steady_clock::now();
+  return w;
+}
+
+Window::~Window() {
+  if (renderer_) {
+    if (World* world = World::CurrentOrNull()) render::ReleaseTextures(*world, renderer_);
+    SDL_DestroyRenderer(renderer_);
+  }
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::PushQuit() {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+}
+
+void Window::PumpEvents(World& world) {
+  World::Scope scope(world);
+  FlushInput();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(world, e);
+  FlushInput();
+}
+
+void Window::QueuePointer(TouchPhase phase, int x, int y) {
+  // Logical pixels from the top left to the engine's screen, origin bottom left.
+  const Vector2 p{static_cast<float>(x), static_cast<float>(logicalHeight_ - 1 - y)};
+  carried_.push_back(InputEvent::MouseAt(phase, p));
+}
+
+void Window::FlushInput() {
+  bool touched = false;
+  TouchPhase last = TouchPhase::Moved;
+  while (!carried_.empty()) {
+    const InputEvent& e = carried_.front();
+    if (e.kind == InputEvent::Kind::Key) {
+      Input::QueueKey(e.key, e.pressed);
+    } else {
+      // Moves within a frame merge; anything else would hide the phase before it.
+      if (touched && !(last == TouchPhase::Moved && e.phase == TouchPhase::Moved)) return;
+      Input::QueueMouse(e.position, e.phase);
+      touched = true;
+      last = e.phase;
+    }
+    carried_.pop_front();
+  }
+}
+
+void Window::Handle(World& world, const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      world.RequestQuit();
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && focused_) {
+        focused_ = false;
+        world.SendApplicationFocus(false);
+        world.SendApplicationPause(true);
+      } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused_) {
+        focused_ = true;
+        world.SendApplicationPause(false);
+        world.SendApplicationFocus(true);
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT)
+        QueuePointer(e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended, e.button.x, e.button.y);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.state & SDL_BUTTON_LMASK) QueuePointer(TouchPhase::Moved, e.motion.x, e.motion.y);
+      else Input::State().mousePosition = {static_cast<float>(e.motion.x),
+                                           static_cast<float>(logicalHeight_ - 1 - e.motion.y)};
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (const KeyCode k = KeyOf(e.key.keysym.sym); k != KeyCode::None && !e.key.repeat)
+        carried_.push_back(InputEvent::KeyAt(k, e.type == SDL_KEYDOWN));
+      break;
+    default:
+      break;
+  }
+}
+
+void Window::Present(World& world) {
+  World::Scope scope(world);
+  render::DrawFrame(world, renderer_, logicalWidth_, logicalHeight_);
+  SDL_RenderPresent(renderer_);
+  // Without vsync (software renderers, virtual displays) the present returns at once.
+  const auto due = lastPresent_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(framePeriod_));
+  if (std::chrono::steady_clock::now() < due) std::this_thread::sleep_until(due);
+  lastPresent_ = std::chrono::steady_clock::now();
+}
+
+}  // namespace engine::desktop
