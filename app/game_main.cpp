@@ -1,54 +1,192 @@
-// The game: runs the load phases, then the frame loop until quit or --frames N.
+// The game: runs the load phases, then the frame loop until quit or --frames N, in a window when
+// a display is there and --headless is not given, else headless.
+#include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "app/composition/load_hooks.h"
+#include "app/composition/play_screens.h"
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/desktop/sound.h"
+#include "engine/desktop/window.h"
+#include "engine/input/input_replay.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screen.h"
+#include "foundation/startup/platform.h"
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr, "usage: pipepuzzle [--frames N]\n");
+constexpr const char* kUsage =
+    "usage: pipepuzzle [--headless] [--frames N] [--window WxH] [--screenshot FILE.png] [--input FILE]\n"
+    "                  [--data-dir DIR] [--level PACK LEVEL]\n";
+
+struct Options {
+  bool headless = false;
+  long frames = -1;  // -1: until quit
+  int windowWidth = 540, windowHeight = 960;
+  std::string screenshot, input;
+  std::filesystem::path dataDir;
+  int pack = -1, level = -1;  // -1: no developer start
+};
+
+std::optional<long> Count(std::string_view text) {
+  long v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || v < 0) return std::nullopt;
+  return v;
+}
+
+std::optional<Options> Parse(int argc, char** argv, std::string& error) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](int n) {
+      if (i + n < argc) return true;
+      error = a + " needs " + (n == 1 ? "a value" : std::to_string(n) + " values");
+      return false;
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--frames") {
+      if (!value(1)) return std::nullopt;
+      const auto n = Count(argv[++i]);
+      if (!n) return error = "--frames takes a count of 0 or more, not '" + std::string(argv[i]) + "'", std::nullopt;
+      o.frames = *n;
+    } else if (a == "--window") {
+      if (!value(1)) return std::nullopt;
+      const std::string_view v = argv[++i];
+      const size_t x = v.find('x');
+      const auto w = x == v.npos ? std::nullopt : Count(v.substr(0, x));
+      const auto h = x == v.npos ? std::nullopt : Count(v.substr(x + 1));
+      if (!w || !h || *w < 1 || *h < 1 || *w > 16384 || *h > 16384)
+        return error = "--window takes WIDTHxHEIGHT in pixels (1 to 16384), not '" + std::string(v) + "'", std::nullopt;
+      o.windowWidth = static_cast<int>(*w);
+      o.windowHeight = static_cast<int>(*h);
+    } else if (a == "--screenshot" || a == "--input" || a == "--data-dir") {
+      if (!value(1)) return std::nullopt;
+      const std::string v = argv[++i];
+      if (v.empty()) return error = a + " takes a path", std::nullopt;
+      if (a == "--screenshot") o.screenshot = v;
+      else if (a == "--input") o.input = v;
+      else o.dataDir = v;
+    } else if (a == "--level") {
+      if (!value(2)) return std::nullopt;
+      const auto p = Count(argv[i + 1]), l = Count(argv[i + 2]);
+      if (!p || !l || *p > 100000 || *l > 100000)
+        return error = "--level takes a pack and a level index, not '" + std::string(argv[i + 1]) + " " + argv[i + 2] + "'",
+               std::nullopt;
+      o.pack = static_cast<int>(*p);
+      o.level = static_cast<int>(*l);
+      i += 2;
+    } else {
+      return error = "unknown option '" + a + "'", std::nullopt;
+    }
+  }
+  return o;
+}
+
+int Fail(const std::string& why) {
+  std::fprintf(stderr, "pipepuzzle: %s\n", why.c_str());
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  long frames = -1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--frames" && i + 1 < argc) {
-      char* end = nullptr;
-      frames = std::strtol(argv[++i], &end, 10);
-      if (end == argv[i] || *end || frames < 0) return Usage();  // no digits, trailing text or negative
-    } else {
-      return Usage();
-    }
+  std::string error;
+  const auto opt = Parse(argc, argv, error);
+  if (!opt) {
+    std::fprintf(stderr, "pipepuzzle: %s\n%s", error.c_str(), kUsage);
+    return 2;
   }
+  std::optional<engine::InputReplay> replay;
+  if (!opt->input.empty() && !(replay = engine::InputReplay::Load(opt->input, error))) return Fail(error);
+
+  std::unique_ptr<engine::desktop::Window> window;
+  if (!opt->headless) {
+    const engine::ScreenSettings screen;
+    window = engine::desktop::Window::Open(opt->windowWidth, opt->windowHeight, screen.width, screen.height, error);
+    if (!window) std::printf("pipepuzzle: no display (%s); running headless\n", error.c_str());
+  }
+  // Headless batch runs (--frames) step every clock, wall time included, by a fixed 1/60 s a
+  // frame so that they repeat exactly; otherwise the clocks follow real time.
+  const bool batch = opt->frames >= 0;
+  const bool fixedStep = batch && !window;
 
   engine::World::Options options;
-  options.manualClock = false;
+  options.manualClock = fixedStep;
   options.prefsPath = engine::PrefsStore::DefaultPath();
+  if (!opt->dataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(opt->dataDir, ec);
+    if (!std::filesystem::is_directory(opt->dataDir))
+      return Fail("cannot make the data folder " + opt->dataDir.string() + (ec ? ": " + ec.message() : ""));
+    options.prefsPath = opt->dataDir / "prefs.db";
+  }
   engine::World world(options);
+  if (fixedStep) world.clock().SetUtcNow(std::chrono::system_clock::now());
   game::RegisterLoadHooks(world);
   game::RegisterScenes(world);
   world.loadPhases().RunAll([&] { game::LoadFirstScene(world); });
 
+  const bool developerStart = opt->pack >= 0;
+  if (developerStart) {
+    game::UseShippedLevelData();
+    if (!game::HasLevel(opt->pack, opt->level))
+      return Fail("no level " + std::to_string(opt->level) + " in pack " + std::to_string(opt->pack));
+    if (!game::LoadPlayScreens(world, error)) return Fail(error);
+  }
+
+  std::unique_ptr<engine::desktop::Sound> sound;
+  if (window) {
+    const auto clips = world.options().resourcesRoot / "Sounds";
+    if ((sound = engine::desktop::Sound::Open(clips, error)))
+      engine::Audio::SetPlayer([&sound](const engine::ClipRequest& r) { sound->Play(r); });
+    else
+      engine::Log::Info("pipepuzzle: no sound device (" + error + "); playing silently");
+  }
+
   constexpr double kFrame = 1.0 / 60;
+  constexpr double kLongestFrame = 0.25;  // a stall does not leap the game ahead
+  bool entered = !developerStart;
+  double replayStart = 0;
   auto last = std::chrono::steady_clock::now();
-  for (long n = 0; (frames < 0 || n < frames) && !world.IsQuitRequested(); ++n) {
-    auto now = std::chrono::steady_clock::now();
-    double dt = std::chrono::duration<double>(now - last).count();
+  for (long n = 0; (!batch || n < opt->frames) && !world.IsQuitRequested(); ++n) {
+    if (window) window->PumpEvents(world);
+    if (world.IsQuitRequested()) break;
+    if (!entered && Ombrix::Platform::IsInitialized()) {
+      game::EnterPlayScene(opt->pack, opt->level);
+      entered = true;
+      replayStart = world.clock().unscaledTime();
+    }
+    if (replay && entered && replay->Advance(world.clock().unscaledTime() - replayStart)) {
+      if (window) engine::desktop::Window::PushQuit();
+      else world.RequestQuit();
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const double dt = fixedStep ? kFrame : std::min(kLongestFrame, std::chrono::duration<double>(now - last).count());
     last = now;
-    if (frames >= 0) dt = kFrame;  // batch runs step at a fixed rate
     world.Tick(static_cast<float>(dt));
-    if (frames < 0) std::this_thread::sleep_until(now + std::chrono::duration<double>(kFrame));
+    if (window) window->Present(world);
+    else if (!batch) std::this_thread::sleep_until(now + std::chrono::duration<double>(kFrame));
+  }
+
+  int code = 0;
+  if (!opt->screenshot.empty() &&
+      !engine::render::SavePng(world, opt->screenshot, engine::Screen::width(), engine::Screen::height(), error)) {
+    std::fprintf(stderr, "pipepuzzle: cannot write %s: %s\n", opt->screenshot.c_str(), error.c_str());
+    code = 1;
   }
   world.SendApplicationQuit();
-  return 0;
+  engine::Audio::SetPlayer({});
+  return code;
 }

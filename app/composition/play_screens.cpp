@@ -102,6 +102,8 @@ bool LoadPlayScreens(engine::World& world, std::string& error) {
   return true;
 }
 
+void UseShippedLevelData() { DataContainer<Data::Root>::SetPostfix("MASTER"); }
+
 bool HasLevel(int pack, int level) {
   auto root = DataContainer<Data::Root>::Data();
   return root && pack >= 0 && pack < static_cast<int>(root->packs.size()) && level >= 0 &&

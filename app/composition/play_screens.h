@@ -17,6 +17,8 @@ namespace game {
 // Registers the screens with the current world and loads them, with the pool and the touch hub
 // the play scene needs; false with the reason in error.
 bool LoadPlayScreens(engine::World& world, std::string& error);
+// Selects the level data that the build ships ("MASTER"), as the loading scene will by server.
+void UseShippedLevelData();
 // Whether the game's level data holds that level.
 bool HasLevel(int pack, int level);
 // Enters the play scene with that pack and level as the level selection does.

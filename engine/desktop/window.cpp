@@ -30,6 +30,12 @@ std::unique_ptr<Window> Window::Open(int width, int height, int logicalWidth, in
     return nullptr;
   }
   std::unique_ptr<Window> w(new Window());
+  // SDL falls back to drivers that show nothing; they count only when asked for by name (tests).
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    error = "no X11 or Wayland display";
+    return nullptr;
+  }
   w->logicalWidth_ = logicalWidth;
   w->logicalHeight_ = logicalHeight;
   w->window_ = SDL_CreateWindow("pipepuzzle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,

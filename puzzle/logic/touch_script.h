@@ -46,9 +46,10 @@ class TouchPlayer {
   explicit TouchPlayer(engine::Camera* camera) : camera_(camera) {}
   // Touches and waits; the other tokens are the caller's.
   void Play(const TouchToken& token);
+  // The screen pixel of the cell's centre.
+  engine::Vector2 Pixel(int cell) const;
 
  private:
-  engine::Vector2 Pixel(int cell) const;
   void Frame(float dt);
 
   engine::Camera* camera_;

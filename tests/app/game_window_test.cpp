@@ -1,0 +1,142 @@
+// The game binary's developer start: --level enters a starter level, a replayed --input script of
+// mouse drags clears it, and the saved records are the same headless and in a window under Xvfb;
+// closing the window saves the preference store.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/composition/play_screens.h"
+#include "engine/core/world.h"
+#include "foundation/data/data_container.h"
+#include "puzzle/data/data_builder.h"
+#include "puzzle/data/level_data.h"
+#include "puzzle/data/level_data.pb.h"
+#include "puzzle/logic/logic_script.h"
+#include "puzzle/logic/touch_script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kResources = fs::path(PP_SOURCE_DIR) / "assets/Resources";
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Outcome {
+  int code = -1;
+  std::string out;
+};
+
+Outcome Shell(const std::string& cmd, const fs::path& out) {
+  const int status = std::system((cmd + " >'" + out.string() + "' 2>&1").c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out)};
+}
+
+bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+class GameWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("pp_game_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { if (!std::getenv("PP_KEEP")) fs::remove_all(dir_); }
+
+  // The game, its working folder the source tree (resources under assets/Resources); never
+  // longer than a minute.
+  Outcome Game(const std::string& args, bool window) {
+    const std::string game = std::string("timeout -k 5 60 '") + PP_GAME_BIN + "' " + args;
+    const std::string cmd = "cd '" + std::string(PP_SOURCE_DIR) + "' && " +
+                            (window ? "env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1280x1024x24' " + game
+                                    : game + " --headless");
+    return Shell(cmd, dir_ / "out.txt");
+  }
+
+  // The played level's saved record in a store, as the prefs tool lists it.
+  std::string LevelRecord(const fs::path& store) {
+    const Outcome r = Shell("'" + std::string(PP_TOOLS_BIN) + "' prefs dump --store '" + store.string() + "'", dir_ / "dump.txt");
+    std::istringstream in(r.out);
+    std::string records;
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(levelKey_ + "\t", 0) == 0) records += line + "\n";
+    return records;
+  }
+
+  // The solution of pack 1, level 0 as mouse drags at its cells' screen pixels, from 1 s after
+  // the entry on, one event every 50 ms; then `tail`.
+  fs::path SolutionInput(const std::string& tail) {
+    pb::Data::Root root;
+    EXPECT_TRUE(root.ParseFromString(ReadFile(kResources / "Data.Root.MASTER.bin")));
+    const auto& level = root.packs(1).levels(0);
+    levelKey_ = level.key();
+    std::vector<std::vector<std::uint8_t>> flows;
+    for (auto& f : level.flows()) flows.emplace_back(f.begin(), f.end());
+    const std::string solve = LogicScript::SolutionScript(flows, level.width());
+
+    engine::World::Options options;
+    options.resourcesRoot = kResources;
+    engine::World world(options);
+    std::string error;
+    game::UseShippedLevelData();
+    EXPECT_TRUE(game::LoadPlayScreens(world, error)) << error;
+    game::EnterPlayScene(1, 0);
+    for (int i = 0; i < 60; ++i) world.Tick(1.0f / 60);
+    TouchPlayer finger(game::PlaySceneCamera());
+
+    std::ostringstream script;
+    script << "# pack 1, level 0 solved\n";
+    double t = 1.0;
+    engine::Vector2 at;
+    for (const auto& text : TouchScript::Tokenize(solve)) {
+      const auto token = TouchScript::Parse(text, error);
+      EXPECT_TRUE(token) << text;
+      if (token->kind == TouchToken::Kind::Wait) {
+        t += token->seconds;
+        continue;
+      }
+      const char* what = token->kind == TouchToken::Kind::Down ? "down" : token->kind == TouchToken::Kind::Drag ? "move" : "up";
+      if (token->kind != TouchToken::Kind::Up) at = finger.Pixel(token->value);
+      script << t << " " << what << " " << at.x << " " << at.y << "\n";
+      t += 0.05;
+    }
+    script << tail;
+    const fs::path file = dir_ / "input.txt";
+    std::ofstream(file) << script.str();
+    return file;
+  }
+
+  fs::path dir_;
+  std::string levelKey_;
+};
+
+TEST_F(GameWindow, ReplayedDragsClearTheLevelAlikeHeadlessAndInAWindow) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path input = SolutionInput("");
+  const std::string args = "--level 1 0 --frames 600 --input '" + input.string() + "' --data-dir '";
+
+  const Outcome headless = Game(args + (dir_ / "headless").string() + "' --screenshot '" + (dir_ / "h.png").string() + "'", false);
+  ASSERT_EQ(headless.code, 0) << headless.out;
+  const Outcome window = Game(args + (dir_ / "window").string() + "' --screenshot '" + (dir_ / "w.png").string() + "'", true);
+  ASSERT_EQ(window.code, 0) << window.out;
+  EXPECT_EQ(window.out.find("no display"), std::string::npos) << window.out;
+
+  const std::string records = LevelRecord(dir_ / "headless/prefs.db");
+  EXPECT_NE(records.find("\"isClear\":true"), std::string::npos) << records;
+  EXPECT_EQ(LevelRecord(dir_ / "window/prefs.db"), records);
+  EXPECT_GT(fs::file_size(dir_ / "w.png"), 0u);
+  EXPECT_GT(fs::file_size(dir_ / "h.png"), 0u);
+}
+
+}  // namespace
