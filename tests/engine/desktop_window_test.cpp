@@ -1,0 +1,149 @@
+// The desktop back end's window events, on SDL's offscreen video driver (no display needed):
+// the left button is touch 0 in the engine's screen (origin bottom left, letterbox undone), a
+// click within one frame still presses and releases, Escape is the back key, closing is a quit
+// request, focus loss and return are the focus and pause events; and the synthesized effects.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/core/world.h"
+#include "engine/desktop/sound.h"
+#include "engine/desktop/window.h"
+
+namespace {
+
+using engine::Input;
+using engine::TouchPhase;
+
+struct AppEvents : engine::Component {
+  std::vector<std::string> seen;
+  void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "unfocus"); }
+  void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+};
+
+class DesktopWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string error;
+    window_ = engine::desktop::Window::Open(540, 960, 1080, 1920, error);
+    ASSERT_TRUE(window_) << error;
+    id_ = SDL_GetWindowID(window_->sdlWindow());
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void TearDown() override {
+    window_.reset();
+    unsetenv("SDL_VIDEODRIVER");
+  }
+
+  void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  void Button(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = id_;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    Push(e);
+  }
+  void Key(Uint32 type, SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = id_;
+    e.key.keysym.sym = k;
+    Push(e);
+  }
+  void Frame() {
+    window_->PumpEvents(world_);
+    world_.Tick(1.0f / 60);
+  }
+
+  engine::World world_;
+  std::unique_ptr<engine::desktop::Window> window_;
+  Uint32 id_ = 0;
+};
+
+TEST_F(DesktopWindow, TheLeftButtonIsTouchZeroInEngineScreenCoordinates) {
+  Button(SDL_MOUSEBUTTONDOWN, 270, 0);  // the window's top middle
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(Input::GetTouch(0).position, (engine::Vector2{540, 1919}));
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+
+  // The window made wide: the logical screen stands in the middle, half size.
+  SDL_SetWindowSize(window_->sdlWindow(), 1080, 960);
+  SDL_Event resized{};
+  resized.type = SDL_WINDOWEVENT;
+  resized.window.windowID = id_;
+  resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  resized.window.data1 = 1080;
+  resized.window.data2 = 960;
+  Push(resized);
+  Button(SDL_MOUSEBUTTONUP, 270 + 270, 959);  // bottom middle
+  Frame();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_NEAR(Input::GetTouch(0).position.x, 540, 2);
+  EXPECT_NEAR(Input::GetTouch(0).position.y, 0, 2);
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+}
+
+TEST_F(DesktopWindow, AClickWithinOneFrameStillPressesAndReleases) {
+  Button(SDL_MOUSEBUTTONDOWN, 100, 100);
+  Button(SDL_MOUSEBUTTONUP, 100, 100);
+  Frame();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  Frame();
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+}
+
+TEST_F(DesktopWindow, EscapeIsTheBackKey) {
+  Key(SDL_KEYDOWN, SDLK_ESCAPE);
+  Frame();
+  EXPECT_FALSE(Input::BackKeyReleased());
+  Key(SDL_KEYUP, SDLK_ESCAPE);
+  Frame();
+  EXPECT_TRUE(Input::BackKeyReleased());
+  Frame();
+  EXPECT_FALSE(Input::BackKeyReleased());
+}
+
+TEST_F(DesktopWindow, ClosingIsAQuitRequestAndFocusIsFocusAndPause) {
+  auto* events = world_.CreateGameObject("app")->AddComponent<AppEvents>();
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.windowID = id_;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  Push(focus);  // already focused: nothing
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Push(focus);
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  Push(focus);
+  Frame();
+  EXPECT_EQ(events->seen, (std::vector<std::string>{"unfocus", "pause", "resume", "focus"}));
+
+  EXPECT_FALSE(world_.IsQuitRequested());
+  engine::desktop::Window::PushQuit();
+  Frame();
+  EXPECT_TRUE(world_.IsQuitRequested());
+}
+
+TEST(DesktopSound, EveryShortEffectHasItsOwnToneAndMusicHasNone) {
+  std::vector<engine::desktop::Sound::Samples> tones;
+  for (const char* clip : {"connect", "disconnect", "button_click", "button_back", "popup", "slide", "coin_earn",
+                           "coin_spend", "bestmedal", "giftbox_open", "giftbox_reward"}) {
+    auto t = engine::desktop::Sound::Tone(clip, 44100);
+    EXPECT_FALSE(t.empty()) << clip;
+    EXPECT_LT(t.size(), 44100u / 2) << clip << " is short";
+    for (float v : t) ASSERT_LE(std::abs(v), 1.0f) << clip;
+    for (auto& other : tones) EXPECT_NE(t, other) << clip;
+    tones.push_back(std::move(t));
+  }
+  EXPECT_TRUE(engine::desktop::Sound::Tone("bgm_main", 44100).empty());
+}
+
+}  // namespace
