@@ -99,6 +99,7 @@ bool LoadPlayScreens(engine::World& world, std::string& error) {
   world.CreateGameObject("InputManagerWithStylusPen")->AddComponent<InputManagerWithStylusPen>();
   if (!engine::SceneManager::Get().RegisterDescription("play", SceneDescription(), &error)) return false;
   engine::SceneManager::Get().LoadScene("play");
+  Scene::SetEnableAndroidEscapeEvent(true);  // the back key reaches the current screen
   return true;
 }
 

@@ -1,10 +1,11 @@
 // The game binary's developer start: --level enters a starter level, a replayed --input script of
 // mouse drags clears it, and the saved records are the same headless and in a window under Xvfb;
-// closing the window saves the preference store.
+// Escape reaches the play scene as the back key; closing the window saves the preference store.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 
 #include "app/composition/play_screens.h"
 #include "engine/core/world.h"
+#include "engine/input/input_replay.h"
+#include "presentation/services/omb_sound_helper.h"
 #include "foundation/data/data_container.h"
 #include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
@@ -137,6 +140,39 @@ TEST_F(GameWindow, ReplayedDragsClearTheLevelAlikeHeadlessAndInAWindow) {
   EXPECT_EQ(LevelRecord(dir_ / "window/prefs.db"), records);
   EXPECT_GT(fs::file_size(dir_ / "w.png"), 0u);
   EXPECT_GT(fs::file_size(dir_ / "h.png"), 0u);
+}
+
+TEST(DeveloperStart, ReplayedEscapeIsThePlaySceneBackKey) {
+  engine::World::Options options;
+  options.resourcesRoot = kResources;
+  engine::World world(options);
+  std::string error;
+  game::UseShippedLevelData();
+  ASSERT_TRUE(game::LoadPlayScreens(world, error)) << error;
+  game::EnterPlayScene(1, 0);
+  auto replay = engine::InputReplay::Parse("1 key escape\n", error);
+  ASSERT_TRUE(replay) << error;
+  auto backs = [] {
+    const auto& played = OmbSoundHelper::PlayedSounds();
+    return std::count_if(played.begin(), played.end(), [](auto& p) { return p.name == "button_back"; });
+  };
+  for (int i = 0; i < 120; ++i) {
+    replay->Advance(world.clock().unscaledTime());
+    world.Tick(1.0f / 60);
+  }
+  EXPECT_EQ(backs(), 1);
+}
+
+TEST_F(GameWindow, ClosingTheWindowEndsTheGameAndSavesTheStore) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  // No --frames: only the close ends the run. The session count is set at the quit itself.
+  const fs::path input = dir_ / "close.txt";
+  std::ofstream(input) << "0.5 key escape\n1 quit\n";
+  const Outcome run = Game("--input '" + input.string() + "' --data-dir '" + (dir_ / "data").string() + "'", true);
+  ASSERT_EQ(run.code, 0) << run.out;
+  const Outcome dump =
+      Shell("'" + std::string(PP_TOOLS_BIN) + "' prefs dump --store '" + (dir_ / "data/prefs.db").string() + "'", dir_ / "dump.txt");
+  EXPECT_NE(dump.out.find("AccumSessionCount\tint\t1\n"), std::string::npos) << dump.out;
 }
 
 }  // namespace
