@@ -45,6 +45,18 @@ Outcome Shell(const std::string& cmd, const fs::path& out) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out)};
 }
 
+// A world in the play scene of pack 1, level 0, as the game's developer start makes it.
+std::unique_ptr<engine::World> EnterStarterLevel() {
+  engine::World::Options options;
+  options.resourcesRoot = kResources;
+  auto world = std::make_unique<engine::World>(options);
+  std::string error;
+  game::UseShippedLevelData();
+  EXPECT_TRUE(game::LoadPlayScreens(*world, error)) << error;
+  game::EnterPlayScene(1, 0);
+  return world;
+}
+
 bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 class GameWindow : public ::testing::Test {
@@ -88,14 +100,9 @@ class GameWindow : public ::testing::Test {
     for (auto& f : level.flows()) flows.emplace_back(f.begin(), f.end());
     const std::string solve = LogicScript::SolutionScript(flows, level.width());
 
-    engine::World::Options options;
-    options.resourcesRoot = kResources;
-    engine::World world(options);
+    auto world = EnterStarterLevel();
     std::string error;
-    game::UseShippedLevelData();
-    EXPECT_TRUE(game::LoadPlayScreens(world, error)) << error;
-    game::EnterPlayScene(1, 0);
-    for (int i = 0; i < 60; ++i) world.Tick(1.0f / 60);
+    for (int i = 0; i < 60; ++i) world->Tick(1.0f / 60);
     TouchPlayer finger(game::PlaySceneCamera());
 
     std::ostringstream script;
@@ -143,13 +150,8 @@ TEST_F(GameWindow, ReplayedDragsClearTheLevelAlikeHeadlessAndInAWindow) {
 }
 
 TEST(DeveloperStart, ReplayedEscapeIsThePlaySceneBackKey) {
-  engine::World::Options options;
-  options.resourcesRoot = kResources;
-  engine::World world(options);
+  auto world = EnterStarterLevel();
   std::string error;
-  game::UseShippedLevelData();
-  ASSERT_TRUE(game::LoadPlayScreens(world, error)) << error;
-  game::EnterPlayScene(1, 0);
   auto replay = engine::InputReplay::Parse("1 key escape\n", error);
   ASSERT_TRUE(replay) << error;
   auto backs = [] {
@@ -157,8 +159,8 @@ TEST(DeveloperStart, ReplayedEscapeIsThePlaySceneBackKey) {
     return std::count_if(played.begin(), played.end(), [](auto& p) { return p.name == "button_back"; });
   };
   for (int i = 0; i < 120; ++i) {
-    replay->Advance(world.clock().unscaledTime());
-    world.Tick(1.0f / 60);
+    replay->Advance(world->clock().unscaledTime());
+    world->Tick(1.0f / 60);
   }
   EXPECT_EQ(backs(), 1);
 }
