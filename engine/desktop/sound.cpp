@@ -54,6 +54,7 @@ std::unique_ptr<Sound> Sound::Open(std::filesystem::path folder, std::string& er
 Sound::~Sound() {
   if (device_) SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 Sound::Samples Sound::Tone(const std::string& clip, int rate) {

@@ -63,6 +63,8 @@ Window::~Window() {
   }
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // Frees what SDL keeps for the whole process (its D-Bus connection) once nothing is open.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void Window::PushQuit() {

@@ -74,7 +74,8 @@ class GameWindow : public ::testing::Test {
   Outcome Game(const std::string& args, bool window) {
     const std::string game = std::string("timeout -k 5 60 '") + PP_GAME_BIN + "' " + args;
     const std::string cmd = "cd '" + std::string(PP_SOURCE_DIR) + "' && " +
-                            (window ? "env -u SDL_VIDEODRIVER xvfb-run -a -s '-screen 0 1280x1024x24' " + game
+                            (window ? "env -u SDL_VIDEODRIVER LSAN_OPTIONS=suppressions='" + std::string(PP_SOURCE_DIR) +
+                                          "/tests/app/display_leaks.supp' xvfb-run -a -s '-screen 0 1280x1024x24' " + game
                                     : game + " --headless");
     return Shell(cmd, dir_ / "out.txt");
   }
