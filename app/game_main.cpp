@@ -33,6 +33,7 @@ struct Options {
   bool headless = false;
   long frames = -1;  // -1: until quit
   int windowWidth = 540, windowHeight = 960;
+  bool windowGiven = false;  // the default size shrinks to fit the desktop
   std::string screenshot, input;
   std::filesystem::path dataDir;
   int pack = -1, level = -1;  // -1: no developer start
@@ -71,6 +72,7 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
         return error = "--window takes WIDTHxHEIGHT in pixels (1 to 16384), not '" + std::string(v) + "'", std::nullopt;
       o.windowWidth = static_cast<int>(*w);
       o.windowHeight = static_cast<int>(*h);
+      o.windowGiven = true;
     } else if (a == "--screenshot" || a == "--input" || a == "--data-dir") {
       if (!value(1)) return std::nullopt;
       const std::string v = argv[++i];
@@ -114,7 +116,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::desktop::Window> window;
   if (!opt->headless) {
     const engine::ScreenSettings screen;
-    window = engine::desktop::Window::Open(opt->windowWidth, opt->windowHeight, screen.width, screen.height, error);
+    window = engine::desktop::Window::Open(opt->windowWidth, opt->windowHeight, screen.width, screen.height,
+                                           !opt->windowGiven, error);
     if (!window) std::printf("pipepuzzle: no display (%s); running headless\n", error.c_str());
   }
   // Headless batch runs (--frames) step every clock, wall time included, by a fixed 1/60 s a

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "engine/core/world.h"
@@ -23,7 +24,7 @@ KeyCode KeyOf(SDL_Keycode k) {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::Open(int width, int height, int logicalWidth, int logicalHeight,
+std::unique_ptr<Window> Window::Open(int width, int height, int logicalWidth, int logicalHeight, bool fit,
                                      std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
@@ -35,6 +36,12 @@ std::unique_ptr<Window> Window::Open(int width, int height, int logicalWidth, in
   if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
     error = "no X11 or Wayland display";
     return nullptr;
+  }
+  SDL_Rect usable;
+  if (fit && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    const double scale = std::min({1.0, 0.9 * usable.w / width, 0.9 * usable.h / height});
+    width = std::max(1, static_cast<int>(width * scale));
+    height = std::max(1, static_cast<int>(height * scale));
   }
   w->logicalWidth_ = logicalWidth;
   w->logicalHeight_ = logicalHeight;

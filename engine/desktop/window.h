@@ -24,8 +24,9 @@ namespace engine::desktop {
 class Window {
  public:
   // Opens a window of width x height pixels over a logical screen of logicalWidth x
-  // logicalHeight; none, with SDL's reason in error, when there is no display.
-  static std::unique_ptr<Window> Open(int width, int height, int logicalWidth, int logicalHeight,
+  // logicalHeight, shrunk to fit the desktop when fit is set; none, with SDL's reason in error,
+  // when there is no display.
+  static std::unique_ptr<Window> Open(int width, int height, int logicalWidth, int logicalHeight, bool fit,
                                       std::string& error);
   ~Window();
   Window(const Window&) = delete;

@@ -27,7 +27,7 @@ class DesktopWindow : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string error;
-    window_ = engine::desktop::Window::Open(540, 960, 1080, 1920, error);
+    window_ = engine::desktop::Window::Open(540, 960, 1080, 1920, false, error);
     ASSERT_TRUE(window_) << error;
     id_ = SDL_GetWindowID(window_->sdlWindow());
     SDL_PumpEvents();
