@@ -67,16 +67,19 @@ class GameWindow : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
-  void TearDown() override { if (!std::getenv("PP_KEEP")) fs::remove_all(dir_); }
+  void TearDown() override { fs::remove_all(dir_); }
 
   // The game, its working folder the source tree (resources under assets/Resources); never
-  // longer than a minute.
+  // longer than a minute and a half, Xvfb included.
   Outcome Game(const std::string& args, bool window) {
-    const std::string game = std::string("timeout -k 5 60 '") + PP_GAME_BIN + "' " + args;
-    const std::string cmd = "cd '" + std::string(PP_SOURCE_DIR) + "' && " +
-                            (window ? "env -u SDL_VIDEODRIVER LSAN_OPTIONS=suppressions='" + std::string(PP_SOURCE_DIR) +
-                                          "/tests/app/display_leaks.supp' xvfb-run -a -s '-screen 0 1280x1024x24' " + game
-                                    : game + " --headless");
+    const std::string source = PP_SOURCE_DIR;
+    std::string cmd = "cd '" + source + "' && timeout -k 5 90 ";
+    if (window) {
+      cmd += "env -u SDL_VIDEODRIVER LSAN_OPTIONS=suppressions='" + source + "/tests/app/display_leaks.supp' ";
+      cmd += "xvfb-run -a -s '-screen 0 1280x1024x24' ";
+    }
+    cmd += "'" + std::string(PP_GAME_BIN) + "' " + args;
+    if (!window) cmd += " --headless";
     return Shell(cmd, dir_ / "out.txt");
   }
 
@@ -144,7 +147,7 @@ TEST_F(GameWindow, ReplayedDragsClearTheLevelAlikeHeadlessAndInAWindow) {
   EXPECT_EQ(window.out.find("no display"), std::string::npos) << window.out;
 
   const std::string records = LevelRecord(dir_ / "headless/prefs.db");
-  EXPECT_NE(records.find("\"isClear\":true"), std::string::npos) << records;
+  EXPECT_NE(records.find(R"(isClear\":true)"), std::string::npos) << records;
   EXPECT_EQ(LevelRecord(dir_ / "window/prefs.db"), records);
   EXPECT_GT(fs::file_size(dir_ / "w.png"), 0u);
   EXPECT_GT(fs::file_size(dir_ / "h.png"), 0u);
