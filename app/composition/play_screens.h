@@ -1,9 +1,6 @@
 #pragma once
-// The play scene among stand-ins, until the start-up road to the hub and the real pop-ups exist:
-// the play scene, stand-in scenes for the screens it leaves to, and stand-in pop-ups that record
-// how they were opened and close themselves ten frames later with no result. The game's
-// developer start (`--level`) and the scene tools enter levels here.
-#include <nlohmann/json.hpp>
+// The game's developer start (`--level`): the play scene staged among stand-ins as the tools stage
+// it (app/tools/scene_stage.h), until the start-up road to the hub and the real pop-ups exist.
 #include <string>
 
 #include "engine/core/world.h"
@@ -25,7 +22,5 @@ bool HasLevel(int pack, int level);
 void EnterPlayScene(int pack, int level);
 // The play scene's camera, none before LoadPlayScreens.
 engine::Camera* PlaySceneCamera();
-// The pop-ups opened so far, in order: [name, parameters...].
-const nlohmann::json& OpenedPopups();
 
 }  // namespace game
