@@ -73,7 +73,9 @@ class GameWindow : public ::testing::Test {
   // longer than a minute and a half, Xvfb included.
   Outcome Game(const std::string& args, bool window) {
     const std::string source = PP_SOURCE_DIR;
-    std::string cmd = "cd '" + source + "' && timeout -k 5 90 ";
+    std::string cmd = "cd '";
+    cmd += source;
+    cmd += "' && timeout -k 5 90 ";
     if (window) {
       cmd += "env -u SDL_VIDEODRIVER LSAN_OPTIONS=suppressions='" + source + "/tests/app/display_leaks.supp' ";
       cmd += "xvfb-run -a -s '-screen 0 1280x1024x24' ";
