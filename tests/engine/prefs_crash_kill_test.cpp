@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -125,11 +126,13 @@ TEST(PrefsCrashKill, EveryReturnedSaveSurvivesAKillAndNoSaveIsHalfDone) {
       ASSERT_TRUE(store.IsOpen()) << "kill " << kill << ": " << store.error();
       const int last = store.GetInt(kLastKey, 0);
       ASSERT_GE(last, committed) << "kill " << kill << ": a committed batch was undone";
-      ASSERT_TRUE(last == acked || last == acked + 1)
-          << "kill " << kill << ": the store holds batch " << last << ", the writer reported " << acked;
+      ASSERT_GE(last, acked) << "kill " << kill << ": a reported save was lost";
+      // Beyond what the store held or the writer reported, only the save in flight may be there.
+      const int known = std::max(acked, committed);
+      ASSERT_LE(last, known + 1) << "kill " << kill << ": the store holds batch " << last << ", known " << known;
       for (int n = committed + 1; n <= last; ++n) ApplyBatch(n, model);
       ASSERT_TRUE(store.values() == model) << "kill " << kill << ": batch " << last << " is half saved";
-      if (last == acked + 1) ++unreported;
+      if (last == known + 1) ++unreported;
       committed = last;
     }
     ASSERT_EQ(IntegrityCheck(path), "ok") << "kill " << kill;
