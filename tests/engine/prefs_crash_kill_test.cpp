@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include <thread>
 
 #include "engine/prefs/prefs_store.h"
+#include "tests/engine/sqlite_check.h"
 
 namespace {
 
@@ -78,19 +78,6 @@ State StateAfter(int last) {
   }
 }
 
-std::string IntegrityCheck(const std::filesystem::path& path) {
-  sqlite3* db = nullptr;
-  std::string result = "cannot open";
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* q = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
-      result = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
-    sqlite3_finalize(q);
-  }
-  sqlite3_close(db);
-  return result;
-}
-
 TEST(PrefsCrashKill, EveryReturnedSaveSurvivesAKillAndNoSaveIsHalfDone) {
   const char* env = std::getenv("PIPEPUZZLE_CRASH_KILLS");
   const int kills = env ? std::atoi(env) : 20;
@@ -135,7 +122,7 @@ TEST(PrefsCrashKill, EveryReturnedSaveSurvivesAKillAndNoSaveIsHalfDone) {
       if (last == known + 1) ++unreported;
       committed = last;
     }
-    ASSERT_EQ(IntegrityCheck(path), "ok") << "kill " << kill;
+    ASSERT_EQ(testutil::IntegrityCheck(path), "ok") << "kill " << kill;
   }
   std::printf("crash-kill: %d kills, %d batches saved, %d committed but killed before reporting, 0 lost, 0 corrupt\n",
               kills, committed, unreported);
