@@ -67,7 +67,7 @@ TEST(PlaySceneCrashKill, SavedClearsSurviveKillsAndEveryRecordReads) {
               "--store", store.c_str(), "--script", script.c_str(), "--json", static_cast<char*>(nullptr));
       _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 150000));
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 130000));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
