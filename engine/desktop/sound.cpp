@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "engine/core/log.h"
+#include "engine/desktop/driver_allocations.h"
 
 namespace engine::desktop {
 
@@ -29,6 +30,7 @@ constexpr ToneShape kTones[] = {
 }  // namespace
 
 std::unique_ptr<Sound> Sound::Open(std::filesystem::path folder, std::string& error) {
+  DriverAllocations drivers;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return nullptr;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/world.h"
+#include "engine/desktop/driver_allocations.h"
 #include "engine/render/renderer.h"
 
 namespace engine::desktop {
@@ -26,6 +27,7 @@ KeyCode KeyOf(SDL_Keycode k) {
 
 std::unique_ptr<Window> Window::Open(int width, int height, int logicalWidth, int logicalHeight, bool fit,
                                      std::string& error) {
+  DriverAllocations drivers;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;

@@ -33,7 +33,10 @@ class RenderBoard : public playtest::PlaySceneTest {
     std::string error;
     ASSERT_TRUE(engine::render::SavePng(*world_, path.string(), kW, kH, error)) << error;
     if (picture_) SDL_FreeSurface(picture_);
-    picture_ = SDL_ConvertSurfaceFormat(IMG_Load(path.string().c_str()), SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* loaded = IMG_Load(path.string().c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    picture_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
     ASSERT_NE(picture_, nullptr);
   }
   ~RenderBoard() override {
