@@ -30,7 +30,7 @@ constexpr ToneShape kTones[] = {
 }  // namespace
 
 std::unique_ptr<Sound> Sound::Open(std::filesystem::path folder, std::string& error) {
-  DriverAllocations drivers;
+  [[maybe_unused]] DriverAllocations drivers;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return nullptr;

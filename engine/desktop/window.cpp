@@ -27,7 +27,7 @@ KeyCode KeyOf(SDL_Keycode k) {
 
 std::unique_ptr<Window> Window::Open(int width, int height, int logicalWidth, int logicalHeight, bool fit,
                                      std::string& error) {
-  DriverAllocations drivers;
+  [[maybe_unused]] DriverAllocations drivers;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
