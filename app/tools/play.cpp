@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/tools/level_root.h"
 #include "app/tools/tools.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -61,14 +62,6 @@ bool ReadScriptFile(const std::string& name, std::string& out) {
 }
 
 // A private resources folder holding the file as the level data resource.
-struct TempRoot {
-  std::filesystem::path dir;
-  ~TempRoot() {
-    std::error_code ec;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-  }
-};
-
 }  // namespace
 
 int RunPlay(const Args& args) {
@@ -115,18 +108,8 @@ int RunPlay(const Args& args) {
     return 2;
   }
 
-  TempRoot root;
-  std::string pattern = (std::filesystem::temp_directory_path() / "pipepuzzle-play-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    std::fprintf(stderr, "play: cannot make a temporary folder\n");
-    return 1;
-  }
-  root.dir = pattern;
-  std::filesystem::copy_file(file, root.dir / "Data.Root.bin", ec);
-  if (ec) {
-    std::fprintf(stderr, "play: %s: %s\n", file.c_str(), ec.message().c_str());
-    return 2;
-  }
+  tools::LevelRoot root;
+  if (int code = root.Stage("play", file)) return code;
 
   // Stdout carries only the trace; log lines go to stderr.
   engine::Log::SetSink([](engine::LogType, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
@@ -137,11 +120,11 @@ int RunPlay(const Args& args) {
     // The wallet's item catalogue comes from the level file's own resources folder, when it has one.
     const auto catalogue = file.parent_path() / "TollivanScriptable.json";
     if (std::filesystem::is_regular_file(catalogue, ec))
-      std::filesystem::copy_file(catalogue, root.dir / "TollivanScriptable.json", ec);
-    return RunPlayScene(root.dir, pack, level, script, store, json);
+      std::filesystem::copy_file(catalogue, root.dir() / "TollivanScriptable.json", ec);
+    return RunPlayScene(root.dir(), pack, level, script, store, json);
   }
   engine::World::Options options;
-  options.resourcesRoot = root.dir;
+  options.resourcesRoot = root.dir();
   engine::World world(options);
 
   std::string error;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tools/level_root.h"
 #include "app/tools/scene_stage.h"
 #include "app/tools/tools.h"
 #include "engine/core/log.h"
@@ -56,14 +57,6 @@ bool ParseDate(const std::string& s, int& y, int& m, int& d) {
   return m >= 1 && m <= 12 && d >= 1 && d <= (m == 2 && !leap ? 28 : kDays[m - 1]);
 }
 
-struct TempRoot {
-  std::filesystem::path dir;
-  ~TempRoot() {
-    std::error_code ec;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-  }
-};
-
 }  // namespace
 
 int RunRender(const Args& args) {
@@ -107,25 +100,15 @@ int RunRender(const Args& args) {
     std::fprintf(stderr, "render: %s: no such level data file\n", file.c_str());
     return 2;
   }
-  TempRoot root;
-  std::string pattern = (std::filesystem::temp_directory_path() / "pipepuzzle-render-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    std::fprintf(stderr, "render: cannot make a temporary folder\n");
-    return 1;
-  }
-  root.dir = pattern;
-  std::filesystem::copy_file(file, root.dir / "Data.Root.bin", ec);
-  if (ec) {
-    std::fprintf(stderr, "render: %s: %s\n", file.c_str(), ec.message().c_str());
-    return 2;
-  }
+  tools::LevelRoot root;
+  if (int code = root.Stage("render", file)) return code;
   engine::Log::SetSink([](engine::LogType, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
   struct SinkReset {
     ~SinkReset() { engine::Log::SetSink(nullptr); }
   } sinkReset;
 
   engine::World::Options options;
-  options.resourcesRoot = root.dir;
+  options.resourcesRoot = root.dir();
   engine::World world(options);
   ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
   RegisterStageTypes();
