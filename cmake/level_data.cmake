@@ -9,10 +9,11 @@ target_include_directories(level_data_proto PUBLIC ${CMAKE_BINARY_DIR}/generated
 target_link_libraries(level_data_proto PUBLIC protobuf::libprotobuf)
 target_link_libraries(game PUBLIC level_data_proto)
 
-# The starter level set: assets/levels/*.json -> levels/Data.Root.MASTER.bin in the build folder.
+# The starter level set: the data folder assets/levels (data set "MASTER": packs file, package
+# files, wall sets) -> levels/Data.Root.MASTER.bin in the build folder.
 # The build never writes into the sources: the game reads the committed copy in assets/Resources,
 # so it runs from a fresh checkout, and a test fails when that copy is stale.
-file(GLOB PP_LEVEL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/levels/*.json)
+file(GLOB_RECURSE PP_LEVEL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/levels/*.txt)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/levels)
 set(PP_LEVEL_DATA ${CMAKE_BINARY_DIR}/levels/Data.Root.MASTER.bin)
 add_custom_command(OUTPUT ${PP_LEVEL_DATA}

@@ -1,5 +1,4 @@
 // pipepuzzle-tools levels dump FILE | levels build SRC_DIR_OR_JSON OUT.bin
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -117,24 +116,8 @@ int Build(const std::string& src, const std::string& out) {
     return 2;
   }
   const std::string bytes = root.SerializeAsString();
-  // Written beside the target and renamed over it, so readers never see half a file.
-  const std::filesystem::path target(out);
-  const std::filesystem::path tmp = target.string() + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!f.flush()) {
-      std::fprintf(stderr, "levels build: cannot write %s\n", tmp.c_str());
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      return 1;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, target, ec);
-  if (ec) {
-    std::fprintf(stderr, "levels build: cannot write %s: %s\n", out.c_str(), ec.message().c_str());
-    std::filesystem::remove(tmp, ec);
+  if (std::string why; !LevelSources::WriteBeside(out, bytes, why)) {
+    std::fprintf(stderr, "levels build: %s\n", why.c_str());
     return 1;
   }
   int levelCount = 0;

@@ -117,26 +117,32 @@ PACKS = [
 ]
 
 
-def write_pack(path, pack, levels):
-    lines = ["{"]
-    for k, v in pack.items():
-        lines.append("  %s: %s," % (json.dumps(k), json.dumps(v)))
-    lines.append('  "levels": [')
-    lines.append(",\n".join("    " + json.dumps(lv, separators=(", ", ": ")) for lv in levels))
-    lines.append("  ]")
-    lines.append("}")
+def dump(value):
+    """Compact JSON as the editor writes it."""
+    return json.dumps(value, separators=(",", ":"), ensure_ascii=False) + "\n"
+
+
+def write(path, value):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
-        f.write("\n".join(lines) + "\n")
+        f.write(dump(value))
 
 
 def main():
+    """The data folder layout of the data set "MASTER": the packs file, a package file per pack,
+    the pack folders with one file per level, and the wall-set file."""
     out = sys.argv[1] if len(sys.argv) > 1 else "assets/levels"
-    os.makedirs(out, exist_ok=True)
+    master = os.path.join(out, "MASTER")
+    entries = []
     for p, pack in enumerate(PACKS):
         levels = [level(pack["name"], i, size, 1000 * (p + 1) + i, p == 1) for i, size in enumerate(SIZES)]
-        write_pack(os.path.join(out, "%03d_%s.json" % (p, pack["name"])), pack, levels)
-    with open(os.path.join(out, "root.json"), "w") as f:
-        f.write('{"savedata": {"key": "savedata"}, "walls": null}\n')
+        entries.append(dict(pack, levels=pack["name"] + "_package"))
+        write(os.path.join(master, pack["name"] + "_package.txt"), levels)
+        folder = os.path.join(master, "000_NORMAL", "%03d_%s" % (p, pack["name"]))
+        for i, lv in enumerate(levels):
+            write(os.path.join(folder, "%d.txt" % (i + 1)), [lv])
+    write(os.path.join(master, "packs.txt"), entries)
+    write(os.path.join(out, "MASTERwalls.txt"), [])
 
 
 if __name__ == "__main__":

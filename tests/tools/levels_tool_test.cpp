@@ -333,3 +333,36 @@ TEST_F(LevelsToolTest, BuildErrorsEscapeRawInputBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A data folder ("MASTER" layout) builds to what the same pack builds to as one JSON source; its
+// problems name the file inside the folder and write nothing.
+TEST_F(LevelsToolTest, BuildReadsADataFolder) {
+  const Json level = Json::parse(R"({"key":"p.0","num":0,"width":3,"height":1,"flows":[[0,2]]})");
+  Json pack = {{"key", "packs.packs.0"}, {"num", 0}, {"name", "p"}, {"levels", Json::array({level})}};
+  const auto single = Write("single.json",
+                            Json({{"savedata", {{"key", "savedata"}}}, {"packs", Json::array({pack})}}).dump());
+  pack["levels"] = "p_package";
+  fs::create_directories(dir_ / "data/MASTER");
+  Write("data/MASTER/packs.txt", Json::array({pack}).dump());
+  Write("data/MASTER/p_package.txt", Json::array({level}).dump());
+  Write("data/MASTERwalls.txt", "[]");
+
+  const auto a = dir_ / "a.bin", b = dir_ / "b.bin";
+  auto res = Run("levels build '" + (dir_ / "data").string() + "' '" + a.string() + "'");
+  ASSERT_EQ(res.rc, 0) << res.err;
+  EXPECT_THAT(res.out, HasSubstr("1 packs, 1 levels"));
+  ASSERT_EQ(Run("levels build '" + single.string() + "' '" + b.string() + "'").rc, 0);
+  EXPECT_EQ(ReadFile(a), ReadFile(b));
+
+  pack["levels"] = "../p_package";
+  Write("data/MASTER/packs.txt", Json::array({pack}).dump());
+  fs::remove(a);
+  res = Run("levels build '" + (dir_ / "data").string() + "' '" + a.string() + "'");
+  EXPECT_EQ(res.rc, 2);
+  EXPECT_THAT(res.err, HasSubstr("data/MASTER/packs.txt: [0].levels: \"../p_package\" holds"));
+  EXPECT_FALSE(fs::exists(a));
+}
+
+}  // namespace
