@@ -112,6 +112,7 @@ GameObject* SceneDescription::BuildObject(World& world, const nlohmann::json& ob
 #include "engine/input/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
+#include "engine/ui/graphics.h"
 
 namespace engine {
 namespace {

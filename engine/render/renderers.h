@@ -67,15 +67,4 @@ class RichText : public Cloneable<RichText> {
   std::string fontAsset;
 };
 
-// UI items of the engine's UI system.
-class UIImage : public Cloneable<UIImage> {
- public:
-  Color color;
-};
-
-class UIText : public Cloneable<UIText> {
- public:
-  std::string text;
-};
-
 }  // namespace engine

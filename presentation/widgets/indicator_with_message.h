@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/clone.h"
-#include "engine/render/renderers.h"
+#include "engine/ui/graphics.h"
 
 namespace ZarnModule::Core {
 
