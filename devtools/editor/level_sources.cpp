@@ -130,8 +130,7 @@ std::string Cells(const std::string& bytes) {
 // The rules a level's data must keep for the game to build and solve it as written:
 // - the board has 1..256 cells; at most 16 flows (colour indexes), at least one not empty;
 // - a non-empty flow has two or more corner cells on the board; consecutive corners are
-//   different cells in one row or one column, and a vertical run spans at most width + 1 rows
-//   (the game's path expansion takes at most width + 1 steps per run);
+//   different cells in one row or one column;
 // - no cell lies twice on one flow's path or on two flows' paths (gaps are allowed);
 // - blocks are board cells on no path; no wall or art wall stands across a step of a path;
 // - wall pairs and art colours name board cells; at most 17 art colours.
@@ -174,12 +173,6 @@ void CheckLevel(const pb::Data::Level& level, const std::string& who, std::vecto
       if (c == from || (dx != 0 && dy != 0)) {
         fail(which + ": cells " + std::to_string(from) + " and " + std::to_string(c) +
              (c == from ? " repeat a corner" : " do not share a row or a column"));
-        ok = false;
-        break;
-      }
-      if (std::abs(dy) > w + 1) {
-        fail(which + ": the run from " + std::to_string(from) + " to " + std::to_string(c) +
-             " spans more than " + std::to_string(w + 1) + " rows; add a corner cell inside it");
         ok = false;
         break;
       }

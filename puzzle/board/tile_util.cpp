@@ -38,18 +38,18 @@ Tile* TileUtil::GetTile(int index) {
   return nullptr;
 }
 
-TileUtil::Flow TileUtil::GetFullFlow(const Flow& flow) { return GetFullFlow(flow, Board::maxX()); }
+namespace {
 
-TileUtil::Flow TileUtil::GetFullFlow(const Flow& flow, int maxX) {
-  Flow out;
+// Each run of corners takes at most `most` steps, so corrupt flows never loop.
+TileUtil::Flow Expand(const TileUtil::Flow& flow, int w, int most) {
+  TileUtil::Flow out;
   if (flow.empty()) return out;
   out.reserve(flow.size() * 4);
   out.push_back(flow[0]);
-  const int w = maxX;
   for (size_t i = 0; i + 1 < flow.size(); ++i) {
     int cur = flow[i];
     const int target = flow[i + 1];
-    for (int steps = 0; cur != target && steps < w + 1; ++steps) {
+    for (int steps = 0; cur != target && steps < most; ++steps) {
       const int d = target - cur;
       if (d > 0 && d < w)
         cur += 1;
@@ -63,6 +63,16 @@ TileUtil::Flow TileUtil::GetFullFlow(const Flow& flow, int maxX) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+TileUtil::Flow TileUtil::GetFullFlow(const Flow& flow) { return GetFullFlow(flow, Board::maxX(), Board::maxY()); }
+
+TileUtil::Flow TileUtil::GetFullFlow(const Flow& flow, int maxX) { return Expand(flow, maxX, kMostCells); }
+
+TileUtil::Flow TileUtil::GetFullFlow(const Flow& flow, int maxX, int maxY) {
+  return Expand(flow, maxX, std::max(maxX, 0) * std::max(maxY, 0));
 }
 
 Tile* TileUtil::GetNextNearTile(Tile* startT, Tile* targetT) {

@@ -20,10 +20,13 @@ class TileUtil {
   // The first tile of the board whose index is the cell; none for gaps, blocks, off-board cells.
   static Tile* GetTile(int index);
 
-  // Corner cells expanded to every cell of the path, with the board's width or a given one.
-  // Each pair of corners takes at most width + 1 steps, so corrupt flows never loop.
+  // Corner cells expanded to every cell of the path, on the board's size or a given one. Each
+  // pair of corners takes at most width x height steps (width only: a level's most cells, 256),
+  // so corrupt flows never loop.
+  static constexpr int kMostCells = 256;
   static Flow GetFullFlow(const Flow& flow);
   static Flow GetFullFlow(const Flow& flow, int maxX);
+  static Flow GetFullFlow(const Flow& flow, int maxX, int maxY);
 
   // One step from start towards target along the axis of the larger difference; horizontal on
   // ties (GetNextNearTile) or vertical on ties (GetNextnearTileFromAnotherAxis).

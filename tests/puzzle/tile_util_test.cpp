@@ -22,19 +22,29 @@ TEST(TileUtilFullFlow, ExpandsCornersIntoRuns) {
   for (const auto& c : cases) EXPECT_EQ(TileUtil::GetFullFlow(c.corners, c.width), c.path);
 }
 
-TEST(TileUtilFullFlow, BoundsEachPairByWidthPlusOneSteps) {
-  // Width 2, a vertical run of 4 steps: it stops after 3 (at 6), and the next pair starts from
-  // its own first corner (8), which is not appended again.
-  EXPECT_EQ(TileUtil::GetFullFlow({0, 8, 9}, 2), (Flow{0, 2, 4, 6, 9}));
-  EXPECT_EQ(TileUtil::GetFullFlow({0, 6, 7}, 2), (Flow{0, 2, 4, 6, 7}));
-  // A pair that is not on one row or column never loops.
-  EXPECT_EQ(TileUtil::GetFullFlow({0, 7}, 5).size(), 4u);
+TEST(TileUtilFullFlow, VerticalRunsOfTallBoardsExpandWhole) {
+  // Width 2: runs of 4 and 7 rows, more than width + 1.
+  EXPECT_EQ(TileUtil::GetFullFlow({0, 8, 9}, 2), (Flow{0, 2, 4, 6, 8, 9}));
+  EXPECT_EQ(TileUtil::GetFullFlow({1, 15}, 2, 8), (Flow{1, 3, 5, 7, 9, 11, 13, 15}));
+  EXPECT_EQ(TileUtil::GetFullFlow({15, 1, 0}, 2, 8), (Flow{15, 13, 11, 9, 7, 5, 3, 1, 0}));
 }
 
-TEST(TileUtilFullFlow, UsesBoardWidthByDefault) {
+TEST(TileUtilFullFlow, CorruptPairsNeverLoop) {
+  // A pair on no common row or column still ends at its target; at width 0 no step moves, and
+  // each pair stops after the bound, width x height steps or 256 for the width-only form.
+  EXPECT_EQ(TileUtil::GetFullFlow({0, 7}, 5, 5), (Flow{0, 5, 6, 7}));
+  EXPECT_EQ(TileUtil::GetFullFlow({0, 3}, 0, 4).size(), 1u);
+  EXPECT_EQ(TileUtil::GetFullFlow({0, 3}, 0).size(), 257u);
+}
+
+TEST(TileUtilFullFlow, UsesBoardSizeByDefault) {
   engine::World world;
   Board::maxX() = 5;
+  Board::maxY() = 4;
   EXPECT_EQ(TileUtil::GetFullFlow({3, 0, 15}), (Flow{3, 2, 1, 0, 5, 10, 15}));
+  Board::maxX() = 2;
+  Board::maxY() = 8;
+  EXPECT_EQ(TileUtil::GetFullFlow({1, 15}), (Flow{1, 3, 5, 7, 9, 11, 13, 15}));
 }
 
 TEST(TileUtilDirections, GetDirIsLeftHandAndNearBy) {

@@ -202,8 +202,6 @@ TEST_F(LevelsToolTest, BuildRefusesInconsistentLevels) {
        "wall [1, 2] cuts the path of flow 0"},
       {"art wall across a step", R"({"width": 2, "height": 2, "flows": [[0, 2]], "artWalls": [[0, 2]]})",
        "art wall [0, 2] cuts the path of flow 0"},
-      {"vertical run longer than the game expands", R"({"width": 2, "height": 5, "flows": [[0, 8]]})",
-       "flow 0 [0, 8]: the run from 0 to 8 spans more than 3 rows; add a corner cell inside it"},
       {"too many colours",
        R"({"width": 17, "height": 2, "flows": [[0,17],[1,18],[2,19],[3,20],[4,21],[5,22],[6,23],[7,24],[8,25],
            [9,26],[10,27],[11,28],[12,29],[13,30],[14,31],[15,32],[16,33]]})",
@@ -222,13 +220,36 @@ TEST_F(LevelsToolTest, BuildRefusesInconsistentLevels) {
   }
 }
 
-TEST_F(LevelsToolTest, BuildAcceptsGapsAndLongRunsSplitByACorner) {
-  // Cell 2 is a gap; the 2x5 vertical run is split so the game expands it whole.
-  auto res =
-      Run("levels build '" +
-          LevelSource(Json::parse(R"({"width": 2, "height": 5, "flows": [[0, 4, 8], [1, 3]]})")).string() +
-          "' '" + (dir_ / "out.bin").string() + "'");
-  EXPECT_EQ(res.rc, 0) << res.err;
+TEST_F(LevelsToolTest, BuildAcceptsGapsAndRunsTallerThanTheWidth) {
+  // Cells 11 and 13 are gaps; on the 2x7 board flow 1 runs up 4 rows (more than width + 1) in
+  // one piece.
+  const Json level = Json::parse(R"({"width": 2, "height": 7, "flows": [[0, 4, 12], [1, 9]]})");
+  const auto bin = dir_ / "out.bin";
+  auto res = Run("levels build '" + LevelSource(level).string() + "' '" + bin.string() + "'");
+  ASSERT_EQ(res.rc, 0) << res.err;
+  res = Run("levels dump '" + bin.string() + "'");
+  ASSERT_EQ(res.rc, 0) << res.err;
+  EXPECT_EQ(Json::parse(res.out)["packs"][0]["levels"][0]["flows"], level["flows"]);
+}
+
+TEST_F(LevelsToolTest, ATallBoardsFullColumnsPlayToAPerfectClear) {
+  // 3 x 8: each flow is one run up a whole column, 7 steps where the width allows 4.
+  const auto bin = dir_ / "tall.bin";
+  auto res = Run("levels build '" +
+                 LevelSource(Json::parse(R"({"width": 3, "height": 8, "flows": [[0, 21], [1, 22], [2, 23]]})"))
+                     .string() +
+                 "' '" + bin.string() + "'");
+  ASSERT_EQ(res.rc, 0) << res.err;
+  std::string script;
+  for (int c = 0; c < 3; ++c) {
+    script += (c ? " d" : "d") + std::to_string(c);
+    for (int y = 1; y < 8; ++y) script += " m" + std::to_string(c + 3 * y);
+    script += " u w1";
+  }
+  res = Run("play '" + bin.string() + "' 0 0 --json --script '" + script + "'");
+  ASSERT_EQ(res.rc, 0) << res.err;
+  const std::string last = res.out.substr(res.out.rfind('{'));
+  EXPECT_EQ(Json::parse(last), Json::parse(R"({"cleared": true, "moves": 3})"));
 }
 
 TEST_F(LevelsToolTest, BuildRefusesMalformedSources) {
