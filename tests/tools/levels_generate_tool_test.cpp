@@ -1,0 +1,151 @@
+// pipepuzzle-tools levels generate / levels join, run as the built program.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+struct Result {
+  int rc;
+  std::vector<Json> lines;
+  std::string err;
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class LevelsGenerateToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("pp_levels_gen_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Result Run(const std::string& args) {
+    const auto out = dir_ / "stdout", err = dir_ / "stderr";
+    const std::string cmd =
+        std::string("'") + PP_TOOLS_BIN + "' levels " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(cmd.c_str());
+    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, ReadFile(err)};
+    std::istringstream in(ReadFile(out));
+    for (std::string line; std::getline(in, line);) r.lines.push_back(Json::parse(line));
+    return r;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(LevelsGenerateToolTest, ASeedGivesTheSameLevelsTwiceInOrderedLines) {
+  const std::string args = "generate --width 6 --height 6 --min 4 --max 8 --count 3 --seed 11 --pack p --json";
+  const auto a = Run(args), b = Run(args);
+  ASSERT_EQ(a.rc, 0) << a.err;
+  std::vector<Json> levelsA, levelsB;
+  for (const auto& j : a.lines)
+    if (j.contains("level")) levelsA.push_back(j["level"]);
+  for (const auto& j : b.lines)
+    if (j.contains("level")) levelsB.push_back(j["level"]);
+  ASSERT_EQ(levelsA.size(), 3u);
+  EXPECT_EQ(levelsA, levelsB);
+  EXPECT_EQ(levelsA[2]["key"], "p.2");
+  EXPECT_EQ(levelsA[2]["num"], 2);
+  // Each level comes after its own success line and before the summary.
+  ASSERT_GE(a.lines.size(), 7u);
+  EXPECT_EQ(a.lines[0]["log"], "Log");
+  EXPECT_THAT(a.lines[0]["text"].get<std::string>(), ::testing::StartsWith("Generation succeeded at trial "));
+  EXPECT_EQ(a.lines[1]["num"], 0);
+  EXPECT_EQ(a.lines[0]["text"], "Generation succeeded at trial " + a.lines[1]["trial"].dump() + ".");
+  EXPECT_EQ(a.lines.back()["generated"], 3);
+  EXPECT_EQ(a.lines.back()["failed"], 0);
+  EXPECT_EQ(a.lines[a.lines.size() - 2], (Json{{"log", "Error"}, {"text", "level count : 3"}}));
+}
+
+TEST_F(LevelsGenerateToolTest, OutWritesOneFilePerLevelAndRefusesAFolderOfLevels) {
+  const auto out = dir_ / "pack";
+  auto r = Run("generate --width 5 --height 5 --min 3 --max 6 --count 2 --seed 1 --out '" + out.string() + "'");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  const Json second = Json::parse(ReadFile(out / "2.txt"));
+  ASSERT_TRUE(second.is_array());
+  EXPECT_EQ(second[0], r.lines[3]["level"]);
+  EXPECT_TRUE(fs::exists(out / "1.txt"));
+  r = Run("generate --width 5 --height 5 --min 3 --max 6 --count 2 --out '" + out.string() + "'");
+  EXPECT_EQ(r.rc, 2);
+  ASSERT_EQ(r.lines.size(), 1u);
+  EXPECT_TRUE(r.lines[0].contains("refused"));
+}
+
+TEST_F(LevelsGenerateToolTest, AFailedLevelExitsOneAndWritesNothing) {
+  // No 9-line fill of a 3 x 3 board has lines of three cells.
+  const auto out = dir_ / "none";
+  auto r = Run("generate --width 3 --height 3 --min 3 --max 3 --count 1 --seed 2 --max-trials 20 --log failed --out '" +
+               out.string() + "'");
+  ASSERT_EQ(r.rc, 1) << r.err;
+  EXPECT_EQ(r.lines.back(), (Json{{"generated", 0}, {"failed", 1}, {"seconds", r.lines.back()["seconds"]}}));
+  EXPECT_EQ(r.lines[r.lines.size() - 2], (Json{{"num", 0}, {"failed", true}, {"trials", 20}}));
+  EXPECT_FALSE(fs::exists(out / "1.txt"));
+}
+
+TEST_F(LevelsGenerateToolTest, RefusedSettingsAndBadOptionsExitTwo) {
+  const struct {
+    const char* args;
+    const char* refused;
+  } cases[] = {
+      {"--width 5 --height 5 --min 2 --max 6 --count 1 --json", "min flowCount\n is too small"},
+      {"--width 8 --height 8 --min 9 --max 8 --count 1 --json", "min flowCount\n is above max"},
+      {"--width 5 --height 5 --min 3 --max 18 --count 1 --json", "max flowCount\n is too many"},
+      {"--width 5 --height 5 --min 3 --max 6 --count 1", "give one of --out DIR and --json"},
+      {"--width 5 --height 5 --min 3 --max 6 --count 1 --json --log loud", "unknown log loud"},
+      {"--width x --height 5 --min 3 --max 6 --count 1 --json", "--width must be an integer from 1 to 256"},
+      {"--width 20 --height 20 --min 3 --max 6 --count 1 --json", "a board has at most 256 cells"},
+  };
+  for (const auto& c : cases) {
+    const auto r = Run(std::string("generate ") + c.args);
+    EXPECT_EQ(r.rc, 2) << c.args;
+    ASSERT_EQ(r.lines.size(), 1u) << c.args;
+    EXPECT_EQ(r.lines[0], (Json{{"refused", c.refused}})) << c.args;
+  }
+}
+
+TEST_F(LevelsGenerateToolTest, JoinRunsEachOperation) {
+  const struct {
+    const char* args;
+    const char* out;
+  } cases[] = {
+      {"--width 5 --height 5 --lines '[[4, 3], [0, 1, 2]]' --pair", R"({"line": [4, 3, 2, 1, 0]})"},
+      {"--width 5 --height 5 --lines '[[0, 1], [3, 4]]' --pair", R"({"line": []})"},
+      {"--width 5 --height 5 --lines '[[0, 1], [2, 3, 4]]' --side --seed 1", R"({"lines": [[0, 1, 2, 3, 4]], "joins": 1})"},
+      {"--width 6 --height 6 --lines '[[13, 7, 1], [3, 9, 15], [2, 8, 14, 20]]' --apart --passes 2",
+       R"({"lines": [[13, 7, 1, 2, 3, 9, 15], [8, 14, 20]], "joins": 1})"},
+      {"--width 4 --height 1 --lines '[[0, 2], [1, 3]]' --turns", R"({"invalid": true})"},
+      {"--width 4 --height 1 --lines '[]' --turns", R"({"invalid": false})"},
+  };
+  for (const auto& c : cases) {
+    const auto r = Run(std::string("join ") + c.args);
+    ASSERT_EQ(r.rc, 0) << c.args << r.err;
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(r.lines[0], Json::parse(c.out)) << c.args;
+  }
+  for (const char* bad : {"--width 5 --height 5 --lines '[[0, 25]]' --turns", "--width 5 --height 5 --lines '[[0' --side",
+                          "--width 5 --height 5 --lines '[[0, 1]]' --pair", "--width 5 --height 5 --lines '[]'"}) {
+    const auto r = Run(std::string("join ") + bad);
+    EXPECT_EQ(r.rc, 2) << bad;
+    EXPECT_FALSE(r.err.empty()) << bad;
+  }
+}
+
+}  // namespace
