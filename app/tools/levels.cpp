@@ -131,10 +131,12 @@ int Build(const std::string& src, const std::string& out) {
 
 int RunLevelsGenerate(const Args& args);
 int RunLevelsJoin(const Args& args);
+int RunLevelsCheck(const Args& args);
 
 int RunLevels(const Args& args) {
   if (!args.empty() && args[0] == "generate") return RunLevelsGenerate(Args(args.begin() + 1, args.end()));
   if (!args.empty() && args[0] == "join") return RunLevelsJoin(Args(args.begin() + 1, args.end()));
+  if (!args.empty() && args[0] == "check") return RunLevelsCheck(Args(args.begin() + 1, args.end()));
   if (args.size() == 2 && args[0] == "dump") return Dump(args[1]);
   if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
   return Usage();

@@ -1,4 +1,4 @@
-// pipepuzzle-tools levels generate / levels join, run as the built program.
+// pipepuzzle-tools levels generate / join / check, run as the built program.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -143,6 +143,57 @@ TEST_F(LevelsGenerateToolTest, JoinRunsEachOperation) {
   for (const char* bad : {"--width 5 --height 5 --lines '[[0, 25]]' --turns", "--width 5 --height 5 --lines '[[0' --side",
                           "--width 5 --height 5 --lines '[[0, 1]]' --pair", "--width 5 --height 5 --lines '[]'"}) {
     const auto r = Run(std::string("join ") + bad);
+    EXPECT_EQ(r.rc, 2) << bad;
+    EXPECT_FALSE(r.err.empty()) << bad;
+  }
+}
+
+TEST_F(LevelsGenerateToolTest, CheckReportsInOrderAndRepairsOnlyUnderAProject) {
+  // Pack "p": level 1 repeats number 0 and has a dummy line; level 2's key is wrong.
+  const Json pack = Json::parse(R"({"num": 0, "name": "p", "key": "packs.packs.0", "levels": [
+      {"key": "p.0", "num": 0, "width": 2, "height": 1, "flows": [[0, 1]]},
+      {"key": "p.1", "num": 0, "width": 2, "height": 1, "flows": [[], [0, 1]]},
+      {"key": "p.x", "num": 2, "width": 2, "height": 1, "flows": [[0, 1]]}]})");
+  const auto src = dir_ / "src.json";
+  std::ofstream(src) << pack.dump();
+  auto r = Run("check '" + src.string() + "' --json");
+  ASSERT_EQ(r.rc, 1) << r.err;
+  std::vector<Json> want = {
+      {{"log", "Log"}, {"text", "p's index is sorted."}},
+      {{"log", "Log"}, {"text", "Check level keys."}},
+      {{"log", "Log"}, {"text", "p.x"}},
+      {{"log", "Log"}, {"text", "p.2"}},
+      {{"log", "Error"}, {"text", "p_pack has invalid level keys.(not packName.index)"}},
+      {{"log", "Log"}, {"text", "Check level keys."}},
+      {{"log", "Error"}, {"text", "p_pack has dummy flows."}},
+      {{"log", "Log"}, {"text", "Keys of packs are valid"}},
+      {{"errors", 2}, {"warnings", 0}},
+  };
+  EXPECT_EQ(r.lines, want);
+  EXPECT_TRUE(fs::is_empty(dir_) || !fs::exists(dir_ / "assets"));
+
+  r = Run("check '" + src.string() + "' --json --project '" + dir_.string() + "' --dataset MASTER");
+  ASSERT_EQ(r.rc, 1) << r.err;
+  const Json written = Json::parse(ReadFile(dir_ / "assets/levels/MASTER/p_package.txt"));
+  ASSERT_EQ(written.size(), 3u);
+  EXPECT_EQ(written[1]["flows"], Json::parse("[[0, 1]]"));
+  EXPECT_EQ(written[1]["num"], 1);
+  EXPECT_EQ(r.lines[r.lines.size() - 3],
+            (Json{{"log", "Warning"}, {"text", "File saved in Assets/Data/text/MASTER/p_package.txt"}}));
+
+  // A data set that would leave the data folder is refused with an Error line.
+  r = Run("check '" + src.string() + "' --json --project '" + dir_.string() + "' --dataset ..");
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_FALSE(fs::exists(dir_ / "assets/p_package.txt"));
+}
+
+TEST_F(LevelsGenerateToolTest, CheckPassesTheShippedDataAndRefusesUnreadableInput) {
+  auto r = Run(std::string("check '") + PP_SOURCE_DIR + "/assets/Resources/Data.Root.MASTER.bin' --json");
+  EXPECT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.lines.back(), (Json{{"errors", 0}, {"warnings", 0}}));
+  std::ofstream(dir_ / "bad.json") << "{";
+  for (const std::string& bad : std::vector<std::string>{"'" + (dir_ / "none.bin").string() + "'", "'" + (dir_ / "bad.json").string() + "'", ""}) {
+    r = Run("check " + bad);
     EXPECT_EQ(r.rc, 2) << bad;
     EXPECT_FALSE(r.err.empty()) << bad;
   }
