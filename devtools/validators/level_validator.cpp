@@ -23,7 +23,7 @@ struct FilesState {
   std::optional<std::filesystem::path> dataFolder;
 };
 
-const char* kTextFolder = "Assets/Data/text/";
+constexpr const char* kTextFolder = "Assets/Data/text/";
 
 std::string PackName(const Data::Package& pack) { return pack.name.value_or(""); }
 
