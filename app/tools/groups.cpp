@@ -12,7 +12,7 @@ int RunRender(const Args& args);
 const std::vector<ToolGroup>& Groups() {
   static const std::vector<ToolGroup> groups = {
       {"prefs", "prefs dump [--store FILE]", &RunPrefs},
-      {"levels", "levels dump FILE | levels build SRC_DIR_OR_JSON OUT.bin", &RunLevels},
+      {"levels", "levels dump FILE | levels build SRC_DIR_OR_JSON OUT.bin | levels generate ... | levels join ... | levels check FILE", &RunLevels},
       {"board", "board print FILE PACK LEVEL [--daily YYYY-MM-DD]", &RunBoard},
       {"play", "play FILE PACK LEVEL [--scene --store PREFS.db] (--script \"TOKENS\" | --script-file FILE) [--json]",
        &RunPlay},

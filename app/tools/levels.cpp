@@ -20,7 +20,12 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: pipepuzzle-tools levels dump FILE\n       pipepuzzle-tools levels build "
-               "SRC_DIR_OR_JSON OUT.bin\n");
+               "SRC_DIR_OR_JSON OUT.bin\n"
+               "       pipepuzzle-tools levels generate --width W --height H --min M --max X --count N [--seed S] "
+               "[--max-trials T] [--pack NAME] [--log combine,pieces,detail,failed,concat] (--out DIR | --json)\n"
+               "       pipepuzzle-tools levels join --width W --height H --lines JSON (--pair | --side | --apart | "
+               "--turns) [--passes N] [--seed S]\n"
+               "       pipepuzzle-tools levels check FILE [--project DIR] [--dataset D] [--json]\n");
   return 2;
 }
 
