@@ -116,6 +116,9 @@ int RunPlay(const Args& args) {
   struct SinkReset {
     ~SinkReset() { engine::Log::SetSink(nullptr); }
   } sinkReset;
+  // The sound settings, like the catalogue below, come from the level file's own resources folder.
+  if (const auto sounds = file.parent_path() / "OmbSoundSettings.json"; std::filesystem::is_regular_file(sounds, ec))
+    std::filesystem::copy_file(sounds, root.dir() / "OmbSoundSettings.json", ec);
   if (scene) {
     // The wallet's item catalogue comes from the level file's own resources folder, when it has one.
     const auto catalogue = file.parent_path() / "TollivanScriptable.json";

@@ -1,5 +1,7 @@
 #include "engine/core/application.h"
 
+#include <iterator>
+
 #include "engine/core/world.h"
 
 namespace engine {
@@ -18,6 +20,30 @@ const char* ToString(RuntimePlatform platform) {
     case RuntimePlatform::OSXPlayer: return "OSXPlayer";
   }
   return "Android";
+}
+
+namespace {
+constexpr const char* kLanguageNames[] = {
+    "Afrikaans", "Arabic", "Basque", "Belarusian", "Bulgarian", "Catalan", "Chinese", "Czech", "Danish",
+    "Dutch", "English", "Estonian", "Faroese", "Finnish", "French", "German", "Greek", "Hebrew", "Hungarian",
+    "Icelandic", "Indonesian", "Italian", "Japanese", "Korean", "Latvian", "Lithuanian", "Norwegian", "Polish",
+    "Portuguese", "Romanian", "Russian", "SerboCroatian", "Slovak", "Slovenian", "Spanish", "Swedish", "Thai",
+    "Turkish", "Ukrainian", "Vietnamese", "ChineseSimplified", "ChineseTraditional", "Unknown"};
+constexpr int kLanguageCount = static_cast<int>(std::size(kLanguageNames));
+}  // namespace
+
+const char* ToString(SystemLanguage language) {
+  const int i = static_cast<int>(language);
+  return i >= 0 && i < kLanguageCount ? kLanguageNames[i] : "Unknown";
+}
+
+bool TryParseSystemLanguage(const std::string& name, SystemLanguage& out) {
+  for (int i = 0; i < kLanguageCount; ++i)
+    if (name == kLanguageNames[i]) {
+      out = static_cast<SystemLanguage>(i);
+      return true;
+    }
+  return false;
 }
 
 }  // namespace engine

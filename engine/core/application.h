@@ -20,7 +20,17 @@ enum class RuntimePlatform {
   OSXPlayer,
 };
 
-enum class SystemLanguage { English, Korean, Japanese, ChineseSimplified, ChineseTraditional, Thai, Arabic, German, French, Spanish, Unknown };
+// The device's language; the numbers are the platform's own (saved by the game).
+enum class SystemLanguage : int32_t {
+  Afrikaans = 0, Arabic, Basque, Belarusian, Bulgarian, Catalan, Chinese, Czech, Danish, Dutch,
+  English = 10, Estonian, Faroese, Finnish, French, German, Greek, Hebrew, Hungarian, Icelandic,
+  Indonesian = 20, Italian, Japanese, Korean, Latvian, Lithuanian, Norwegian, Polish, Portuguese, Romanian,
+  Russian = 30, SerboCroatian, Slovak, Slovenian, Spanish, Swedish, Thai, Turkish, Ukrainian, Vietnamese,
+  ChineseSimplified = 40, ChineseTraditional, Unknown = 42
+};
+// The language's name ("Unknown" for a number outside the enumeration); parsing needs the exact name.
+const char* ToString(SystemLanguage language);
+bool TryParseSystemLanguage(const std::string& name, SystemLanguage& out);
 
 const char* ToString(RuntimePlatform platform);
 

@@ -104,11 +104,18 @@ std::shared_ptr<const Sound::Samples> Sound::Clip(const std::string& name) {
 }
 
 void Sound::Play(const ClipRequest& request) {
+  if (request.kind == ClipRequest::Kind::Stop) {
+    SDL_LockAudioDevice(device_);
+    std::erase_if(voices_, [&](const Voice& v) { return v.source == request.source && v.clip == request.clip; });
+    SDL_UnlockAudioDevice(device_);
+    return;
+  }
   auto samples = Clip(request.clip);
   if (!samples || samples->empty()) return;
   SDL_LockAudioDevice(device_);
   if (voices_.size() < kMaxVoices)
-    voices_.push_back({std::move(samples), 0, request.pitch > 0 ? request.pitch : 1.0, request.loop});
+    voices_.push_back({std::move(samples), 0, request.pitch > 0 ? request.pitch : 1.0, request.loop, request.source,
+                       request.clip});
   SDL_UnlockAudioDevice(device_);
 }
 

@@ -24,6 +24,7 @@ class Sound {
   Sound(const Sound&) = delete;
   Sound& operator=(const Sound&) = delete;
 
+  // Starts and stops as the engine's audio reports them.
   void Play(const ClipRequest& request);
 
   // The synthesized tone of a short effect at rate samples a second; empty for other names.
@@ -35,6 +36,7 @@ class Sound {
     double position = 0;
     double step = 1;
     bool loop = false;
+    std::string source, clip;  // a stop of that clip on that source ends the voice
   };
 
   Sound() = default;

@@ -23,6 +23,11 @@ struct ScreenSettings {
   bool hasSafeArea = false;  // false: the whole screen
   Rect safeArea;
   ScreenOrientation orientation = ScreenOrientation::Portrait;
+  // Where AutoRotation may turn the screen.
+  bool autorotateToPortrait = true;
+  bool autorotateToPortraitUpsideDown = true;
+  bool autorotateToLandscapeLeft = true;
+  bool autorotateToLandscapeRight = true;
   std::string graphicsDeviceName = "Headless Renderer";
 };
 
@@ -34,6 +39,7 @@ class Screen {
   static float dpi() { return Settings().dpi; }
   static Rect safeArea();
   static ScreenOrientation orientation() { return Settings().orientation; }
+  static void SetOrientation(ScreenOrientation o) { Settings().orientation = o; }
   static void SetResolution(int w, int h) {
     Settings().width = w;
     Settings().height = h;

@@ -6,7 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
-#include "presentation/services/omb_sound_helper.h"
+#include "engine/audio/audio.h"
 #include "puzzle/board/board.h"
 #include "puzzle/board/tile.h"
 #include "puzzle/data/level_data.h"
@@ -73,7 +73,9 @@ std::unique_ptr<LogicScript> LogicScript::Open(int pack, int level, std::string&
   record(s->logic_->OnDidDrag, "OnDidDrag");
   record(s->logic_->OnDidUp, "OnDidUp");
   record(s->logic_->OnAllHoleConnectedButNotCleared, "OnAllHoleConnectedButNotCleared");
-  s->soundsSeen_ = OmbSoundHelper::PlayedSounds().size();
+  s->soundHook_ = engine::Audio::AddHook([self](const engine::ClipRequest& r) {
+    if (r.kind == engine::ClipRequest::Kind::Start) self->sounds_.push_back(r.clip);
+  });
   return s;
 }
 
@@ -86,6 +88,7 @@ LogicScript::~LogicScript() {
     logic_->OnAllHoleConnectedButNotCleared.Remove({this, "OnAllHoleConnectedButNotCleared"});
   }
   if (board_) board_->Clear();
+  if (engine::World::CurrentOrNull() && soundHook_) engine::Audio::RemoveHook(soundHook_);
   if (auto* world = engine::World::CurrentOrNull(); world && root_) world->DestroyImmediate(root_);
 }
 
@@ -143,9 +146,7 @@ LogicScript::Snapshot LogicScript::Take(const std::string& token) {
   }
   s.moves = Logic::moveCount();
   s.canUndo = logic_->canUndo;
-  const auto& played = OmbSoundHelper::PlayedSounds();
-  for (size_t i = soundsSeen_; i < played.size(); ++i) s.sounds.push_back(played[i].name);
-  soundsSeen_ = played.size();
+  s.sounds.swap(sounds_);
   s.events.swap(events_);
   return s;
 }

@@ -67,6 +67,7 @@ class LogicScript {
   Hint* hint_ = nullptr;
   Jump* jump_ = nullptr;
   std::unique_ptr<TouchPlayer> player_;
-  size_t soundsSeen_ = 0;
+  std::vector<std::string> sounds_;  // clips started on channels since the last snapshot
+  int soundHook_ = 0;
   std::vector<std::string> events_;
 };

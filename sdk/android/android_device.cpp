@@ -102,6 +102,7 @@ void Install(JavaClassRegistry& registry) {
     return AndroidDevice::Current().bundleVersionCode;
   };
   ext.staticMethods["init"] = [](const JavaArgs&) -> JavaValue { return AndroidDevice::Current().asyncTaskExists; };
+  ext.staticMethods["isRotationLock"] = [](const JavaArgs&) -> JavaValue { return AndroidDevice::Current().rotationLock; };
   registry.Register(kOmbrixExtClass, std::move(ext));
 
   JavaClassDef locale;

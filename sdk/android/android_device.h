@@ -34,6 +34,7 @@ struct AndroidDevice {
   std::vector<std::pair<std::string, std::string>> secureSettings;  // name, value
   bool hasVibrator = true;
   bool asyncTaskExists = true;  // answer of ombrixext.init
+  bool rotationLock = false;     // answer of ombrixext.isRotationLock: the system's rotation lock
 
   // What the stand-ins were asked.
   std::vector<std::string> openedStores;

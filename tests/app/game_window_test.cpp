@@ -14,7 +14,7 @@
 #include "app/composition/play_screens.h"
 #include "engine/core/world.h"
 #include "engine/input/input_replay.h"
-#include "presentation/services/omb_sound_helper.h"
+#include "tests/fixtures/played_clips.h"
 #include "foundation/data/data_container.h"
 #include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
@@ -160,10 +160,8 @@ TEST(DeveloperStart, ReplayedEscapeIsThePlaySceneBackKey) {
   std::string error;
   auto replay = engine::InputReplay::Parse("1 key escape\n", error);
   ASSERT_TRUE(replay) << error;
-  auto backs = [] {
-    const auto& played = OmbSoundHelper::PlayedSounds();
-    return std::count_if(played.begin(), played.end(), [](auto& p) { return p.name == "button_back"; });
-  };
+  PlayedClips played;
+  auto backs = [&played] { return std::count(played.started.begin(), played.started.end(), "button_back"); };
   for (int i = 0; i < 120; ++i) {
     replay->Advance(world->clock().unscaledTime());
     world->Tick(1.0f / 60);

@@ -79,6 +79,8 @@ class LogicTest : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "logic-test-XXXXXX").string();
     if (mkdtemp(pattern.data())) dir_ = pattern;
     WriteLevels(TestLevels());
+    std::filesystem::copy_file(std::filesystem::path(PP_SOURCE_DIR) / "assets/Resources/OmbSoundSettings.json",
+                               dir_ / "OmbSoundSettings.json");
     engine::World::Options o;
     o.resourcesRoot = dir_;
     world_ = std::make_unique<engine::World>(o);

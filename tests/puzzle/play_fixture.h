@@ -104,6 +104,8 @@ class PlaySceneTest : public ::testing::Test {
 
   void Start(const std::vector<PackSpec>& packs = DefaultPacks()) {
     WriteRoot(packs);
+    std::filesystem::copy_file(std::filesystem::path(PP_SOURCE_DIR) / "assets/Resources/OmbSoundSettings.json",
+                               dir_ / "OmbSoundSettings.json", std::filesystem::copy_options::overwrite_existing);
     engine::World::Options o;
     o.resourcesRoot = dir_;
     o.prefsPath = dir_ / "prefs.db";

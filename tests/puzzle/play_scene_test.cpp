@@ -13,6 +13,7 @@
 #include "economy/store/wallet.h"
 #include "analytics/logs/play_logs.h"
 #include "engine/render/screen.h"
+#include "tests/fixtures/played_clips.h"
 #include "tests/puzzle/play_fixture.h"
 
 namespace {
@@ -447,16 +448,17 @@ TEST_F(PlaySceneTest, FailPopupRaisesTheRetryCountUntilItIsLeft) {
 TEST_F(PlaySceneTest, BackKeyIsIgnoredWhileButtonsAreOff) {
   Start();
   Enter(1, 0, "MainScene");
-  const size_t before = OmbSoundHelper::PlayedSounds().size();
+  PlayedClips played;
   PlaySceneHandler::enableBtn() = false;
   Handler()->OnEscape();
   Run(60);
-  EXPECT_EQ(OmbSoundHelper::PlayedSounds().size(), before) << "not even a sound";
+  EXPECT_TRUE(played.started.empty()) << "not even a sound";
   EXPECT_EQ(Scene::CurrentScene()->name(), "PlayScene");
   PlaySceneHandler::enableBtn() = true;
   Handler()->OnEscape();
   Run(60);
-  EXPECT_EQ(OmbSoundHelper::PlayedSounds().back().name, "button_back");
+  ASSERT_FALSE(played.started.empty());
+  EXPECT_EQ(played.started.back(), "button_back");
   EXPECT_EQ(Scene::CurrentScene()->name(), "MainScene");
 }
 
