@@ -8,6 +8,7 @@
 #include "foundation/startup/application_event_helper.h"
 #include "foundation/startup/platform.h"
 #include "foundation/startup/profile.h"
+#include "presentation/services/font_asset_cache.h"
 
 namespace game {
 
@@ -31,6 +32,8 @@ void RegisterLoadHooks(engine::World& world) {
                   &ZarnPlatform::Base::ApplicationEventHelper::Initialize);
   phases.Register(LoadPhase::BeforeSceneLoad, "PublisherTransfer.Init", &ZarnPlatform::Core::PublisherTransfer::Init);
   phases.Register(LoadPhase::BeforeSceneLoad, "AnalyticsManager.BindEvents", &AnalyticsManager::BindEvents);
+  phases.Register(LoadPhase::BeforeSceneLoad, "FontAssetCacheHelper.InitializeOnLoad",
+                  &ZarnModule::FontAssetCacheSystem::FontAssetCacheHelper::InitializeOnLoad);
   phases.Register(LoadPhase::AfterSceneLoad, "RuntimeGeneratedInitializer.AfterSceneLoad",
                   &RuntimeGeneratedInitializer::AfterSceneLoad);
   phases.Register(LoadPhase::AfterSceneLoad, "BackupHandler.LoadBackupLogs", &BackupHandler::LoadBackupLogs);

@@ -1,0 +1,70 @@
+#include "presentation/services/localization_components.h"
+
+#include "engine/core/game_object.h"
+#include "presentation/services/localization_helper.h"
+
+namespace ZarnModule::Localization {
+
+namespace {
+std::string LineBreaks(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == 'n') {
+      out += '\n';
+      ++i;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+}  // namespace
+
+void LocalizationText::Awake() {
+  text = gameObject()->GetComponent<engine::RichText>();
+  if (textKey.empty()) textKey = gameObject()->name();
+  if (fontKey.empty() && text) fontKey = text->fontAsset;
+}
+
+void LocalizationText::OnEnable() {
+  RefreshAll();
+  LocalizationHelper::AddListener(this);
+}
+
+void LocalizationText::OnDisable() { LocalizationHelper::RemoveListener(this); }
+
+void LocalizationText::RefreshAll() {
+  if (!text) return;
+  if (textKey != kNoText && !skipChangeText) {
+    const std::string s = LocalizationHelper::GetString(textKey);
+    if (!s.empty()) text->text = LineBreaks(s);
+  }
+  if (auto f = LocalizationHelper::GetFont(fontKey); f && f->name != text->fontAsset) text->fontAsset = f->name;
+}
+
+void LocalizationText::Initialize() {
+  if (!text) return;
+  textKey = text->text;
+  fontKey = text->fontAsset;
+}
+
+void LocalizationSpriteRenderer::Awake() {
+  spriteRenderer = gameObject()->GetComponent<engine::SpriteRenderer>();
+  if (spriteKey.empty() && spriteRenderer) spriteKey = spriteRenderer->spriteName;
+}
+
+void LocalizationSpriteRenderer::OnEnable() {
+  Refresh();
+  LocalizationHelper::AddListener(this);
+}
+
+void LocalizationSpriteRenderer::OnDisable() { LocalizationHelper::RemoveListener(this); }
+
+void LocalizationSpriteRenderer::Refresh() {
+  if (!spriteRenderer) return;
+  if (auto sp = LocalizationHelper::GetSprite(spriteKey); sp && sp->name != spriteRenderer->spriteName)
+    spriteRenderer->spriteName = sp->name;
+}
+
+}  // namespace ZarnModule::Localization

@@ -1,0 +1,44 @@
+#pragma once
+// Screen components that re-apply their localised text, font or sprite whenever the language
+// changes (and when enabled). Empty keys take the object's name and its current font or sprite.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/render/renderers.h"
+#include "presentation/services/localization.h"
+
+namespace ZarnModule::Localization {
+
+class LocalizationText : public engine::Component, public ILocalizationListener {
+ public:
+  static constexpr const char* kNoText = "__NONE__";
+  bool skipChangeText = false;
+  std::string textKey, fontKey, fontMaterialKey;
+  engine::RichText* text = nullptr;
+
+  void OnChangeLanguage(DeviceLanguage, DeviceLanguage) override { RefreshAll(); }
+  void RefreshAll();
+  // Takes the keys from what the text shows now (an authoring aid).
+  void Initialize();
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+class LocalizationSpriteRenderer : public engine::Component, public ILocalizationListener {
+ public:
+  std::string spriteKey;
+  engine::SpriteRenderer* spriteRenderer = nullptr;
+
+  void OnChangeLanguage(DeviceLanguage, DeviceLanguage) override { Refresh(); }
+  void Refresh();
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+}  // namespace ZarnModule::Localization
