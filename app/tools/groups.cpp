@@ -7,6 +7,9 @@ int RunLevels(const Args& args);
 int RunBoard(const Args& args);
 int RunPlay(const Args& args);
 int RunRender(const Args& args);
+int RunRandom(const Args& args);
+int RunSound(const Args& args);
+int RunLoc(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -18,6 +21,13 @@ const std::vector<ToolGroup>& Groups() {
        &RunPlay},
       {"render", "render FILE PACK LEVEL --out BOARD.png [--daily YYYY-MM-DD] [--script \"TOKENS\"] [--size WxH]",
        &RunRender},
+      {"random", "random rand SEED MIN MAX COUNT | random ms SEED COUNT | random unique VID MAX", &RunRandom},
+      {"sound",
+       "sound trace --script \"TOKENS\" [--store FILE] [--resources DIR] [--set-int KEY=N]...", &RunSound},
+      {"loc",
+       "loc lookup LANGUAGE KEY... [--resources DIR] | loc language --store FILE [--system L] [--change L] "
+       "[--locale-init]",
+       &RunLoc},
   };
   return groups;
 }

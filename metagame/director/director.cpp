@@ -3,7 +3,10 @@
 #include <string>
 
 #include "analytics/analytics_helper.h"
+#include "engine/core/application.h"
 #include "engine/prefs/prefs_store.h"
+#include "presentation/services/localization_helper.h"
+#include "presentation/services/omb_sound_helper.h"
 
 namespace {
 
@@ -49,3 +52,15 @@ bool Director::IsPlayerOver44() { return IsSet("IsPlayerOver44"); }
 void Director::SetIsPlayerOver44(bool value) { SetMilestone(value, "IsPlayerOver44", "level_44_clear"); }
 bool Director::IsPlayerOver83() { return IsSet("IsPlayerOver83"); }
 void Director::SetIsPlayerOver83(bool value) { SetMilestone(value, "IsPlayerOver83", "level_83_clear"); }
+
+// Language and sound at start-up and on the settings screens.
+
+void Director::LocaleInit() {
+  using ZarnModule::Localization::DeviceLanguage;
+  LocalizationHelper::Initialize();
+  if (engine::Application::systemLanguage() == DeviceLanguage::Japanese)
+    LocalizationHelper::ChangeLanguage(DeviceLanguage::Japanese);
+}
+
+void Director::ToggleSFX() { OmbSoundHelper::SetEnableSFX(!OmbSoundHelper::EnableSFX()); }
+void Director::ToggleBGM() { OmbSoundHelper::SetEnableBGM(!OmbSoundHelper::EnableBGM()); }

@@ -16,4 +16,11 @@ class Director {
   static void SetIsPlayerOver44(bool value);
   static bool IsPlayerOver83();
   static void SetIsPlayerOver83(bool value);
+
+  // Language and sound at start-up and on the settings screens.
+  // Initialises the texts once, then switches to Japanese on a Japanese device.
+  static void LocaleInit();
+  // Turn effects or music the other way (saved); music off fades out what plays.
+  static void ToggleSFX();
+  static void ToggleBGM();
 };
