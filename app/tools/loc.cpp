@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/tools/tools.h"
+#include "foundation/runtime/debugger.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_store.h"
@@ -91,6 +92,7 @@ int Lookup(const Args& args) {
   engine::World::Options options;
   if (!resources.empty()) options.resourcesRoot = resources;
   engine::World world(options);
+  ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
   engine::Application::Settings().systemLanguage = language;
   LocalizationHelper::Initialize();
   nlohmann::ordered_json head;
@@ -150,6 +152,7 @@ int ChangeLanguage(const Args& args) {
   engine::World::Options options;
   options.prefsPath = store;
   engine::World world(options);
+  ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
   if (system) engine::Application::Settings().systemLanguage = *system;
   Listener listener;
   LocalizationHelper::AddListener(&listener);

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "app/tools/tools.h"
+#include "foundation/runtime/debugger.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_store.h"
@@ -181,6 +182,7 @@ int RunSound(const Args& args) {
   if (!resources.empty()) options.resourcesRoot = resources;
   options.prefsPath = store;
   engine::World world(options);
+  ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
   for (auto& [k, n] : ints) world.prefs().SetInt(k, n);
   for (size_t i = 0; i < tokens.size(); ++i) {
     actions[i](world);

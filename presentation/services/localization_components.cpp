@@ -40,6 +40,8 @@ void LocalizationText::RefreshAll() {
     const std::string s = LocalizationHelper::GetString(textKey);
     if (!s.empty()) text->text = LineBreaks(s);
   }
+  // Without a font there is no name to look up.
+  if (fontKey.empty()) return;
   if (auto f = LocalizationHelper::GetFont(fontKey); f && f->name != text->fontAsset) text->fontAsset = f->name;
 }
 
