@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 
 #include "engine/core/world.h"
@@ -59,6 +61,33 @@ TEST(ShippedTexts, EveryListedKeyHasEnglishAndJapaneseAndNothingElseIsThere) {
   std::set<std::string> listed(keys.begin(), keys.end());
   EXPECT_EQ(listed.size(), keys.size()) << "a key is listed twice";
   for (const auto& [k, text] : table.strings) EXPECT_TRUE(listed.count(k.key)) << "not on the list: " << k.key;
+}
+
+// The pack texts of the shipped level sources, as the pack screens look them up (an unlock
+// notice by its text with the digits made "{0}").
+TEST(ShippedTexts, EveryPackTextOfTheLevelSourcesHasBothTexts) {
+  std::ifstream in(fs::path(PP_SOURCE_DIR) / "assets/levels/MASTER/packs.txt");
+  const auto packs = nlohmann::json::parse(in);
+  engine::World::Options o;
+  o.resourcesRoot = kResources;
+  engine::World world(o);
+  LocalizationHelper::Initialize();
+  auto& table =
+      dynamic_cast<ZarnModule::Localization::BaseLocalizationManager&>(LocalizationHelper::Manager()).localizationString();
+  std::vector<std::string> keys;
+  for (const auto& pack : packs) {
+    for (const char* field : {"title", "description"})
+      if (pack.value(field, nlohmann::json()).is_string()) keys.push_back(pack[field]);
+    for (const auto& t : pack.value("levelSceneTitle", nlohmann::json::array())) keys.push_back(t);
+    if (pack.value("unlockDescription", nlohmann::json()).is_string())
+      keys.push_back(std::regex_replace(pack["unlockDescription"].get<std::string>(), std::regex("[0-9]+"), "{0}"));
+  }
+  ASSERT_FALSE(keys.empty());
+  for (const auto& key : keys)
+    for (DeviceLanguage l : {DeviceLanguage::English, DeviceLanguage::Japanese}) {
+      std::string text;
+      EXPECT_TRUE(table.TryGetString(l, key, text)) << engine::ToString(l) << ": " << key;
+    }
 }
 
 }  // namespace
