@@ -26,7 +26,7 @@ const std::vector<ToolGroup>& Groups() {
        "sound trace --script \"TOKENS\" [--store FILE] [--resources DIR] [--set-int KEY=N]...", &RunSound},
       {"loc",
        "loc lookup LANGUAGE KEY... [--resources DIR] | loc language --store FILE [--system L] [--change L] "
-       "[--locale-init]",
+       "[--locale-init] [--resources DIR]",
        &RunLoc},
   };
   return groups;

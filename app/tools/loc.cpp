@@ -3,7 +3,7 @@
 //     with LANGUAGE as the device's language, a fresh store and Initialize(): first
 //     {"tables": [{"name", "languages", "rows"}], "log"}, then per key
 //     {"key", "text" (GetString), "stored" (TryGetString), "shown" (a localised text's text), "log"}.
-//   loc language --store FILE [--system L] [--change L] [--locale-init]
+//   loc language --store FILE [--system L] [--change L] [--locale-init] [--resources DIR]
 //     a listener, Initialize() (or the start-up director's LocaleInit()), then ChangeLanguage:
 //     {"language", "saved": stored int|null, "notified": [[old, new]...]}.
 // A bad language or folder exits 2, named.
@@ -30,11 +30,18 @@ using ZarnModule::Localization::DeviceLanguage;
 
 constexpr const char* kUsage =
     "usage: loc lookup LANGUAGE KEY... [--resources DIR] | loc language --store FILE [--system L] [--change L] "
-    "[--locale-init]\n";
+    "[--locale-init] [--resources DIR]\n";
 
 bool Language(const std::string& name, DeviceLanguage& out) {
   if (engine::TryParseSystemLanguage(name, out)) return true;
   std::fprintf(stderr, "loc: bad language %s\n", name.c_str());
+  return false;
+}
+
+// An empty folder keeps the game's resources.
+bool Folder(const std::string& resources) {
+  if (resources.empty() || std::filesystem::is_directory(resources)) return true;
+  std::fprintf(stderr, "loc: %s: no such resources folder\n", resources.c_str());
   return false;
 }
 
@@ -84,10 +91,7 @@ int Lookup(const Args& args) {
   }
   DeviceLanguage language;
   if (!Language(args[1], language)) return 2;
-  if (!resources.empty() && !std::filesystem::is_directory(resources)) {
-    std::fprintf(stderr, "loc: %s: no such resources folder\n", resources.c_str());
-    return 2;
-  }
+  if (!Folder(resources)) return 2;
   LogLines log;
   engine::World::Options options;
   if (!resources.empty()) options.resourcesRoot = resources;
@@ -125,7 +129,7 @@ class Listener : public ZarnModule::Localization::ILocalizationListener {
 };
 
 int ChangeLanguage(const Args& args) {
-  std::string store;
+  std::string store, resources;
   std::optional<DeviceLanguage> system, change;
   bool localeInit = false;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -137,6 +141,8 @@ int ChangeLanguage(const Args& args) {
       const bool isSystem = args[i] == "--system";
       if (!Language(args[++i], l)) return 2;
       (isSystem ? system : change) = l;
+    } else if (args[i] == "--resources" && value) {
+      resources = args[++i];
     } else if (args[i] == "--locale-init") {
       localeInit = true;
     } else {
@@ -148,8 +154,10 @@ int ChangeLanguage(const Args& args) {
     std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
+  if (!Folder(resources)) return 2;
   LogLines log;
   engine::World::Options options;
+  if (!resources.empty()) options.resourcesRoot = resources;
   options.prefsPath = store;
   engine::World world(options);
   ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();

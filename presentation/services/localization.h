@@ -1,6 +1,6 @@
 #pragma once
 // Texts by key in the current language, read from JSON tables under the resource folder
-// "Localization": an array of {"key", "values"} rows whose "Language" row names each column's
+// "Localization" (its .json files): an array of {"key", "values"} rows whose "Language" row names each column's
 // language. Managers keep the current language in the preference store and tell their listeners
 // when it changes.
 #include <cstdint>

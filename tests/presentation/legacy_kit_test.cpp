@@ -92,6 +92,9 @@ TEST(IncrementalUpdateTest, NewDevicesAtOnceOthersAfterTheirDelay) {
   world.clock().SetUtcNow(std::chrono::sys_days{std::chrono::year{2026} / 3 / 10} + std::chrono::hours(12));
   UseVendor("abc");  // 294: 4 days of 10, 0 days of 7
   EXPECT_TRUE(IncrementalUpdate::IsActive("fresh", 10)) << "no install date: a new device";
+  world.prefs().SetString("installed", "2026-03-10 08:00:00");
+  EXPECT_TRUE(IncrementalUpdate::IsActive("installDay", 10));
+  EXPECT_EQ(world.prefs().GetString("installDay"), "2026-03-10 12:00:00") << "installed today: at once";
   world.prefs().SetString("installed", "2026-03-01 09:00:00");
   EXPECT_FALSE(IncrementalUpdate::IsActive("late", 10));
   EXPECT_EQ(world.prefs().GetString("late"), "2026-03-14 12:00:00");

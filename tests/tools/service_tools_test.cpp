@@ -91,10 +91,11 @@ TEST_F(ToolStore, LocLanguageSavesTheChangeAndLocaleInitFollowsTheDevice) {
   r = Tool("loc language --store " + Store() + " --change Japanese");
   EXPECT_EQ(r.lines.at(0)["notified"], json::parse(R"([["Unknown", "Japanese"]])")) << "the saved language";
   fs::remove(dir_ / "prefs.db");
-  r = Tool("loc language --store " + Store() + " --system Japanese --locale-init");
+  r = Tool("loc language --store " + Store() + " --system Japanese --locale-init --resources " + kResources);
   EXPECT_EQ(r.lines.at(0), json::parse(R"({"language": "Japanese", "saved": null,
       "notified": [["Unknown", "Japanese"]]})"));
   EXPECT_EQ(Tool("loc language --store " + Store() + " --change Elvish").code, 2);
+  EXPECT_EQ(Tool("loc language --store " + Store() + " --resources /no/such/folder").code, 2);
 }
 
 TEST_F(ToolStore, SoundTraceFollowsChannelsMusicAndSettings) {
