@@ -201,6 +201,22 @@ TEST_F(SoundTest, VibrationReachesTheVibratorOnlyWhenOn) {
   OmbSoundHelper::SetEnableHaptic(false);
   OmbSoundHelper::Vibrate(40);
   EXPECT_THAT(sdk::android::AndroidDevice::Current().vibrations, ElementsAre(30));
+  Open();
+  engine::Audio::SetSupportsVibration(false);  // probed at the facade's first use
+  OmbSoundHelper::Vibrate(50);
+  EXPECT_TRUE(sdk::android::AndroidDevice::Current().vibrations.empty());
+}
+
+TEST_F(SoundTest, PitchChangesAtOnceOrFadesOnChannelZero) {
+  OmbSoundHelper::Play("popup");
+  OmbSound::Instance().SetPitch("popup", 0.5f, false);
+  EXPECT_EQ(Channel("popup", 0)->pitch, 0.5f);
+  OmbSound::Instance().SetPitch("popup", 1.5f);
+  Run(0.26);
+  EXPECT_GT(Channel("popup", 0)->pitch, 0.6f);
+  EXPECT_LT(Channel("popup", 0)->pitch, 1.4f);
+  Run(0.3);
+  EXPECT_FLOAT_EQ(Channel("popup", 0)->pitch, 1.5f);
 }
 
 TEST_F(SoundTest, SourcesReportStartsAndStopsAndEndWithTheirClip) {
