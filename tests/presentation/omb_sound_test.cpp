@@ -142,6 +142,19 @@ TEST_F(SoundTest, ARepeatedClipNameKeepsTheFirstAndWarns) {
   EXPECT_EQ(log_.From("OmbSound: clip connect is listed twice").size(), 1u);
 }
 
+TEST_F(SoundTest, AClipListWrittenBackRegistersOnlyAtTheStart) {
+  auto clips = OmbSound::Instance().audioClips;  // a copy, as the season module takes it
+  clips.push_back(std::make_shared<engine::AudioClip>(engine::AudioClip{"xmas_BGM", 30}));
+  OmbSound::Instance().audioClips = clips;
+  OmbSoundHelper::PlayBGM("xmas_BGM");
+  Run(0.1);
+  EXPECT_THAT(clips_->started, ElementsAre("xmas_BGM"));
+  clips.push_back(std::make_shared<engine::AudioClip>(engine::AudioClip{"late", 1}));
+  OmbSound::Instance().audioClips = clips;
+  OmbSoundHelper::Play("late");
+  EXPECT_THAT(clips_->started, ElementsAre("xmas_BGM")) << "registered only when the facade started";
+}
+
 TEST_F(SoundTest, MusicSwitchFadesOutWaitsAndFadesIn) {
   OmbSoundHelper::SetVolumeBGM(0.8f);
   OmbSoundHelper::PlayBGM("main_BGM");
