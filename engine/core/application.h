@@ -47,6 +47,8 @@ struct ApplicationSettings {
   // URLs handed to the system by OpenURL, in call order (the stand-in opens nothing).
   std::vector<std::string> openedURLs;
   int32_t targetFrameRate = -1;  // -1: the platform's default
+  // The URL the application was opened with (a deep link); empty when opened normally.
+  std::string absoluteURL;
   // Asked in order when the application is asked to quit; a false answer cancels the quit.
   std::vector<std::function<bool()>> wantsToQuit;
 };
@@ -63,6 +65,7 @@ class Application {
   static bool isEditor() { return Settings().isEditor; }
   static SystemLanguage systemLanguage() { return Settings().systemLanguage; }
   static int32_t systemMemorySize() { return Settings().systemMemorySize; }
+  static const std::string& absoluteURL() { return Settings().absoluteURL; }
   static void OpenURL(const std::string& url) { Settings().openedURLs.push_back(url); }
 };
 
