@@ -10,6 +10,8 @@ int RunRender(const Args& args);
 int RunRandom(const Args& args);
 int RunSound(const Args& args);
 int RunLoc(const Args& args);
+int RunCrypt(const Args& args);
+int RunWeb(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -28,6 +30,9 @@ const std::vector<ToolGroup>& Groups() {
        "loc lookup LANGUAGE KEY... [--resources DIR] | loc language --store FILE [--system L] [--change L] "
        "[--locale-init] [--resources DIR]",
        &RunLoc},
+      {"crypt", "crypt (enc|dec TEXT | param [K=V]... | gw-enc|gw-dec [--hex] TEXT) [--resources DIR]", &RunCrypt},
+      {"web", "web (post URL --data TEXT --timeout S [--timescale X] | get URL [--header N:V]...) [--resources DIR]",
+       &RunWeb},
   };
   return groups;
 }

@@ -1,0 +1,48 @@
+#pragma once
+// What the network tools share: the --resources option, log lines on stderr, JSON lines out.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/tools/tools.h"
+#include "engine/core/log.h"
+
+namespace tools {
+
+// Log lines go to stderr while it lives; stdout carries only the tool's JSON.
+struct StderrLog {
+  StderrLog() {
+    engine::Log::SetSink([](engine::LogType, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
+  }
+  ~StderrLog() { engine::Log::SetSink(nullptr); }
+  StderrLog(const StderrLog&) = delete;
+  StderrLog& operator=(const StderrLog&) = delete;
+};
+
+// Takes "--resources DIR" out of args (default assets/Resources); false when DIR is missing.
+inline bool TakeResources(Args& args, std::filesystem::path& dir) {
+  dir = "assets/Resources";
+  for (size_t i = 0; i < args.size(); ++i)
+    if (args[i] == "--resources") {
+      if (i + 1 >= args.size()) return false;
+      dir = args[i + 1];
+      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+      --i;
+    }
+  return true;
+}
+
+// One JSON line on stdout; text that is not UTF-8 is written with replacement characters.
+inline void PrintJson(const nlohmann::ordered_json& j) {
+  std::printf("%s\n", j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+  std::fflush(stdout);
+}
+
+inline int BadArguments(const char* usage) {
+  std::fprintf(stderr, "usage: pipepuzzle-tools %s\n", usage);
+  return 2;
+}
+
+}  // namespace tools

@@ -1,0 +1,126 @@
+// The network tools against loopback servers: their JSON lines, exit codes and secrecy.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/url.h"
+#include "foundation/network/encryptor.h"
+#include "tests/fixtures/loopback_server.h"
+
+namespace {
+
+struct Output {
+  int code = -1;
+  std::string out, err;
+  std::vector<nlohmann::ordered_json> Lines() const {
+    std::vector<nlohmann::ordered_json> lines;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::ordered_json::parse(l));
+    return lines;
+  }
+};
+
+class NetToolsTest : public ::testing::Test {
+ protected:
+  testutil::LoopbackServer loopback;
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("nettools_" + std::to_string(::getpid()) + "_" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  NetToolsTest() {
+    std::filesystem::create_directories(dir / "res");
+    Settings(R"({"ombrix_request_key": "0123456789abcdef", "datasync_gateway_key": "fedcba9876543210"})");
+  }
+  ~NetToolsTest() override { std::filesystem::remove_all(dir); }
+  void Settings(const std::string& json) { std::ofstream(dir / "res" / "zarnmodule.configuration") << json; }
+
+  Output Tool(const std::string& args) {
+    const auto err = dir / "stderr.txt";
+    const std::string cmd = PP_TOOLS_BIN " " + args + " --resources '" + (dir / "res").string() + "' 2>'" + err.string() + "'";
+    FILE* p = popen(cmd.c_str(), "r");
+    Output o;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) o.out.append(buf, n);
+    const int status = pclose(p);
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(err);
+    o.err.assign(std::istreambuf_iterator<char>(in), {});
+    return o;
+  }
+  std::string Result(const std::string& args) {
+    auto o = Tool(args);
+    EXPECT_EQ(o.code, 0) << args << "\n" << o.err;
+    return o.code == 0 ? o.Lines().at(0).at("result").get<std::string>() : "";
+  }
+};
+
+TEST_F(NetToolsTest, CryptRoundTripsBothCiphersAndNamesOnlyTheSetting) {
+  EXPECT_EQ(Result("crypt enc 'protocolVer=2.1&vid=abc'"), "Pnd0mfyUvGQJOg02XxPeRtgXiLyvXVAu4emC6b15hPQ=");
+  EXPECT_EQ(Result("crypt dec Pnd0mfyUvGQJOg02XxPeRtgXiLyvXVAu4emC6b15hPQ="), "protocolVer=2.1&vid=abc");
+  EXPECT_EQ(Result("crypt param protocolVer=2.1 vid=abc"), "Pnd0mfyUvGQJOg02XxPeRtgXiLyvXVAu4emC6b15hPQ%3d");
+  EXPECT_EQ(Result("crypt param 'q=a=b'"), engine::EscapeURL(Ombrix::Encryptor::Encrypt(
+                                               "q=a=b", {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'},
+                                               {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'})));
+  EXPECT_EQ(Result("crypt gw-dec --hex " + Result("crypt gw-enc --hex 00ff10")), "00ff10");
+  EXPECT_EQ(Result("crypt gw-dec " + Result("crypt gw-enc 'some text'")), "some text");
+
+  struct Case {
+    const char* args;
+    const char* names;  // expected in the one error line
+  };
+  for (const Case c : {Case{"crypt dec zzzz", "ombrix_request_key"}, Case{"crypt gw-dec %%%", "datasync_gateway_key"},
+                       Case{"crypt gw-enc --hex 0g", "usage"}, Case{"crypt frob x", "usage"}, Case{"crypt enc", "usage"}}) {
+    auto o = Tool(c.args);
+    EXPECT_EQ(o.code, 2) << c.args;
+    EXPECT_NE(o.err.find(c.names), std::string::npos) << c.args << ": " << o.err;
+    EXPECT_EQ(o.out, "") << c.args;
+  }
+  Settings("{}");
+  auto o = Tool("crypt enc abc");
+  EXPECT_EQ(o.code, 2);
+  EXPECT_NE(o.err.find("\"ombrix_request_key\" is not set"), std::string::npos) << o.err;
+  Settings(R"({"ombrix_request_key": "0123456789abcdefXYZ"})");
+  o = Tool("crypt enc abc");
+  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(o.err.find("0123456789"), std::string::npos) << "the key is never shown: " << o.err;
+}
+
+TEST_F(NetToolsTest, WebPostAndGetReportEveryOutcome) {
+  loopback.server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) { res.set_content("got " + req.body, "text/plain"); });
+  loopback.server.Get("/gone", [](const httplib::Request& req, httplib::Response& res) {
+    res.status = 404;
+    res.set_content("gone " + req.get_header_value("X-A"), "text/plain");
+  });
+  loopback.Start();
+
+  auto ok = Tool("web post " + loopback.Url("/echo") + " --data hi --timeout 5").Lines().at(0);
+  std::vector<std::string> keys;
+  for (auto& [k, v] : ok.items()) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"id", "isNetworkError", "isHttpError", "text", "resp", "progress", "seconds"}));
+  EXPECT_EQ(ok["id"], 2);
+  EXPECT_EQ(ok["isNetworkError"], false);
+  EXPECT_EQ(ok["text"], nullptr);
+  EXPECT_EQ(ok["resp"], "got hi");
+
+  auto silent = Tool("web post " + loopback.Url("/silent") + " --data hi --timeout 0.3 --timescale 0").Lines().at(0);
+  EXPECT_EQ(silent["isNetworkError"], true);
+  EXPECT_EQ(silent["text"], "timeout");
+  EXPECT_EQ(silent["resp"], nullptr);
+  EXPECT_GE(silent["seconds"].get<double>(), 0.3);
+  EXPECT_LT(silent["seconds"].get<double>(), 5.0);
+
+  auto gone = Tool("web get " + loopback.Url("/gone") + " --header X-A:b").Lines().at(0);
+  EXPECT_EQ(gone["called"], true);
+  EXPECT_EQ(gone["body"], "gone b");
+  auto refused = Tool("web get http://example.com/plain").Lines().at(0);
+  EXPECT_EQ(refused["called"], false);
+  EXPECT_EQ(refused["body"], nullptr);
+  EXPECT_EQ(Tool("web post " + loopback.Url("/echo") + " --data hi").code, 2) << "no time-out";
+  EXPECT_EQ(Tool("web get " + loopback.Url("/gone") + " --header nocolon").code, 2);
+}
+
+}  // namespace
