@@ -2,8 +2,11 @@
 
 #include "analytics/analytics_manager.h"
 #include "analytics/backup_handler.h"
+#include "analytics/help/deep_link_receiver.h"
 #include "app/composition/runtime_generated_initializer.h"
+#include "economy/store/tollivan_instance.h"
 #include "foundation/data/simple_json_converter.h"
+#include "foundation/network/control_center.h"
 #include "foundation/runtime/debugger.h"
 #include "foundation/startup/application_event_helper.h"
 #include "foundation/startup/platform.h"
@@ -34,6 +37,20 @@ void RegisterLoadHooks(engine::World& world) {
   phases.Register(LoadPhase::BeforeSceneLoad, "AnalyticsManager.BindEvents", &AnalyticsManager::BindEvents);
   phases.Register(LoadPhase::BeforeSceneLoad, "FontAssetCacheHelper.InitializeOnLoad",
                   &ZarnModule::FontAssetCacheSystem::FontAssetCacheHelper::InitializeOnLoad);
+  phases.Register(LoadPhase::BeforeSceneLoad, "ControlCenter.BeforeSceneLoad", [] {
+    using Ombrix::ControlCenter;
+    ControlCenter::catalogue() = {
+        [](const std::string& id) {
+          auto* store = ZarnPlatform::Store::TollivanInstance::Instance();
+          return store ? store->GetInventoryItemByID(id) : nullptr;
+        },
+        [](const std::string& id) {
+          auto* store = ZarnPlatform::Store::TollivanInstance::Instance();
+          return store ? store->GetShopItemByID(id) : nullptr;
+        }};
+    DeepLinkReceiver::CallIfActivated(&ControlCenter::OnDeepLink);
+    ControlCenter::BeforeSceneLoad();
+  });
   phases.Register(LoadPhase::AfterSceneLoad, "RuntimeGeneratedInitializer.AfterSceneLoad",
                   &RuntimeGeneratedInitializer::AfterSceneLoad);
   phases.Register(LoadPhase::AfterSceneLoad, "BackupHandler.LoadBackupLogs", &BackupHandler::LoadBackupLogs);
