@@ -15,6 +15,21 @@
 
 namespace game {
 
+void ControlCenterBeforeSceneLoad() {
+  using Ombrix::ControlCenter;
+  ControlCenter::catalogue() = {
+      [](const std::string& id) {
+        auto* store = ZarnPlatform::Store::TollivanInstance::Instance();
+        return store ? store->GetInventoryItemByID(id) : nullptr;
+      },
+      [](const std::string& id) {
+        auto* store = ZarnPlatform::Store::TollivanInstance::Instance();
+        return store ? store->GetShopItemByID(id) : nullptr;
+      }};
+  DeepLinkReceiver::CallIfActivated(&ControlCenter::OnDeepLink);
+  ControlCenter::BeforeSceneLoad();
+}
+
 void RegisterLoadHooks(engine::World& world) {
   using engine::LoadPhase;
   using ZarnModule::Spindlet::Generated::RuntimeGeneratedInitializer;
@@ -37,20 +52,7 @@ void RegisterLoadHooks(engine::World& world) {
   phases.Register(LoadPhase::BeforeSceneLoad, "AnalyticsManager.BindEvents", &AnalyticsManager::BindEvents);
   phases.Register(LoadPhase::BeforeSceneLoad, "FontAssetCacheHelper.InitializeOnLoad",
                   &ZarnModule::FontAssetCacheSystem::FontAssetCacheHelper::InitializeOnLoad);
-  phases.Register(LoadPhase::BeforeSceneLoad, "ControlCenter.BeforeSceneLoad", [] {
-    using Ombrix::ControlCenter;
-    ControlCenter::catalogue() = {
-        [](const std::string& id) {
-          auto* store = ZarnPlatform::Store::TollivanInstance::Instance();
-          return store ? store->GetInventoryItemByID(id) : nullptr;
-        },
-        [](const std::string& id) {
-          auto* store = ZarnPlatform::Store::TollivanInstance::Instance();
-          return store ? store->GetShopItemByID(id) : nullptr;
-        }};
-    DeepLinkReceiver::CallIfActivated(&ControlCenter::OnDeepLink);
-    ControlCenter::BeforeSceneLoad();
-  });
+  phases.Register(LoadPhase::BeforeSceneLoad, "ControlCenter.BeforeSceneLoad", &ControlCenterBeforeSceneLoad);
   phases.Register(LoadPhase::AfterSceneLoad, "RuntimeGeneratedInitializer.AfterSceneLoad",
                   &RuntimeGeneratedInitializer::AfterSceneLoad);
   phases.Register(LoadPhase::AfterSceneLoad, "BackupHandler.LoadBackupLogs", &BackupHandler::LoadBackupLogs);

@@ -12,6 +12,7 @@ int RunSound(const Args& args);
 int RunLoc(const Args& args);
 int RunCrypt(const Args& args);
 int RunWeb(const Args& args);
+int RunCc(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -33,6 +34,10 @@ const std::vector<ToolGroup>& Groups() {
       {"crypt", "crypt (enc|dec TEXT | param [K=V]... | gw-enc|gw-dec [--hex] TEXT) [--resources DIR]", &RunCrypt},
       {"web", "web (post URL --data TEXT --timeout S [--timescale X] | get URL [--header N:V]...) [--resources DIR]",
        &RunWeb},
+      {"cc",
+       "cc fetch --base URL [--store PREFS.db] [--times N] [--together] [--answer yes|no] [--country CC] [--offline] "
+       "[--deeplink URL] [--push JSON]... [--resources DIR]",
+       &RunCc},
   };
   return groups;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // What the network tools share: the --resources option, log lines on stderr, JSON lines out.
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <thread>
 #include <filesystem>
 #include <string>
 
@@ -8,6 +11,7 @@
 
 #include "app/tools/tools.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace tools {
 
@@ -38,6 +42,21 @@ inline bool TakeResources(Args& args, std::filesystem::path& dir) {
 inline void PrintJson(const nlohmann::ordered_json& j) {
   std::printf("%s\n", j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
   std::fflush(stdout);
+}
+
+// Runs frames of real time, 60 a second, until done() holds or the limit passes.
+inline void RunFrames(engine::World& world, const std::function<bool()>& done, double limitSeconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
+  const auto start = Clock::now();
+  auto last = start, next = start + frame;
+  while (!done() && Clock::now() - start < std::chrono::duration<double>(limitSeconds)) {
+    std::this_thread::sleep_until(next);
+    const auto now = Clock::now();
+    world.Tick(std::chrono::duration<float>(now - last).count());
+    last = now;
+    next += frame;
+  }
 }
 
 inline int BadArguments(const char* usage) {

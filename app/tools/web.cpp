@@ -28,21 +28,6 @@ bool ToFloat(const std::string& text, float& out) {
   return !text.empty() && end == text.c_str() + text.size();
 }
 
-// Runs frames of real time until done() holds or the limit passes.
-void RunFrames(engine::World& world, const std::function<bool()>& done, double limitSeconds) {
-  using Clock = std::chrono::steady_clock;
-  const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60));
-  const auto start = Clock::now();
-  auto last = start, next = start + frame;
-  while (!done() && Clock::now() - start < std::chrono::duration<double>(limitSeconds)) {
-    std::this_thread::sleep_until(next);
-    const auto now = Clock::now();
-    world.Tick(std::chrono::duration<float>(now - last).count());
-    last = now;
-    next += frame;
-  }
-}
-
 nlohmann::ordered_json Text(const std::optional<std::string>& s) { return s ? nlohmann::ordered_json(*s) : nlohmann::ordered_json(nullptr); }
 
 }  // namespace

@@ -165,6 +165,7 @@ void WebRequest::Send() {
     t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
   if (t->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
   transfer_ = std::move(t);
+  if (auto& observe = NetworkSettings::Current().onSend) observe(*this);
   WebPump::Current().Add(transfer_->self = shared_from_this());
 }
 

@@ -5,6 +5,7 @@
 // hosts, anything else ends as a connection error without being sent. A request without a
 // time-out still ends: 10 s to connect, 30 s without any data.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,8 @@ enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, R
 // Per-world network facts of the stand-in.
 struct NetworkSettings {
   NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+  // Observer of every request that goes out (tools and tests watch the wire with it).
+  std::function<void(const class WebRequest&)> onSend;
   static NetworkSettings& Current();
 };
 

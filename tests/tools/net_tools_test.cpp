@@ -124,3 +124,85 @@ TEST_F(NetToolsTest, WebPostAndGetReportEveryOutcome) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::vector<uint8_t> kKey = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
+
+class CcToolTest : public NetToolsTest {
+ protected:
+  std::vector<std::string> queries;
+  std::string reply;
+  CcToolTest() {
+    std::ofstream(dir / "res" / "TollivanScriptable.json") << R"({
+      "inventoryItems": [{"id": "coin", "name": "Coin", "count": 0, "consumable": true},
+                         {"id": "hint", "name": "Hint", "count": 0, "consumable": true}],
+      "shopItems": [{"id": "starter", "name": "Starter", "rewards": [{"itemId": "coin", "count": 100}, {"itemId": "hint", "count": 1}]}]})";
+    loopback.server.Get("/api/v1/profile", [this](const httplib::Request& req, httplib::Response& res) {
+      queries.push_back(Ombrix::Encryptor::Decrypt(req.get_param_value("data"), kKey, kKey));
+      res.set_content(Ombrix::Encryptor::Encrypt(reply, kKey, kKey), "text/plain");
+    });
+    loopback.Start();
+  }
+  std::vector<nlohmann::ordered_json> Events(const std::string& args, const char* kind = nullptr) {
+    auto o = Tool("cc fetch --base " + loopback.Url() + " " + args);
+    EXPECT_EQ(o.code, 0) << o.err;
+    std::vector<nlohmann::ordered_json> out;
+    for (auto& l : o.Lines())
+      if (!kind || l["event"] == kind) out.push_back(l);
+    return out;
+  }
+};
+
+TEST_F(CcToolTest, AppliesAReplyEndToEndAndKeepsItsMarksInTheStore) {
+  reply = R"({"userLv": 1024, "message": [{"idx": "7", "title": "Gift", "desc": "For+you", "source": "shop", "item": "starter", "amount": "2"}]})";
+  const std::string store = "--store '" + (dir / "prefs.db").string() + "'";
+  auto events = Events(store);
+  std::vector<std::string> kinds;
+  for (auto& e : events) kinds.push_back(e["event"]);
+  // The profile's start-up sets the stored level first; the reply sets it again.
+  EXPECT_EQ(kinds, (std::vector<std::string>{"userLv", "request", "userLv", "fetch", "alert", "gain", "gain", "used", "end"}));
+  events.erase(events.begin());
+  EXPECT_TRUE(events[0]["url"].get<std::string>().starts_with(loopback.Url("/api/v1/profile?data=")));
+  EXPECT_EQ(queries.at(0).substr(0, 20), "protocolVer=2.1&vid=");
+  EXPECT_EQ(events[2]["outcome"], "applied");
+  EXPECT_EQ(events[3], nlohmann::ordered_json::parse(R"({"event":"alert","idx":"7","title":"Gift","body":"For you\nStarter x 2"})"));
+  EXPECT_EQ(events[4], nlohmann::ordered_json::parse(R"({"event":"gain","item":"coin","count":200,"where":"ControlCenter_7"})"));
+  EXPECT_EQ(events[6]["key"], "ControlCenter.used.7");
+  EXPECT_EQ(events.back()["wallet"]["coin"], 200);
+
+  // The saved mark hides the message from the next run.
+  auto again = Events(store);
+  EXPECT_TRUE(Events(store, "alert").empty());
+  EXPECT_EQ(again.back()["wallet"]["coin"], 200);
+}
+
+TEST_F(CcToolTest, FetchOutcomesOfEachEarlyEnd) {
+  reply = R"({"userLv": 5})";
+  struct Case {
+    const char* args;
+    std::vector<std::string> outcomes;
+  };
+  for (const Case& c : {Case{"--times 2", {"applied", "applied"}}, Case{"--times 3 --together", {"busy", "busy", "applied"}},
+                        Case{"--offline", {"offline"}}, Case{"--country DE", {"region"}}}) {
+    std::vector<std::string> outcomes;
+    for (auto& e : Events(c.args, "fetch")) outcomes.push_back(e["outcome"]);
+    EXPECT_EQ(outcomes, c.outcomes) << c.args;
+  }
+  Settings(R"({"deeplink_userlv": true})");
+  auto ends = Events("--offline --deeplink 'pipepuzzle-ombedu://open?UserLv=7'", "end");
+  EXPECT_EQ(ends.at(0)["userLv"], 7);
+  auto failed = Events("", "fetch");
+  EXPECT_EQ(failed.at(0)["outcome"], "failed") << "no key";
+}
+
+TEST_F(CcToolTest, PushesAreShownAndDeclinedOnesStayUnmarked) {
+  reply = R"({"userLv": 1024})";
+  auto alerts = Events(R"(--answer no --push '{"data":{"idx":"p1","title":"T","desc":"D"}}' --push '{"notification":{"title":"only"}}')", "alert");
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0]["idx"], "p1");
+  EXPECT_EQ(Tool("cc fetch").code, 2);
+  EXPECT_EQ(Tool("cc fetch --base x --push '[1]'").code, 2);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// pipepuzzle-tools cc fetch: the control center against a service at --base, on a real clock.
+//   cc fetch --base URL [--store PREFS.db] [--times N] [--together] [--answer yes|no]
+//            [--country CC] [--offline] [--deeplink URL] [--push JSON]... [--resources DIR]
+// The launch URL is set and the control center's load hook runs; the first fetch comes from the
+// platform start-up's completion handlers, the others from resumes, each after the last ended
+// (--together: all in the frame of the first). Nobody subscribes to the messages, so they are
+// native alerts, which the device answers a frame after they open. Pushes follow the start-up.
+// One JSON line per event; the last one is "end". The store is saved.
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+#include "app/composition/load_hooks.h"
+#include "app/tools/net_tool.h"
+#include "economy/store/tollivan_instance.h"
+#include "economy/store/wallet.h"
+#include "engine/core/application.h"
+#include "engine/net/web_request.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/resources/resources.h"
+#include "foundation/network/control_center.h"
+#include "foundation/runtime/debugger.h"
+#include "foundation/startup/platform.h"
+#include "foundation/startup/profile.h"
+#include "sdk/android/android_device.h"
+
+namespace tools {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+using Ombrix::ControlCenter;
+
+constexpr const char* kUsage =
+    "cc fetch --base URL [--store PREFS.db] [--times N] [--together] [--answer yes|no] [--country CC] [--offline] "
+    "[--deeplink URL] [--push JSON]... [--resources DIR]";
+
+const char* OutcomeName(ControlCenter::FetchOutcome o) {
+  switch (o) {
+    case ControlCenter::FetchOutcome::Offline: return "offline";
+    case ControlCenter::FetchOutcome::Busy: return "busy";
+    case ControlCenter::FetchOutcome::Region: return "region";
+    case ControlCenter::FetchOutcome::Empty: return "empty";
+    case ControlCenter::FetchOutcome::Applied: return "applied";
+    case ControlCenter::FetchOutcome::Invalid: return "invalid";
+    case ControlCenter::FetchOutcome::Failed: return "failed";
+  }
+  return "";
+}
+
+// A private resources folder: the given one's settings (with the service address), catalogue
+// and platform configuration.
+bool StageResources(const std::filesystem::path& from, const std::filesystem::path& to, const std::string& base) {
+  std::error_code ec;
+  std::filesystem::create_directories(to, ec);
+  for (const char* name : {"TollivanScriptable.json", "zarnplatform.configuration"})
+    if (std::filesystem::is_regular_file(from / name, ec)) std::filesystem::copy_file(from / name, to / name, ec);
+  json settings = json::object();
+  if (std::ifstream in(from / "zarnmodule.configuration"); in) {
+    settings = json::parse(in, nullptr, false);
+    if (!settings.is_object()) return false;
+  }
+  settings["controlcenter_url"] = base;
+  std::ofstream(to / "zarnmodule.configuration") << settings.dump();
+  return true;
+}
+
+}  // namespace
+
+int RunCc(const Args& given) {
+  Args args = given;
+  std::filesystem::path resources;
+  if (!TakeResources(args, resources) || args.empty() || args[0] != "fetch") return BadArguments(kUsage);
+  std::string base, store, answer = "yes", country, deeplink;
+  int times = 1;
+  bool together = false, offline = false;
+  std::vector<json> pushes;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--together") together = true;
+    else if (a == "--offline") offline = true;
+    else if (i + 1 >= args.size()) return BadArguments(kUsage);
+    else if (a == "--base") base = args[++i];
+    else if (a == "--store") store = args[++i];
+    else if (a == "--country") country = args[++i];
+    else if (a == "--deeplink") deeplink = args[++i];
+    else if (a == "--answer" && (args[i + 1] == "yes" || args[i + 1] == "no")) answer = args[++i];
+    else if (a == "--times") {
+      char* end = nullptr;
+      const long n = std::strtol(args[i + 1].c_str(), &end, 10);
+      if (*end || n < 1 || n > 100) return BadArguments(kUsage);
+      times = static_cast<int>(n);
+      ++i;
+    } else if (a == "--push") {
+      auto p = json::parse(args[++i], nullptr, false);
+      if (!p.is_object() || !(p.contains("data") || p.contains("notification"))) return BadArguments(kUsage);
+      pushes.push_back(std::move(p));
+    } else return BadArguments(kUsage);
+  }
+  if (base.empty()) return BadArguments(kUsage);
+  const auto staged = std::filesystem::temp_directory_path() / ("pipepuzzle-cc-" + std::to_string(::getpid()));
+  struct Cleanup {
+    std::filesystem::path dir;
+    ~Cleanup() {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  } cleanup{staged};
+  if (!StageResources(resources, staged, base)) {
+    std::fprintf(stderr, "cc: %s: zarnmodule.configuration is not a JSON object\n", resources.c_str());
+    return 2;
+  }
+
+  // The shown message's idx comes from its log line, just before its alert opens.
+  std::string shownIdx;
+  engine::Log::SetSink([&](engine::LogType, const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    static constexpr std::string_view kShown = "ControlCenter.ShowMessage - ";
+    if (auto at = text.find(kShown); at != std::string::npos) shownIdx = text.substr(at + kShown.size());
+  });
+  struct SinkReset {
+    ~SinkReset() { engine::Log::SetSink(nullptr); }
+  } sinkReset;
+
+  engine::World::Options options;
+  options.resourcesRoot = staged;
+  options.prefsPath = store;
+  options.manualClock = false;
+  engine::World world(options);
+  ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
+  auto& device = sdk::android::AndroidDevice::Current();
+  if (!country.empty()) device.localeCountry = country;
+  if (offline) engine::NetworkSettings::Current().internetReachability = engine::NetworkReachability::NotReachable;
+  engine::Application::Settings().absoluteURL = deeplink;
+  engine::NetworkSettings::Current().onSend = [](const engine::WebRequest& r) {
+    PrintJson({{"event", "request"}, {"url", r.url()}});
+  };
+  Ombrix::Profile::OnCompleteSetUserLv().Add({nullptr, "cc"}, [] {
+    PrintJson({{"event", "userLv"}, {"value", Ombrix::Profile::UserLv()}});
+    // Keep the verbose lines coming: the shown idx is read from them.
+    ZarnPlatform::Diagnostics::Debugger::SetCurrentLogLevel(ZarnPlatform::Diagnostics::LogLevel::Verbose);
+  });
+  ZarnPlatform::Store::TollivanInstance storeModule;
+  if (engine::Resources::Resolve("TollivanScriptable.json")) storeModule.Initialize();
+  std::string answering;  // idx of the alert being answered: its grants carry its where
+  ZarnPlatform::Store::Wallet::itemChangedCallback().Add(
+      {nullptr, "cc"}, [&](const ZarnPlatform::Store::InventoryItem& item, int32_t delta) {
+        PrintJson({{"event", "gain"}, {"item", item.id}, {"count", delta}, {"where", "ControlCenter_" + answering}});
+      });
+  int started = 1, ended = 0;
+  ControlCenter::OnFetchEnded().Add({nullptr, "cc"}, [&](ControlCenter::FetchOutcome o) {
+    ++ended;
+    PrintJson({{"event", "fetch"}, {"outcome", OutcomeName(o)}});
+  });
+
+  game::ControlCenterBeforeSceneLoad();
+  auto init = Ombrix::Platform::InitAsync();
+  init.Forget();
+
+  size_t seenAlerts = 0;
+  std::optional<std::pair<std::string, int>> pendingAnswer;  // idx, frame the alert opened
+  bool pushed = false, restRaised = false;
+  int quietFrames = 0;
+  auto step = [&] {
+    const int frame = world.clock().frameCount();
+    if (pendingAnswer && frame > pendingAnswer->second) {
+      answering = pendingAnswer->first;
+      pendingAnswer.reset();
+      if (answer == "yes") device.ClickAlertButton("OK");
+      else device.CancelAlert();
+      const std::string key = ControlCenter::UsedKey(answering);
+      if (engine::PlayerPrefs::GetInt(key, 0) == 1) PrintJson({{"event", "used"}, {"key", key}});
+      answering.clear();
+    }
+    while (seenAlerts < device.alerts.size()) {
+      const auto& a = device.alerts[seenAlerts++];
+      PrintJson({{"event", "alert"}, {"idx", shownIdx}, {"title", a.title}, {"body", a.message}});
+      pendingAnswer = {{shownIdx, frame}};
+    }
+    if (together && !restRaised && (ControlCenter::isDataDownLoading() || ended > 0)) {
+      restRaised = true;
+      for (; started < times; ++started) Ombrix::Platform::OnEnterFromApplicationPause().Invoke();
+    }
+    if (!together && ended == started && started < times && !pendingAnswer) {
+      ++started;
+      Ombrix::Platform::OnEnterFromApplicationPause().Invoke();
+    }
+    if (init.IsDone() && !pushed) {
+      pushed = true;
+      for (const auto& p : pushes) {
+        ZarnPlatform::FirebaseMessageArgs e;
+        if (p.contains("data") && p["data"].is_object())
+          for (auto& [k, v] : p["data"].items()) e.Data[k] = v.is_string() ? v.get<std::string>() : v.dump();
+        if (p.contains("notification") && p["notification"].is_object()) {
+          e.NotificationTitle = p["notification"].value("title", "");
+          e.NotificationBody = p["notification"].value("body", "");
+        }
+        ZarnPlatform::FirebaseInitializer::OnMessageReceived().Invoke(nullptr, e);
+      }
+    }
+    const bool idle = init.IsDone() && ended >= times && pushed && !pendingAnswer && seenAlerts == device.alerts.size();
+    quietFrames = idle ? quietFrames + 1 : 0;
+    return quietFrames > 2;
+  };
+  RunFrames(world, step, 90);
+  engine::PlayerPrefs::Save();
+  json wallet = json::object();
+  if (auto* items = ZarnPlatform::Store::Wallet::inventory())
+    for (const auto& item : *items) wallet[item.id] = item.count;
+  PrintJson({{"event", "end"}, {"userLv", Ombrix::Profile::UserLv()}, {"wallet", wallet}});
+  return 0;
+}
+
+}  // namespace tools
