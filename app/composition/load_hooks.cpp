@@ -7,6 +7,7 @@
 #include "economy/store/tollivan_instance.h"
 #include "foundation/data/simple_json_converter.h"
 #include "foundation/network/control_center.h"
+#include "foundation/network/firebase_initializer.h"
 #include "foundation/runtime/debugger.h"
 #include "foundation/startup/application_event_helper.h"
 #include "foundation/startup/platform.h"
@@ -52,6 +53,8 @@ void RegisterLoadHooks(engine::World& world) {
   phases.Register(LoadPhase::BeforeSceneLoad, "AnalyticsManager.BindEvents", &AnalyticsManager::BindEvents);
   phases.Register(LoadPhase::BeforeSceneLoad, "FontAssetCacheHelper.InitializeOnLoad",
                   &ZarnModule::FontAssetCacheSystem::FontAssetCacheHelper::InitializeOnLoad);
+  phases.Register(LoadPhase::BeforeSceneLoad, "FirebaseInitializer.BeforeSceneLoad",
+                  &ZarnPlatform::FirebaseInitializer::BeforeSceneLoad);
   phases.Register(LoadPhase::BeforeSceneLoad, "ControlCenter.BeforeSceneLoad", &ControlCenterBeforeSceneLoad);
   phases.Register(LoadPhase::AfterSceneLoad, "RuntimeGeneratedInitializer.AfterSceneLoad",
                   &RuntimeGeneratedInitializer::AfterSceneLoad);

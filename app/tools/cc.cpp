@@ -4,7 +4,8 @@
 // The launch URL is set and the control center's load hook runs; the first fetch comes from the
 // platform start-up's completion handlers, the others from resumes, each after the last ended
 // (--together: all in the frame of the first). Nobody subscribes to the messages, so they are
-// native alerts, which the device answers a frame after they open. Pushes follow the start-up.
+// native alerts, which the device answers a frame after they open. Pushes follow a good start of
+// the cloud SDK (a Google store build in the resources' platform configuration).
 // One JSON line per event; the last one is "end". The store is saved.
 #include <cstdlib>
 #include <fstream>
@@ -19,10 +20,12 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/resources/resources.h"
 #include "foundation/network/control_center.h"
+#include "foundation/network/firebase_initializer.h"
 #include "foundation/runtime/debugger.h"
 #include "foundation/startup/platform.h"
 #include "foundation/startup/profile.h"
 #include "sdk/android/android_device.h"
+#include "sdk/cloud/cloud_sdk.h"
 
 namespace tools {
 
@@ -153,6 +156,7 @@ int RunCc(const Args& given) {
     PrintJson({{"event", "fetch"}, {"outcome", OutcomeName(o)}});
   });
 
+  ZarnPlatform::FirebaseInitializer::BeforeSceneLoad();
   game::ControlCenterBeforeSceneLoad();
   auto init = Ombrix::Platform::InitAsync();
   init.Forget();
@@ -185,17 +189,17 @@ int RunCc(const Args& given) {
       ++started;
       Ombrix::Platform::OnEnterFromApplicationPause().Invoke();
     }
-    if (init.IsDone() && !pushed) {
+    // Pushes come through the cloud SDK once its start-up has ended well; after a failed one
+    // nothing listens to them.
+    if (ZarnPlatform::FirebaseInitializer::FinishedCheckFirebase() && !pushed) {
       pushed = true;
       for (const auto& p : pushes) {
-        ZarnPlatform::FirebaseMessageArgs e;
+        sdk::cloud::PushMessage m;
         if (p.contains("data") && p["data"].is_object())
-          for (auto& [k, v] : p["data"].items()) e.Data[k] = v.is_string() ? v.get<std::string>() : v.dump();
-        if (p.contains("notification") && p["notification"].is_object()) {
-          e.NotificationTitle = p["notification"].value("title", "");
-          e.NotificationBody = p["notification"].value("body", "");
-        }
-        ZarnPlatform::FirebaseInitializer::OnMessageReceived().Invoke(nullptr, e);
+          for (auto& [k, v] : p["data"].items()) m.data[k] = v.is_string() ? v.get<std::string>() : v.dump();
+        if (p.contains("notification") && p["notification"].is_object())
+          m.notification = sdk::cloud::Notification{p["notification"].value("title", ""), p["notification"].value("body", "")};
+        sdk::cloud::CloudSdk::Current().DeliverMessage(m);
       }
     }
     const bool idle = init.IsDone() && ended >= times && pushed && !pendingAnswer && seenAlerts == device.alerts.size();

@@ -13,6 +13,7 @@ int RunLoc(const Args& args);
 int RunCrypt(const Args& args);
 int RunWeb(const Args& args);
 int RunCc(const Args& args);
+int RunCloud(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -38,6 +39,10 @@ const std::vector<ToolGroup>& Groups() {
        "cc fetch --base URL [--store PREFS.db] [--times N] [--together] [--answer yes|no] [--country CC] [--offline] "
        "[--deeplink URL] [--push JSON]... [--resources DIR]",
        &RunCc},
+      {"cloud",
+       "cloud start [--store PREFS.db] [--check available|unavailable|fault] [--token T|--token-error] "
+       "[--today YYYY-MM-DD] [--property K=V]... [--country CC] [--tos yes|no] [--resources DIR]",
+       &RunCloud},
   };
   return groups;
 }

@@ -34,6 +34,8 @@ class NetToolsTest : public ::testing::Test {
   NetToolsTest() {
     std::filesystem::create_directories(dir / "res");
     Settings(R"({"ombrix_request_key": "0123456789abcdef", "datasync_gateway_key": "fedcba9876543210"})");
+    std::ofstream(dir / "res" / "zarnplatform.configuration")
+        << R"({"bundle": "com.ombrix.pipepuzzle", "storeType": "GoogleStore", "pubid": "ombrix", "storekey": "com.ombrix.pipepuzzle"})";
   }
   ~NetToolsTest() override { std::filesystem::remove_all(dir); }
   void Settings(const std::string& json) { std::ofstream(dir / "res" / "zarnmodule.configuration") << json; }
@@ -203,6 +205,44 @@ TEST_F(CcToolTest, PushesAreShownAndDeclinedOnesStayUnmarked) {
   EXPECT_EQ(alerts[0]["idx"], "p1");
   EXPECT_EQ(Tool("cc fetch").code, 2);
   EXPECT_EQ(Tool("cc fetch --base x --push '[1]'").code, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NetToolsTest, CloudStartReportsEachStepOfTheSdk) {
+  auto kinds = [](const Output& o) {
+    std::vector<std::string> k;
+    for (auto& l : o.Lines()) k.push_back(l["event"]);
+    return k;
+  };
+  const std::string token128(128, 't');
+  auto ok = Tool("cloud start --property a=1 --property b=x=y --token " + token128);
+  EXPECT_EQ(kinds(ok), (std::vector<std::string>{"check", "token", "property", "property", "action", "devicetoken", "end"}));
+  auto lines = ok.Lines();
+  EXPECT_EQ(lines[0]["frame"], 5) << "five frames after the back-end start";
+  EXPECT_EQ(lines[3]["value"], "x=y");
+  EXPECT_EQ(lines[5]["values"].size(), 3u);
+  EXPECT_EQ(lines[5]["values"][2], "");
+  EXPECT_EQ(lines.back().dump(), R"({"event":"end","checkAndFixed":true,"finished":true})");
+
+  EXPECT_EQ(kinds(Tool("cloud start --check fault --property a=1")), (std::vector<std::string>{"check", "end"}))
+      << "a faulted check keeps everything queued";
+  EXPECT_EQ(kinds(Tool("cloud start --check unavailable --token-error --property a=1")),
+            (std::vector<std::string>{"check", "token", "end"}))
+      << "a failed check drops the queue and still asks for the token";
+  EXPECT_EQ(kinds(Tool("cloud start --country DE --tos no")),
+            (std::vector<std::string>{"check", "collection", "token", "action", "end"}))
+      << "in the consent region collection follows the terms, and the analytics gate holds the token event";
+
+  const std::string store = " --store '" + (dir / "prefs.db").string() + "'";
+  EXPECT_EQ(kinds(Tool("cloud start --today 2026-03-01" + store)).size(), 5u);
+  EXPECT_EQ(kinds(Tool("cloud start --today 2026-03-01" + store)), (std::vector<std::string>{"check", "action", "end"}))
+      << "one token a day";
+  EXPECT_EQ(kinds(Tool("cloud start --today 2026-03-02" + store)).size(), 5u);
+  EXPECT_EQ(Tool("cloud start --check maybe").code, 2);
+  EXPECT_EQ(Tool("cloud start --token a --token-error").code, 2);
 }
 
 }  // namespace
