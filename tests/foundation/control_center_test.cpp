@@ -77,10 +77,12 @@ class ControlCenterTest : public ::testing::Test {
   std::vector<Alert> alerts;
   std::vector<Gain> gains;
   std::vector<std::string> replies;  // the service answers these in turn (the last repeats)
+  std::mutex serverLock;  // the server answers on several threads
   std::vector<std::string> queries;
 
   ControlCenterTest() {
     loopback.server.Get("/api/v1/profile", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(serverLock);
       queries.push_back(Encryptor::Decrypt(req.get_param_value("data"), kKey, kKey));
       const std::string reply = replies.empty() ? "{}" : replies[std::min(queries.size(), replies.size()) - 1];
       res.set_content(Encryptor::Encrypt(reply, kKey, kKey), "text/plain");

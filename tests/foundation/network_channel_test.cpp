@@ -125,8 +125,10 @@ TEST_F(ChannelTest, GetAsyncSendsTheQueryAndDeciphersTheAnswer) {
 }
 
 TEST_F(ChannelTest, PlainGetCallsBackWithEveryBodyAndHeadersApplyOnce) {
+  std::mutex m;  // the server answers on several threads
   std::vector<std::string> probes;
   loopback.server.Get("/page", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(m);
     probes.push_back(req.get_header_value("X-Probe"));
     res.set_content("page", "text/plain");
   });
@@ -144,7 +146,11 @@ TEST_F(ChannelTest, PlainGetCallsBackWithEveryBodyAndHeadersApplyOnce) {
   Ombrix::Request::GET(loopback.Url("/gone"), keep);
   Ombrix::Request::GET("http://127.0.0.1:1/closed", keep);
   Ombrix::Request::GET(loopback.Url("/page"), nullptr);
-  ASSERT_TRUE(Run([&] { return bodies.size() == 3 && probes.size() == 3; }));
+  auto seen = [&] {
+    std::lock_guard lock(m);
+    return probes.size();
+  };
+  ASSERT_TRUE(Run([&] { return bodies.size() == 3 && seen() == 3; }));
   for (int i = 0; i < 30; ++i) world.Tick(1.0f / 60);
   std::sort(bodies.begin(), bodies.end());
   EXPECT_EQ(bodies, (std::vector<std::string>{"gone body", "page", "page"}));

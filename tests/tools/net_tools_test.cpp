@@ -133,6 +133,7 @@ const std::vector<uint8_t> kKey = {'0', '1', '2', '3', '4', '5', '6', '7', '8', 
 
 class CcToolTest : public NetToolsTest {
  protected:
+  std::mutex serverLock;  // the server answers on several threads
   std::vector<std::string> queries;
   std::string reply;
   CcToolTest() {
@@ -141,6 +142,7 @@ class CcToolTest : public NetToolsTest {
                          {"id": "hint", "name": "Hint", "count": 0, "consumable": true}],
       "shopItems": [{"id": "starter", "name": "Starter", "rewards": [{"itemId": "coin", "count": 100}, {"itemId": "hint", "count": 1}]}]})";
     loopback.server.Get("/api/v1/profile", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(serverLock);
       queries.push_back(Ombrix::Encryptor::Decrypt(req.get_param_value("data"), kKey, kKey));
       res.set_content(Ombrix::Encryptor::Encrypt(reply, kKey, kKey), "text/plain");
     });
