@@ -1,6 +1,10 @@
 #include "engine/net/web_request.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/world.h"
 #include "tests/fixtures/loopback_server.h"
@@ -113,6 +117,41 @@ TEST_F(WebRequestTest, AbortEndsARunningRequestAndThePumpForgetsIt) {
   EXPECT_EQ(r->result(), Result::ConnectionError);
   EXPECT_EQ(r->error(), "Request aborted");
   EXPECT_EQ(engine::WebPump::Current().RunningCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// An https server with a self-signed certificate: the verified connection refuses it.
+TEST(WebRequestTls, UnverifiableCertificateIsAConnectionError) {
+  const auto dir = std::filesystem::temp_directory_path() / ("tls_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+  const std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 -subj /CN=127.0.0.1 -keyout '" +
+                           key + "' -out '" + cert + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  httplib::SSLServer server(cert.c_str(), key.c_str());
+  ASSERT_TRUE(server.is_valid());
+  bool answered = false;
+  server.Get("/hello", [&](const httplib::Request&, httplib::Response& res) {
+    answered = true;
+    res.set_content("hello", "text/plain");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread thread([&] { server.listen_after_bind(); });
+  {
+    engine::World world;
+    auto r = WebRequest::Get("https://127.0.0.1:" + std::to_string(port) + "/hello");
+    r->Send();
+    EXPECT_TRUE(testutil::TickUntilReal(world, [&] { return r->isDone(); }));
+    EXPECT_EQ(r->result(), Result::ConnectionError);
+    EXPECT_NE(r->error().find("certificate"), std::string::npos) << r->error();
+    EXPECT_FALSE(answered) << "no request passes an unverified connection";
+  }
+  server.stop();
+  thread.join();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
