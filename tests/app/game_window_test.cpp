@@ -26,7 +26,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kResources = fs::path(PP_SOURCE_DIR) / "assets/Resources";
+const fs::path kAssets = fs::path(PP_SOURCE_DIR) / "assets";
+constexpr const char* kLevelData = "Data.Root.MASTER.bin";
+
+// A copy of the game's assets under `dir`/assets (copies: resources must lie inside their root),
+// its level data the starter set (tests/fixtures/levels), so that the game and the tests play the
+// same level by its cells whatever the shipped set holds. Returns the staged resources folder.
+fs::path StageStarterAssets(const fs::path& dir) {
+  const fs::path assets = dir / "assets";
+  fs::create_directories(assets);
+  for (const auto& e : fs::directory_iterator(kAssets))
+    if (e.path().filename() != "levels") fs::copy(e.path(), assets / e.path().filename(), fs::copy_options::recursive);
+  fs::copy_file(PP_STARTER_LEVELS, assets / "Resources" / kLevelData, fs::copy_options::overwrite_existing);
+  return assets / "Resources";
+}
+
+// A fresh folder for one test, removed after it.
+class TestFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("pp_game_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    resources_ = StageStarterAssets(dir_ / "stage");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path dir_, resources_;
+};
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -46,9 +74,9 @@ Outcome Shell(const std::string& cmd, const fs::path& out) {
 }
 
 // A world in the play scene of pack 1, level 0, as the game's developer start makes it.
-std::unique_ptr<engine::World> EnterStarterLevel() {
+std::unique_ptr<engine::World> EnterStarterLevel(const fs::path& resources) {
   engine::World::Options options;
-  options.resourcesRoot = kResources;
+  options.resourcesRoot = resources;
   auto world = std::make_unique<engine::World>(options);
   std::string error;
   game::UseShippedLevelData();
@@ -59,22 +87,14 @@ std::unique_ptr<engine::World> EnterStarterLevel() {
 
 bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
-class GameWindow : public ::testing::Test {
+class GameWindow : public TestFolder {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pp_game_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // The game, its working folder the source tree (resources under assets/Resources); never
+  // The game, its working folder the staged one (resources under assets/Resources); never
   // longer than a minute and a half, Xvfb included.
   Outcome Game(const std::string& args, bool window) {
     const std::string source = PP_SOURCE_DIR;
     std::string cmd = "cd '";
-    cmd += source;
+    cmd += (dir_ / "stage").string();
     cmd += "' && timeout -k 5 90 ";
     if (window) {
       cmd += "env -u SDL_VIDEODRIVER LSAN_OPTIONS=suppressions='" + source + "/tests/app/display_leaks.supp' ";
@@ -99,14 +119,14 @@ class GameWindow : public ::testing::Test {
   // the entry on, one event every 50 ms; then `tail`.
   fs::path SolutionInput(const std::string& tail) {
     pb::Data::Root root;
-    EXPECT_TRUE(root.ParseFromString(ReadFile(kResources / "Data.Root.MASTER.bin")));
+    EXPECT_TRUE(root.ParseFromString(ReadFile(resources_ / kLevelData)));
     const auto& level = root.packs(1).levels(0);
     levelKey_ = level.key();
     std::vector<std::vector<std::uint8_t>> flows;
     for (auto& f : level.flows()) flows.emplace_back(f.begin(), f.end());
     const std::string solve = LogicScript::SolutionScript(flows, level.width());
 
-    auto world = EnterStarterLevel();
+    auto world = EnterStarterLevel(resources_);
     std::string error;
     for (int i = 0; i < 60; ++i) world->Tick(1.0f / 60);
     TouchPlayer finger(game::PlaySceneCamera());
@@ -133,7 +153,6 @@ class GameWindow : public ::testing::Test {
     return file;
   }
 
-  fs::path dir_;
   std::string levelKey_;
 };
 
@@ -155,8 +174,10 @@ TEST_F(GameWindow, ReplayedDragsClearTheLevelAlikeHeadlessAndInAWindow) {
   EXPECT_GT(fs::file_size(dir_ / "h.png"), 0u);
 }
 
-TEST(DeveloperStart, ReplayedEscapeIsThePlaySceneBackKey) {
-  auto world = EnterStarterLevel();
+using DeveloperStart = TestFolder;
+
+TEST_F(DeveloperStart, ReplayedEscapeIsThePlaySceneBackKey) {
+  auto world = EnterStarterLevel(resources_);
   std::string error;
   auto replay = engine::InputReplay::Parse("1 key escape\n", error);
   ASSERT_TRUE(replay) << error;

@@ -166,8 +166,7 @@ TEST_F(BoardTool, BadInputExitsWithTwo) {
 }
 
 TEST(BoardToolStarterSet, PrintsEveryLevel) {
-  const std::filesystem::path res =
-      std::filesystem::path(PP_SOURCE_DIR) / "assets/Resources/Data.Root.MASTER.bin";
+  const std::filesystem::path res = PP_STARTER_LEVELS;
   std::ifstream in(res, std::ios::binary);
   ASSERT_TRUE(in) << res;
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -39,7 +39,7 @@ std::string ReadFile(const fs::path& p) {
 TEST(PlaySceneCrashKill, SavedClearsSurviveKillsAndEveryRecordReads) {
   const char* env = std::getenv("PIPEPUZZLE_CRASH_KILLS");
   const int kills = env ? std::atoi(env) : 20;
-  const fs::path resource = fs::path(PP_SOURCE_DIR) / "assets/Resources/Data.Root.MASTER.bin";
+  const fs::path resource = fs::path(PP_STARTER_LEVELS);
   pb::Data::Root root;
   ASSERT_TRUE(root.ParseFromString(ReadFile(resource)));
   const auto& pack = root.packs(1);

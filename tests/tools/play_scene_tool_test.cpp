@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kResource = fs::path(PP_SOURCE_DIR) / "assets/Resources/Data.Root.MASTER.bin";
+const fs::path kResource = fs::path(PP_STARTER_LEVELS);
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-const fs::path kResource = fs::path(PP_SOURCE_DIR) / "assets/Resources/Data.Root.MASTER.bin";
+const fs::path kResource = fs::path(PP_STARTER_LEVELS);
 
 struct Result {
   int code = -1;

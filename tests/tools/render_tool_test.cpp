@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kResource = fs::path(PP_SOURCE_DIR) / "assets/Resources/Data.Root.MASTER.bin";
+const fs::path kResource = fs::path(PP_STARTER_LEVELS);
 
 int Render(const std::string& args) {
   const std::string cmd = "'" + std::string(PP_TOOLS_BIN) + "' render " + args + " >/dev/null 2>&1";

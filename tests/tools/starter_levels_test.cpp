@@ -1,4 +1,4 @@
-// The committed starter level set in assets/Resources/Data.Root.MASTER.bin.
+// The starter level set the tests play (built from tests/fixtures/levels): full, solved boards.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +20,7 @@ std::string ReadFile(const fs::path& p) {
   return s.str();
 }
 
-const fs::path kResource = fs::path(PP_SOURCE_DIR) / "assets/Resources/Data.Root.MASTER.bin";
+const fs::path kResource = fs::path(PP_STARTER_LEVELS);
 
 TEST(StarterLevels, FullSolvedBoards) {
   auto root = Data::DataBuilder::Deserialize<Data::Root>(ReadFile(kResource));
