@@ -1,5 +1,5 @@
 # Level data: the protoc-generated types of the wire schema (tools, fixtures, benchmark), and
-# the starter level set built by the tools into the build folder.
+# the shipped level set built by the tools into the build folder.
 add_library(level_data_proto STATIC ${CMAKE_SOURCE_DIR}/puzzle/data/level_data.proto)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/generated)
 protobuf_generate(TARGET level_data_proto LANGUAGE cpp
@@ -9,7 +9,7 @@ target_include_directories(level_data_proto PUBLIC ${CMAKE_BINARY_DIR}/generated
 target_link_libraries(level_data_proto PUBLIC protobuf::libprotobuf)
 target_link_libraries(game PUBLIC level_data_proto)
 
-# The starter level set: the data folder assets/levels (data set "MASTER": packs file, package
+# The shipped level set: the data folder assets/levels (data set "MASTER": packs file, package
 # files, wall sets) -> levels/Data.Root.MASTER.bin in the build folder.
 # The build never writes into the sources: the game reads the committed copy in assets/Resources,
 # so it runs from a fresh checkout, and a test fails when that copy is stale.

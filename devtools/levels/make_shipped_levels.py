@@ -29,6 +29,9 @@ SETTINGS = {
 
 BASE_SEED = 20260000
 
+# Time-attack packs open with the hub's time-attack button: at 50 cleared levels.
+TIME_ATTACK_UNLOCK = 50
+
 
 def corners(cells):
     out = [cells[0]]
@@ -199,9 +202,9 @@ def main():
         name = "%dx%d" % (size, size)
         packs.append((entry(10 + i, name, "PREMIUM", False, 0, on_sale=True, color="red"),
                       plain_pack(tool, name, [size], 30, BASE_SEED + 600 + 10 * i)))
-    packs.append((entry(13, "regular_package_time", "TIME", False, 0, color="yellow"),
+    packs.append((entry(13, "regular_package_time", "TIME", False, TIME_ATTACK_UNLOCK, color="yellow"),
                   plain_pack(tool, "regular_package_time", five_to_nine, 6, BASE_SEED + 700)))
-    packs.append((entry(14, "5x5_package_time", "TIME", False, 0, color="yellow"),
+    packs.append((entry(14, "5x5_package_time", "TIME", False, TIME_ATTACK_UNLOCK, color="yellow"),
                   plain_pack(tool, "5x5_package_time", [5], 30, BASE_SEED + 800)))
 
     master = os.path.join(out, "MASTER")
