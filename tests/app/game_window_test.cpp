@@ -21,27 +21,15 @@
 #include "puzzle/data/level_data.pb.h"
 #include "puzzle/logic/logic_script.h"
 #include "puzzle/logic/touch_script.h"
+#include "tests/fixtures/starter_assets.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kAssets = fs::path(PP_SOURCE_DIR) / "assets";
 constexpr const char* kLevelData = "Data.Root.MASTER.bin";
 
-// A copy of the game's assets under `dir`/assets (copies: resources must lie inside their root),
-// its level data the starter set (tests/fixtures/levels), so that the game and the tests play the
-// same level by its cells whatever the shipped set holds. Returns the staged resources folder.
-fs::path StageStarterAssets(const fs::path& dir) {
-  const fs::path assets = dir / "assets";
-  fs::create_directories(assets);
-  for (const auto& e : fs::directory_iterator(kAssets))
-    if (e.path().filename() != "levels") fs::copy(e.path(), assets / e.path().filename(), fs::copy_options::recursive);
-  fs::copy_file(PP_STARTER_LEVELS, assets / "Resources" / kLevelData, fs::copy_options::overwrite_existing);
-  return assets / "Resources";
-}
-
-// A fresh folder for one test, removed after it.
+// A fresh folder for one test with the starter assets staged in stage/, removed after it.
 class TestFolder : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -49,7 +37,7 @@ class TestFolder : public ::testing::Test {
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    resources_ = StageStarterAssets(dir_ / "stage");
+    resources_ = fixtures::StageStarterAssets(dir_ / "stage");
   }
   void TearDown() override { fs::remove_all(dir_); }
 
