@@ -133,7 +133,9 @@ def tutorial():
 def entry(num, name, category, is_open, unlock, on_sale=False, color="blue"):
     return {"key": "packs.packs.%d" % num, "un": None, "num": num, "name": name,
             "title": "PACK_TITLE_" + name.upper(), "levelSceneTitle": ["PACK_PAGE_%s_1" % name.upper()],
-            "description": "PACK_DESC_" + name.upper(), "unlockDescription": None, "releaseVersion": "1.0.0",
+            "description": "PACK_DESC_" + name.upper(),
+            # Packs that open by cleared levels tell how many; the others open from the start or for coins.
+            "unlockDescription": "PACK_UNLOCK_%d" % unlock if unlock else None, "releaseVersion": "1.0.0",
             "packCategory": category, "onSale": on_sale, "onLive": category != "BASIC" or num != 0,
             "color": color, "isOpen": is_open, "unlockLevelNumber": unlock, "prevOrder": num,
             "author": "generator", "levels": name + "_package"}
