@@ -124,7 +124,8 @@ std::optional<std::filesystem::path> FindResourcesRoot(const std::optional<std::
   if (given) candidates.push_back(*given);
   else if (environment && *environment) candidates.emplace_back(environment);
   else {
-    if (!executable.empty()) candidates.push_back(executable.parent_path() / ".." / "share" / "pipepuzzle" / "Resources");
+    if (!executable.empty())
+      candidates.push_back((executable.parent_path() / ".." / "share" / "pipepuzzle" / "Resources").lexically_normal());
     if (*PP_CHECKOUT_RESOURCES) candidates.emplace_back(PP_CHECKOUT_RESOURCES);
   }
   for (const auto& c : candidates) {
