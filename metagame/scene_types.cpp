@@ -17,6 +17,7 @@
 #include "presentation/services/omb_pool.h"
 #include "presentation/widgets/paged_scroller.h"
 #include "puzzle/input/input_manager_with_stylus_pen.h"
+#include "puzzle/play/clear_info_log_helper.h"
 #include "puzzle/play/play_scene_handler.h"
 
 namespace metagame {
@@ -78,6 +79,7 @@ void RegisterOnce() {
     s.shouldLower = f.value("shouldLower", false);
   });
   ComponentTypes::Register<SceneDeco>("SceneDeco");
+  ComponentTypes::Register<SaveBestClear>("SaveBestClear");
   ComponentTypes::Register<Director>("Director", [](Director& d, const json& f) {
     d.imgResources = f.value("imgResources", std::vector<std::string>{});
   });

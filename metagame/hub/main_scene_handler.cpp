@@ -145,6 +145,8 @@ void MainSceneHandler::OnEnterScene(std::any param) {
   numFreeCoins() = DrawStoreCoins();
   if (freeCoinsLabel) freeCoinsLabel->text = "Free coins: " + std::to_string(numFreeCoins());
   SetActive(loadingDummyObj, false);
+  // The saved-record repair starts with the hub, after the start-up migrations.
+  SetActive(FindDeep(gameObject(), "saveBestClear"), true);
   [](engine::Ref<engine::GameObject> self) -> engine::Task<> {
     const bool need = co_await StoreUpdateChecker::IsNeedUpdateAsync(5);
     if (need && self) Scene::ShowPopup("StoreUpdatePopup");

@@ -38,6 +38,7 @@ TEST_F(StartupTest, FirstRunGoesThroughEveryStepToTheHub) {
   EXPECT_TRUE(AdManager::Instance()->Running());
   EXPECT_NEAR(AdManager::Instance()->SkipInterstitialUntil() - world_->clock().realtimeSinceStartup(), 180, 1);
   EXPECT_EQ(PlayerPrefs::GetString(DailyReward::StartDateKey), "2026/03/10");
+  EXPECT_EQ(PlayerPrefs::GetInt("SaveBestClear"), 1) << "the record repair ran with the hub";
 }
 
 TEST_F(StartupTest, ReturningPlayerSkipsNothingAndKeepsTheRewardStart) {
@@ -231,6 +232,19 @@ TEST(DirectorReaders, CloudCopies) {
   EXPECT_EQ(Director::GetCoin(std::nullopt), -1);
   EXPECT_EQ(Director::GetCoin(R"({"itemStatus":{"hint":2}})"), 0);
   EXPECT_EQ(Director::GetCoin(R"({"itemStatus":{"coin":7}})"), 7);
+}
+
+TEST_F(StartupTest, BannerAnchorsKeepFiftyPixelsAboveTheBottomWithOrWithoutABanner) {
+  BootToHub(Prefs(Returning));
+  auto* go = world_->CreateGameObject("anchored", Hub().gameObject());
+  auto* anchor = go->AddComponent<BannerAnchor2>();
+  const float want = -5 + 50 * 10.0f / 1920;  // the hub camera shows 10 units over 1920 pixels
+  anchor->Reposition();
+  EXPECT_NEAR(go->transform().position().y, want, 1e-4);
+  BannerAnchor2::SetBannerActive(false);
+  go->transform().SetPosition({0, 3, 0});
+  Run(2);
+  EXPECT_NEAR(go->transform().position().y, want, 1e-4) << "every enabled anchor moves again";
 }
 
 TEST_F(StartupTest, PopupWindowsShrinkOnTallScreens) {
