@@ -2,6 +2,8 @@
 
 #include "presentation/services/omb_sound_helper.h"
 
-// Music channels come with the sound service; until then music is recorded as a sound played.
-void CustomOmbSoundHelper::PlayBGM(const std::string& name, int, bool loop, bool) { OmbSoundHelper::Play(name, loop, 1); }
-void CustomOmbSoundHelper::StopBGM(int, bool) {}
+// No season maps a replacement clip yet, so the clip itself plays.
+void CustomOmbSoundHelper::PlayBGM(const std::string& name, int channel, bool loop, bool useFade) {
+  OmbSoundHelper::PlayBGM(name, channel, loop, useFade);
+}
+void CustomOmbSoundHelper::StopBGM(int channel, bool useFade) { OmbSoundHelper::StopBGM(channel, useFade); }

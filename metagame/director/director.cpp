@@ -112,7 +112,7 @@ void Director::OnTurnBGM(bool active) {
     CustomOmbSoundHelper::StopBGM(0, false);
     return;
   }
-  if (PlayerPrefs::GetInt("Sound.enableBGM", 1) == 1) CustomOmbSoundHelper::PlayBGM("main_BGM", 0, true, false);
+  if (OmbSoundHelper::EnableBGM()) CustomOmbSoundHelper::PlayBGM("main_BGM", 0, true, false);
 }
 
 std::optional<std::string> Director::GetSpriteAsName(const std::vector<std::string>* sprites, const std::string& name) {
@@ -307,7 +307,7 @@ void Director::StartExternal() {
   SeasonEventManager::Init();
   if (SeasonEventManager::IsEventSeason())
     SeasonEventManager::ApplyEvent(PlayerPrefs::GetInt("SHOULD_IGNORE_EVENT") == 0, false);
-  OnTurnBGM(PlayerPrefs::GetInt("Sound.enableBGM", 1) == 1);
+  OnTurnBGM(OmbSoundHelper::EnableBGM());
   // 10: an ad-free wallet shows no banner and runs no ads; else the ads run.
   if (Wallet::GetItemCount("adfree") > 0) {
     BannerAnchor2::SetBannerActive(false);

@@ -3,16 +3,16 @@
 #include <cmath>
 
 #include "economy/ads/ad_manager.h"
-#include "engine/prefs/prefs_store.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "foundation/network/firebase_initializer.h"
+#include "presentation/services/omb_sound.h"
 #include "presentation/services/omb_sound_helper.h"
 
 bool MultiPlatformUtility::IsDataSyncSupported() { return FirebaseInitializer::type() == FirebaseType::Implemented; }
 
-void SoundHelper::Play(const std::string& clip, float) {
-  if (engine::PlayerPrefs::GetInt("Sound.enableSFX", 1) == 1) OmbSoundHelper::Play(clip, false, 1);
+void SoundHelper::Play(const std::string& clip, float volume) {
+  if (OmbSoundHelper::EnableSFX()) ZarnModule::OmbSound::OmbSound::Instance().Play(clip, volume, false, 1);
 }
 
 void MainThreadKeeper::AddQueue(std::function<void()> action) {
