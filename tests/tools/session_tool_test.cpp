@@ -73,6 +73,24 @@ TEST(SessionTool, BadOptionsAndStepsExitWithTwo) {
   EXPECT_NE(Session("--json --nav \"fly away\"").err.find("fly away"), std::string::npos) << "the step is named";
 }
 
+// The developer screenshot tool works only for a profile with the cheat bit (27), and keeps only
+// the safe characters of the typed name; the file lands in the store's folder.
+TEST(SessionTool, ScreenshotsNeedCheatsAndKeepASafeName) {
+  const auto dir = std::filesystem::temp_directory_path() / ("session_shot_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string nav = " --nav \"key space; type ../hub 1; key return\"";
+  auto r = Session("--json --store " + (dir / "a.db").string() + nav);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.lines.back()["captures"], 0);
+  r = Session("--json --store " + (dir / "b.db").string() + " --set int:Profile.userLv=134218752" + nav);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.lines.back()["captures"], 1);
+  EXPECT_TRUE(std::filesystem::exists(dir / "CustomScreenshot/hub1.png"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "CustomScreenshot"), {}), 1);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(SessionTool, MissingResourcesExitWithTwo) {
   EXPECT_EQ(Session("--json --resources /nonexistent/folder").code, 2);
 }
