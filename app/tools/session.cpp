@@ -33,7 +33,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "foundation/network/control_center.h"
-#include "foundation/network/firebase_initializer.h"
+#include "sdk/cloud/cloud_services.h"
 #include "foundation/runtime/native_interface.h"
 #include "foundation/util/date_time.h"
 #include "metagame/coins/coin_ui_control.h"
@@ -213,7 +213,7 @@ class Session {
     s["alerts"] = Since(alerts_->shown, alertsSeen_);
     s["events"] = Since(rec_->events, eventsSeen_);
     json cloud = json::array();
-    const auto& ce = FirebaseInitializer::CloudEvents();
+    const auto& ce = sdk::cloud::Analytics::Events();
     for (size_t i = cloudSeen_; i < ce.size(); ++i) cloud.push_back({ce[i], json::object()});
     cloudSeen_ = ce.size();
     s["cloud"] = cloud;
@@ -289,7 +289,14 @@ class Session {
         if (answer) answer(true);
       }
     } else if (verb == "message" && w.size() >= 6) {
-      ControlCenter::Raise({w[1], w[4], rest(5), "shop", w[2], w[3], "", ""});
+      Ombrix::ControlCenter::Msg msg;
+      msg.idx = w[1];
+      msg.item = w[2];
+      msg.amount = w[3];
+      msg.title = w[4];
+      msg.desc = rest(5);
+      msg.source = "shop";
+      Ombrix::ControlCenter::InvokeMessageCallback(msg);
     } else if (verb == "change" && w.size() >= 2) {
       std::vector<std::any> args;
       for (size_t i = 2; i < w.size(); ++i) {
@@ -450,9 +457,7 @@ int RunSession(const Args& args) {
       if (!ApplySet(world.prefs(), s)) return Bad("--set takes int|float|string:KEY=VALUE, not '" + s + "'");
     world.prefs().Save();
     if (!o.remote.empty()) {
-      for (auto& [k, v] : o.remote) FirebaseInitializer::RemoteValues()[k] = v;
-      FirebaseInitializer::finishedCheckFirebase() = true;
-      FirebaseInitializer::checkAndFixedFirebase() = true;
+      for (auto& [k, v] : o.remote) sdk::cloud::RemoteConfig::Values()[k] = v;
     }
     auto alerts = std::make_shared<Alerts>();
     NativeInterface::SetImpl(alerts);

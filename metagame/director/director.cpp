@@ -41,6 +41,7 @@
 #include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
 #include "puzzle/play/play_scene_handler.h"
+#include "sdk/cloud/cloud_services.h"
 #include "sdk/social/social_sdk.h"
 
 using Ombrix::Diagnostics::Debugger;
@@ -207,7 +208,7 @@ void Director::Awake() { StartUp().Forget(); }
 engine::Task<> Director::StartUp() {
   // 1-2
   Debugger::Error("on run awake");
-  FirebaseInitializer::OnTokenReceived().Add({this, "Director.OnTokenReceived"}, [](const void*, const std::string&) {
+  ZarnPlatform::FirebaseInitializer::OnTokenReceived().Add({this, "Director.OnTokenReceived"}, [](const void*, const std::string&) {
     if (PlayerPrefs::HasKey("first_token_received")) return;
     Debugger::Log("AEO_EventS.AGREED_PUSH");
     PlayerPrefs::SetString("first_token_received", "1");
@@ -263,10 +264,10 @@ engine::Task<> Director::StartUp() {
 }
 
 engine::Task<> Director::CoWaitUntilFRCInit(std::string key) {
-  while (!FirebaseInitializer::finishedCheckFirebase()) co_await engine::NextFrame();
-  if (!FirebaseInitializer::checkAndFixedFirebase()) co_return;
+  while (!ZarnPlatform::FirebaseInitializer::FinishedCheckFirebase()) co_await engine::NextFrame();
+  if (!ZarnPlatform::FirebaseInitializer::CheckAndFixedFirebase()) co_return;
   Debugger::Log("push token arrived");
-  const auto value = static_cast<int32_t>(FirebaseInitializer::RemoteValue(key));
+  const auto value = static_cast<int32_t>(sdk::cloud::RemoteConfig::GetLong(key));
   Debugger::Log(foundation::Format("FBRemoteConfig<{0}> :  {1}", key, value));
   PlayerPrefs::SetInt("FIRB_REMOTE_CONFIG_" + key, value);
   PlayerPrefs::Save();
@@ -286,7 +287,7 @@ void Director::StartExternal() {
   }
   Step("latestDate");
   // 3
-  ControlCenter::OnMessageArrived().Add(this, &Director::OnMessageArrived);
+  Ombrix::ControlCenter::OnMessageArrived().Add(this, &Director::OnMessageArrived);
   Wallet::itemChangedCallback().Add(this, &Director::OnMsgItemChange);
   subscribed_ = true;
   // 4-5
@@ -297,7 +298,7 @@ void Director::StartExternal() {
     WakeUpPush::UnRegisterAll();
     PushManager::UnRegisterAll();
   }
-  if (FirebaseInitializer::checkAndFixedFirebase()) {
+  if (ZarnPlatform::FirebaseInitializer::CheckAndFixedFirebase()) {
     AnalyticsHelper::SetUserProperty("push_off", Player::EnableNoti() ? "0" : "1");
     AnalyticsHelper::SetUserProperty("contryCode", NativeInterface::GetCurrentLocaleID());
   }
@@ -346,16 +347,18 @@ void Director::AdjustPopupSize() {
   for (auto* child : PopupWndParent->transform().children()) child->localScale = {scale, scale, scale};
 }
 
-void Director::ProcessMessage(const ControlCenter::Msg& msg) {
+void Director::ProcessMessage(const Ombrix::ControlCenter::Msg& msg) {
+  using Ombrix::ControlCenter;
   auto* shop = ZarnPlatform::Store::TollivanInstance::Instance();
-  const ZarnPlatform::Store::ShopItem* item = shop ? shop->GetShopItemByID(msg.item) : nullptr;
+  const std::string itemId = msg.item.value_or(""), idx = msg.idx.value_or("");
+  const ZarnPlatform::Store::ShopItem* item = shop ? shop->GetShopItemByID(itemId) : nullptr;
   if (!item) {
     ControlCenter::ShowAlert(msg);
     return;
   }
-  // Granted once: a message already used (its idx saved) grants nothing again.
-  if (ControlCenter::IsUsed(msg)) return;
-  std::string text = "\n[" + msg.item + "]\n";
+  // Granted once: a message already used grants nothing again.
+  if (!idx.empty() && ControlCenter::IsUsed(idx)) return;
+  std::string text = "\n[" + itemId + "]\n";
   for (const auto& reward : item->rewards) {
     Wallet::Gain(reward.itemId, reward.count, "ControlCenter_0");
     if (reward.itemId.find("pack") != std::string::npos) {
@@ -372,9 +375,10 @@ void Director::ProcessMessage(const ControlCenter::Msg& msg) {
     }
   }
   Wallet::Save();
-  ControlCenter::MarkUsed(msg);
+  if (!idx.empty()) ControlCenter::MarkUsed(idx);
   // Closing only dismisses: UseMessage would grant the rewards a second time.
-  NativeInterface::ShowAlert(engine::UnEscapeURL(msg.title), msg.desc + text, "OK", [](bool) {});
+  NativeInterface::ShowAlert(engine::UnEscapeURL(msg.title.value_or("")), msg.desc.value_or("") + text, "OK",
+                             [](bool) {});
 }
 
 void Director::OnMsgItemChange(const ZarnPlatform::Store::InventoryItem& item, int32_t) {
@@ -387,8 +391,8 @@ void Director::OnMsgItemChange(const ZarnPlatform::Store::InventoryItem& item, i
 void Director::OnLogEventToFirebase(const std::string& eventName) {
   // The cloud analytics waits for the SDK check; it tests once a second until then.
   [](std::string name) -> engine::Task<> {
-    while (!FirebaseInitializer::finishedCheckFirebase()) co_await engine::Delay(1);
-    FirebaseInitializer::LogCloudEvent(name);
+    while (!ZarnPlatform::FirebaseInitializer::FinishedCheckFirebase()) co_await engine::Delay(1);
+    sdk::cloud::Analytics::LogEvent(name);
   }(eventName).Forget();
 }
 
@@ -416,7 +420,7 @@ void Director::Update() {
 
 void Director::Unsubscribe() {
   if (!subscribed_) return;
-  ControlCenter::OnMessageArrived().Remove(this, &Director::OnMessageArrived);
+  Ombrix::ControlCenter::OnMessageArrived().Remove(this, &Director::OnMessageArrived);
   Wallet::itemChangedCallback().Remove(this, &Director::OnMsgItemChange);
   subscribed_ = false;
 }

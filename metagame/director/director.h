@@ -71,8 +71,8 @@ class Director : public SingletonComponent<Director> {
   void StartExternal();
   void AdjustPopupSize();
   // Server gifts: granted once, saved, marked used, then shown.
-  void OnMessageArrived(const ControlCenter::Msg& msg) { ProcessMessage(msg); }
-  void ProcessMessage(const ControlCenter::Msg& msg);
+  void OnMessageArrived(const Ombrix::ControlCenter::Msg& msg) { ProcessMessage(msg); }
+  void ProcessMessage(const Ombrix::ControlCenter::Msg& msg);
   void OnMsgItemChange(const ZarnPlatform::Store::InventoryItem& item, int32_t delta);
   void OnLogEventToFirebase(const std::string& eventName);
   static std::string GetTodayStr();

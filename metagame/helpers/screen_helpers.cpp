@@ -9,7 +9,9 @@
 #include "presentation/services/omb_sound.h"
 #include "presentation/services/omb_sound_helper.h"
 
-bool MultiPlatformUtility::IsDataSyncSupported() { return FirebaseInitializer::type() == FirebaseType::Implemented; }
+bool MultiPlatformUtility::IsDataSyncSupported() {
+  return ZarnPlatform::FirebaseInitializer::Type() == ZarnPlatform::FirebaseType::Implemented;
+}
 
 void SoundHelper::Play(const std::string& clip, float volume) {
   if (OmbSoundHelper::EnableSFX()) ZarnModule::OmbSound::OmbSound::Instance().Play(clip, volume, false, 1);

@@ -11,6 +11,7 @@
 #include "foundation/startup/profile.h"
 #include "foundation/util/format.h"
 #include "metagame/director/director.h"
+#include "sdk/cloud/cloud_sdk.h"
 
 void LoadingHandler::Start() { Run().Forget(); }
 
@@ -27,8 +28,8 @@ engine::Task<> LoadingHandler::Run() {
   while (!*finished) co_await engine::NextFrame();
   if (self) consentFinished = true;
   Director::StartupLog().emplace_back("consent");
-  if (FirebaseInitializer::checkAndFixedFirebase()) {
-    FirebaseInitializer::SetUserId(Ombrix::Profile::VID());
+  if (ZarnPlatform::FirebaseInitializer::CheckAndFixedFirebase()) {
+    sdk::cloud::CloudSdk::Current().SetUserId(Ombrix::Profile::VID());
     co_await engine::NextFrame();
   }
   engine::SceneManager::Get().LoadSceneAsync("play");

@@ -4,6 +4,7 @@
 #include "economy/store/wallet.h"
 #include "engine/input/input.h"
 #include "foundation/network/firebase_initializer.h"
+#include "sdk/cloud/cloud_services.h"
 #include "live/daily/daily_puzzle_button.h"
 #include "live/daily/daily_reward.h"
 #include "metagame/director/app_types.h"
@@ -90,11 +91,11 @@ TEST_F(StartupTest, TheDayThreeRetentionEventIsSentOnce) {
     Done(p);
     p.SetString("InstallTime", "2026-03-07 08:00:00 GMT");
   }));
-  FirebaseInitializer::finishedCheckFirebase() = true;
   Hub().OnEnterScene({});
   Run(120);
   EXPECT_EQ(PlayerPrefs::GetInt("RE_D3"), 1);
-  const auto& cloud = FirebaseInitializer::CloudEvents();
+  ASSERT_TRUE(ZarnPlatform::FirebaseInitializer::FinishedCheckFirebase());
+  const auto& cloud = sdk::cloud::Analytics::Events();
   EXPECT_EQ(std::count(cloud.begin(), cloud.end(), "fb_d3"), 1);
 }
 

@@ -183,12 +183,23 @@ constexpr const char* kGiftCatalogue = R"({
     {"id": "gift_pack", "name": "Pack", "enabled": true, "rewards": [{"itemId": "regularpack", "count": 1}]}]
 })";
 
+Ombrix::ControlCenter::Msg Gift(const char* idx, const char* title, const char* desc, const char* item) {
+  Ombrix::ControlCenter::Msg m;
+  m.idx = idx;
+  m.title = title;
+  m.desc = desc;
+  m.item = item;
+  m.source = "shop";
+  m.amount = "1";
+  return m;
+}
+
 TEST_F(StartupTest, AServerGiftIsGrantedOnceAndShownWithItsLines) {
   Start s = Prefs(Returning);
   s.catalogue = kGiftCatalogue;
   BootToHub(s);
-  ControlCenter::Msg msg{"m1", "A%20gift", "Thanks", "shop", "gift_box", "1", "", ""};
-  ControlCenter::Raise(msg);
+  const auto msg = Gift("m1", "A%20gift", "Thanks", "gift_box");
+  Ombrix::ControlCenter::InvokeMessageCallback(msg);
   EXPECT_EQ(Wallet::GetItemCount("coin"), 100);
   EXPECT_EQ(Wallet::GetItemCount("hint"), 3);
   ASSERT_EQ(alerts_->alerts.size(), 1u);
@@ -197,7 +208,7 @@ TEST_F(StartupTest, AServerGiftIsGrantedOnceAndShownWithItsLines) {
   EXPECT_THAT(PlayerPrefs::GetString("wallet_inventory"), ::testing::HasSubstr("coin"));
   // Closing the alert and a second arrival of the same message grant nothing more.
   alerts_->alerts[0].answer(true);
-  ControlCenter::Raise(msg);
+  Ombrix::ControlCenter::InvokeMessageCallback(msg);
   EXPECT_EQ(Wallet::GetItemCount("coin"), 100);
   EXPECT_EQ(Wallet::GetItemCount("hint"), 3);
 }
@@ -207,7 +218,7 @@ TEST_F(StartupTest, AGiftOfAPackOpensThatLivePack) {
   s.catalogue = kGiftCatalogue;
   s.packs = {{"tutorial", 1}, {"regular", 2, false, true, 0}};
   BootToHub(s);
-  ControlCenter::Raise({"m2", "Pack", "For you", "shop", "gift_pack", "1", "", ""});
+  Ombrix::ControlCenter::InvokeMessageCallback(Gift("m2", "Pack", "For you", "gift_pack"));
   EXPECT_TRUE(DataContainer<Data::Root>::Data()->packs[1]->record().isOpen);
   ASSERT_EQ(alerts_->alerts.size(), 1u);
   EXPECT_EQ(alerts_->alerts[0].message, "For you\n[gift_pack]\n");
