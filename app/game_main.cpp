@@ -10,6 +10,11 @@
 #include <string_view>
 #include <thread>
 
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
 #include "app/composition/play_screens.h"
 #include "engine/audio/audio.h"
@@ -21,13 +26,16 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
+#include "engine/core/scene_manager.h"
 #include "foundation/startup/platform.h"
+#include "metagame/hub/main_scene_handler.h"
+#include "presentation/director/scene.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: pipepuzzle [--headless] [--frames N] [--window WxH] [--screenshot FILE.png] [--input FILE]\n"
-    "                  [--data-dir DIR] [--level PACK LEVEL]\n";
+    "                  [--resources DIR] [--data-dir DIR] [--trace-scenes] [--level PACK LEVEL]\n";
 
 struct Options {
   bool headless = false;
@@ -36,6 +44,8 @@ struct Options {
   bool windowGiven = false;  // the default size shrinks to fit the desktop
   std::string screenshot, input;
   std::filesystem::path dataDir;
+  std::optional<std::filesystem::path> resources;
+  bool traceScenes = false;
   int pack = -1, level = -1;  // -1: no developer start
 };
 
@@ -57,6 +67,8 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
     };
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--trace-scenes") {
+      o.traceScenes = true;
     } else if (a == "--frames") {
       if (!value(1)) return std::nullopt;
       const auto n = Count(argv[++i]);
@@ -73,12 +85,13 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
       o.windowWidth = static_cast<int>(*w);
       o.windowHeight = static_cast<int>(*h);
       o.windowGiven = true;
-    } else if (a == "--screenshot" || a == "--input" || a == "--data-dir") {
+    } else if (a == "--screenshot" || a == "--input" || a == "--data-dir" || a == "--resources") {
       if (!value(1)) return std::nullopt;
       const std::string v = argv[++i];
       if (v.empty()) return error = a + " takes a path", std::nullopt;
       if (a == "--screenshot") o.screenshot = v;
       else if (a == "--input") o.input = v;
+      else if (a == "--resources") o.resources = v;
       else o.dataDir = v;
     } else if (a == "--level") {
       if (!value(2)) return std::nullopt;
@@ -100,6 +113,39 @@ int Fail(const std::string& why) {
   std::fprintf(stderr, "pipepuzzle: %s\n", why.c_str());
   return 2;
 }
+
+std::filesystem::path Executable(const char* argv0) {
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) self = std::filesystem::absolute(argv0, ec);
+  return self;
+}
+
+// One line on stderr each time the engine scene, the director's scene, the hub's sub-scene or
+// the pop-up on top changes.
+class SceneTrace {
+ public:
+  void Poll(engine::World& world) {
+    Report(world, "engine", engineScene_, engine::SceneManager::Get().GetActiveScene().name());
+    Report(world, "scene", scene_, Scene::CurrentScene() ? Scene::CurrentScene()->name() : "");
+    std::string sub;
+    if (auto* hub = MainSceneHandler::Instance(); hub && MainSceneHandler::currentScene())
+      sub = MainSceneHandler::currentScene() == hub->gameObject() ? "MainScene" : MainSceneHandler::currentScene()->name();
+    if (Scene::CurrentScene() && Scene::CurrentScene()->name() != "MainScene") sub.clear();
+    Report(world, "sub", sub_, sub);
+    Report(world, "popup", popup_, Scene::CurrentPopup() ? Scene::CurrentPopup()->name() : "");
+  }
+
+ private:
+  static void Report(engine::World& world, const char* kind, std::string& last, const std::string& now) {
+    if (now == last) return;
+    last = now;
+    if (now.empty()) return;
+    const nlohmann::json line = {{"trace", kind}, {"name", now}, {"frame", world.clock().frameCount()}};
+    std::fprintf(stderr, "%s\n", line.dump().c_str());
+  }
+  std::string engineScene_, scene_, sub_, popup_;
+};
 
 }  // namespace
 
@@ -125,8 +171,18 @@ int main(int argc, char** argv) {
   const bool batch = opt->frames >= 0;
   const bool fixedStep = batch && !window;
 
+  std::vector<std::filesystem::path> tried;
+  const auto resources = game::FindResourcesRoot(opt->resources, std::getenv("PIPEPUZZLE_RESOURCES"), Executable(argv[0]), tried);
+  if (!resources) {
+    std::string paths;
+    for (const auto& p : tried) paths += "\n  " + p.string();
+    std::fprintf(stderr, "pipepuzzle: resources not found; tried:%s\n", paths.c_str());
+    return 2;
+  }
+
   engine::World::Options options;
   options.manualClock = fixedStep;
+  options.resourcesRoot = *resources;
   options.prefsPath = engine::PrefsStore::DefaultPath();
   if (!opt->dataDir.empty()) {
     std::error_code ec;
@@ -138,10 +194,13 @@ int main(int argc, char** argv) {
   engine::World world(options);
   if (fixedStep) world.clock().SetUtcNow(std::chrono::system_clock::now());
   game::RegisterLoadHooks(world);
-  game::RegisterScenes(world);
-  world.loadPhases().RunAll([&] { game::LoadFirstScene(world); });
-
   const bool developerStart = opt->pack >= 0;
+  if (!developerStart && !game::RegisterScenes(world, error)) return Fail(error);
+  world.loadPhases().RunAll([&] {
+    if (developerStart) game::StartPlatformOnly(world);
+    else game::LoadFirstScene(world);
+  });
+
   if (developerStart) {
     game::UseShippedLevelData();
     if (!game::HasLevel(opt->pack, opt->level))
@@ -162,6 +221,8 @@ int main(int argc, char** argv) {
   constexpr double kLongestFrame = 0.25;  // a stall does not leap the game ahead
   bool entered = !developerStart;
   double replayStart = 0;
+  std::optional<SceneTrace> trace;
+  if (opt->traceScenes) trace.emplace();
   auto last = std::chrono::steady_clock::now();
   for (long n = 0; (!batch || n < opt->frames) && !world.IsQuitRequested(); ++n) {
     if (window) window->PumpEvents(world);
@@ -179,6 +240,7 @@ int main(int argc, char** argv) {
     const double dt = fixedStep ? kFrame : std::min(kLongestFrame, std::chrono::duration<double>(now - last).count());
     last = now;
     world.Tick(static_cast<float>(dt));
+    if (trace) trace->Poll(world);
     if (window) window->Present(world);
     else if (!batch) std::this_thread::sleep_until(now + std::chrono::duration<double>(kFrame));
   }

@@ -3,8 +3,10 @@
 #include "analytics/analytics_manager.h"
 #include "analytics/backup_handler.h"
 #include "analytics/help/deep_link_receiver.h"
+#include "app/composition/game_scenes.h"
 #include "app/composition/runtime_generated_initializer.h"
 #include "economy/store/tollivan_instance.h"
+#include "engine/core/scene_manager.h"
 #include "foundation/data/simple_json_converter.h"
 #include "foundation/network/control_center.h"
 #include "foundation/network/firebase_initializer.h"
@@ -61,11 +63,10 @@ void RegisterLoadHooks(engine::World& world) {
   phases.Register(LoadPhase::AfterSceneLoad, "BackupHandler.LoadBackupLogs", &BackupHandler::LoadBackupLogs);
 }
 
-void RegisterScenes(engine::World&) {}
+bool RegisterScenes(engine::World& world, std::string& error) { return RegisterGameScenes(world, error); }
 
-void LoadFirstScene(engine::World&) {
-  // Until the loading scene and the start-up director exist, the platform starts here.
-  Ombrix::Platform::InitAsync().Forget();
-}
+void LoadFirstScene(engine::World&) { engine::SceneManager::Get().LoadScene("Loading"); }
+
+void StartPlatformOnly(engine::World&) { Ombrix::Platform::InitAsync().Forget(); }
 
 }  // namespace game

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/world.h"
 
 namespace game {
@@ -9,8 +11,11 @@ void RegisterLoadHooks(engine::World& world);
 // then its own subscriptions.
 void ControlCenterBeforeSceneLoad();
 
-// Builds the engine scenes of the game (the first scene is loaded between the phases).
-void RegisterScenes(engine::World& world);
+// Registers the engine scenes of the game from the resources; false with the reason in error.
+bool RegisterScenes(engine::World& world, std::string& error);
+// Loads the loading scene "Loading" (between the load phases), which leads to "play" and the hub.
 void LoadFirstScene(engine::World& world);
+// The developer start's first scene: the platform starts without the road to the hub.
+void StartPlatformOnly(engine::World& world);
 
 }  // namespace game

@@ -14,6 +14,7 @@ int RunCrypt(const Args& args);
 int RunWeb(const Args& args);
 int RunCc(const Args& args);
 int RunCloud(const Args& args);
+int RunSession(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -43,6 +44,10 @@ const std::vector<ToolGroup>& Groups() {
        "cloud start [--store PREFS.db] [--check available|unavailable|fault] [--token T|--token-error] "
        "[--today YYYY-MM-DD] [--property K=V]... [--country CC] [--tos yes|no] [--resources DIR]",
        &RunCloud},
+      {"session",
+       "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
+       "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--nav \"STEP; ...\"] --json",
+       &RunSession},
   };
   return groups;
 }

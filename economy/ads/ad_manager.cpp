@@ -28,6 +28,17 @@ AdManager* AdManager::Instance() { return S().instance; }
 
 void AdManager::Initialize() { S().instance = this; }
 
+void AdManager::Run(int runMode) {
+  mode = runMode;
+  running_ = true;
+}
+
+void AdManager::Stop() { running_ = false; }
+
+void AdManager::SkipInterstitial(float seconds) {
+  skipUntil_ = static_cast<float>(engine::World::Current().clock().realtimeSinceStartup()) + seconds;
+}
+
 bool AdManager::IsPossibleToShowInterstitial(const std::string&, bool) { return false; }
 
 void AdManager::ShowInterstitial(const std::string& zone, bool isEnter,

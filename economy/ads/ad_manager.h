@@ -19,6 +19,15 @@ class AdManager : public ZarnPlatform::Core::IModuleContext {
   void Initialize() override;
 
   bool Running() const { return running_; }
+  // Least forms of the running switch: Run starts the manager in a mode (the ad kinds as
+  // flags), Stop ends it; no ad is loaded or shown yet.
+  void Run(int runMode);
+  void Stop();
+  // No interstitial for the next seconds of real time.
+  void SkipInterstitial(float seconds);
+  float SkipInterstitialUntil() const { return skipUntil_; }
+  // Least form: no banner is loaded, so its height is 0 pixels.
+  int GetBannerHeightInPixel() const { return 0; }
   bool IsPossibleToShowInterstitial(const std::string& zone, bool isEnter);
   // onClose may be empty.
   void ShowInterstitial(const std::string& zone, bool isEnter,
@@ -30,4 +39,5 @@ class AdManager : public ZarnPlatform::Core::IModuleContext {
 
  private:
   bool running_ = false;
+  float skipUntil_ = 0;
 };

@@ -25,12 +25,16 @@ void InputState::Refresh() {
         case InputEvent::Kind::Key:
           queuedKeys.emplace_back(e.key, e.pressed);
           break;
+        case InputEvent::Kind::Text:
+          queuedText += e.text;
+          break;
       }
     }
     script.pop_front();
   }
   down.clear();
   up.clear();
+  inputString = std::exchange(queuedText, {});
   for (auto& [k, pressed] : std::exchange(queuedKeys, {})) {
     if (pressed) {
       if (held.insert(k).second) down.insert(k);

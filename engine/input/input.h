@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -33,22 +34,26 @@ enum class KeyCode { None, Escape, Return, Space, Backspace, Mouse0 };
 
 // One event of a scripted input frame, plain data so that a replay reader can produce it.
 struct InputEvent {
-  enum class Kind { Touch, Mouse, Key };
+  enum class Kind { Touch, Mouse, Key, Text };
   Kind kind = Kind::Touch;
   int fingerId = 0;                      // Touch
   TouchPhase phase = TouchPhase::Began;  // Touch and Mouse (Began presses the button, Ended releases it)
   Vector2 position;                      // Touch and Mouse
   KeyCode key = KeyCode::None;           // Key
   bool pressed = false;                  // Key
+  std::string text;                      // Text: characters typed
 
   static InputEvent TouchAt(int fingerId, TouchPhase phase, Vector2 position) {
-    return {Kind::Touch, fingerId, phase, position, KeyCode::None, false};
+    return {Kind::Touch, fingerId, phase, position, KeyCode::None, false, {}};
   }
   static InputEvent MouseAt(TouchPhase phase, Vector2 position) {
-    return {Kind::Mouse, 0, phase, position, KeyCode::None, false};
+    return {Kind::Mouse, 0, phase, position, KeyCode::None, false, {}};
   }
   static InputEvent KeyAt(KeyCode key, bool pressed) {
-    return {Kind::Key, 0, TouchPhase::Began, {}, key, pressed};
+    return {Kind::Key, 0, TouchPhase::Began, {}, key, pressed, {}};
+  }
+  static InputEvent TextTyped(std::string text) {
+    return {Kind::Text, 0, TouchPhase::Began, {}, KeyCode::None, false, std::move(text)};
   }
 };
 // The events of one frame, in order; an empty frame is a frame without new input.
@@ -69,6 +74,7 @@ class InputState {
   Ref<GameObject> hovered;
   std::vector<Touch> queuedTouches;
   std::vector<std::pair<KeyCode, bool>> queuedKeys;  // key, pressed
+  std::string inputString, queuedText;               // characters typed this frame, next frame
   std::deque<InputFrame> script;                     // scripted frames not yet refreshed
   std::map<int, std::function<void()>> handlers;
   int nextHandler = 1;
@@ -94,6 +100,9 @@ class Input {
   static Vector2 mousePosition() { return State().mousePosition; }
   // The back key: Escape released this frame.
   static bool BackKeyReleased() { return GetKeyUp(KeyCode::Escape); }
+  // The characters typed this frame.
+  static const std::string& inputString() { return State().inputString; }
+  static bool anyKeyDown() { return !State().down.empty() || !State().inputString.empty(); }
 
   // Feeds, applied at the next frame's refresh.
   static void QueueTouch(Touch t) { State().queuedTouches.push_back(t); }

@@ -1,22 +1,71 @@
 #include "metagame/director/director.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "analytics/analytics_helper.h"
+#include "economy/ads/ad_manager.h"
+#include "economy/store/tollivan_instance.h"
+#include "economy/store/wallet.h"
 #include "engine/core/application.h"
+#include "engine/core/url.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/render/screen.h"
+#include "foundation/data/data_container.h"
+#include "foundation/network/firebase_initializer.h"
+#include "foundation/runtime/debugger.h"
+#include "foundation/runtime/native_interface.h"
+#include "foundation/startup/platform.h"
+#include "foundation/startup/platform_context.h"
+#include "foundation/startup/profile.h"
+#include "foundation/util/date_time.h"
+#include "foundation/util/format.h"
+#include "devtools/cheat/cheat_pad_handler.h"
+#include "live/daily/daily_reward.h"
+#include "live/events/event_controller.h"
+#include "live/notifications/wake_up_push.h"
+#include "live/season/season_event_manager.h"
+#include "metagame/director/app_types.h"
+#include "metagame/helpers/banner_anchor2.h"
+#include "metagame/packs/package_manager.h"
+#include "playerdata/records/data_restoration.h"
+#include "playerdata/sync/data_sync_controller.h"
+#include "playerdata/sync/data_sync_helper.h"
+#include "presentation/director/scene.h"
 #include "presentation/services/localization_helper.h"
+#include "presentation/services/omb_pool.h"
 #include "presentation/services/omb_sound_helper.h"
+#include "puzzle/board/data_util.h"
+#include "puzzle/board/tile_template.h"
+#include "puzzle/data/data_builder.h"
+#include "puzzle/data/level_data.h"
+#include "puzzle/play/play_scene_handler.h"
+#include "sdk/cloud/cloud_services.h"
+#include "sdk/social/social_sdk.h"
+
+using Ombrix::Diagnostics::Debugger;
+using PlayerPrefs = engine::PlayerPrefs;
+using ZarnPlatform::Store::Wallet;
 
 namespace {
 
-bool IsSet(const char* key) { return engine::PlayerPrefs::GetInt(key) == 1; }
+// The cloud database the sync client talks to; a setting of the build.
+constexpr const char* kDatabaseUrl = "https://pipepuzzle-sync.example.invalid";
+
+bool IsSet(const char* key) { return PlayerPrefs::GetInt(key) == 1; }
 
 void SetMilestone(bool value, const char* key, const char* event) {
   if (!value || IsSet(key)) return;
   AnalyticsHelper::LogEvent(event, {std::string("success")});
-  engine::PlayerPrefs::SetInt(key, 1);
-  engine::PlayerPrefs::Save();
+  PlayerPrefs::SetInt(key, 1);
+  PlayerPrefs::Save();
+}
+
+void Step(const char* name) { Director::StartupLog().emplace_back(name); }
+
+int DaysBetween(foundation::DateTime from, foundation::DateTime to) {
+  return static_cast<int>((to.Date().ticks - from.Date().ticks) / foundation::DateTime::kTicksPerDay);
 }
 
 }  // namespace
@@ -53,6 +102,231 @@ void Director::SetIsPlayerOver44(bool value) { SetMilestone(value, "IsPlayerOver
 bool Director::IsPlayerOver83() { return IsSet("IsPlayerOver83"); }
 void Director::SetIsPlayerOver83(bool value) { SetMilestone(value, "IsPlayerOver83", "level_83_clear"); }
 
+bool Director::IsDeveloperCondition() { return Ombrix::Profile::IsEnableCheat(); }
+
+// The login facade keeps no saved login type yet, so no Apple login is ever held.
+bool Director::IsConnectApple() { return false; }
+
+void Director::OnTurnBGM(bool active) {
+  turnBGM() = active;
+  if (!active) {
+    CustomOmbSoundHelper::StopBGM(0, false);
+    return;
+  }
+  if (OmbSoundHelper::EnableBGM()) CustomOmbSoundHelper::PlayBGM("main_BGM", 0, true, false);
+}
+
+std::optional<std::string> Director::GetSpriteAsName(const std::vector<std::string>* sprites, const std::string& name) {
+  const std::vector<std::string>* list = sprites;
+  if (!list && HasInstance()) list = &Instance()->imgResources;
+  if (list)
+    for (const auto& s : *list)
+      if (s == name) return s;
+  std::string text;
+  if (list)
+    for (const auto& s : *list) text += s + ",";
+  Debugger::Error(text + "ask sprite but none: " + name);
+  return std::nullopt;
+}
+
+std::string Director::GetSyncTime(const std::string& dataRootJson) {
+  if (dataRootJson.empty()) return "unknown";
+  const auto j = nlohmann::json::parse(dataRootJson, nullptr, false);
+  const std::string t = j.is_object() && j.contains("lastSyncTime") && j["lastSyncTime"].is_string()
+                            ? j["lastSyncTime"].get<std::string>()
+                            : "";
+  return t.empty() ? "unknown" : t;
+}
+
+int Director::GetLevel(const std::optional<std::string>& dataRootJson) {
+  if (!dataRootJson) return -1;
+  const auto j = nlohmann::json::parse(*dataRootJson, nullptr, false);
+  if (!j.is_object()) return -1;
+  int count = 0;
+  if (j.contains("records") && j["records"].is_string()) {
+    const auto rows = nlohmann::json::parse(j["records"].get<std::string>(), nullptr, false);
+    if (rows.is_array())
+      for (auto& row : rows)
+        if (row.is_array())
+          for (auto& r : row)
+            if (r.is_object() && r.value("isClear", false)) ++count;
+  }
+  return count;
+}
+
+int Director::GetCoin(const std::optional<std::string>& walletJson) {
+  if (!walletJson) return -1;
+  const auto j = nlohmann::json::parse(*walletJson, nullptr, false);
+  if (!j.is_object()) return -1;
+  if (!j.contains("itemStatus") || !j["itemStatus"].is_object()) return 0;
+  const auto& items = j["itemStatus"];
+  return items.contains("coin") && items["coin"].is_number_integer() ? items["coin"].get<int>() : 0;
+}
+
+bool Director::SyncWallet(const std::string&, bool) {
+  const std::string stored = PlayerPrefs::GetString("Wallet");
+  if (stored.empty()) return false;
+  const auto j = nlohmann::json::parse(stored, nullptr, false);
+  if (!j.is_object()) {
+    Debugger::Error("Director.SyncWallet: the stored wallet is not readable");
+    return false;
+  }
+  const WalletStruct server = j.get<WalletStruct>();
+  for (const auto& [id, count] : server.itemStatus) {
+    const int held = Wallet::GetItemCount(id);
+    Debugger::Log("coinCount: " + std::to_string(count) + ", currentCount: " + std::to_string(held));
+    if (count > held) Wallet::Gain(id, count - held, "firebase_sync");
+    else Wallet::Use(id, held - count, "firebase_sync");
+    if (const int hints = Wallet::GetItemCount("hint"); hints > 0) {
+      Wallet::Use("hint", hints, "sync_hint_conv_consume");
+      Wallet::Gain("coin", hints * 20, "sync_hint_conv_tocoin");
+    }
+  }
+  Wallet::Save();
+  return true;
+}
+
+std::string Director::GetTodayStr() {
+  return foundation::DateTime::Now().ToString(foundation::kSlashDateFormat);
+}
+
+std::string Director::GetPlayerPrefsThatMin(int min) const {
+  const std::string key = GetTodayStr() + "/" + std::to_string(min);
+  Debugger::Error(key);
+  return key;
+}
+
+void Director::SetPlayerOverMin(int min) const {
+  PlayerPrefs::SetInt(GetPlayerPrefsThatMin(min), 1);
+  PlayerPrefs::Save();
+}
+
+bool Director::IsPlayOverMin(int min) const { return PlayerPrefs::GetInt(GetPlayerPrefsThatMin(min)) == 1; }
+
+void Director::Awake() { StartUp().Forget(); }
+
+engine::Task<> Director::StartUp() {
+  // 1-2
+  Debugger::Error("on run awake");
+  ZarnPlatform::FirebaseInitializer::OnTokenReceived().Add({this, "Director.OnTokenReceived"}, [](const void*, const std::string&) {
+    if (PlayerPrefs::HasKey("first_token_received")) return;
+    Debugger::Log("AEO_EventS.AGREED_PUSH");
+    PlayerPrefs::SetString("first_token_received", "1");
+  });
+  // 3
+  DataContainer<Data::Root>::SetPostfix("MASTER");
+  Step("postfix");
+  // 4
+  CoWaitUntilFRCInit("reward_cap").Forget();
+  // 5
+  DataSyncHelper::SetDatabaseUrl(kDatabaseUrl);
+  // 6
+  co_await Ombrix::Platform::InitAsync();
+  Step("InitAsync");
+  // 7
+  if (sdk::social::FB::IsInitialized()) sdk::social::FB::ActivateApp();
+  else sdk::social::FB::Init([] { sdk::social::FB::ActivateApp(); });
+  // 8
+  const int sinceInstall = DaysBetween(Ombrix::Profile::InstallTime().ToLocalTime(), foundation::DateTime::Now());
+  if (sinceInstall == 1 && PlayerPrefs::GetInt("af_d1") == 0) PlayerPrefs::SetInt("af_d1", 1);
+  else if (sinceInstall == 3 && PlayerPrefs::GetInt("af_d3") == 0) PlayerPrefs::SetInt("af_d3", 1);
+  // 9-11 (touch input is single-touch already: only touch 0 drives the game)
+  engine::Application::Settings().targetFrameRate = 60;
+  Scene::SetEnableAndroidEscapeEvent(true);
+  Scene::SetTransitionName("Spotlight");
+  Scene::SetSceneChangeTime(1);
+  // 12
+  if (TileTemplate::EnsureRegistered()) OmbPool::WarmUpItem("tile", 169);
+  // 13
+  const bool localBefore = PlayerPrefs::GetInt(LocalDataRestoration::DoneKey) != 0;
+  const bool restBefore = PlayerPrefs::GetInt(RestDataRestoration::DoneKey) != 0;
+  game::RestoreOldPlayerData();
+  Step("migrations");
+  if (!localBefore && PlayerPrefs::GetInt(LocalDataRestoration::DoneKey) != 0) Step("LocalDataRestoration");
+  if (!restBefore && PlayerPrefs::GetInt(RestDataRestoration::DoneKey) != 0) Step("RestDataRestoration");
+  // 14
+  if (auto root = DataContainer<Data::Root>::Data(); root && root->savedata) {
+    root->savedata->record().theme = Data::THEME::BASIC;
+    root->savedata->SaveContext();
+  }
+  Step("theme");
+  // 15-16
+  CheatPadHandler::Init();
+  EventController::InitEvents();
+  PackageManager::SetClearedLevelCount(true);
+  Step("clearedCount");
+  // 17-18
+  LocaleInit();
+  SingletonComponent<Director>::Awake();
+  if (!IsValid()) co_return;  // a second director: the first one goes on
+  // 19
+  StartExternal();
+}
+
+engine::Task<> Director::CoWaitUntilFRCInit(std::string key) {
+  while (!ZarnPlatform::FirebaseInitializer::FinishedCheckFirebase()) co_await engine::NextFrame();
+  if (!ZarnPlatform::FirebaseInitializer::CheckAndFixedFirebase()) co_return;
+  Debugger::Log("push token arrived");
+  const auto value = static_cast<int32_t>(sdk::cloud::RemoteConfig::GetLong(key));
+  Debugger::Log(foundation::Format("FBRemoteConfig<{0}> :  {1}", key, value));
+  PlayerPrefs::SetInt("FIRB_REMOTE_CONFIG_" + key, value);
+  PlayerPrefs::Save();
+  Debugger::Log("Fetched...");
+}
+
+void Director::StartExternal() {
+  // 1
+  PlaySceneHandler::packIdx() = PlayerPrefs::GetInt("LAST_PACKAGE_PLAYED", 0);
+  PlaySceneHandler::levelIdx() = PlayerPrefs::GetInt("LAST_LEVEL_PLAYED", 0);
+  // 2
+  const std::string today = foundation::FormatInvariant(foundation::DateTime::Now(), "yyyyMMdd");
+  if (today != PlayerPrefs::GetString("LATEST_DATE", "")) {
+    PlayerPrefs::SetInt("FIRB_REWARD_AD_COUNT", 0);
+    PlayerPrefs::SetString("LATEST_DATE", today);
+    PlayerPrefs::Save();
+  }
+  Step("latestDate");
+  // 3
+  Ombrix::ControlCenter::OnMessageArrived().Add(this, &Director::OnMessageArrived);
+  Wallet::itemChangedCallback().Add(this, &Director::OnMsgItemChange);
+  subscribed_ = true;
+  // 4-5
+  if (Player::EnableNoti()) {
+    WakeUpPush::Register();
+    PushManager::RegisterAll();
+  } else {
+    WakeUpPush::UnRegisterAll();
+    PushManager::UnRegisterAll();
+  }
+  if (ZarnPlatform::FirebaseInitializer::CheckAndFixedFirebase()) {
+    AnalyticsHelper::SetUserProperty("push_off", Player::EnableNoti() ? "0" : "1");
+    AnalyticsHelper::SetUserProperty("contryCode", NativeInterface::GetCurrentLocaleID());
+  }
+  // 6-9
+  FirebaseEvent::OnLogEvent() = [this](const std::string& name) { OnLogEventToFirebase(name); };
+  AdjustPopupSize();
+  SeasonEventManager::Init();
+  if (SeasonEventManager::IsEventSeason())
+    SeasonEventManager::ApplyEvent(PlayerPrefs::GetInt("SHOULD_IGNORE_EVENT") == 0, false);
+  OnTurnBGM(OmbSoundHelper::EnableBGM());
+  // 10: an ad-free wallet shows no banner and runs no ads; else the ads run.
+  if (Wallet::GetItemCount("adfree") > 0) {
+    BannerAnchor2::SetBannerActive(false);
+    Step("ads adfree");
+  } else if (auto* ads = AdManager::Instance()) {
+    ads->Run(273);
+    Step("ads run");
+  }
+  // 11
+  if (auto* context = PlatformContext::Instance(); context && context->isFirstRun) {
+    if (auto* ads = AdManager::Instance()) ads->SkipInterstitial(180);
+    Step("firstRunSkip");
+  }
+  // 12
+  Scene::ChangeTo("MainScene");
+  Step("MainScene");
+}
+
 // Language and sound at start-up and on the settings screens.
 
 void Director::LocaleInit() {
@@ -64,3 +338,99 @@ void Director::LocaleInit() {
 
 void Director::ToggleSFX() { OmbSoundHelper::SetEnableSFX(!OmbSoundHelper::EnableSFX()); }
 void Director::ToggleBGM() { OmbSoundHelper::SetEnableBGM(!OmbSoundHelper::EnableBGM()); }
+
+void Director::AdjustPopupSize() {
+  if (!PopupWndParent) return;
+  const float aspect = static_cast<float>(engine::Screen::height()) / static_cast<float>(engine::Screen::width());
+  const float t = std::clamp((aspect - 1.8f) * 5, 0.0f, 1.0f);
+  const float scale = 1 + t * (0.8f - 1);
+  for (auto* child : PopupWndParent->transform().children()) child->localScale = {scale, scale, scale};
+}
+
+void Director::ProcessMessage(const Ombrix::ControlCenter::Msg& msg) {
+  using Ombrix::ControlCenter;
+  auto* shop = ZarnPlatform::Store::TollivanInstance::Instance();
+  const std::string itemId = msg.item.value_or(""), idx = msg.idx.value_or("");
+  const ZarnPlatform::Store::ShopItem* item = shop ? shop->GetShopItemByID(itemId) : nullptr;
+  if (!item) {
+    ControlCenter::ShowAlert(msg);
+    return;
+  }
+  // Granted once: a message already used grants nothing again.
+  if (!idx.empty() && ControlCenter::IsUsed(idx)) return;
+  std::string text = "\n[" + itemId + "]\n";
+  for (const auto& reward : item->rewards) {
+    Wallet::Gain(reward.itemId, reward.count, "ControlCenter_0");
+    if (reward.itemId.find("pack") != std::string::npos) {
+      std::string name = reward.itemId;
+      for (size_t at; (at = name.find("pack")) != std::string::npos;) name.erase(at, 4);
+      if (auto root = DataContainer<Data::Root>::Data())
+        for (auto& pack : root->packs)
+          if (pack && pack->onLive && pack->name.value_or("") == name) {
+            DataUtil::Open(*pack);
+            break;
+          }
+    } else if (reward.itemId.find("bundle") == std::string::npos && reward.itemId.find("coins") == std::string::npos) {
+      text += reward.itemId + " x " + std::to_string(reward.count) + "\n";
+    }
+  }
+  Wallet::Save();
+  if (!idx.empty()) ControlCenter::MarkUsed(idx);
+  // Closing only dismisses: UseMessage would grant the rewards a second time.
+  NativeInterface::ShowAlert(engine::UnEscapeURL(msg.title.value_or("")), msg.desc.value_or("") + text, "OK",
+                             [](bool) {});
+}
+
+void Director::OnMsgItemChange(const ZarnPlatform::Store::InventoryItem& item, int32_t) {
+  if (item.id == "adfree" && Wallet::GetItemCount("adfree") > 0) {
+    if (auto* ads = AdManager::Instance(); ads && ads->Running()) ads->Stop();
+    BannerAnchor2::SetBannerActive(false);
+  }
+}
+
+void Director::OnLogEventToFirebase(const std::string& eventName) {
+  // The cloud analytics waits for the SDK check; it tests once a second until then.
+  [](std::string name) -> engine::Task<> {
+    while (!ZarnPlatform::FirebaseInitializer::FinishedCheckFirebase()) co_await engine::Delay(1);
+    sdk::cloud::Analytics::LogEvent(name);
+  }(eventName).Forget();
+}
+
+void Director::Update() {
+  auto* context = PlatformContext::Instance();
+  if (context && context->isFirstRun && !waitIsFirstRun) {
+    waitIsFirstRun = true;
+    Debugger::Error("kick off!!!");
+    DailyReward::KickOff();
+  }
+  elapsePlayTime += world().clock().deltaTime();
+  const int m = static_cast<int>(elapsePlayTime / 60);
+  if (m == prevMin) return;
+  prevMin = m;
+  if (elapsePlayTime > 900 && !IsPlayOverMin(15)) {
+    SetPlayerOverMin(15);
+    AnalyticsHelper::LogEvent("playtime_15min", {std::string("success")});
+    return;
+  }
+  if (elapsePlayTime > 2040 && !IsPlayOverMin(34)) {
+    SetPlayerOverMin(34);
+    AnalyticsHelper::LogEvent("playtime_34min", {std::string("success")});
+  }
+}
+
+void Director::Unsubscribe() {
+  if (!subscribed_) return;
+  Ombrix::ControlCenter::OnMessageArrived().Remove(this, &Director::OnMessageArrived);
+  Wallet::itemChangedCallback().Remove(this, &Director::OnMsgItemChange);
+  subscribed_ = false;
+}
+
+void Director::OnApplicationPause(bool paused) {
+  if (paused) WakeUpPush::Refresh();
+}
+
+void Director::OnApplicationQuit() {
+  Unsubscribe();
+  WakeUpPush::Refresh();
+  SingletonComponent<Director>::OnApplicationQuit();
+}

@@ -1,9 +1,11 @@
 #include "metagame/packs/package_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "economy/store/wallet.h"
 #include "engine/core/world.h"
+#include "engine/prefs/prefs_store.h"
 #include "foundation/data/data_container.h"
 #include "metagame/director/director.h"
 #include "puzzle/board/data_util.h"
@@ -68,4 +70,11 @@ void PackageManager::OpenUnlocked() {
         break;
       }
   }
+}
+
+int PackageManager::TrialPass() { return std::max(0, engine::PlayerPrefs::GetInt("pakage_free", 0)); }
+
+void PackageManager::LowerTrialPass() {
+  engine::PlayerPrefs::SetInt("pakage_free", std::max(0, TrialPass() - 1));
+  engine::PlayerPrefs::Save();
 }

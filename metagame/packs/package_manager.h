@@ -24,6 +24,12 @@ class PackageManager {
   // "<name>pack" is held, the first still-locked pack of that name.
   static void OpenUnlocked();
 
+  // The trial pass "pakage_free": the stored count, a value of 0 or below being no pass.
+  static int TrialPass();
+  static bool HasTrialPass() { return TrialPass() > 0; }
+  // One clear pop-up's use: lowers the pass by one, never below 0.
+  static void LowerTrialPass();
+
   // A pack is open by data or by its saved record.
   static bool IsOpen(Data::Package& pack);
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The game-side sync controller as the play scene uses it: push the local data when cloud sync
 // is connected. Until the login facade exists no login is ever held, so sync never connects.
+#include <functional>
 #include <string>
 
 #include "engine/core/world.h"
@@ -15,11 +16,16 @@ class DataSyncController {
   // "local" uploads the local data, "server" adopts the staged server copies; nothing while
   // sync is not connected.
   static void SelectData(const std::string& fromData, const std::string& syncId, bool isByPlay);
+  // Raised when a sync changed the cleared-level count.
+  static std::function<void()>& starChangedCallback() { return Shared().starChangedCallback; }
+  // The daily puzzle's sync text: eight values joined by "#".
+  static std::string GetStringDailyPuzzle();
 
  private:
   struct Statics {
     std::string syncIdExternal;
     std::string syncOption;
+    std::function<void()> starChangedCallback;
   };
   static Statics& Shared() { return engine::World::Current().Service<Statics>(); }
 };

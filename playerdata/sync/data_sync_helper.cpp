@@ -6,6 +6,7 @@ namespace {
 
 struct DataSyncHelperState {
   std::shared_ptr<DataSyncHelperInstance> instance;
+  std::string databaseUrl;
 };
 
 DataSyncHelperState& S() { return engine::World::Current().Service<DataSyncHelperState>(); }
@@ -17,3 +18,6 @@ void DataSyncHelper::SetInstance(std::shared_ptr<DataSyncHelperInstance> instanc
 }
 
 DataSyncHelperInstance* DataSyncHelper::instance() { return S().instance.get(); }
+
+void DataSyncHelper::SetDatabaseUrl(const std::string& address) { S().databaseUrl = address; }
+std::string DataSyncHelper::DatabaseUrl() { return S().databaseUrl; }

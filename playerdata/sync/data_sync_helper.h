@@ -1,6 +1,7 @@
 #pragma once
 // The cloud data-sync facade over one back end.
 #include <memory>
+#include <string>
 
 class DataSyncHelperInstance {
  public:
@@ -14,4 +15,7 @@ class DataSyncHelper {
  public:
   static void SetInstance(std::shared_ptr<DataSyncHelperInstance> instance);
   static DataSyncHelperInstance* instance();
+  // The cloud database address the back end syncs with.
+  static void SetDatabaseUrl(const std::string& address);
+  static std::string DatabaseUrl();
 };

@@ -253,3 +253,11 @@ bool Scene::IsPopupShowing() { return S().popupShowAnimationCount > 0; }
 int Scene::PopupShowAnimationCount() { return S().popupShowAnimationCount; }
 void Scene::SetPopupShowAnimationCount(int value) { S().popupShowAnimationCount = value; }
 size_t Scene::PopupStackCount() { return S().popupStack.size(); }
+
+std::vector<std::string> Scene::QueuedPopups() {
+  std::vector<std::string> out;
+  for (auto& item : S().popupStack)
+    for (auto& q : item->queue)
+      if (q.popup) out.push_back(q.popup->name());
+  return out;
+}

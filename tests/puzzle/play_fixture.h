@@ -69,6 +69,34 @@ struct PackSpec {
   bool art = false;
 };
 
+// Level data of the packs: level l of a pack is a bars board (colour k joins the ends of row k).
+inline pb::Data::Root BuildRoot(const std::vector<PackSpec>& packs) {
+  pb::Data::Root root;
+  root.mutable_savedata()->set_key("savedata");
+  for (size_t p = 0; p < packs.size(); ++p) {
+    const auto& spec = packs[p];
+    auto* pack = root.add_packs();
+    pack->set_num(static_cast<int>(p));
+    pack->set_name(spec.name);
+    pack->set_key("packs." + spec.name);
+    pack->set_packcategory("BASIC");
+    pack->set_isopen(spec.isOpen);
+    pack->set_onsale(spec.onSale);
+    pack->set_unlocklevelnumber(spec.unlockLevelNumber);
+    for (int l = 0; l < spec.levels; ++l) {
+      auto* lv = pack->add_levels();
+      lv->set_num(l);
+      lv->set_width(spec.width);
+      lv->set_height(spec.height);
+      lv->set_isartlevel(spec.art);
+      lv->set_key(spec.name + "." + std::to_string(l));
+      for (int y = 0; y < spec.height; ++y)
+        lv->add_flows(std::string{static_cast<char>(y * spec.width), static_cast<char>(y * spec.width + spec.width - 1)});
+    }
+  }
+  return root;
+}
+
 // A pop-up that keeps the parameter it was opened with.
 struct PlayPopup : scenetest::PopupRecorder {
   std::any enterParam;
@@ -139,29 +167,7 @@ class PlaySceneTest : public ::testing::Test {
   }
 
   void WriteRoot(const std::vector<PackSpec>& packs) {
-    pb::Data::Root root;
-    root.mutable_savedata()->set_key("savedata");
-    for (size_t p = 0; p < packs.size(); ++p) {
-      const auto& spec = packs[p];
-      auto* pack = root.add_packs();
-      pack->set_num(static_cast<int>(p));
-      pack->set_name(spec.name);
-      pack->set_key("packs." + spec.name);
-      pack->set_packcategory("BASIC");
-      pack->set_isopen(spec.isOpen);
-      pack->set_onsale(spec.onSale);
-      pack->set_unlocklevelnumber(spec.unlockLevelNumber);
-      for (int l = 0; l < spec.levels; ++l) {
-        auto* lv = pack->add_levels();
-        lv->set_num(l);
-        lv->set_width(spec.width);
-        lv->set_height(spec.height);
-        lv->set_isartlevel(spec.art);
-        lv->set_key(spec.name + "." + std::to_string(l));
-        for (int y = 0; y < spec.height; ++y)
-          lv->add_flows(std::string{static_cast<char>(y * spec.width), static_cast<char>(y * spec.width + spec.width - 1)});
-      }
-    }
+    pb::Data::Root root = BuildRoot(packs);
     pb::Data::Root copy = root;
     if (editRoot) editRoot(copy);
     std::ofstream(dir_ / "Data.Root.bin", std::ios::binary) << copy.SerializeAsString();

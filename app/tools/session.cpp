@@ -1,0 +1,505 @@
+// pipepuzzle-tools session [--resources DIR] [--store FILE] [--now "YYYY-MM-DD HH:MM:SS"]
+//   [--version V] [--culture C] [--remote KEY=N]... [--set int|float|string:KEY=VALUE]...
+//   [--show KEY,...] [--nav "STEP; ..."] --json
+// The game's start-up at 60 frames a second on a manual clock (local time --now), then the
+// steps. First line: {"startup": [...], "reached": bool, "frame": N}; then one state line after
+// start-up and after each step (what happened since the previous line, and the screen now).
+// Exit 0; 1 when "MainScene" is not reached within 20 s; 2 for a bad option or step.
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "analytics/analytics_helper.h"
+#include "app/composition/game_scenes.h"
+#include "app/composition/load_hooks.h"
+#include "app/tools/tools.h"
+#include "economy/ads/ad_manager.h"
+#include "economy/store/wallet.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
+#include "foundation/network/control_center.h"
+#include "sdk/cloud/cloud_services.h"
+#include "foundation/runtime/native_interface.h"
+#include "foundation/util/date_time.h"
+#include "metagame/coins/coin_ui_control.h"
+#include "metagame/director/director.h"
+#include "metagame/helpers/screenshot_helper.h"
+#include "metagame/hub/main_scene_handler.h"
+#include "metagame/hub/stand_ins.h"
+#include "metagame/packs/package_manager.h"
+#include "presentation/director/scene.h"
+#include "puzzle/data/data_builder.h"
+#include "puzzle/data/level_data.h"
+#include "puzzle/play/play_scene_handler.h"
+
+namespace tools {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr float kFrame = 1.0f / 60;
+
+json ToJson(const std::any& a) {
+  if (!a.has_value()) return nullptr;
+  if (auto* b = std::any_cast<bool>(&a)) return *b;
+  if (auto* i = std::any_cast<int>(&a)) return *i;
+  if (auto* f = std::any_cast<float>(&a)) return *f;
+  if (auto* s = std::any_cast<std::string>(&a)) return *s;
+  if (auto* p = std::any_cast<std::shared_ptr<Data::Package>>(&a)) return *p ? json((*p)->num) : json(nullptr);
+  if (auto* l = std::any_cast<std::vector<std::any>>(&a)) {
+    json out = json::array();
+    for (auto& v : *l) out.push_back(ToJson(v));
+    return out;
+  }
+  return nullptr;
+}
+
+json Entry(const std::string& name, const std::any& value) {
+  json e = json::array({name});
+  json v = ToJson(value);
+  if (v.is_array())
+    for (auto& x : v) e.push_back(x);
+  else if (!v.is_null())
+    e.push_back(v);
+  return e;
+}
+
+class Recorder : public IAnalyticsSender {
+ public:
+  json events = json::array();
+  ANALYTICS_TYPE AnalyticsType() const override { return ANALYTICS_TYPE::FACEBOOK; }
+  std::string GetUserProperty(const std::string&) override { return ""; }
+  void SetUserProperty(const std::string&, const std::string&) override {}
+  void SendLog(const std::string& name, const EventParameters& p) override {
+    json e = json::array({name});
+    for (auto& [k, v] : p.ToStringDictionary()) e.push_back(v);
+    events.push_back(e);
+  }
+};
+
+class Alerts : public NativeInterfaceBase {
+ public:
+  struct Pending {
+    std::string button;
+    std::function<void(bool)> answer;
+  };
+  json shown = json::array();
+  std::vector<Pending> pending;
+  void ShowAlert(const std::string& title, const std::string& message, const std::string& button,
+                 std::function<void(bool)> callback) override {
+    shown.push_back({title, message});
+    pending.push_back({button, std::move(callback)});
+  }
+};
+
+struct Options {
+  std::optional<std::filesystem::path> resources, store;
+  std::string now, version, culture;
+  std::vector<std::pair<std::string, int64_t>> remote;
+  std::vector<std::string> sets, show, nav;
+};
+
+int Bad(const std::string& why) {
+  std::fprintf(stderr, "session: %s\n", why.c_str());
+  return 2;
+}
+
+std::vector<std::string> Split(const std::string& s, char by) {
+  std::vector<std::string> out;
+  std::stringstream in(s);
+  std::string part;
+  while (std::getline(in, part, by)) {
+    const size_t a = part.find_first_not_of(' '), b = part.find_last_not_of(' ');
+    if (a != std::string::npos) out.push_back(part.substr(a, b - a + 1));
+  }
+  return out;
+}
+
+std::optional<int64_t> Integer(const std::string& s) {
+  int64_t v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+// A "--set" entry "int|float|string:KEY=VALUE" written to the store; false when malformed.
+bool ApplySet(engine::PrefsStore& prefs, const std::string& entry) {
+  const size_t colon = entry.find(':'), eq = entry.find('=', colon == std::string::npos ? 0 : colon);
+  if (colon == std::string::npos || eq == std::string::npos || eq == colon + 1) return false;
+  const std::string type = entry.substr(0, colon), key = entry.substr(colon + 1, eq - colon - 1),
+                    value = entry.substr(eq + 1);
+  if (type == "string") {
+    prefs.SetString(key, value);
+    return true;
+  }
+  if (type == "int") {
+    const auto v = Integer(value);
+    if (!v || *v < INT32_MIN || *v > INT32_MAX) return false;
+    prefs.SetInt(key, static_cast<int32_t>(*v));
+    return true;
+  }
+  if (type == "float") {
+    try {
+      size_t used = 0;
+      const float f = std::stof(value, &used);
+      if (used != value.size()) return false;
+      prefs.SetFloat(key, f);
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  return false;
+}
+
+class Session {
+ public:
+  explicit Session(engine::World& world, std::shared_ptr<Recorder> rec, std::shared_ptr<Alerts> alerts,
+                   std::vector<std::string> show)
+      : world_(world), rec_(std::move(rec)), alerts_(std::move(alerts)), show_(std::move(show)) {}
+
+  void Frames(double seconds) {
+    const int n = static_cast<int>(seconds * 60 + 0.5);
+    for (int i = 0; i < n; ++i) Tick();
+  }
+  void Tick() {
+    world_.Tick(kFrame);
+    Observe();
+  }
+  bool AtHub() const {
+    return Scene::CurrentScene() && Scene::CurrentScene()->name() == "MainScene" && !Scene::IsSceneChanging();
+  }
+
+  // The screen shown and what changed since the last line.
+  json State(const std::string& step, bool ignored) {
+    json s;
+    s["step"] = step;
+    s["engine"] = engine::SceneManager::Get().GetActiveScene().name();
+    s["scene"] = Scene::CurrentScene() ? json(Scene::CurrentScene()->name()) : json(nullptr);
+    const std::string sub = Sub();
+    s["sub"] = sub.empty() ? json(nullptr) : json(sub);
+    s["enter"] = sub.empty() || sub == "MainScene" ? json(nullptr) : ToJson(SubParam(sub));
+    auto* hub = MainSceneHandler::Instance();
+    s["page"] = hub && hub->pageX && !sub.empty() ? json(hub->pageX->pageIndex) : json(nullptr);
+    s["overlays"] = hub && hub->coinUIControl && !sub.empty() ? json(hub->coinUIControl->transform().localScale.x > 0)
+                                                              : json(nullptr);
+    s["popup"] = Scene::CurrentPopup() ? json(Scene::CurrentPopup()->name()) : json(nullptr);
+    s["queue"] = Scene::QueuedPopups();
+    auto& log = ScreenLog::Get();
+    json popups = json::array(), closed = json::array();
+    for (size_t i = opened_; i < log.opened.size(); ++i) popups.push_back(Entry(log.opened[i].name, log.opened[i].value));
+    for (size_t i = closed_; i < log.closed.size(); ++i) closed.push_back(Entry(log.closed[i].name, log.closed[i].value));
+    opened_ = log.opened.size();
+    closed_ = log.closed.size();
+    s["popups"] = popups;
+    s["changes"] = std::exchange(changes_, json::array());
+    s["closed"] = closed;
+    s["alerts"] = Since(alerts_->shown, alertsSeen_);
+    s["events"] = Since(rec_->events, eventsSeen_);
+    json cloud = json::array();
+    const auto& ce = sdk::cloud::Analytics::Events();
+    for (size_t i = cloudSeen_; i < ce.size(); ++i) cloud.push_back({ce[i], json::object()});
+    cloudSeen_ = ce.size();
+    s["cloud"] = cloud;
+    json wallet = json::object();
+    if (auto* inv = ZarnPlatform::Store::Wallet::inventory())
+      for (auto& item : *inv)
+        if (!item.hidden || item.count != 0) wallet[item.id] = item.count;
+    s["wallet"] = wallet;
+    s["stars"] = PackageManager::ClearedLevelCount();
+    s["adsRunning"] = AdManager::Instance() && AdManager::Instance()->Running();
+    s["captures"] = ScreenshotHelper::Captures();
+    json prefs = json::object();
+    for (const auto& key : show_) {
+      const auto& values = world_.prefs().values();
+      auto it = values.find(key);
+      if (it == values.end()) prefs[key] = nullptr;
+      else std::visit([&](const auto& v) { prefs[key] = v; }, it->second);
+    }
+    s["prefs"] = prefs;
+    s["ignored"] = ignored;
+    s["quit"] = world_.IsQuitRequested();
+    return s;
+  }
+
+  // Runs one step; false with the reason for a step that is not one. `ignored` when its target
+  // is hidden or absent.
+  bool Run(const std::string& step, bool& ignored, std::string& why) {
+    ignored = false;
+    std::vector<std::string> w = Split(step, ' ');
+    if (w.empty()) return why = "empty step", false;
+    const std::string& verb = w[0];
+    auto rest = [&](size_t from) {
+      std::string out;
+      for (size_t i = from; i < w.size(); ++i) out += (i > from ? " " : "") + w[i];
+      return out;
+    };
+    if (verb == "wait" && w.size() == 2) {
+      try {
+        const double s = std::stod(w[1]);
+        if (s < 0 || s > 3600) return why = "wait takes 0 to 3600 seconds", false;
+        Frames(s);
+        return true;
+      } catch (const std::exception&) {
+        return why = "wait takes seconds", false;
+      }
+    }
+    if (verb == "tap" && w.size() == 2) ignored = !Tap(w[1]);
+    else if (verb == "page" && w.size() == 2 && Integer(w[1])) {
+      auto* hub = MainSceneHandler::Instance();
+      if (!hub || Sub().empty()) ignored = true;
+      else hub->SetChangePage(static_cast<int>(*Integer(w[1])));
+    } else if (verb == "back" && w.size() == 1) {
+      engine::Input::Feed({{engine::InputEvent::KeyAt(engine::KeyCode::Escape, true)},
+                           {engine::InputEvent::KeyAt(engine::KeyCode::Escape, false)}});
+    } else if (verb == "touch" && w.size() == 1) {
+      const engine::Vector2 mid{engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f};
+      Touch(mid);
+    } else if (verb == "answer" && w.size() >= 2) {
+      const std::string r = rest(1) == "-" ? "" : rest(1);
+      if (!Scene::CurrentPopup()) ignored = true;
+      else {
+        const std::string name = Scene::CurrentPopup()->name();
+        if (Scene::ClosePopup(name, r)) ScreenLog::Get().closed.push_back({name, r});
+        else ignored = true;
+      }
+    } else if (verb == "alert" && w.size() >= 2) {
+      const std::string label = rest(1);
+      auto& p = alerts_->pending;
+      if (p.empty() || p.front().button != label) ignored = true;
+      else {
+        auto answer = std::move(p.front().answer);
+        p.erase(p.begin());
+        if (answer) answer(true);
+      }
+    } else if (verb == "message" && w.size() >= 6) {
+      Ombrix::ControlCenter::Msg msg;
+      msg.idx = w[1];
+      msg.item = w[2];
+      msg.amount = w[3];
+      msg.title = w[4];
+      msg.desc = rest(5);
+      msg.source = "shop";
+      Ombrix::ControlCenter::InvokeMessageCallback(msg);
+    } else if (verb == "change" && w.size() >= 2) {
+      std::vector<std::any> args;
+      for (size_t i = 2; i < w.size(); ++i) {
+        if (auto n = Integer(w[i])) args.emplace_back(static_cast<int>(*n));
+        else if (w[i].rfind("pack:", 0) == 0 && Integer(w[i].substr(5))) {
+          auto root = DataContainer<Data::Root>::Data();
+          const auto idx = *Integer(w[i].substr(5));
+          if (!root || idx < 0 || idx >= static_cast<int64_t>(root->packs.size()))
+            return why = "no pack " + w[i].substr(5), false;
+          args.emplace_back(root->packs[static_cast<size_t>(idx)]);
+        } else args.emplace_back(w[i]);
+      }
+      std::any param;
+      if (args.size() == 1) param = args[0];
+      else if (!args.empty()) param = args;
+      Scene::ChangeTo(w[1], std::move(param));
+    } else if (verb == "key" && w.size() == 2 && (w[1] == "space" || w[1] == "return")) {
+      const auto k = w[1] == "space" ? engine::KeyCode::Space : engine::KeyCode::Return;
+      engine::Input::Feed({{engine::InputEvent::KeyAt(k, true)}, {engine::InputEvent::KeyAt(k, false)}});
+    } else if (verb == "type" && w.size() >= 2) {
+      engine::Input::Feed({{engine::InputEvent::TextTyped(rest(1))}});
+    } else {
+      return why = "bad step '" + step + "'", false;
+    }
+    Frames(1.5);
+    return true;
+  }
+
+ private:
+  static json Since(const json& all, size_t& seen) {
+    json out = json::array();
+    for (size_t i = seen; i < all.size(); ++i) out.push_back(all[i]);
+    seen = all.size();
+    return out;
+  }
+  static std::string Sub() {
+    auto* hub = MainSceneHandler::Instance();
+    if (!hub || !Scene::CurrentScene() || Scene::CurrentScene() != hub->gameObject()) return "";
+    auto* cur = MainSceneHandler::currentScene();
+    return !cur || cur == hub->gameObject() ? "MainScene" : cur->name();
+  }
+  static std::any SubParam(const std::string& sub) {
+    auto& e = ScreenLog::Get().entered;
+    for (auto it = e.rbegin(); it != e.rend(); ++it)
+      if (it->name == sub) return it->value;
+    return {};
+  }
+  // Scene and sub-scene entries since the last line.
+  void Observe() {
+    const std::string scene = Scene::CurrentScene() ? Scene::CurrentScene()->name() : "";
+    const std::string sub = Sub();
+    if (scene != lastScene_) {
+      lastScene_ = scene;
+      if (scene == "PlayScene")
+        changes_.push_back({scene, PlaySceneHandler::packIdx(), PlaySceneHandler::levelIdx(), PlaySceneHandler::lastSceneName()});
+      else if (!scene.empty() && scene != "MainScene")
+        changes_.push_back(Entry(scene, SubParam(scene)));
+    }
+    if (sub != lastSub_) {
+      lastSub_ = sub;
+      if (!sub.empty()) changes_.push_back(Entry(sub, sub == "MainScene" ? std::any{} : SubParam(sub)));
+    }
+  }
+  void Touch(engine::Vector2 at) {
+    engine::Input::Feed({{engine::InputEvent::TouchAt(0, engine::TouchPhase::Began, at)},
+                         {engine::InputEvent::TouchAt(0, engine::TouchPhase::Ended, at)}});
+  }
+  static engine::GameObject* FindActive(engine::GameObject* root, const std::string& name) {
+    if (!root || !root->activeInHierarchy()) return nullptr;
+    if (root->name() == name || root->name() == "btn_" + name) return root;
+    for (auto* t : root->transform().children())
+      if (auto* f = FindActive(t->gameObject(), name)) return f;
+    return nullptr;
+  }
+  // A touch on the shown button of that name: on the pop-up when one is open, else on the scene;
+  // a button off the screen (another page) is not shown.
+  bool Tap(const std::string& name) {
+    engine::GameObject* member = Scene::CurrentPopup() ? Scene::CurrentPopup() : Scene::CurrentScene();
+    engine::GameObject* target = FindActive(member, name);
+    engine::Camera* cam = member ? Scene::GetCamera(member) : nullptr;
+    if (!target || !cam) return false;
+    const engine::Vector3 p = cam->WorldToScreenPoint(target->transform().position());
+    if (p.x < 0 || p.y < 0 || p.x >= engine::Screen::width() || p.y >= engine::Screen::height()) return false;
+    Touch({p.x, p.y});
+    return true;
+  }
+
+  engine::World& world_;
+  std::shared_ptr<Recorder> rec_;
+  std::shared_ptr<Alerts> alerts_;
+  std::vector<std::string> show_;
+  json changes_ = json::array();
+  std::string lastScene_, lastSub_;
+  size_t opened_ = 0, closed_ = 0, alertsSeen_ = 0, eventsSeen_ = 0, cloudSeen_ = 0;
+};
+
+}  // namespace
+
+int RunSession(const Args& args) {
+  Options o;
+  bool asJson = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--json") asJson = true;
+    else if (a == "--resources" && value(v)) o.resources = v;
+    else if (a == "--store" && value(v)) o.store = v;
+    else if (a == "--now" && value(v)) o.now = v;
+    else if (a == "--version" && value(v)) o.version = v;
+    else if (a == "--culture" && value(v)) o.culture = v;
+    else if (a == "--remote" && value(v)) {
+      const size_t eq = v.find('=');
+      const auto n = eq == std::string::npos ? std::nullopt : Integer(v.substr(eq + 1));
+      if (!n || eq == 0) return Bad("--remote takes KEY=N, not '" + v + "'");
+      o.remote.emplace_back(v.substr(0, eq), *n);
+    } else if (a == "--set" && value(v)) o.sets.push_back(v);
+    else if (a == "--show" && value(v)) o.show = Split(v, ',');
+    else if (a == "--nav" && value(v)) o.nav = Split(v, ';');
+    else return Bad("bad option '" + a + "'");
+  }
+  if (!asJson) return Bad("--json is required");
+  std::optional<foundation::DateTime> now;
+  if (!o.now.empty() &&
+      !(now = foundation::ParseExactInvariant(o.now, foundation::kDateTimeFormat, foundation::DateTimeKind::Utc)))
+    return Bad("--now takes \"YYYY-MM-DD HH:MM:SS\", not '" + o.now + "'");
+
+  std::vector<std::filesystem::path> tried;
+  char self[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  const auto resources = game::FindResourcesRoot(o.resources, std::getenv("PIPEPUZZLE_RESOURCES"),
+                                                 n > 0 ? std::filesystem::path(self) : std::filesystem::path(), tried);
+  if (!resources) return Bad("resources not found");
+
+  std::filesystem::path store = o.store.value_or("");
+  std::filesystem::path temp;
+  if (store.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "session-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return Bad("no temporary folder");
+    temp = pattern;
+    store = temp / "prefs.db";
+  }
+  engine::Log::SetSink([](engine::LogType, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
+  int code = 0;
+  {
+    engine::World::Options wo;
+    wo.resourcesRoot = *resources;
+    wo.prefsPath = store;
+    engine::World world(wo);
+    if (now) world.clock().SetUtcNow(now->ToWallTime());
+    if (!o.version.empty()) engine::Application::Settings().version = o.version;
+    if (!o.culture.empty()) engine::Application::Settings().cultureName = o.culture;
+    for (const auto& s : o.sets)
+      if (!ApplySet(world.prefs(), s)) return Bad("--set takes int|float|string:KEY=VALUE, not '" + s + "'");
+    world.prefs().Save();
+    if (!o.remote.empty()) {
+      for (auto& [k, v] : o.remote) sdk::cloud::RemoteConfig::Values()[k] = v;
+    }
+    auto alerts = std::make_shared<Alerts>();
+    NativeInterface::SetImpl(alerts);
+    game::RegisterLoadHooks(world);
+    std::string error;
+    if (!game::RegisterScenes(world, error)) return Bad(error);
+    world.loadPhases().RunAll([&] { game::LoadFirstScene(world); });
+    auto rec = std::make_shared<Recorder>();
+    AnalyticsHelper::AddSender(rec);
+    Session session(world, rec, alerts, o.show);
+    bool reached = false;
+    for (int i = 0; i < 20 * 60 && !reached; ++i) {
+      session.Tick();
+      reached = session.AtHub();
+    }
+    session.Frames(0.5);
+    std::printf("%s\n", json({{"startup", Director::StartupLog()}, {"reached", reached},
+                              {"frame", world.clock().frameCount()}})
+                            .dump()
+                            .c_str());
+    std::printf("%s\n", session.State("start", false).dump().c_str());
+    if (!reached) code = 1;
+    for (const auto& step : o.nav) {
+      if (code != 0) break;
+      bool ignored = false;
+      std::string why;
+      if (!session.Run(step, ignored, why)) {
+        code = Bad(why);
+        break;
+      }
+      std::printf("%s\n", session.State(step, ignored).dump().c_str());
+      if (world.IsQuitRequested()) break;
+    }
+    world.prefs().Save();
+    world.SendApplicationQuit();
+  }
+  engine::Log::SetSink({});
+  if (!temp.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(temp, ec);
+  }
+  return code;
+}
+
+}  // namespace tools

@@ -1,0 +1,58 @@
+#include "metagame/hub/hub_button.h"
+
+#include "engine/core/world.h"
+#include "engine/input/collider.h"
+#include "engine/render/renderers.h"
+#include "foundation/core/handler_interfaces.h"
+
+HubButton::HubButton() {
+  OnMessage("OnTouchBegan", [this](const std::any&) { pressed_ = true; });
+  OnMessage("OnTouchEnded", [this](const std::any&) {
+    if (!pressed_) return;
+    pressed_ = false;
+    for (engine::GameObject* g = gameObject()->parent(); g; g = g->parent())
+      for (auto& c : g->components())
+        if (dynamic_cast<IHandlerBase*>(c.get())) {
+          g->SendMessage("OnClick", gameObject());
+          return;
+        }
+  });
+}
+
+namespace hubui {
+
+engine::GameObject* Sprite(engine::GameObject* parent, const std::string& name, const std::string& sprite,
+                           engine::Vector3 at, engine::Vector2 size, engine::Color color) {
+  auto* go = engine::World::Current().CreateGameObject(name, parent);
+  go->transform().localPosition = at;
+  auto* s = go->AddComponent<engine::SpriteRenderer>();
+  s->spriteName = sprite;
+  s->size = {size.x, size.y, 0};
+  s->color = color;
+  return go;
+}
+
+engine::TextMesh* Text(engine::GameObject* parent, const std::string& name, const std::string& text, engine::Vector3 at,
+                       int fontSize, engine::Color color) {
+  auto* go = engine::World::Current().CreateGameObject(name, parent);
+  go->transform().localPosition = at;
+  auto* t = go->AddComponent<engine::TextMesh>();
+  t->text = text;
+  t->fontSize = fontSize;
+  t->characterSize = 0.1f;
+  t->anchor = engine::TextAnchor::MiddleCenter;
+  t->color = color;
+  return t;
+}
+
+engine::GameObject* Button(engine::GameObject* parent, const std::string& name, const std::string& label,
+                           engine::Vector3 at, engine::Vector2 size, const std::string& sprite) {
+  auto* go = Sprite(parent, name, sprite, at, size);
+  auto* box = go->AddComponent<engine::BoxCollider>();
+  box->size = {size.x, size.y, 0.2f};
+  go->AddComponent<HubButton>();
+  if (!label.empty()) Text(go, name + "_label", label, {0, 0, -0.1f}, static_cast<int>(size.y * 40));
+  return go;
+}
+
+}  // namespace hubui

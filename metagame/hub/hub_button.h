@@ -1,0 +1,32 @@
+#pragma once
+// A pressable item of a screen: a touch that begins and ends on its collider sends "OnClick"
+// with the item to the nearest screen handler above it (the pop-up or scene it belongs to).
+// Also small builders of the labelled sprites and buttons that screens make in code.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class TextMesh;
+}
+
+class HubButton : public engine::Component {
+ public:
+  HubButton();
+
+ private:
+  bool pressed_ = false;
+};
+
+namespace hubui {
+
+engine::GameObject* Sprite(engine::GameObject* parent, const std::string& name, const std::string& sprite,
+                           engine::Vector3 at, engine::Vector2 size, engine::Color color = {1, 1, 1, 1});
+engine::TextMesh* Text(engine::GameObject* parent, const std::string& name, const std::string& text, engine::Vector3 at,
+                       int fontSize, engine::Color color = {1, 1, 1, 1});
+// A sprite with a collider, a HubButton and a centred label.
+engine::GameObject* Button(engine::GameObject* parent, const std::string& name, const std::string& label,
+                           engine::Vector3 at, engine::Vector2 size, const std::string& sprite = "btn");
+
+}  // namespace hubui

@@ -1,0 +1,95 @@
+#include "metagame/scene_types.h"
+
+#include "engine/core/scene_description.h"
+#include "engine/render/renderers.h"
+#include "live/daily/daily_puzzle_button.h"
+#include "metagame/director/director.h"
+#include "metagame/helpers/banner_anchor2.h"
+#include "metagame/helpers/screen_helpers.h"
+#include "metagame/helpers/screenshot_helper.h"
+#include "metagame/helpers/tap_area_control.h"
+#include "metagame/hub/hub_button.h"
+#include "metagame/hub/main_scene_handler.h"
+#include "metagame/hub/stand_ins.h"
+#include "metagame/loading/loading_handler.h"
+#include "metagame/versions/ab_test.h"
+#include "presentation/component_types.h"
+#include "presentation/services/omb_pool.h"
+#include "presentation/widgets/paged_scroller.h"
+#include "puzzle/input/input_manager_with_stylus_pen.h"
+#include "puzzle/play/clear_info_log_helper.h"
+#include "puzzle/play/play_scene_handler.h"
+
+namespace metagame {
+
+namespace {
+
+using engine::ComponentTypes;
+using nlohmann::json;
+
+engine::Color ColorOf(const json& j, engine::Color fallback) {
+  if (!j.is_array() || j.size() < 3) return fallback;
+  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() > 3 ? j[3].get<float>() : 1.0f};
+}
+
+void RegisterOnce() {
+  presentation::RegisterComponentTypes();
+  // A centred text line fontSize / 100 world units high.
+  ComponentTypes::Register<engine::TextMesh>("Text", [](engine::TextMesh& t, const json& f) {
+    t.text = f.value("text", std::string());
+    t.fontSize = f.value("fontSize", 40);
+    t.characterSize = 0.1f;
+    t.anchor = engine::TextAnchor::MiddleCenter;
+    t.color = ColorOf(f.value("color", json()), t.color);
+  });
+  ComponentTypes::Register<HubButton>("HubButton");
+  ComponentTypes::Register<PagedScroller>("PagedScroller", [](PagedScroller& p, const json& f) {
+    p.pageWidth = f.value("pageWidth", p.pageWidth);
+  });
+  ComponentTypes::Register<TapAreaControl>("TapAreaControl");
+  ComponentTypes::Register<TapElements>("TapElements");
+  ComponentTypes::Register<DailyPuzzleButton>("DailyPuzzleButton", [](DailyPuzzleButton& b, const json& f) {
+    b.isTimeAttack = f.value("isTimeAttack", false);
+  });
+  ComponentTypes::Register<StandInPopup>("StandInPopup");
+  ComponentTypes::Register<StandInScene>("StandInScene");
+  ComponentTypes::Register<MainSceneHandler>("MainSceneHandler");
+  ComponentTypes::Register<PlaySceneHandler>("PlaySceneHandler");
+  ComponentTypes::Register<LoadingHandler>("LoadingHandler");
+  ComponentTypes::Register<SplashSceneHandler>("SplashSceneHandler");
+  ComponentTypes::Register<MainThreadKeeper>("MainThreadKeeper");
+  ComponentTypes::Register<ZarnModule::OmbPool::PoolManager>("PoolManager");
+  ComponentTypes::Register<InputManagerWithStylusPen>("InputManagerWithStylusPen");
+  ComponentTypes::Register<ScreenshotHelper>("ScreenshotHelper");
+  ComponentTypes::Register<ABTest>("ABTest", [](ABTest& a, const json& f) {
+    a.isEnabled = f.value("isEnabled", a.isEnabled);
+    a.isOverwritingEnabled = f.value("isOverwritingEnabled", a.isOverwritingEnabled);
+    a.isLogEnabled = f.value("isLogEnabled", a.isLogEnabled);
+    a.A = f.value("A", 0);
+    a.B = f.value("B", 0);
+    a.C = f.value("C", 0);
+    a.D = f.value("D", 0);
+  });
+  ComponentTypes::Register<BannerAnchor2>("BannerAnchor2", [](BannerAnchor2& b, const json& f) {
+    b.offsetMilli = f.value("offsetMilli", 0.0f);
+  });
+  ComponentTypes::Register<SafeAreaController>("SafeAreaController", [](SafeAreaController& s, const json& f) {
+    s.poses = f.value("poses", std::string("TOP")) == "BOTTOM" ? SafeAreaController::POSES::BOTTOM
+                                                              : SafeAreaController::POSES::TOP;
+    s.shouldLower = f.value("shouldLower", false);
+  });
+  ComponentTypes::Register<SceneDeco>("SceneDeco");
+  ComponentTypes::Register<SaveBestClear>("SaveBestClear");
+  ComponentTypes::Register<Director>("Director", [](Director& d, const json& f) {
+    d.imgResources = f.value("imgResources", std::vector<std::string>{});
+  });
+}
+
+}  // namespace
+
+void RegisterSceneTypes() {
+  // The type registry is the process's; a thread-safe once keeps every world from re-registering.
+  [[maybe_unused]] static const bool done = (RegisterOnce(), true);
+}
+
+}  // namespace metagame

@@ -1,0 +1,98 @@
+// pipepuzzle-tools session: the game's start-up to the hub, then scripted steps, one JSON line
+// each.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Run {
+  int code;
+  std::vector<nlohmann::json> lines;
+  std::string err;
+};
+
+Run Session(const std::string& args) {
+  const auto errFile = std::filesystem::temp_directory_path() / ("session_err_" + std::to_string(::getpid()));
+  const std::string cmd = std::string(PP_TOOLS_BIN) + " session " + args + " 2>" + errFile.string();
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  const int status = pclose(p);
+  Run r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, {}};
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) r.lines.push_back(nlohmann::json::parse(line));
+  std::ifstream e(errFile);
+  std::stringstream es;
+  es << e.rdbuf();
+  r.err = es.str();
+  std::filesystem::remove(errFile);
+  return r;
+}
+
+TEST(SessionTool, StartsToTheHubAndReportsEachStep) {
+  const auto r = Session(
+      "--json --now \"2026-03-10 12:00:00\" --set int:TutoDone=1 --show TutoDone,LATEST_DATE,none "
+      "--nav \"tap TimeAttackBtn; answer x; tap Play; tap Nothing; back; back; answer yes\"");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 9u);
+  EXPECT_TRUE(r.lines[0]["reached"]);
+  EXPECT_EQ(r.lines[0]["startup"].front(), "consent");
+  EXPECT_EQ(r.lines[0]["startup"].back(), "MainScene");
+  const auto& start = r.lines[1];
+  EXPECT_EQ(start["scene"], "MainScene");
+  EXPECT_EQ(start["sub"], "MainScene");
+  EXPECT_EQ(start["page"], 1);
+  EXPECT_EQ(start["prefs"], nlohmann::json({{"TutoDone", 1}, {"LATEST_DATE", "20260310"}, {"none", nullptr}}));
+  EXPECT_EQ(r.lines[2]["popups"],
+            nlohmann::json::parse(R"([["UnlockEventPopup", "Time Attack", "Collect 50 stars\nto play Time Attack Mode"]])"));
+  EXPECT_EQ(r.lines[3]["closed"], nlohmann::json::parse(R"([["UnlockEventPopup", "x"]])"));
+  EXPECT_EQ(r.lines[4]["sub"], "PackageScene");
+  EXPECT_EQ(r.lines[4]["enter"], 1) << "a pack is its num";
+  EXPECT_TRUE(r.lines[5]["ignored"]);
+  EXPECT_EQ(r.lines[6]["sub"], "MainScene") << "the back key leaves the sub-scene";
+  EXPECT_EQ(r.lines[7]["popup"], "NoticePopup");
+  EXPECT_TRUE(r.lines[8]["quit"]);
+}
+
+TEST(SessionTool, BadOptionsAndStepsExitWithTwo) {
+  for (const char* args : {"--json --bogus", "--json --set int:X=abc", "--json --now tomorrow", "", "--json --nav \"fly away\""}) {
+    const auto r = Session(args);
+    EXPECT_EQ(r.code, 2) << args;
+    EXPECT_NE(r.err.find("session: "), std::string::npos) << args;
+  }
+  EXPECT_NE(Session("--json --nav \"fly away\"").err.find("fly away"), std::string::npos) << "the step is named";
+}
+
+// The developer screenshot tool works only for a profile with the cheat bit (27), and keeps only
+// the safe characters of the typed name; the file lands in the store's folder.
+TEST(SessionTool, ScreenshotsNeedCheatsAndKeepASafeName) {
+  const auto dir = std::filesystem::temp_directory_path() / ("session_shot_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string nav = " --nav \"key space; type ../hub 1; key return\"";
+  auto r = Session("--json --store " + (dir / "a.db").string() + nav);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.lines.back()["captures"], 0);
+  r = Session("--json --store " + (dir / "b.db").string() + " --set int:Profile.userLv=134218752" + nav);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.lines.back()["captures"], 1);
+  EXPECT_TRUE(std::filesystem::exists(dir / "CustomScreenshot/hub1.png"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "CustomScreenshot"), {}), 1);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SessionTool, MissingResourcesExitWithTwo) {
+  EXPECT_EQ(Session("--json --resources /nonexistent/folder").code, 2);
+}
+
+}  // namespace
