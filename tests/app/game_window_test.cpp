@@ -77,7 +77,7 @@ bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0
 
 class GameWindow : public TestFolder {
  protected:
-  // The game, its working folder the staged one (resources under assets/Resources); never
+  // The game on the staged resources, its working folder the staged one; never
   // longer than a minute and a half, Xvfb included.
   Outcome Game(const std::string& args, bool window) {
     const std::string source = PP_SOURCE_DIR;
@@ -88,7 +88,7 @@ class GameWindow : public TestFolder {
       cmd += "env -u SDL_VIDEODRIVER LSAN_OPTIONS=suppressions='" + source + "/tests/app/display_leaks.supp' ";
       cmd += "xvfb-run -a -s '-screen 0 1280x1024x24' ";
     }
-    cmd += "'" + std::string(PP_GAME_BIN) + "' " + args;
+    cmd += "'" + std::string(PP_GAME_BIN) + "' --resources '" + resources_.string() + "' " + args;
     if (!window) cmd += " --headless";
     return Shell(cmd, dir_ / "out.txt");
   }
