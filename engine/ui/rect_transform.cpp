@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/layout.h"
 
 namespace engine {
@@ -160,6 +161,8 @@ float CanvasScaler::Factor() const {
   const float lh = std::log2(Screen::height() / referenceResolution.y);
   return std::pow(2.0f, lw + (lh - lw) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));
 }
+
+void Canvas::Awake() { EventSystem::current(); }
 
 Canvas* Canvas::rootCanvas() const {
   const Canvas* top = this;

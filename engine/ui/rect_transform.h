@@ -85,6 +85,10 @@ class Canvas : public Cloneable<Canvas> {
 
   void OnCloned(const CloneMap& map) override { worldCamera = map.MapRef(worldCamera); }
 
+ protected:
+  // A world with a canvas has an event system.
+  void Awake() override;
+
  private:
   friend class RectTransform;
   // Places a root screen-space canvas: its rectangle is the screen over its scale factor.
