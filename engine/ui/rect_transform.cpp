@@ -37,16 +37,37 @@ void RectTransform::FollowParent() const {
   hasAnchorRef_ = true;
 }
 
+namespace {
+
+// While a layout pass runs, reads are plain: the pass itself goes top-down once.
+struct LayoutPass {
+  bool running = false;
+};
+
+}  // namespace
+
 void RectTransform::Refresh() const {
-  if (refreshing_ || !gameObject()) return;
-  refreshing_ = true;
-  if (auto* canvas = gameObject()->GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) canvas->PlaceRoot();
+  if (!gameObject()) return;
+  auto& pass = gameObject()->world().Service<LayoutPass>();
+  if (pass.running) {
+    FollowParent();
+    return;
+  }
+  pass.running = true;
+  const RectTransform* root = this;
+  while (const RectTransform* p = root->parentRectTransform()) root = p;
+  root->LayoutTree();
+  pass.running = false;
+}
+
+void RectTransform::LayoutTree() const {
+  GameObject* go = gameObject();
+  if (auto* canvas = go->GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) canvas->PlaceRoot();
   FollowParent();
-  if (const RectTransform* p = parentRectTransform())
-    if (auto* group = p->gameObject()->GetComponent<LayoutGroup>(); group && group->enabled()) group->SetLayout();
-  if (auto* fitter = gameObject()->GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->SetLayout();
-  if (auto* group = gameObject()->GetComponent<LayoutGroup>(); group && group->enabled()) group->SetLayout();
-  refreshing_ = false;
+  if (auto* fitter = go->GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->SetLayout();
+  if (auto* group = go->GetComponent<LayoutGroup>(); group && group->enabled()) group->SetLayout();
+  for (Transform* child : go->transform().children())
+    if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) rt->LayoutTree();
 }
 
 Rect RectTransform::RawRect() const {
@@ -209,7 +230,8 @@ void Canvas::PlaceRoot() const {
 }
 
 void Canvas::ForceUpdateCanvases() {
-  for (RectTransform* rt : World::Current().FindObjectsOfType<RectTransform>()) rt->Refresh();
+  for (RectTransform* rt : World::Current().FindObjectsOfType<RectTransform>())
+    if (!rt->parentRectTransform()) rt->Refresh();
 }
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screen, const Camera* cam,

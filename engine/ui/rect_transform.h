@@ -47,17 +47,17 @@ class RectTransform : public Cloneable<RectTransform> {
   // The parent's rectangle (its own for a root canvas): what the anchors refer to.
   Rect parentRect() const;
   RectTransform* parentRectTransform() const;
-  // Brings the local position in line with the parent rectangle and runs the layout of this
-  // rectangle and its parent's group.
+  // Lays out the tree this rectangle belongs to, top-down from its topmost rectangle: local
+  // positions follow their parents, fitters and groups run.
   void Refresh() const;
 
  private:
   Vector2 sizeDelta_{100, 100};
   mutable Vector2 anchorRef_;
   mutable bool hasAnchorRef_ = false;
-  mutable bool refreshing_ = false;
   Vector2 AnchorReference(const Rect& parent) const;
   void FollowParent() const;
+  void LayoutTree() const;
   Rect RawRect() const;
   friend class Canvas;
   friend class LayoutGroup;
