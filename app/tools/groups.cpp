@@ -14,6 +14,7 @@ int RunCrypt(const Args& args);
 int RunWeb(const Args& args);
 int RunCc(const Args& args);
 int RunCloud(const Args& args);
+int RunUi(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -43,6 +44,12 @@ const std::vector<ToolGroup>& Groups() {
        "cloud start [--store PREFS.db] [--check available|unavailable|fault] [--token T|--token-error] "
        "[--today YYYY-MM-DD] [--property K=V]... [--country CC] [--tos yes|no] [--resources DIR]",
        &RunCloud},
+      {"ui",
+       "ui autolist ROWS --view H (--height S | --heights a,b,...) --scroll y1,... | ui snap --items w1,... --viewport W "
+       "[--screen-spacing] [--dots D,I --align top|bottom --offset O] --script \"...\" | ui pagegrid --script \"p,c,r ...\" | "
+       "ui safearea --screen WxH [--safe x,y,w,h] [--platform android|iphone] [--editor] [--fake-notch] [--notch TOP,BOTTOM] "
+       "[--portrait] --script \"...\" | ui shadow --distance X,Y --fade D --script \"...\"",
+       &RunUi},
   };
   return groups;
 }
