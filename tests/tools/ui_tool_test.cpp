@@ -58,8 +58,8 @@ TEST(UiTool, SnapScriptTurnsPagesAndMarksDots) {
   EXPECT_EQ(r.lines[1]["dots"][1]["sprite"], "dotOn");
   EXPECT_EQ(r.lines[2]["target"], 0);
   EXPECT_EQ(r.lines[3]["content"], -350.0);  // half-way back
-  // The flick ends nearest item 1 (-850) and turns to the next one.
-  EXPECT_EQ(r.lines[4]["content"], -850.0);
+  // The flick ends nearest item 1 (at -850) and turns to the next; its last frame goes half-way.
+  EXPECT_EQ(r.lines[4]["content"], -1125.0);
   EXPECT_EQ(r.lines[5]["index"], 2);
   EXPECT_EQ(r.lines[5]["content"], -1400.0);
   EXPECT_EQ(r.lines[6]["content"], -1400.0);  // outside the items: no change
