@@ -54,20 +54,21 @@ void RectTransform::Refresh() const {
     return;
   }
   pass.running = true;
-  const RectTransform* root = this;
-  while (const RectTransform* p = root->parentRectTransform()) root = p;
-  root->LayoutTree();
+  // From the topmost rectangle down to this one: each follows its parent, then its fitter and
+  // group run (a group places its children, the next one of the chain among them).
+  const RectTransform* chain[64];
+  int n = 0;
+  for (const RectTransform* r = this; r && n < 64; r = r->parentRectTransform()) chain[n++] = r;
+  if (auto* canvas = chain[n - 1]->gameObject()->GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) canvas->PlaceRoot();
+  for (int i = n - 1; i >= 0; --i) chain[i]->LayoutSelf();
   pass.running = false;
 }
 
-void RectTransform::LayoutTree() const {
-  GameObject* go = gameObject();
-  if (auto* canvas = go->GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) canvas->PlaceRoot();
+void RectTransform::LayoutSelf() const {
   FollowParent();
+  GameObject* go = gameObject();
   if (auto* fitter = go->GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->SetLayout();
   if (auto* group = go->GetComponent<LayoutGroup>(); group && group->enabled()) group->SetLayout();
-  for (Transform* child : go->transform().children())
-    if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) rt->LayoutTree();
 }
 
 Rect RectTransform::RawRect() const {
@@ -230,8 +231,7 @@ void Canvas::PlaceRoot() const {
 }
 
 void Canvas::ForceUpdateCanvases() {
-  for (RectTransform* rt : World::Current().FindObjectsOfType<RectTransform>())
-    if (!rt->parentRectTransform()) rt->Refresh();
+  for (RectTransform* rt : World::Current().FindObjectsOfType<RectTransform>()) rt->Refresh();
 }
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screen, const Camera* cam,

@@ -47,8 +47,8 @@ class RectTransform : public Cloneable<RectTransform> {
   // The parent's rectangle (its own for a root canvas): what the anchors refer to.
   Rect parentRect() const;
   RectTransform* parentRectTransform() const;
-  // Lays out the tree this rectangle belongs to, top-down from its topmost rectangle: local
-  // positions follow their parents, fitters and groups run.
+  // Lays out the chain from the topmost rectangle down to this one: local positions follow
+  // their parents, fitters and groups run.
   void Refresh() const;
 
  private:
@@ -57,7 +57,7 @@ class RectTransform : public Cloneable<RectTransform> {
   mutable bool hasAnchorRef_ = false;
   Vector2 AnchorReference(const Rect& parent) const;
   void FollowParent() const;
-  void LayoutTree() const;
+  void LayoutSelf() const;
   Rect RawRect() const;
   friend class Canvas;
   friend class LayoutGroup;
