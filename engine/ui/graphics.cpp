@@ -62,10 +62,11 @@ void UIImage::SetNativeSize() {
 Vector2 UIImage::preferredSize() const { return sprite ? Vector2{sprite->width, sprite->height} : Vector2{}; }
 
 Vector2 UIText::preferredSize() const {
-  // The stand-in's metric: half the font size per byte of the widest line, one font size a line.
+  // The stand-in's metric: half the font size per character of the widest line, one font size a line.
   size_t widest = 0, line = 0;
   int lines = text.empty() ? 0 : 1;
   for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;  // counts characters, not bytes
     if (c == '\n') {
       ++lines;
       line = 0;

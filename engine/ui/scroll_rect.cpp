@@ -11,6 +11,27 @@ RectTransform* ScrollRect::viewRect() const {
   return gameObject()->GetComponent<RectTransform>();
 }
 
+namespace {
+
+RectTransform* ByPath(GameObject* from, const std::string& path) {
+  Transform* t = &from->transform();
+  size_t start = 0;
+  while (t && start <= path.size()) {
+    const size_t slash = path.find('/', start);
+    t = t->Find(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return t ? t->gameObject()->GetComponent<RectTransform>() : nullptr;
+}
+
+}  // namespace
+
+void ScrollRect::Awake() {
+  if (!content && !contentPath.empty()) content = ByPath(gameObject(), contentPath);
+  if (!viewport && !viewportPath.empty()) viewport = ByPath(gameObject(), viewportPath);
+}
+
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
   RectTransform* view = viewRect();
   if (!content || !view) return;

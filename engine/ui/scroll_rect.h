@@ -1,6 +1,8 @@
 #pragma once
 // A scroll view: a drag moves the content with the pointer (in the viewport's units) along the
 // enabled axes; the movement type keeps it in view or not; inertia lets it glide after a drag.
+#include <string>
+
 #include "engine/core/clone.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
@@ -19,6 +21,8 @@ class ScrollRect : public Cloneable<ScrollRect>, public IBeginDragHandler, publi
   bool inertia = true;
   float decelerationRate = 0.135f;
   Vector2 velocity;
+  // Scene descriptions name the content and viewport by child path; found when it wakes.
+  std::string contentPath, viewportPath;
 
   // The viewport, else the scroll view's own rectangle.
   RectTransform* viewRect() const;
@@ -34,6 +38,7 @@ class ScrollRect : public Cloneable<ScrollRect>, public IBeginDragHandler, publi
   }
 
  protected:
+  void Awake() override;
   void LateUpdate() override;
 
  private:

@@ -122,6 +122,14 @@ void RegisterUITypes() {
     c.horizontalFit = static_cast<ContentSizeFitter::FitMode>(JsonMember(f, "horizontalFit", 0));
     c.verticalFit = static_cast<ContentSizeFitter::FitMode>(JsonMember(f, "verticalFit", 0));
   });
+  ComponentTypes::Register<ScrollRect>("ScrollRect", [](ScrollRect& c, const json& f) {
+    c.contentPath = JsonMember(f, "content", c.contentPath);
+    c.viewportPath = JsonMember(f, "viewport", c.viewportPath);
+    c.horizontal = JsonMember(f, "horizontal", c.horizontal);
+    c.vertical = JsonMember(f, "vertical", c.vertical);
+    c.inertia = JsonMember(f, "inertia", c.inertia);
+    c.movementType = static_cast<ScrollRect::MovementType>(JsonMember(f, "movementType", static_cast<int>(c.movementType)));
+  });
   ComponentTypes::Register<Shadow>("Shadow", [](Shadow& c, const json& f) {
     c.effectDistance = JsonVector2(f, "effectDistance", c.effectDistance);
     c.effectColor = JsonColor(JsonMember(f, "effectColor", json()), c.effectColor);

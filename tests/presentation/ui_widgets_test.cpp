@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "engine/core/application.h"
+#include "engine/core/scene_description.h"
 #include "engine/core/world.h"
 #include "engine/render/screen.h"
+#include "presentation/component_types.h"
 #include "presentation/widgets/button_effects.h"
 #include "presentation/widgets/canvas_convert_utils.h"
 #include "presentation/widgets/safe_area.h"
@@ -122,6 +124,23 @@ TEST_F(Widgets, SnapDotsAreCentredAndMarkTheCurrentItem) {
   snap->Move(2, true);
   EXPECT_EQ(snap->icons()[2]->sprite->name, "dotOn");
   EXPECT_EQ(snap->icons()[0]->sprite->name, "dotOff");
+}
+
+TEST_F(Widgets, ScenesCarryTheSnapScroller) {
+  presentation::RegisterComponentTypes();
+  const std::string item = R"({"name": "item", "components": [{"type": "RectTransform", "sizeDelta": [600, 300]}]})";
+  auto scene = engine::SceneDescription::Parse("pager", R"({"objects": [{"name": "UI", "components": [
+      {"type": "RectTransform"}, {"type": "Canvas"}], "children": [{"name": "pager", "components": [
+      {"type": "RectTransform", "sizeDelta": [800, 400]}, {"type": "UIImage"}, {"type": "ScrollRect", "content": "content"},
+      {"type": "HorizontalScrollRectSnap", "UseScreenSpacing": true}], "children": [{"name": "content",
+      "components": [{"type": "RectTransform"}], "children": [)" + item + "," + item + "]}]}]}]}", nullptr);
+  ASSERT_TRUE(scene);
+  scene->Build(world);
+  Frame();
+  auto snaps = world.FindObjectsOfType<HorizontalScrollRectSnap>();
+  ASSERT_EQ(snaps.size(), 1u);
+  EXPECT_EQ(snaps[0]->items().size(), 2u);
+  EXPECT_EQ(snaps[0]->layout()->spacing, 100);
 }
 
 struct LevelListener : engine::Component, ZarnModule::IScrollRectLevel {
