@@ -5,6 +5,7 @@
 #include "engine/core/application.h"
 #include "engine/core/scene_description.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/render/screen.h"
 #include "presentation/component_types.h"
 #include "presentation/widgets/button_effects.h"
@@ -102,6 +103,35 @@ TEST_F(Widgets, SnapPrevNextAndMove) {
   EXPECT_EQ(logs.From("HorizontalScrollRectSnap.Move").size(), 1u);
 }
 
+TEST_F(Widgets, SnapQuickFlickTurnsAPageASlowDragSnapsToTheNearest) {
+  struct Case {
+    int frames;
+    float dx;
+    int index;
+  } cases[] = {
+      {6, -240, 1},   // 0.1 s: a flick turns from the nearest item (0) to the next
+      {18, -240, 0},  // 0.3 s: too slow, the nearest item
+      {6, 240, 0},    // flick right at item 0: item 0 again
+      {6, -480, 2},   // the content stands nearest item 1 when the flick ends
+      {18, -480, 1},
+  };
+  for (const Case& c : cases) {
+    auto* snap = Snap(3, true);
+    snap->gameObject()->AddComponent<engine::UIImage>();  // what the pointer hits
+    engine::EventSystem::current().pixelDragThreshold = 0;
+    using engine::InputEvent;
+    using engine::TouchPhase;
+    std::vector<engine::InputFrame> frames{{InputEvent::MouseAt(TouchPhase::Began, {540, 960})}};
+    for (int i = 1; i <= c.frames; ++i)
+      frames.push_back({InputEvent::MouseAt(i == c.frames ? TouchPhase::Ended : TouchPhase::Moved, {540 + c.dx * i / c.frames, 960})});
+    engine::Input::Feed(frames);
+    for (int i = 0; i < 60; ++i) Frame();
+    EXPECT_EQ(snap->lastIndex, c.index) << c.frames << " frames, " << c.dx;
+    EXPECT_EQ(X(snap), -700.0f * c.index);
+    world.DestroyImmediate(snap->gameObject());
+  }
+}
+
 TEST_F(Widgets, SnapPullsContentRightOfZeroBackToZero) {
   auto* snap = Snap(3, true);
   snap->scrollRect()->content->SetAnchoredPosition({150, 0});
@@ -183,6 +213,25 @@ TEST_F(Widgets, LevelGridFillsPagesAndReusesCells) {
   EXPECT_EQ(grid->Width(), 0);
   grid->Rebuild();
   EXPECT_TRUE(grid->pages().empty());
+}
+
+TEST_F(Widgets, LevelGridInTheEditorRebuildsOnEveryChange) {
+  auto* snap = Snap(0);
+  auto* grid = snap->gameObject()->AddComponent<ZarnModule::ScrollRectLevel>();
+  engine::Application::Settings().isPlaying = false;
+  grid->SetLevelTemplate(Rect("template", nullptr, {80, 80}));
+  grid->SetPageCount(2);
+  grid->SetWidth(1);
+  EXPECT_TRUE(grid->pages().empty());  // no rows yet
+  grid->SetHeight(1);
+  ASSERT_EQ(grid->pages().size(), 2u);
+  engine::Ref<RectTransform> first = grid->pages()[0];
+  grid->SetHeight(1);  // unchanged: nothing happens
+  EXPECT_TRUE(first);
+  grid->SetPageCount(1);  // the editor destroys and remakes its pages
+  EXPECT_FALSE(first);
+  EXPECT_EQ(grid->pagePool().size(), 1u);
+  EXPECT_EQ(grid->pages()[0]->gameObject()->name(), "Page 0");
 }
 
 // Rows of given heights, recycled through a pool.
