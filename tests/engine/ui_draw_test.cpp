@@ -76,14 +76,14 @@ TEST_F(UIDraw, ImagesAndShadowsInTheirColoursLaterOnTop) {
   EXPECT_EQ(At(540 + 100, 960), (Color32{255, 0, 0, 255}));
 }
 
-TEST_F(UIDraw, TextIsDrawnWithoutItsTags) {
+TEST_F(UIDraw, TextIsDrawnWithoutItsTagsInItsColourSpans) {
   auto* text = Add<engine::UIText>({800, 200}, {0, 0}, {1, 1, 1, 1});
   text->fontSize = 120;
   text->alignment = 4;
-  text->text = "<b>HHHH</b>";
+  text->text = "<b>HH<color=#00FF00>HH</color></b>";
   engine::render::DrawFrame(world, target, kW, kH);
   SDL_RenderFlush(target);
-  int lit = 0;
+  int lit = 0, green = 0;
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {
       uint32_t v;
@@ -92,10 +92,16 @@ TEST_F(UIDraw, TextIsDrawnWithoutItsTags) {
       SDL_GetRGBA(v, surface->format, &c.r, &c.g, &c.b, &c.a);
       if (c.r > 200 && c.g > 200) {
         ++lit;
+        EXPECT_LT(x, kW / 2);        // the white half comes first
         EXPECT_NEAR(y, kH / 2, 20);  // the middle line, centred
       }
+      if (c.g > 200 && c.r < 60) {
+        ++green;
+        EXPECT_GT(x, kW / 2 - 4);
+      }
     }
-  EXPECT_GT(lit, 50);
+  EXPECT_GT(lit, 20);
+  EXPECT_GT(green, 20);
 }
 
 }  // namespace
