@@ -11,9 +11,47 @@
 
 namespace engine {
 
+namespace {
+
+// A cached component that was there and is gone or going.
+template <class T>
+bool Gone(bool had, const Ref<T>& c) {
+  if (!had) return false;
+  T* p = c.Get();
+  return !p || p->IsDestroyRequested();
+}
+
+}  // namespace
+
+RectTransform::Found RectTransform::Own() const {
+  const GameObject* go = gameObject();
+  Cached& c = own_;
+  const size_t n = go->components().size();
+  if (n != c.count || Gone(c.had[0], c.canvas) || Gone(c.had[1], c.scaler) || Gone(c.had[2], c.fitter) ||
+      Gone(c.had[3], c.group)) {
+    c.count = n;
+    c.canvas = go->GetComponent<Canvas>();
+    c.scaler = go->GetComponent<CanvasScaler>();
+    c.fitter = go->GetComponent<ContentSizeFitter>();
+    c.group = go->GetComponent<LayoutGroup>();
+    c.had[0] = c.canvas != nullptr;
+    c.had[1] = c.scaler != nullptr;
+    c.had[2] = c.fitter != nullptr;
+    c.had[3] = c.group != nullptr;
+  }
+  return {c.canvas.Get(), c.scaler.Get(), c.fitter.Get(), c.group.Get()};
+}
+
 RectTransform* RectTransform::parentRectTransform() const {
   GameObject* p = gameObject() ? gameObject()->parent() : nullptr;
-  return p ? p->GetComponent<RectTransform>() : nullptr;
+  if (!p) return nullptr;
+  if (p != parentSeen_ || p->components().size() != parentCount_ || Gone(hadParentRect_, parentRect_)) {
+    parentSeen_ = p;
+    parentCount_ = p->components().size();
+    parentRect_ = p->GetComponent<RectTransform>();
+    hadParentRect_ = parentRect_ != nullptr;
+  }
+  return parentRect_.Get();
 }
 
 Vector2 RectTransform::AnchorReference(const Rect& parent) const {
@@ -59,20 +97,22 @@ void RectTransform::Refresh() const {
   const RectTransform* chain[64];
   int n = 0;
   for (const RectTransform* r = this; r && n < 64; r = r->parentRectTransform()) chain[n++] = r;
-  if (auto* canvas = chain[n - 1]->gameObject()->GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) canvas->PlaceRoot();
+  if (Canvas* canvas = chain[n - 1]->Own().canvas; canvas && canvas->isRootCanvas()) canvas->PlaceRoot();
   for (int i = n - 1; i >= 0; --i) chain[i]->LayoutSelf();
   pass.running = false;
 }
 
 void RectTransform::LayoutSelf() const {
   FollowParent();
-  GameObject* go = gameObject();
-  if (auto* fitter = go->GetComponent<ContentSizeFitter>(); fitter && fitter->enabled()) fitter->SetLayout();
-  if (auto* group = go->GetComponent<LayoutGroup>(); group && group->enabled()) group->SetLayout();
+  const Found found = Own();
+  ContentSizeFitter* fitter = found.fitter;
+  LayoutGroup* group = found.group;
+  if (fitter && fitter->enabled()) fitter->SetLayout();
+  if (group && group->enabled()) group->SetLayout();
 }
 
 Rect RectTransform::RawRect() const {
-  if (auto* canvas = gameObject()->GetComponent<Canvas>();
+  if (Canvas* canvas = Own().canvas;
       canvas && canvas->renderMode != RenderMode::WorldSpace && canvas->isRootCanvas()) {
     const float s = canvas->scaleFactor();
     const float w = Screen::width() / s, h = Screen::height() / s;
@@ -198,7 +238,8 @@ bool Canvas::isRootCanvas() const { return rootCanvas() == this; }
 float Canvas::scaleFactor() const {
   const Canvas* root = rootCanvas();
   if (root->renderMode == RenderMode::WorldSpace) return 1;
-  auto* scaler = root->gameObject()->GetComponent<CanvasScaler>();
+  const RectTransform* rt = root->gameObject()->GetComponent<RectTransform>();
+  const CanvasScaler* scaler = rt ? rt->Own().scaler : root->gameObject()->GetComponent<CanvasScaler>();
   return scaler ? scaler->Factor() : 1;
 }
 

@@ -13,6 +13,9 @@
 namespace engine {
 
 class Canvas;
+class CanvasScaler;
+class ContentSizeFitter;
+class LayoutGroup;
 
 class RectTransform : public Cloneable<RectTransform> {
  public:
@@ -52,6 +55,28 @@ class RectTransform : public Cloneable<RectTransform> {
   void Refresh() const;
 
  private:
+  // The layout components of this object and the parent's rectangle, looked up again whenever
+  // the component lists they came from change (reads are frequent, type look-ups slow).
+  struct Found {
+    Canvas* canvas = nullptr;
+    CanvasScaler* scaler = nullptr;
+    ContentSizeFitter* fitter = nullptr;
+    LayoutGroup* group = nullptr;
+  };
+  Found Own() const;
+  struct Cached {
+    size_t count = static_cast<size_t>(-1);
+    Ref<Canvas> canvas;
+    Ref<CanvasScaler> scaler;
+    Ref<ContentSizeFitter> fitter;
+    Ref<LayoutGroup> group;
+    bool had[4] = {};
+  };
+  mutable Cached own_;
+  mutable const GameObject* parentSeen_ = nullptr;
+  mutable size_t parentCount_ = static_cast<size_t>(-1);
+  mutable Ref<RectTransform> parentRect_;
+  mutable bool hadParentRect_ = false;
   Vector2 sizeDelta_{100, 100};
   mutable Vector2 anchorRef_;
   mutable bool hasAnchorRef_ = false;
@@ -61,6 +86,7 @@ class RectTransform : public Cloneable<RectTransform> {
   Rect RawRect() const;
   friend class Canvas;
   friend class LayoutGroup;
+  friend class Graphic;
 };
 
 // Where a canvas is drawn: over everything in screen pixels, in front of a camera, or as an
