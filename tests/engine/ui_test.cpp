@@ -82,6 +82,31 @@ TEST_F(UI, RootCanvasIsTheScreenOverItsScale) {
   }
 }
 
+TEST_F(UI, CameraCanvasFillsItsCameraView) {
+  auto* camGo = world.CreateGameObject("cam");
+  camGo->transform().localPosition = {3, 0, -10};
+  auto* cam = camGo->AddComponent<engine::Camera>();
+  auto* canvas = canvasGo->GetComponent<engine::Canvas>();
+  canvas->renderMode = engine::RenderMode::ScreenSpaceCamera;
+  canvas->worldCamera = cam;
+  canvas->planeDistance = 5;
+  auto* full = Rect("full", canvasGo, {0, 0});
+  full->anchorMin = {0, 0};
+  full->anchorMax = {1, 1};
+  auto* image = Rect("image", canvasGo, {216, 192}, {108, 0})->gameObject()->AddComponent<engine::UIImage>();
+  const auto corners = full->GetWorldCorners();
+  EXPECT_NEAR(corners[0].x, 3 - 5 * 1080.0f / 1920, 1e-4);
+  EXPECT_NEAR(corners[2].y, 5, 1e-4);
+  EXPECT_NEAR(corners[0].z, -5, 1e-4);
+  EXPECT_EQ(canvas->eventCamera(), cam);
+  EXPECT_EQ(engine::EventSystem::RaycastTop({540 + 150, 960}), image->gameObject());
+  EXPECT_EQ(engine::EventSystem::RaycastTop({540 - 10, 960}), nullptr);
+  Vector2 local;
+  engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*full, {1080, 1920}, cam, local);
+  EXPECT_NEAR(local.x, 540, 1e-2);
+  EXPECT_NEAR(local.y, 960, 1e-2);
+}
+
 TEST_F(UI, LayoutGroupsPlaceAndSizeTheirChildren) {
   auto* row = Rect("row", canvasGo, {0, 100});
   auto* group = row->gameObject()->AddComponent<engine::HorizontalLayoutGroup>();
