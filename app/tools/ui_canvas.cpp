@@ -121,19 +121,33 @@ struct Stage {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.Tick(kFrame);
   }
-  // f and w<s>: true when `token` is one of them (its frames have run).
-  bool Wait(const std::string& token) {
-    if (token == "f") {
-      Frames(1);
-      return true;
-    }
+  // f and w<s> as a step; none for other tokens.
+  std::function<void()> Wait(const std::string& token) {
+    if (token == "f") return [this] { Frames(1); };
     if (token.size() > 1 && token[0] == 'w') {
       const float s = Number(token.substr(1), "wait");
       if (s < 0 || s > 3600) throw BadInput("wait: '" + token + "' is out of range");
-      Frames(static_cast<int>(std::lround(s * 60)));
-      return true;
+      return [this, n = static_cast<int>(std::lround(s * 60))] { Frames(n); };
     }
-    return false;
+    return {};
+  }
+  // Parses every token into its step first (bad input prints nothing), then runs one frame,
+  // prints the start line and runs the steps, a line after each.
+  void Run(const std::vector<std::string>& tokens, const std::function<std::function<void()>(const std::string&)>& parse,
+           const std::function<void(const std::string&)>& line) {
+    std::vector<std::function<void()>> steps;
+    for (const std::string& t : tokens) {
+      std::function<void()> step = Wait(t);
+      if (!step) step = parse(t);
+      if (!step) throw BadInput("unknown token '" + t + "'");
+      steps.push_back(std::move(step));
+    }
+    Frames(1);
+    line("start");
+    for (size_t i = 0; i < steps.size(); ++i) {
+      steps[i]();
+      line(tokens[i]);
+    }
   }
 };
 
@@ -303,31 +317,31 @@ int Snap(const Args& args) {
            {"dots", dots},
            {"indicator", ind}});
   };
-  stage.Frames(1);
-  line("start");
   const engine::Vector2 centre{540, 960};
-  for (const std::string& t : tokens) {
-    if (stage.Wait(t)) {
-    } else if (t == "prev" || t == "prev!") {
-      snap->Prev(t.back() == '!');
-    } else if (t == "next" || t == "next!") {
-      snap->Next(t.back() == '!');
-    } else if (t.starts_with("move")) {
-      const bool now = t.back() == '!';
-      snap->Move(Whole(t.substr(4, t.size() - 4 - (now ? 1 : 0)), "move"), now);
-    } else if (t.starts_with("drag")) {
-      const auto ds = Numbers(t.substr(4), ',', "drag");
-      if (ds.size() != 2 || ds[1] < 0 || ds[1] > 3600) throw BadInput("drag: '" + t + "' is drag<dx>,<s>");
-      const int n = std::max(1, static_cast<int>(std::lround(ds[1] * 60)));
-      Pointer(stage, engine::TouchPhase::Began, centre);
-      for (int i = 1; i <= n; ++i)
-        Pointer(stage, i == n ? engine::TouchPhase::Ended : engine::TouchPhase::Moved,
-                {centre.x + ds[0] * static_cast<float>(i) / static_cast<float>(n), centre.y});
-    } else {
-      throw BadInput("unknown token '" + t + "'");
-    }
-    line(t);
-  }
+  stage.Run(
+      tokens,
+      [&](const std::string& t) -> std::function<void()> {
+        if (t == "prev" || t == "prev!") return [&, now = t.back() == '!'] { snap->Prev(now); };
+        if (t == "next" || t == "next!") return [&, now = t.back() == '!'] { snap->Next(now); };
+        if (t.starts_with("move")) {
+          const bool now = t.back() == '!';
+          const int index = Whole(t.substr(4, t.size() - 4 - (now ? 1 : 0)), "move");
+          return [&, now, index] { snap->Move(index, now); };
+        }
+        if (t.starts_with("drag")) {
+          const auto ds = Numbers(t.substr(4), ',', "drag");
+          if (ds.size() != 2 || ds[1] < 0 || ds[1] > 3600) throw BadInput("drag: '" + t + "' is drag<dx>,<s>");
+          const int n = std::max(1, static_cast<int>(std::lround(ds[1] * 60)));
+          return [&, dx = ds[0], n] {
+            Pointer(stage, engine::TouchPhase::Began, centre);
+            for (int i = 1; i <= n; ++i)
+              Pointer(stage, i == n ? engine::TouchPhase::Ended : engine::TouchPhase::Moved,
+                      {centre.x + dx * static_cast<float>(i) / static_cast<float>(n), centre.y});
+          };
+        }
+        return {};
+      },
+      line);
   return 0;
 }
 
@@ -449,22 +463,25 @@ int SafeArea(const Args& args) {
   auto line = [&](const std::string& token) {
     Print({{"token", token}, {"anchorMin", Pair(rt->anchorMin)}, {"anchorMax", Pair(rt->anchorMax)}});
   };
-  stage.Frames(1);
-  line("start");
-  for (const std::string& t : tokens) {
-    if (stage.Wait(t)) {
-    } else if (t.starts_with("resize")) {
-      const auto [nw, nh] = Size(t.substr(6), "resize");
-      screen.width = nw;
-      screen.height = nh;
-    } else if (t.starts_with("safe")) {
-      screen.hasSafeArea = true;
-      screen.safeArea = SafeRect(t.substr(4), "safe");
-    } else {
-      throw BadInput("unknown token '" + t + "'");
-    }
-    line(t);
-  }
+  stage.Run(
+      tokens,
+      [&](const std::string& t) -> std::function<void()> {
+        if (t.starts_with("resize")) {
+          const auto [nw, nh] = Size(t.substr(6), "resize");
+          return [&screen, nw, nh] {
+            screen.width = nw;
+            screen.height = nh;
+          };
+        }
+        if (t.starts_with("safe")) {
+          return [&screen, r = SafeRect(t.substr(4), "safe")] {
+            screen.hasSafeArea = true;
+            screen.safeArea = r;
+          };
+        }
+        return {};
+      },
+      line);
   return 0;
 }
 
@@ -493,23 +510,20 @@ int ShadowPress(const Args& args) {
   };
   engine::GameObject* go = rt->gameObject();
   auto line = [&](const std::string& token) { Print({{"token", token}, {"offset", Pair(shadow->effectDistance)}}); };
-  stage.Frames(1);
-  line("start");
-  for (const std::string& t : tokens) {
-    if (stage.Wait(t)) {
-    } else if (t == "enter") {
-      inFrame([&] { engine::ExecuteHierarchy<engine::IPointerEnterHandler>(go, [&](auto& h) { h.OnPointerEnter(e); }); });
-    } else if (t == "down") {
-      inFrame([&] { engine::ExecuteHierarchy<engine::IPointerDownHandler>(go, [&](auto& h) { h.OnPointerDown(e); }); });
-    } else if (t == "up") {
-      inFrame([&] { engine::ExecuteHierarchy<engine::IPointerUpHandler>(go, [&](auto& h) { h.OnPointerUp(e); }); });
-    } else if (t == "exit") {
-      inFrame([&] { engine::ExecuteHierarchy<engine::IPointerExitHandler>(go, [&](auto& h) { h.OnPointerExit(e); }); });
-    } else {
-      throw BadInput("unknown token '" + t + "'");
-    }
-    line(t);
-  }
+  stage.Run(
+      tokens,
+      [&](const std::string& t) -> std::function<void()> {
+        if (t == "enter")
+          return [&] { inFrame([&] { engine::ExecuteHierarchy<engine::IPointerEnterHandler>(go, [&](auto& h) { h.OnPointerEnter(e); }); }); };
+        if (t == "down")
+          return [&] { inFrame([&] { engine::ExecuteHierarchy<engine::IPointerDownHandler>(go, [&](auto& h) { h.OnPointerDown(e); }); }); };
+        if (t == "up")
+          return [&] { inFrame([&] { engine::ExecuteHierarchy<engine::IPointerUpHandler>(go, [&](auto& h) { h.OnPointerUp(e); }); }); };
+        if (t == "exit")
+          return [&] { inFrame([&] { engine::ExecuteHierarchy<engine::IPointerExitHandler>(go, [&](auto& h) { h.OnPointerExit(e); }); }); };
+        return {};
+      },
+      line);
   return 0;
 }
 

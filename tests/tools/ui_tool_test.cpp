@@ -101,8 +101,13 @@ TEST(UiTool, BadInputExitsWithTwo) {
   for (const char* args : {"", "nope", "autolist x --view 300 --height 50 --scroll 0", "autolist 10 --view 300 --scroll 0",
                            "snap --items 600 --viewport 800 --script zz", "snap --items 600,a --viewport 800 --script f",
                            "pagegrid --script 1,2", "safearea --screen 10 --script f", "shadow --distance 4 --fade 1 --script f",
-                           "safearea --screen 10x10 --platform ios --script f"})
-    EXPECT_EQ(Ui(args).code, 2) << args;
+                           "safearea --screen 10x10 --platform ios --script f", "shadow --distance 4,4 --fade 1 --script \"f up w\"",
+                           "safearea --screen 10x10 --script \"f resize10\""})
+  {
+    const UiRun r = Ui(args);
+    EXPECT_EQ(r.code, 2) << args;
+    EXPECT_TRUE(r.lines.empty()) << args;  // checked before anything runs
+  }
 }
 
 }  // namespace
