@@ -28,6 +28,20 @@ void HorizontalScrollRectSnap::SetIndicatorOffset(float v) {
   RelayDots();
 }
 
+void HorizontalScrollRectSnap::OnCloned(const engine::CloneMap& map) {
+  EventListener = map.MapRef(EventListener);
+  scroll_ = {};
+  layout_ = {};
+  fitter_ = {};
+  rect_ = {};
+  target_ = {};
+  listener_ = {};
+  onChangeItem_ = nullptr;
+  indicator_ = map.MapRef(indicator_);
+  for (auto*& item : _items) item = map.MapComponent(item);
+  for (auto*& icon : _icons) icon = map.MapComponent(icon);
+}
+
 ChangeItemEvent& HorizontalScrollRectSnap::OnChangeItem() {
   if (!onChangeItem_) onChangeItem_ = std::make_shared<ChangeItemEvent>();
   return *onChangeItem_;

@@ -52,6 +52,9 @@ class HorizontalScrollRectSnap : public engine::Cloneable<HorizontalScrollRectSn
   // index must lie in 0 .. item count - 1; otherwise an error line and no change.
   void Move(int index, bool immediately);
 
+  // A copy looks its parts up again and has its own change event.
+  void OnCloned(const engine::CloneMap& map) override;
+
   void OnBeginDrag(engine::PointerEventData& e) override;
   void OnEndDrag(engine::PointerEventData& e) override;
   void OnDrag(engine::PointerEventData& e) override;

@@ -27,6 +27,18 @@ void ControlChildren(engine::GameObject* go) {
 
 }  // namespace
 
+void ScrollRectLevel::OnCloned(const engine::CloneMap& map) {
+  EventListener = map.MapRef(EventListener);
+  pageTemplate_ = map.MapRef(pageTemplate_);
+  levelTemplate_ = map.MapRef(levelTemplate_);
+  scroll_ = {};
+  rect_ = {};
+  snap_ = {};
+  listener_ = {};
+  for (auto*& p : _pages) p = map.MapComponent(p);
+  for (auto*& p : _pagePool) p = map.MapComponent(p);
+}
+
 void ScrollRectLevel::Changed() {
   if (!engine::Application::isPlaying()) Rebuild();
 }

@@ -35,6 +35,7 @@ class ScrollRectLevel : public engine::Cloneable<ScrollRectLevel> {
   void UpdateLevels();
 
   const std::vector<engine::RectTransform*>& pages() const { return _pages; }
+  void OnCloned(const engine::CloneMap& map) override;
   const std::vector<engine::RectTransform*>& pagePool() const { return _pagePool; }
 
  protected:

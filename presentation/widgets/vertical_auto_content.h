@@ -37,7 +37,11 @@ class VerticalAutoContent : public engine::Cloneable<VerticalAutoContent> {
   void NewItemAtEnd(float viewMin);
   void DeleteItemAtEnd();
 
-  void OnCloned(const engine::CloneMap& map) override { viewRectTransform = map.MapRef(viewRectTransform); }
+  void OnCloned(const engine::CloneMap& map) override {
+    viewRectTransform = map.MapRef(viewRectTransform);
+    rect_ = {};
+    for (auto& [index, row] : createdObjects) row = map.MapRef(row);
+  }
 
  protected:
   void LateUpdate() override { UpdateItems(); }

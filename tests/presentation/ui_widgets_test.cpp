@@ -132,6 +132,20 @@ TEST_F(Widgets, SnapQuickFlickTurnsAPageASlowDragSnapsToTheNearest) {
   }
 }
 
+TEST_F(Widgets, ACopiedSnapScrollerPagesItsOwnItems) {
+  auto* snap = Snap(3, true);
+  int heard = 0;
+  snap->OnChangeItem().Add({nullptr, "t"}, [&](int, RectTransform*) { ++heard; });
+  auto* copy = engine::Instantiate(snap, canvas);
+  Frame();
+  ASSERT_EQ(copy->items().size(), 3u);
+  EXPECT_EQ(copy->items()[0]->gameObject()->parent(), copy->scrollRect()->content->gameObject());
+  copy->Move(2, true);
+  EXPECT_EQ(heard, 0);
+  EXPECT_EQ(X(snap), 0);
+  EXPECT_EQ(X(copy), -1400);
+}
+
 TEST_F(Widgets, SnapPullsContentRightOfZeroBackToZero) {
   auto* snap = Snap(3, true);
   snap->scrollRect()->content->SetAnchoredPosition({150, 0});
