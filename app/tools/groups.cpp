@@ -15,6 +15,7 @@ int RunWeb(const Args& args);
 int RunCc(const Args& args);
 int RunCloud(const Args& args);
 int RunSession(const Args& args);
+int RunUi(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -48,6 +49,12 @@ const std::vector<ToolGroup>& Groups() {
        "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--nav \"STEP; ...\"] --json",
        &RunSession},
+      {"ui",
+       "ui autolist ROWS --view H (--height S | --heights a,b,...) --scroll y1,... | ui snap --items w1,... --viewport W "
+       "[--screen-spacing] [--dots D,I --align top|bottom --offset O] --script \"...\" | ui pagegrid --script \"p,c,r ...\" | "
+       "ui safearea --screen WxH [--safe x,y,w,h] [--platform android|iphone] [--editor] [--fake-notch] [--notch TOP,BOTTOM] "
+       "[--portrait] --script \"...\" | ui shadow --distance X,Y --fade D --script \"...\"",
+       &RunUi},
   };
   return groups;
 }

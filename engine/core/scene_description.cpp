@@ -39,6 +39,16 @@ Vector3 JsonVector3(const nlohmann::json& j, Vector3 fallback) {
   return v;
 }
 
+Color JsonColor(const nlohmann::json& j, Color fallback) {
+  if (!j.is_array()) return fallback;
+  Color c = fallback;
+  if (j.size() > 0) c.r = JsonAs<float>(j[0]);
+  if (j.size() > 1) c.g = JsonAs<float>(j[1]);
+  if (j.size() > 2) c.b = JsonAs<float>(j[2]);
+  if (j.size() > 3) c.a = JsonAs<float>(j[3]);
+  return c;
+}
+
 std::optional<SceneDescription> SceneDescription::Parse(const std::string& name, const std::string& text,
                                                         std::string* error) {
   std::string why;
@@ -112,20 +122,10 @@ GameObject* SceneDescription::BuildObject(World& world, const nlohmann::json& ob
 #include "engine/input/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
-#include "engine/ui/graphics.h"
+#include "engine/ui/ui_types.h"
 
 namespace engine {
 namespace {
-
-Color JsonColor(const nlohmann::json& j, Color fallback) {
-  if (!j.is_array()) return fallback;
-  Color c = fallback;
-  if (j.size() > 0) c.r = JsonAs<float>(j[0]);
-  if (j.size() > 1) c.g = JsonAs<float>(j[1]);
-  if (j.size() > 2) c.b = JsonAs<float>(j[2]);
-  if (j.size() > 3) c.a = JsonAs<float>(j[3]);
-  return c;
-}
 
 void RegisterBuiltins() {
   ComponentTypes::Register<Camera>("Camera", [](Camera& c, const nlohmann::json& f) {
@@ -166,10 +166,7 @@ void RegisterBuiltins() {
     c.text = JsonMember(f, "text", c.text);
     c.fontAsset = JsonMember(f, "font", c.fontAsset);
   });
-  ComponentTypes::Register<UIImage>("UIImage", [](UIImage& c, const nlohmann::json& f) {
-    c.color = JsonColor(JsonMember(f, "color", nlohmann::json()), c.color);
-  });
-  ComponentTypes::Register<UIText>("UIText", [](UIText& c, const nlohmann::json& f) { c.text = JsonMember(f, "text", c.text); });
+  RegisterUITypes();
 }
 
 }  // namespace

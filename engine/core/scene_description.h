@@ -51,5 +51,6 @@ class SceneDescription {
 };
 
 Vector3 JsonVector3(const nlohmann::json& j, Vector3 fallback);
+Color JsonColor(const nlohmann::json& j, Color fallback);
 
 }  // namespace engine

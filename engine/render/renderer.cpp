@@ -17,6 +17,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "engine/render/text.h"
+#include "engine/render/ui_canvas_draw.h"
 
 namespace engine::render {
 
@@ -338,6 +339,7 @@ void DrawFrame(World& world, SDL_Renderer* target, int width, int height) {
     else if (auto* m = dynamic_cast<MeshRenderer*>(it.what)) DrawMesh(target, cache, *it.view, *m);
     else if (auto* t = dynamic_cast<TextMesh*>(it.what)) DrawText(target, cache, *it.view, *t);
   }
+  DrawCanvases(world, target, width, height, cache.text, [&](const std::string& n) { return cache.ArtTexture(target, n); });
   SDL_RenderSetClipRect(target, nullptr);
   cache.text.EndFrame(target);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/members.h"
 #include "engine/core/world.h"
 #include "engine/render/renderers.h"
 #include "engine/render/sprite.h"
@@ -34,6 +35,17 @@ class SceneObjectExt {
   }
   static engine::GameObject* CreateSceneObjectWithName(engine::GameObject* parent, const std::string& name);
   static engine::GameObject* GetOrCreateSceneObjectWithName(engine::GameObject* parent, const std::string& name);
+  // The public field, else property, of that name as T; T's default when neither exists; a
+  // member of another type throws engine::InvalidCastException.
+  template <class T>
+  static T GetPropValue(const engine::Component& target, const std::string& name) {
+    return engine::GetPropValue<T>(target, name);
+  }
+  // Writes that field, else that property; nothing when neither exists.
+  template <class T>
+  static void SetPropValue(engine::Component& target, const std::string& name, const T& val) {
+    engine::SetPropValue<T>(target, name, val);
+  }
 };
 
 class RichTextExt {

@@ -1,0 +1,19 @@
+#pragma once
+// Draws the UI canvases of a world over what the cameras drew: images (sprites or plain
+// colours), texts (rich-text tags removed), with their shadows and outlines.
+#include <functional>
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+namespace engine { class World; }
+
+namespace engine::render {
+
+class TextCache;
+
+// `art` gives the texture of a sprite name on target (none when it has none).
+void DrawCanvases(World& world, SDL_Renderer* target, int width, int height, TextCache& text,
+                  const std::function<SDL_Texture*(const std::string&)>& art);
+
+}  // namespace engine::render
