@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "devtools/editor/editor_scene_handler.h"
 #include "engine/core/scene_description.h"
+#include "engine/resources/resources.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -78,7 +80,11 @@ json Member(const std::string& name, const std::string& handler, float depth) {
 
 std::string SceneDescription() {
   json scenes = json::array({Member("PlayScene", "PlaySceneHandler", 1)});
-  for (const char* n : {"MainScene", "EditorScene", "DailyPuzzleScene"}) scenes.push_back(Member(n, "StandInScene", 1));
+  for (const char* n : {"MainScene", "DailyPuzzleScene"}) scenes.push_back(Member(n, "StandInScene", 1));
+  // The level editor's scene from its description, when the resources hold it.
+  const auto editor = engine::Resources::Load("EditorScene.json");
+  auto described = editor ? engine::ParseJson<json>(editor->text(), nullptr) : std::nullopt;
+  scenes.push_back(described && described->is_object() ? *described : Member("EditorScene", "StandInScene", 1));
   json popups = json::array();
   for (const char* n : {"ClearPopup", "OpenCoinPopup", "NoticePopup", "FailPopup"})
     popups.push_back(Member(n, "EchoPopup", 0));
@@ -110,6 +116,7 @@ void RegisterStageTypes() {
   engine::ComponentTypes::Register<PlaySceneHandler>("PlaySceneHandler");
   engine::ComponentTypes::Register<StandInScene>("StandInScene");
   engine::ComponentTypes::Register<EchoPopup>("EchoPopup");
+  EditorSceneHandler::RegisterComponentTypes();
 }
 
 bool LoadStage(std::string& error) {

@@ -30,7 +30,12 @@ struct Touch {
   Vector2 position;
 };
 
-enum class KeyCode { None, Escape, Return, Space, Backspace, Mouse0 };
+// The letters, brackets and arrows are the level editor's keys.
+enum class KeyCode {
+  None, Escape, Return, Space, Backspace, Mouse0,
+  RightBracket, LeftBracket, RightArrow, LeftArrow,
+  B, C, D, F, G, L, P, Q, R, S, V, W
+};
 
 // One event of a scripted input frame, plain data so that a replay reader can produce it.
 struct InputEvent {

@@ -45,7 +45,7 @@ std::shared_ptr<Data::Package> PlaySceneHandler::CurrentPack() {
 
 std::shared_ptr<Data::Level> PlaySceneHandler::CurrentLevel() {
   if (lastSceneName() == "EditorScene")
-    return EditorSceneHandler::Instance() ? EditorSceneHandler::Instance()->CurrentLevel : nullptr;
+    return EditorSceneHandler::Instance() ? EditorSceneHandler::Instance()->CurrentLevel() : nullptr;
   auto pack = DailyOutsideHub() ? DailyPuzzle::Pack() : PackAt(packIdx());
   if (!pack || levelIdx() < 0 || levelIdx() >= static_cast<int>(pack->levels.size())) return nullptr;
   return pack->levels[levelIdx()];

@@ -321,9 +321,8 @@ TEST_F(PlaySceneTest, ClearPopupXGoesBackToTheLevelList) {
 
 TEST_F(PlaySceneTest, EditorAndTutorialClearsSaveNoRecord) {
   Start();
-  EditorSceneHandler editor;
-  editor.CurrentLevel = Pack(1)->levels[0];
-  EditorSceneHandler::Instance() = &editor;
+  auto* editor = engine::World::Current().CreateGameObject("editor")->AddComponent<EditorSceneHandler>();
+  editor->levels = {Pack(1)->levels[0]};
   Enter(0, 0, "EditorScene");
   EXPECT_EQ(PlaySceneHandler::status(), PLAYSCENE_STATUS::EDITOR);
   SolveBars(5, 5);
