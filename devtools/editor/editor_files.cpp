@@ -162,6 +162,11 @@ bool EditorFiles::IsFolder(const std::string& relative) {
   return path && fs::is_directory(*path, ec);
 }
 
+bool EditorFiles::Present(const std::string& relative) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(DataFolder() / relative, ec));
+}
+
 bool EditorFiles::MakeFolder(const std::string& relative) {
   const auto path = Resolve(relative);
   if (!path) return false;

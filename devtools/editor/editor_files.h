@@ -34,6 +34,8 @@ class EditorFiles {
   static bool Write(const std::string& relative, const Json& value);
   static bool Exists(const std::string& relative);
   static bool IsFolder(const std::string& relative);
+  // Whether anything, a link included, stands at that name (links not followed).
+  static bool Present(const std::string& relative);
   static bool MakeFolder(const std::string& relative);
   static bool Remove(const std::string& relative);     // a file
   static bool RemoveAll(const std::string& relative);  // a folder and everything in it

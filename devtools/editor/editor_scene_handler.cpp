@@ -378,8 +378,9 @@ bool EditorSceneHandler::DeletePack() {
   std::vector<std::string> before;
   for (auto& e : *packs) before.push_back(EntryName(e));
   const std::string folder = PackFolder(packIdx, name), package = *postfix + "/" + name + "_package.txt";
-  if (EditorFiles::IsFolder(folder) && !EditorFiles::RemoveAll(folder)) return false;
-  if (EditorFiles::Exists(package) && !EditorFiles::Remove(package)) return false;
+  // Present, not Exists: a link that leads outside is refused by the removal, not skipped.
+  if (EditorFiles::Present(folder) && !EditorFiles::RemoveAll(folder)) return false;
+  if (EditorFiles::Present(package) && !EditorFiles::Remove(package)) return false;
   packs->erase(packs->begin() + packIdx);
   // Later packs move up one place: their folders and "num" follow, "key" stays with the record.
   std::vector<std::string> after;
