@@ -16,6 +16,7 @@ int RunCc(const Args& args);
 int RunCloud(const Args& args);
 int RunSession(const Args& args);
 int RunUi(const Args& args);
+int RunEditor(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -55,6 +56,7 @@ const std::vector<ToolGroup>& Groups() {
        "ui safearea --screen WxH [--safe x,y,w,h] [--platform android|iphone] [--editor] [--fake-notch] [--notch TOP,BOTTOM] "
        "[--portrait] --script \"...\" | ui shadow --distance X,Y --fade D --script \"...\"",
        &RunUi},
+      {"editor", "editor --project DIR --script \"TOKENS\" [--store PREFS.db] [--json]", &RunEditor},
   };
   return groups;
 }

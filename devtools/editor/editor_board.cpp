@@ -133,8 +133,15 @@ void EditorTileProperty::UpdateUI() {
 
 // --- drawer ------------------------------------------------------------------
 
+std::vector<EditorTileProperty*> EditorBoardDrawer::Tiles() {
+  std::vector<EditorTileProperty*> out;
+  for (auto& r : tileList())
+    if (auto* t = r.Get()) out.push_back(t);
+  return out;
+}
+
 void EditorBoardDrawer::RemoveTiles() {
-  for (auto* t : tileList()) {
+  for (auto* t : Tiles()) {
     t->artColorIdx = EditorTileProperty::kNoArtColor;
     OmbPool::Abandon(t->gameObject());
   }
@@ -181,7 +188,7 @@ std::vector<int> EditorBoardDrawer::GetFullFlow(const Data::Bytes& flow) {
 
 EditorTileProperty* EditorBoardDrawer::GetTilePp(int index) {
   auto& list = tileList();
-  return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)] : nullptr;
+  return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<std::size_t>(index)].Get() : nullptr;
 }
 
 bool EditorBoardDrawer::IsNear(int prevIdx, int nextIdx) {
@@ -208,7 +215,7 @@ void EditorBoardDrawer::DrawSolution(const std::vector<Data::Bytes>& flows) {
     tiles[n - 1]->isHole = true;
     tiles[n - 1]->connect_from = tiles[n - 2]->connect_to = dir(n - 2, n - 1);
   }
-  for (auto* t : tileList()) t->UpdateUI();
+  for (auto* t : Tiles()) t->UpdateUI();
 }
 
 namespace {
@@ -269,6 +276,9 @@ void Flag() {
 
 void EditorLogic::StartLogic() {
   thisFlow.clear();
+  // The board was drawn anew: no tile of the last one may be kept.
+  prevT = thisT = nullptr;
+  onDragging = false;
   isLogicStarted = true;
   widthNumber = EditorBoardDrawer::widthNumber();
 }
@@ -427,7 +437,7 @@ bool EditorLogic::IsValid() {
   }
   if (thisT->IsEnded()) return false;
   // Each colour is drawn once: cut or remove it first.
-  for (auto* t : EditorBoardDrawer::tileList())
+  for (auto* t : EditorBoardDrawer::Tiles())
     if (t->colorIdx == lineNumber()) return false;
   return true;
 }

@@ -51,7 +51,10 @@ class EditorTileProperty : public engine::Cloneable<EditorTileProperty, OmbRecyc
 
 class EditorBoardDrawer {
  public:
-  static std::vector<EditorTileProperty*>& tileList() { return S().tileList; }
+  // Handles, since the pool destroys its copies when the scene changes.
+  static std::vector<engine::Ref<EditorTileProperty>>& tileList() { return S().tileList; }
+  // The tiles still there, in cell order.
+  static std::vector<EditorTileProperty*> Tiles();
   static int& widthNumber() { return S().widthNumber; }
   static int& heightNumber() { return S().heightNumber; }
   static engine::GameObject*& boardParent() { return S().boardParent; }
@@ -70,7 +73,7 @@ class EditorBoardDrawer {
 
  private:
   struct Statics {
-    std::vector<EditorTileProperty*> tileList;
+    std::vector<engine::Ref<EditorTileProperty>> tileList;
     int widthNumber = 0;
     int heightNumber = 0;
     engine::GameObject* boardParent = nullptr;

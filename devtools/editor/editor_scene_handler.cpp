@@ -109,7 +109,7 @@ void EditorSceneHandler::RemoveAllPipes() {
     level->blocks.clear();
     hasMadeChanges = true;
   }
-  for (auto* t : EditorBoardDrawer::tileList()) {
+  for (auto* t : EditorBoardDrawer::Tiles()) {
     t->ResetValue();
     t->UpdateUI();
   }
@@ -118,10 +118,10 @@ void EditorSceneHandler::RemoveAllPipes() {
 
 std::vector<Data::Bytes> EditorSceneHandler::GetArtColors() const {
   int m = -1;
-  for (auto* t : EditorBoardDrawer::tileList())
+  for (auto* t : EditorBoardDrawer::Tiles())
     if (t->artColorIdx < EditorTileProperty::kNoArtColor) m = std::max(m, t->artColorIdx);
   std::vector<Data::Bytes> out(static_cast<std::size_t>(m + 1));
-  for (auto* t : EditorBoardDrawer::tileList())
+  for (auto* t : EditorBoardDrawer::Tiles())
     if (t->artColorIdx >= 0 && t->artColorIdx < EditorTileProperty::kNoArtColor)
       out[static_cast<std::size_t>(t->artColorIdx)].push_back(static_cast<std::uint8_t>(t->index));
   return out;
@@ -131,7 +131,7 @@ void EditorSceneHandler::ApplyArtFromTiles() {
   auto level = CurrentLevel();
   if (!level) return;
   bool art = false, painted = false;
-  for (auto* t : EditorBoardDrawer::tileList()) {
+  for (auto* t : EditorBoardDrawer::Tiles()) {
     art = art || t->IsEmpty() || t->hasRightFrame || t->hasUpFrame;
     painted = painted || t->artColorIdx < EditorTileProperty::kNoArtColor;
   }

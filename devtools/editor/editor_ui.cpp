@@ -177,7 +177,7 @@ void EditorColorBtn::OnClick() {
   else
     on = true;
   EditorLogic::artColorNumber() = index;
-  for (auto* t : EditorBoardDrawer::tileList()) t->UpdateUI();
+  for (auto* t : EditorBoardDrawer::Tiles()) t->UpdateUI();
   if (auto* scene = EditorSceneHandler::Instance()) scene->RefreshColorBtns();
 }
 

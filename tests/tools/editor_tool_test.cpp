@@ -1,0 +1,152 @@
+// pipepuzzle-tools editor, run as the built program on a copy of the project's data.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using ::testing::HasSubstr;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class EditorToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("pp_editor_tool_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "project/assets");
+    for (const char* d : {"levels", "Resources"})
+      fs::copy(fs::path(PP_SOURCE_DIR) / "assets" / d, dir_ / "project/assets" / d, fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  struct Result {
+    int rc;
+    std::string out, err;
+    std::vector<Json> lines;
+  };
+  Result Run(const std::string& script, const std::string& extra = "") {
+    const auto out = dir_ / "stdout", err = dir_ / "stderr";
+    const std::string cmd = "'" + std::string(PP_TOOLS_BIN) + "' editor --project '" + (dir_ / "project").string() +
+                            "' --script '" + script + "' --json " + extra + " >'" + out.string() + "' 2>'" +
+                            err.string() + "'";
+    const int status = std::system(cmd.c_str());
+    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err), {}};
+    std::stringstream s(r.out);
+    for (std::string line; std::getline(s, line);) r.lines.push_back(Json::parse(line));
+    return r;
+  }
+  fs::path Levels() const { return dir_ / "project/assets/levels"; }
+
+  fs::path dir_;
+};
+
+TEST_F(EditorToolTest, ALineAfterEachTokenShowsTheEditor) {
+  auto r = Run("kRight kR d0 m1 m6 u");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 6u);
+  const Json& first = r.lines[0];
+  EXPECT_EQ(first["token"], "kRight");
+  EXPECT_EQ(first["scene"], "EditorScene");
+  EXPECT_EQ(first["pack"], "classic");
+  EXPECT_EQ(first["levelIdx"], 1);
+  EXPECT_EQ(first["levels"], 12);
+  EXPECT_EQ(first["panel"]["level"], "level-2");
+  EXPECT_EQ(first["panel"]["size"], "Size: 5x5");
+  EXPECT_EQ(first["panel"]["lineInfoShown"], true);
+  EXPECT_FALSE(first["log"].empty());  // from the start
+  const Json& last = r.lines.back();
+  EXPECT_EQ(last["level"]["flows"], Json::parse("[[0,1,6]]"));
+  EXPECT_EQ(last["level"]["key"], "classic.1");
+  EXPECT_EQ(last["tiles"][0], Json::parse("[0,1,0,2,16]"));
+  EXPECT_EQ(last["tiles"][6], Json::parse("[0,0,3,0,16]"));
+  EXPECT_EQ(last["hasMadeChanges"], true);
+  EXPECT_TRUE(last["log"].empty());
+  for (const char* k : {"modes", "artColorNumber", "message", "lineNumber"}) EXPECT_TRUE(last.contains(k)) << k;
+}
+
+TEST_F(EditorToolTest, APackEditedAndSavedBuilds) {
+  auto r = Run("kRight kR d0 m1 m6 u kW d10 m11 u bSavePack");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.lines.back()["message"], "Saved this pack!");
+  EXPECT_EQ(r.lines.back()["hasMadeChanges"], false);
+  EXPECT_THAT(ReadFile(Levels() / "MASTER/000_NORMAL/000_classic/2.txt"), HasSubstr(R"("flows":[[0,1,6],[10,11]])"));
+  const auto bin = dir_ / "built.bin";
+  const std::string cmd = "'" + std::string(PP_TOOLS_BIN) + "' levels build '" + Levels().string() + "' '" +
+                          bin.string() + "' >/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(ReadFile(bin), ReadFile(dir_ / "project/assets/Resources/Data.Root.MASTER.bin"));
+}
+
+TEST_F(EditorToolTest, ATestPlayComesBackToTheUnsavedLevel) {
+  auto r = Run("kRight kR d0 m1 u kW d10 m11 u kP w1 d0 m1 u d10 m11 u w3");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.lines[9]["token"], "kP");
+  EXPECT_EQ(r.lines[10]["scene"], "PlayScene");
+  const Json& back = r.lines.back();
+  EXPECT_EQ(back["scene"], "EditorScene");
+  EXPECT_EQ(back["levelIdx"], 1);
+  EXPECT_EQ(back["level"]["flows"], Json::parse("[[0,1],[10,11]]"));
+  EXPECT_EQ(back["tiles"].size(), 25u);
+}
+
+TEST_F(EditorToolTest, FieldsPreferencesAndOperations) {
+  auto r = Run("pref:isActiveLineInfo=0 run:EditorSceneHandler.RefreshUI set:EditorHelper.newPackName=fresh "
+               "run:EditorHelper.CreateNewPack run:EditorSceneHandler.GoToPack(0) run:EditorSceneHandler.SwapLevels(0,1) kG");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.lines[1]["panel"]["lineInfoShown"], false);
+  EXPECT_EQ(r.lines[3]["pack"], "fresh");
+  EXPECT_TRUE(fs::exists(Levels() / "MASTER/000_NORMAL/002_fresh/1.txt"));
+  EXPECT_EQ(r.lines[5]["level"]["key"], "classic.0");
+  EXPECT_EQ(r.lines[6]["log"], Json::parse(R"([["Log", "0\n0 2 "]])"));
+}
+
+TEST_F(EditorToolTest, BadInputIsNamedBeforeAnythingRuns) {
+  const std::string before = ReadFile(Levels() / "MASTER/packs.txt");
+  struct Case {
+    const char* script;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"kX", "bad token 'kX': unknown key X"},
+      {"bNoSuch", "unknown button NoSuch"},
+      {"c16", "expected a colour button 0 to 15"},
+      {"set:EditorHelper.nope=1", "unknown field EditorHelper.nope"},
+      {"set:EditorControlPanel.width=wide", "bad value 'wide' for EditorControlPanel.width"},
+      {"set:EditorHelper.color=green", "bad value 'green'"},
+      {"run:EditorSceneHandler.GoToLevel", "GoToLevel takes 1 arguments"},
+      {"run:EditorHelper.Explode", "unknown operation EditorHelper.Explode"},
+      {"run:EditorSceneHandler.GoToLevel(x)", "bad argument 'x'"},
+      {"undo", "bad token 'undo'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    // A valid token first: it must not run either.
+    auto r = Run(std::string("run:EditorHelper.DeleteThisPack ") + c.script);
+    EXPECT_EQ(r.rc, 2);
+    EXPECT_THAT(r.err, HasSubstr(c.error));
+    EXPECT_TRUE(r.lines.empty());
+  }
+  EXPECT_EQ(ReadFile(Levels() / "MASTER/packs.txt"), before);
+
+  const std::string cmd = "'" + std::string(PP_TOOLS_BIN) + "' editor --project '" + (dir_ / "none").string() +
+                          "' --script kR 2>/dev/null";
+  const int status = std::system(cmd.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+}  // namespace
