@@ -35,7 +35,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pipepuzzle [--headless] [--frames N] [--window WxH] [--screenshot FILE.png] [--input FILE]\n"
-    "                  [--resources DIR] [--data-dir DIR] [--trace-scenes] [--level PACK LEVEL]\n";
+    "                  [--resources DIR] [--data-dir DIR] [--trace-scenes] [--level PACK LEVEL | --editor]\n";
 
 struct Options {
   bool headless = false;
@@ -47,6 +47,7 @@ struct Options {
   std::optional<std::filesystem::path> resources;
   bool traceScenes = false;
   int pack = -1, level = -1;  // -1: no developer start
+  bool editor = false;        // the level editor's developer start
 };
 
 std::optional<long> Count(std::string_view text) {
@@ -69,6 +70,8 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
       o.headless = true;
     } else if (a == "--trace-scenes") {
       o.traceScenes = true;
+    } else if (a == "--editor") {
+      o.editor = true;
     } else if (a == "--frames") {
       if (!value(1)) return std::nullopt;
       const auto n = Count(argv[++i]);
@@ -106,6 +109,7 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
       return error = "unknown option '" + a + "'", std::nullopt;
     }
   }
+  if (o.editor && o.pack >= 0) return error = "--editor and --level are two different starts", std::nullopt;
   return o;
 }
 
@@ -194,7 +198,7 @@ int main(int argc, char** argv) {
   engine::World world(options);
   if (fixedStep) world.clock().SetUtcNow(std::chrono::system_clock::now());
   game::RegisterLoadHooks(world);
-  const bool developerStart = opt->pack >= 0;
+  const bool developerStart = opt->pack >= 0 || opt->editor;
   if (!developerStart && !game::RegisterScenes(world, error)) return Fail(error);
   world.loadPhases().RunAll([&] {
     if (developerStart) game::StartPlatformOnly(world);
@@ -203,7 +207,7 @@ int main(int argc, char** argv) {
 
   if (developerStart) {
     game::UseShippedLevelData();
-    if (!game::HasLevel(opt->pack, opt->level))
+    if (!opt->editor && !game::HasLevel(opt->pack, opt->level))
       return Fail("no level " + std::to_string(opt->level) + " in pack " + std::to_string(opt->pack));
     if (!game::LoadPlayScreens(world, error)) return Fail(error);
   }
@@ -228,7 +232,10 @@ int main(int argc, char** argv) {
     if (window) window->PumpEvents(world);
     if (world.IsQuitRequested()) break;
     if (!entered && Ombrix::Platform::IsInitialized()) {
-      game::EnterPlayScene(opt->pack, opt->level);
+      if (opt->editor)
+        game::EnterEditor();
+      else
+        game::EnterPlayScene(opt->pack, opt->level);
       entered = true;
       replayStart = world.clock().unscaledTime();
     }

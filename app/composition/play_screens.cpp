@@ -1,6 +1,8 @@
 #include "app/composition/play_screens.h"
 
 #include "app/tools/scene_stage.h"
+#include "devtools/editor/editor_helper.h"
+#include "engine/core/application.h"
 #include "foundation/data/data_container.h"
 #include "metagame/packs/package_manager.h"
 #include "presentation/director/scene.h"
@@ -31,6 +33,11 @@ bool HasLevel(int pack, int level) {
 void EnterPlayScene(int pack, int level) {
   PackageManager::SetClearedLevelCount(true);
   Scene::ChangeTo("PlayScene", std::vector<std::any>{pack, level, std::string("LevelScene")});
+}
+
+void EnterEditor() {
+  engine::Application::Settings().isEditor = true;
+  EditorHelper::GoToEditor();
 }
 
 engine::Camera* PlaySceneCamera() { return tools::PlaySceneCamera(); }

@@ -20,6 +20,8 @@ void UseShippedLevelData();
 bool HasLevel(int pack, int level);
 // Enters the play scene with that pack and level as the level selection does.
 void EnterPlayScene(int pack, int level);
+// Turns the editor flag on and enters the level editor ("EditorScene").
+void EnterEditor();
 // The play scene's camera, none before LoadPlayScreens.
 engine::Camera* PlaySceneCamera();
 

@@ -411,7 +411,7 @@ void EditorSceneHandler::OnEnterScene(std::any) {
     for (int i = 0; i < 16; ++i) {
       auto* go = world().CreateGameObject("editorColorBtn", colorBtnParent);
       auto* sprite = go->AddComponent<engine::SpriteRenderer>();
-      sprite->spriteName = "button";
+      sprite->spriteName = "cover";
       sprite->size = {0.55f, 0.55f, 0};
       sprite->sortingOrder = 20;
       go->AddComponent<engine::BoxCollider>()->size = {0.55f, 0.55f, 1};
