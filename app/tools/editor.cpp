@@ -34,6 +34,7 @@
 #include "devtools/editor/editor_helper.h"
 #include "devtools/editor/editor_scene_handler.h"
 #include "devtools/editor/editor_ui.h"
+#include "devtools/editor/package_handler.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -296,6 +297,10 @@ const std::map<std::string, Operation>& Operations() {
 
     auto* save = +[]() { return InScene<PackSaveHelper>(); };
     m["PackSaveHelper.Save"] = Op(save, 0, 0, [](PackSaveHelper& s, const std::vector<int>&) { s.Save(); });
+    auto* packages = +[]() { return InScene<PackageHandler>(); };
+    m["PackageHandler.Refresh"] = Op(packages, 0, 0, [](PackageHandler& p, const std::vector<int>&) { p.Refresh(); });
+    m["PackageHandler.Apply"] = Op(packages, 0, 0, [](PackageHandler& p, const std::vector<int>&) { p.Apply(); });
+    m["PackageHandler.Json2Binary"] = Op(packages, 0, 0, [](PackageHandler&, const std::vector<int>&) { PackageHandler::Json2Binary(); });
     auto* garage = +[]() { return InScene<EditorWallGarage>(); };
     m["EditorWallGarage.Save"] = Op(garage, 0, 1, [](EditorWallGarage& g, const std::vector<int>& a) { g.Save(a.empty() ? -1 : a[0]); });
     m["EditorWallGarage.Load"] = Op(garage, 0, 1, [](EditorWallGarage& g, const std::vector<int>& a) { g.Load(a.empty() ? -1 : a[0]); });
@@ -304,12 +309,59 @@ const std::map<std::string, Operation>& Operations() {
   return ops;
 }
 
+// --- pack infos of PackageHandler: PackageHandler.<list>[<i>].<field> ---------------------
+
+// A field of one pack info, set on the info itself.
+struct InfoField {
+  std::function<bool(const std::string&)> check;
+  std::function<void(PackageInfo&, const std::string&)> set;
+};
+
+const std::map<std::string, InfoField>& InfoFields() {
+  static const std::map<std::string, InfoField> fields = {
+      {"order", {[](const std::string& v) { int n; return ParseInt(v, n); },
+                 [](PackageInfo& p, const std::string& v) { ParseInt(v, p.order); }}},
+      {"unlockLevelNumber", {[](const std::string& v) { int n; return ParseInt(v, n); },
+                             [](PackageInfo& p, const std::string& v) { ParseInt(v, p.unlockLevelNumber); }}},
+      {"name", {[](const std::string&) { return true; }, [](PackageInfo& p, const std::string& v) { p.name = v; }}},
+      {"packCategory",
+       {[](const std::string&) { return true; }, [](PackageInfo& p, const std::string& v) { p.packCategory = v; }}},
+      {"isLive", {[](const std::string& v) { return v == "true" || v == "false"; },
+                  [](PackageInfo& p, const std::string& v) { p.isLive = v == "true"; }}},
+      {"color", {[](const std::string& v) { PACK_COLOR c; return ParsePackColor(v, c); },
+                 [](PackageInfo& p, const std::string& v) { ParsePackColor(v, p.color); }}},
+  };
+  return fields;
+}
+
+// "PackageHandler.<list>[<i>].<field>": the list name into name, i and the field; false for
+// other names.
+bool ListEntry(std::string& name, int& index, std::string& field) {
+  for (const char* list : {"basicPacks", "bonusPacks", "premiumPacks"}) {
+    const std::string head = std::string("PackageHandler.") + list + "[";
+    if (name.rfind(head, 0) != 0) continue;
+    const auto close = name.find("].", head.size());
+    if (close == std::string::npos || !ParseInt(name.substr(head.size(), close - head.size()), index) || index < 0)
+      return false;
+    field = name.substr(close + 2);
+    name = list;
+    return true;
+  }
+  return false;
+}
+
+std::vector<PackageInfo>* InfoList(const std::string& list) {
+  auto* h = InScene<PackageHandler>();
+  if (!h) return nullptr;
+  return list == "basicPacks" ? &h->basicPacks : list == "bonusPacks" ? &h->bonusPacks : &h->premiumPacks;
+}
+
 // --- tokens --------------------------------------------------------------------------
 
 struct Token {
-  enum class Kind { Touch, Key, Button, Colour, Wait, Set, Pref, Run };
+  enum class Kind { Touch, Key, Button, Colour, Wait, Set, SetInfo, Pref, Run };
   Kind kind = Kind::Touch;
-  std::string text, name, value;
+  std::string text, name, value, field;
   TouchToken touch;
   K key = K::None;
   int index = 0;
@@ -331,6 +383,13 @@ std::optional<Token> ParseToken(const std::string& text, std::string& why) {
   if (text.rfind("set:", 0) == 0) {
     t.kind = Token::Kind::Set;
     if (!split(text.substr(4), '=', t.name, t.value)) return why = "expected set:<Object>.<field>=<value>", std::nullopt;
+    if (const std::string full = t.name; ListEntry(t.name, t.index, t.field)) {
+      const auto f = InfoFields().find(t.field);
+      if (f == InfoFields().end()) return why = "unknown field " + full, std::nullopt;
+      if (!f->second.check(t.value)) return why = "bad value '" + t.value + "' for " + full, std::nullopt;
+      t.kind = Token::Kind::SetInfo;
+      return t;
+    }
     const auto f = Fields().find(t.name);
     if (f == Fields().end()) return why = "unknown field " + t.name, std::nullopt;
     if (!f->second.check(t.value)) return why = "bad value '" + t.value + "' for " + t.name, std::nullopt;
@@ -502,6 +561,15 @@ bool Play(engine::World& world, const Token& t, std::optional<TouchPlayer>& fing
     case Token::Kind::Set:
       if (!Fields().at(t.name).set(t.value)) return problem = t.name + ": the object is not in the scene", false;
       break;
+    case Token::Kind::SetInfo: {
+      auto* list = InfoList(t.name);
+      if (!list) return problem = "PackageHandler is not in the scene", false;
+      if (t.index > static_cast<int>(list->size()))
+        return problem = t.name + " has " + std::to_string(list->size()) + " entries", false;
+      if (t.index == static_cast<int>(list->size())) list->emplace_back();  // one past the end appends
+      InfoFields().at(t.field).set((*list)[static_cast<std::size_t>(t.index)], t.value);
+      break;
+    }
     case Token::Kind::Pref: {
       int n = 0;
       if (ParseInt(t.value, n))

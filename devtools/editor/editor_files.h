@@ -42,6 +42,11 @@ class EditorFiles {
   static bool Rename(const std::string& from, const std::string& to);
   // Entries matching "*.txt" directly in the folder; 0 when it does not exist.
   static int CountTxt(const std::string& folder);
+  // `relative` inside the data set's folder: "<postfix>/relative", or `relative` itself for an
+  // absent postfix.
+  static std::string InSet(const std::string& postfix, const std::string& relative) {
+    return postfix.empty() ? relative : postfix + "/" + relative;
+  }
   // Text for log lines: the path relative to the project.
   static std::string Shown(const std::string& relative);
 

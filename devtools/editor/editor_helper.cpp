@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
 #include "foundation/data/data_container.h"
+#include "metagame/director/director.h"
 #include "presentation/director/scene.h"
 #include "puzzle/data/data_builder.h"
 
@@ -181,10 +182,12 @@ void EditorHelper::KeyFromOrigin() {
   engine::Log::Error(EditorFiles::Shown(postfix + "/packs.txt"));
   auto packs = EditorSceneHandler::ReadPacks();
   if (!packs) return;
-  // The reserved pack keys are the packs file's own keys in order until the start-up director
-  // gives its list.
-  for (std::size_t i = 0; i < packs->size(); ++i) {
-    const std::string key = Text((*packs)[i], "key");
+  for (std::size_t i = 0; i < Director::LEVEL_KEYS.size(); ++i) {
+    const std::string key(Director::LEVEL_KEYS[i]);
+    if (i >= packs->size()) {
+      engine::Log::Error("not include " + key + "at packs.txt");
+      return;
+    }
     const std::string packName = Text((*packs)[i], "name");
     engine::Log::Error(packName);
     std::string file = packName + "_package";
@@ -293,7 +296,7 @@ bool PackSaveHelper::Save() {
   if (dataSet.empty() && !EditorSceneHandler::FollowPackPositions(before, after)) return false;
   if (!EditorSceneHandler::WritePacks(*packs, dataSet)) return false;
   const auto postfix = EditorFiles::Postfix().value_or("");
-  engine::Log::Info("packs.txt saved in " + EditorFiles::Shown(postfix + "/" + (dataSet.empty() ? "" : dataSet + "/")));
+  engine::Log::Info("packs.txt saved in " + EditorFiles::Shown(EditorFiles::InSet(postfix, dataSet.empty() ? "" : dataSet + "/")));
   if (auto* scene = EditorSceneHandler::Instance()) scene->SavePack();
   return true;
 }

@@ -8,6 +8,7 @@
 #include "devtools/editor/editor_files.h"
 #include "devtools/editor/editor_helper.h"
 #include "devtools/editor/editor_ui.h"
+#include "devtools/editor/package_handler.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_description.h"
@@ -177,7 +178,7 @@ std::string EditorSceneHandler::ShowBytes(const std::vector<Data::Bytes>& flows)
 namespace {
 
 std::string PacksFile(const std::string& postfix, const std::string& dataSet) {
-  return postfix + "/" + (dataSet.empty() ? "" : dataSet + "/") + "packs.txt";
+  return EditorFiles::InSet(postfix, (dataSet.empty() ? "" : dataSet + "/") + "packs.txt");
 }
 
 std::string Three(int n) {
@@ -211,7 +212,7 @@ bool EditorSceneHandler::WritePacks(const std::vector<Json>& packs, const std::s
 }
 
 std::string EditorSceneHandler::PackFolder(int position, const std::string& name) {
-  return EditorFiles::Postfix().value_or("") + "/000_NORMAL/" + Three(position) + "_" + name;
+  return EditorFiles::InSet(EditorFiles::Postfix().value_or(""), "000_NORMAL/" + Three(position) + "_" + name);
 }
 
 bool EditorSceneHandler::FollowPackPositions(const std::vector<std::string>& before, const std::vector<std::string>& after) {
@@ -271,7 +272,7 @@ bool EditorSceneHandler::LoadPackFromFile(int p) {
   packOpenedWhole = false;
   const int n = GetPackCount();
   if (n == 0) {
-    engine::Log::Error("No pack to open in " + EditorFiles::Shown(EditorFiles::Postfix().value_or("") + "/packs.txt"));
+    engine::Log::Error("No pack to open in " + EditorFiles::Shown(PacksFile(EditorFiles::Postfix().value_or(""), "")));
     return false;
   }
   if (p < 0) p = n - 1;
@@ -362,7 +363,7 @@ bool EditorSceneHandler::MergePack(int p) {
     if (!level) return false;
     all.push_back(EditorFiles::LevelToJson(*level));
   }
-  return EditorFiles::Write(*postfix + "/" + GetPackName(p) + "_package.txt", all);
+  return EditorFiles::Write(EditorFiles::InSet(*postfix, GetPackName(p) + "_package.txt"), all);
 }
 
 bool EditorSceneHandler::DeletePack() {
@@ -377,7 +378,7 @@ bool EditorSceneHandler::DeletePack() {
   }
   std::vector<std::string> before;
   for (auto& e : *packs) before.push_back(EntryName(e));
-  const std::string folder = PackFolder(packIdx, name), package = *postfix + "/" + name + "_package.txt";
+  const std::string folder = PackFolder(packIdx, name), package = EditorFiles::InSet(*postfix, name + "_package.txt");
   // Present, not Exists: a link that leads outside is refused by the removal, not skipped.
   if (EditorFiles::Present(folder) && !EditorFiles::RemoveAll(folder)) return false;
   if (EditorFiles::Present(package) && !EditorFiles::Remove(package)) return false;
@@ -566,4 +567,5 @@ void EditorSceneHandler::RegisterComponentTypes() {
   ComponentTypes::Register<EditorHelper>("EditorHelper");
   ComponentTypes::Register<PackSaveHelper>("PackSaveHelper");
   ComponentTypes::Register<EditorWallGarage>("EditorWallGarage");
+  ComponentTypes::Register<PackageHandler>("PackageHandler");
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "puzzle/data/level_data.pb.h"
+#include "devtools/editor/package_handler.h"
 #include "tests/devtools/editor_fixture.h"
 
 namespace editortest {
@@ -214,9 +215,12 @@ TEST_F(EditorFilesTest, KeyFromOriginRekeysPackagesAndReadsTimePackagesByTheirNa
   Start();
   EditorHelper::Instance()->KeyFromOrigin();
   const Json time = ReadJson("MASTER/daily_package_time.txt");
-  EXPECT_EQ(time[0]["key"], "packs.packs.2.0");
+  // Keyed by the reserved pack keys in order, up to the first position the packs file lacks.
+  EXPECT_EQ(time[0]["key"], "art.0");
   EXPECT_EQ(time[0]["num"], 0);
-  EXPECT_EQ(ReadJson("MASTER/alpha_package.txt")[1]["key"], "packs.packs.0.1");
+  EXPECT_EQ(ReadJson("MASTER/alpha_package.txt")[1]["key"], "tutorial.1");
+  EXPECT_EQ(ReadJson("MASTER/beta_package.txt")[0]["key"], "regular.0");
+  EXPECT_TRUE(Logged(engine::LogType::Error, "not include regular2at packs.txt"));
 }
 
 TEST_F(EditorFilesTest, WallSetsLiveInTheWallFileWithNoSeparator) {
@@ -235,6 +239,43 @@ TEST_F(EditorFilesTest, WallSetsLiveInTheWallFileWithNoSeparator) {
   EXPECT_EQ(Level().width, 3);
   EXPECT_EQ(Level().blocks, (std::vector<std::int32_t>{4}));
   EXPECT_FALSE(garage->Load(5));
+}
+
+TEST_F(EditorFilesTest, PackageHandlerRebuildsThePackListFromItsInfos) {
+  Start();
+  ASSERT_TRUE(EditorHelper::Json2Binary());
+  auto* handler = Ed().gameObject()->GetComponentInChildren<PackageHandler>(true);
+  handler->Refresh();
+  ASSERT_EQ(handler->basicPacks.size(), 2u);  // no category is basic
+  EXPECT_EQ(handler->basicPacks[1].name, "beta");
+  EXPECT_EQ(handler->basicPacks[1].order, 1);
+
+  // Two infos of order 1 and none of order 0: a warning, nothing written.
+  handler->basicPacks[0].order = 1;
+  log_.clear();
+  EXPECT_FALSE(handler->Apply());
+  EXPECT_TRUE(Logged(engine::LogType::Warning, "The orders are overlapped!"));
+  EXPECT_FALSE(fs::exists(Data() / "packs.txt"));
+  // Distinct orders that skip a position lose no pack either.
+  handler->basicPacks[0].order = 2;
+  EXPECT_FALSE(handler->Apply());
+  EXPECT_FALSE(fs::exists(Data() / "packs.txt"));
+
+  // Swapped: beta first, now live and red.
+  handler->basicPacks[0].order = 1;
+  handler->basicPacks[1].order = 0;
+  handler->basicPacks[1].isLive = true;
+  handler->basicPacks[1].color = PACK_COLOR::red;
+  ASSERT_TRUE(handler->Apply());
+  const Json list = ReadJson("packs.txt");
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]["name"], "beta");
+  EXPECT_EQ(list[0]["key"], "packs.packs.0");
+  EXPECT_EQ(list[0]["onLive"], true);
+  EXPECT_EQ(list[0]["color"], "red");
+  EXPECT_EQ(list[0]["levels"][0]["key"], "beta.0");
+  EXPECT_EQ(ReadJson("alpha_package.txt").size(), 2u);
+  EXPECT_TRUE(Logged(engine::LogType::Log, "packs.txt saved"));
 }
 
 }  // namespace

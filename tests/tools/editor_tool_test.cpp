@@ -115,6 +115,13 @@ TEST_F(EditorToolTest, FieldsPreferencesAndOperations) {
   EXPECT_EQ(r.lines[6]["log"], Json::parse(R"([["Log", "0\n0 2 "]])"));
 }
 
+TEST_F(EditorToolTest, PackInfosAreSetByListAndPosition) {
+  auto r = Run("run:PackageHandler.Refresh set:PackageHandler.basicPacks[0].order=1 run:PackageHandler.Apply");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.lines[2]["log"], Json::parse(R"([["Warning", "The orders are overlapped!"]])"));
+  EXPECT_FALSE(fs::exists(Levels() / "packs.txt"));
+}
+
 TEST_F(EditorToolTest, BadInputIsNamedBeforeAnythingRuns) {
   const std::string before = ReadFile(Levels() / "MASTER/packs.txt");
   struct Case {
@@ -132,6 +139,8 @@ TEST_F(EditorToolTest, BadInputIsNamedBeforeAnythingRuns) {
       {"run:EditorHelper.Explode", "unknown operation EditorHelper.Explode"},
       {"run:EditorSceneHandler.GoToLevel(x)", "bad argument 'x'"},
       {"undo", "bad token 'undo'"},
+      {"set:PackageHandler.bonusPacks[0].colour=red", "unknown field PackageHandler.bonusPacks[0].colour"},
+      {"set:PackageHandler.basicPacks[0].order=first", "bad value 'first' for PackageHandler.basicPacks[0].order"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
