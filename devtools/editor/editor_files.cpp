@@ -5,6 +5,7 @@
 
 #include "devtools/editor/data_path.h"
 #include "devtools/editor/level_sources.h"
+#include "devtools/generator/level_json.h"
 #include "engine/core/json_read.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -45,17 +46,6 @@ namespace {
 
 using Json = EditorFiles::Json;
 
-Json Rows(const std::vector<Data::Bytes>& rows) {
-  if (rows.empty()) return nullptr;
-  Json a = Json::array();
-  for (const auto& r : rows) {
-    Json row = Json::array();
-    for (auto c : r) row.push_back(static_cast<int>(c));
-    a.push_back(std::move(row));
-  }
-  return a;
-}
-
 bool ReadRows(const Json& j, const char* key, std::vector<Data::Bytes>& out, std::string& why) {
   if (!j.contains(key) || j[key].is_null()) return true;
   if (!j[key].is_array()) return why = std::string(key) + ": expected an array", false;
@@ -74,21 +64,7 @@ bool ReadRows(const Json& j, const char* key, std::vector<Data::Bytes>& out, std
 
 }  // namespace
 
-Json EditorFiles::LevelToJson(const Data::Level& l) {
-  Json j = Json::object();
-  j["key"] = l.key ? Json(*l.key) : Json(nullptr);
-  j["author"] = l.author ? Json(*l.author) : Json(nullptr);
-  j["num"] = l.num;
-  j["width"] = l.width;
-  j["height"] = l.height;
-  j["flows"] = Rows(l.flows);
-  j["walls"] = Rows(l.walls);
-  j["blocks"] = l.blocks.empty() ? Json(nullptr) : Json(l.blocks);
-  j["isArtLevel"] = l.isArtLevel;
-  j["artWalls"] = Rows(l.artWalls);
-  j["artColors"] = Rows(l.artColors);
-  return j;
-}
+Json EditorFiles::LevelToJson(const Data::Level& l) { return LevelJson::Write(l); }
 
 std::shared_ptr<Data::Level> EditorFiles::LevelFromJson(const Json& j, std::string& why) {
   if (!j.is_object()) return why = "expected a level object", nullptr;
@@ -167,32 +143,34 @@ bool EditorFiles::Present(const std::string& relative) {
   return fs::exists(fs::symlink_status(DataFolder() / relative, ec));
 }
 
-bool EditorFiles::MakeFolder(const std::string& relative) {
-  const auto path = Resolve(relative);
+namespace {
+
+// Resolves `relative` (a link inside the data folder that leads outside is refused, not
+// followed), runs the file operation on it and logs its failure as "<file>: cannot be <what>".
+template <class Op>
+bool OnResolved(const std::optional<fs::path>& path, const std::string& shown, const char* what, Op op) {
   if (!path) return false;
   std::error_code ec;
-  fs::create_directories(*path, ec);
-  if (ec) engine::Log::Error(Shown(relative) + ": cannot be made: " + ec.message());
+  op(*path, ec);
+  if (ec) engine::Log::Error(shown + ": cannot be " + what + ": " + ec.message());
   return !ec;
+}
+
+}  // namespace
+
+bool EditorFiles::MakeFolder(const std::string& relative) {
+  return OnResolved(Resolve(relative), Shown(relative), "made",
+                    [](const fs::path& p, std::error_code& ec) { fs::create_directories(p, ec); });
 }
 
 bool EditorFiles::Remove(const std::string& relative) {
-  const auto path = Resolve(relative);
-  if (!path) return false;
-  std::error_code ec;
-  fs::remove(*path, ec);
-  if (ec) engine::Log::Error(Shown(relative) + ": cannot be deleted: " + ec.message());
-  return !ec;
+  return OnResolved(Resolve(relative), Shown(relative), "deleted",
+                    [](const fs::path& p, std::error_code& ec) { fs::remove(p, ec); });
 }
 
 bool EditorFiles::RemoveAll(const std::string& relative) {
-  // Resolved first: a link inside the data folder that leads outside is refused, not followed.
-  const auto path = Resolve(relative);
-  if (!path) return false;
-  std::error_code ec;
-  fs::remove_all(*path, ec);
-  if (ec) engine::Log::Error(Shown(relative) + ": cannot be deleted: " + ec.message());
-  return !ec;
+  return OnResolved(Resolve(relative), Shown(relative), "deleted",
+                    [](const fs::path& p, std::error_code& ec) { fs::remove_all(p, ec); });
 }
 
 bool EditorFiles::Rename(const std::string& from, const std::string& to) {

@@ -4,12 +4,10 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "devtools/editor/data_path.h"
 #include "devtools/editor/editor_files.h"
+#include "devtools/validators/level_validator.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
-#include "engine/core/world.h"
-#include "engine/prefs/prefs_store.h"
 #include "foundation/data/data_container.h"
 #include "puzzle/data/data_builder.h"
 
@@ -113,24 +111,10 @@ bool PackageHandler::Apply() {
   for (const auto& p : packages) list.push_back(PackJson(*p));
   if (!EditorFiles::Write("packs.txt", list)) return false;
 
-  // Each pack's package file with its level keys renewed: pack name + "." + num.
-  const std::string dataSet = engine::World::Current().prefs().GetString("DataSet", "");
-  if (!dataSet.empty() && !DataPath::IsPlainName(dataSet)) {
-    engine::Log::Error("The data set \"" + dataSet + "\" " + DataPath::NameProblem(dataSet) + ": no package written");
-    return false;
-  }
-  for (const auto& p : root->packs) {
-    const std::string name = p->name.value_or("");
-    if (!DataPath::IsPlainName(name)) continue;
-    Json levels = Json::array();
-    for (const auto& l : p->levels) {
-      l->key = name + "." + std::to_string(l->num);
-      levels.push_back(EditorFiles::LevelToJson(*l));
-    }
-    const std::string file = (dataSet.empty() ? "" : dataSet + "/") + name + "_package.txt";
-    if (!EditorFiles::Write(file, levels)) return false;
-    engine::Log::Warning("File saved in " + EditorFiles::Shown(file));
-  }
+  // Each pack's package file with its level keys renewed, written by the validator into the
+  // editor's data folder.
+  ValidatorFiles::DataFolder() = EditorFiles::DataFolder();
+  for (const auto& p : root->packs) LevelValidator::ValidateKey(*p);
   Json2Binary();
   engine::Log::Info("packs.txt saved");
   return true;
