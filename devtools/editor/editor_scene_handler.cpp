@@ -23,11 +23,11 @@ using Json = nlohmann::ordered_json;
 void EditorSceneHandler::Awake() { Instance() = this; }
 
 void EditorSceneHandler::OnDestroy() {
-  if (Instance() == this) Instance() = nullptr;
-  if (EditorBoardDrawer::boardParent() && EditorBoardDrawer::boardParent()->GetComponentInParent<EditorSceneHandler>() == this) {
-    EditorBoardDrawer::tileList().clear();
-    EditorBoardDrawer::boardParent() = nullptr;
-  }
+  if (Instance() != this) return;
+  Instance() = nullptr;
+  // The board lies inside this scene: it goes with it.
+  EditorBoardDrawer::tileList().clear();
+  EditorBoardDrawer::boardParent() = nullptr;
 }
 
 std::shared_ptr<Data::Level> EditorSceneHandler::CurrentLevel() const {
