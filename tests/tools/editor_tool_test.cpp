@@ -29,8 +29,33 @@ class EditorToolTest : public ::testing::Test {
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "project/assets");
-    for (const char* d : {"levels", "Resources"})
-      fs::copy(fs::path(PP_SOURCE_DIR) / "assets" / d, dir_ / "project/assets" / d, fs::copy_options::recursive);
+    fs::copy(fs::path(PP_SOURCE_DIR) / "assets/Resources", dir_ / "project/assets/Resources", fs::copy_options::recursive);
+    // Pack "classic": two 5x5 levels of bars (colour k along row k), three and two of them; pack
+    // "walls": one.
+    Json packs = Json::array();
+    const std::pair<const char*, std::vector<int>> spec[] = {{"classic", {3, 2}}, {"walls", {4}}};
+    for (int p = 0; p < 2; ++p) {
+      const std::string name = spec[p].first;
+      packs.push_back({{"key", "packs.packs." + std::to_string(p)}, {"num", p}, {"name", name}, {"levels", name + "_package"}});
+      Json levels = Json::array();
+      for (std::size_t k = 0; k < spec[p].second.size(); ++k) {
+        Json flows = Json::array();
+        for (int b = 0; b < spec[p].second[k]; ++b) flows.push_back({b * 5, b * 5 + 4});
+        levels.push_back({{"key", name + "." + std::to_string(k)}, {"num", k}, {"width", 5}, {"height", 5}, {"flows", flows}});
+        Write("MASTER/000_NORMAL/00" + std::to_string(p) + "_" + name + "/" + std::to_string(k + 1) + ".txt",
+              Json::array({levels.back()}).dump());
+      }
+      Write("MASTER/" + name + "_package.txt", levels.dump());
+    }
+    Write("MASTER/packs.txt", packs.dump());
+    Write("MASTERwalls.txt", "[]");
+    const std::string build = "'" + std::string(PP_TOOLS_BIN) + "' levels build '" + Levels().string() + "' '" +
+                              (dir_ / "project/assets/Resources/Data.Root.MASTER.bin").string() + "' >/dev/null";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+  }
+  void Write(const std::string& relative, const std::string& text) {
+    fs::create_directories((Levels() / relative).parent_path());
+    std::ofstream(Levels() / relative, std::ios::binary) << text;
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -64,7 +89,7 @@ TEST_F(EditorToolTest, ALineAfterEachTokenShowsTheEditor) {
   EXPECT_EQ(first["scene"], "EditorScene");
   EXPECT_EQ(first["pack"], "classic");
   EXPECT_EQ(first["levelIdx"], 1);
-  EXPECT_EQ(first["levels"], 12);
+  EXPECT_EQ(first["levels"], 2);
   EXPECT_EQ(first["panel"]["level"], "level-2");
   EXPECT_EQ(first["panel"]["size"], "Size: 5x5");
   EXPECT_EQ(first["panel"]["lineInfoShown"], true);
@@ -112,7 +137,7 @@ TEST_F(EditorToolTest, FieldsPreferencesAndOperations) {
   EXPECT_EQ(r.lines[3]["pack"], "fresh");
   EXPECT_TRUE(fs::exists(Levels() / "MASTER/000_NORMAL/002_fresh/1.txt"));
   EXPECT_EQ(r.lines[5]["level"]["key"], "classic.0");
-  EXPECT_EQ(r.lines[6]["log"], Json::parse(R"([["Log", "0\n0 2 "]])"));
+  EXPECT_EQ(r.lines[6]["log"], Json::parse(R"([["Log", "0\n0 4 "]])"));
 }
 
 TEST_F(EditorToolTest, PackInfosAreSetByListAndPosition) {
