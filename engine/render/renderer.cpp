@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -16,6 +17,8 @@
 #include "engine/render/art.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
+#include "engine/render/screen.h"
+#include "engine/render/screen_fit.h"
 #include "engine/render/text.h"
 #include "engine/render/ui_canvas_draw.h"
 
@@ -36,6 +39,11 @@ struct RenderCache {
     std::map<std::string, SDL_Texture*> art;
     std::map<std::pair<std::string, Pose>, SDL_Texture*> posed;
     std::map<const Texture2D*, std::tuple<std::weak_ptr<Texture2D>, int, SDL_Texture*>> pixels;
+    // The frame's bottom items that stood still, composited once over the background: what the
+    // layer holds (its items' keys) and the keys of the whole previous frame.
+    SDL_Texture* layer = nullptr;
+    int layerW = 0, layerH = 0;
+    std::vector<uint64_t> layerKeys, lastKeys;
   };
   std::map<SDL_Renderer*, Target> targets;
   std::set<std::string> unknown;
@@ -45,6 +53,7 @@ struct RenderCache {
     for (auto& [name, tex] : t.art) SDL_DestroyTexture(tex);
     for (auto& [key, tex] : t.posed) SDL_DestroyTexture(tex);
     for (auto& [key, entry] : t.pixels) SDL_DestroyTexture(std::get<2>(entry));
+    if (t.layer) SDL_DestroyTexture(t.layer);
   }
   // Textures left at the world's end are their renderer's: destroying a renderer frees its
   // textures, and one that is gone must not be touched (ReleaseTextures frees them earlier).
@@ -119,13 +128,16 @@ SDL_Color ToSdl(Color c) {
   return {b.r, b.g, b.b, b.a};
 }
 
-// World points to target pixels through one camera (engine y up, SDL y down).
+// World points to target pixels: the camera's own conversion to the logical screen, then the
+// screen's fit on the target (the rule the window's pointer goes back through).
 struct View {
   const Camera* camera;
-  float x0, y0, w, h, targetH;
+  ScreenFit fit;
+  SDL_Rect clip;  // the camera's viewport on the target
   SDL_FPoint Pixel(Vector3 world) const {
-    const Vector3 v = camera->WorldToViewportPoint(world);
-    return {x0 + v.x * w, targetH - (y0 + v.y * h)};
+    const Vector3 s = camera->WorldToScreenPoint(world);
+    const Vector2 p = fit.ToTarget({s.x, s.y});
+    return {p.x, p.y};
   }
 };
 
@@ -280,22 +292,156 @@ Bounds MeshBounds(const MeshRenderer& m) {
   return b;
 }
 
+// What an item's drawing depends on, hashed: equal keys draw the same pixels.
+class Hasher {
+ public:
+  void Bytes(const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Add(const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    Bytes(&v, sizeof v);
+  }
+  void Add(const std::string& s) {
+    Add(s.size());
+    Bytes(s.data(), s.size());
+  }
+  template <class T>
+  void Add(const std::vector<T>& v) {
+    Add(v.size());
+    if (!v.empty()) Bytes(v.data(), v.size() * sizeof(T));
+  }
+  void Add(const std::shared_ptr<Texture2D>& t) {
+    Add(t.get());
+    if (t) {
+      Add(t->applyCount());
+      Add(t->width());
+      Add(t->height());
+    }
+  }
+  uint64_t value() const { return h_; }
+
+ private:
+  uint64_t h_ = 1469598103934665603ull;
+};
+
+uint64_t Key(const Item& it) {
+  Hasher h;
+  const View& view = *it.view;
+  h.Add(view.clip);
+  const Transform& t = it.what->transform();
+  // The transform as drawn: the origin and the two unit axes on the target, with the turn and
+  // the signs of the scale that the posed copies read.
+  h.Add(view.Pixel(t.position()));
+  h.Add(view.Pixel(t.TransformPoint({1, 0, 0})));
+  h.Add(view.Pixel(t.TransformPoint({0, 1, 0})));
+  h.Add(view.Pixel(t.position() + Vector3{1, 0, 0}));
+  h.Add(view.Pixel(t.position() + Vector3{0, 1, 0}));
+  h.Add(t.rotationZ());
+  h.Add(t.lossyScale());
+  if (auto* s = dynamic_cast<const SpriteRenderer*>(it.what)) {
+    h.Add('s');
+    h.Add(s->spriteName);
+    h.Add(s->texture);
+    h.Add(s->color);
+    h.Add(s->drawMode);
+    h.Add(s->sliceBorder);
+    h.Add(s->size);
+  } else if (auto* m = dynamic_cast<const MeshRenderer*>(it.what)) {
+    h.Add('m');
+    h.Add(m->texture);
+    h.Add(m->mesh->vertices);
+    h.Add(m->mesh->uv);
+    h.Add(m->mesh->colors);
+    h.Add(m->mesh->triangles);
+  } else if (auto* x = dynamic_cast<const TextMesh*>(it.what)) {
+    h.Add('t');
+    h.Add(x->text);
+    h.Add(x->color);
+    h.Add(x->fontSize);
+    h.Add(x->characterSize);
+    h.Add(x->anchor);
+  }
+  return h.value();
+}
+
+void DrawItems(SDL_Renderer* target, RenderCache& cache, const std::vector<Item>& items, size_t from, size_t to) {
+  const View* clipped = nullptr;
+  for (size_t i = from; i < to; ++i) {
+    const Item& it = items[i];
+    if (it.view != clipped) {
+      clipped = it.view;
+      SDL_RenderSetClipRect(target, &it.view->clip);
+    }
+    if (auto* s = dynamic_cast<SpriteRenderer*>(it.what)) DrawSprite(target, cache, *it.view, *s);
+    else if (auto* m = dynamic_cast<MeshRenderer*>(it.what)) DrawMesh(target, cache, *it.view, *m);
+    else if (auto* t = dynamic_cast<TextMesh*>(it.what)) DrawText(target, cache, *it.view, *t);
+  }
+}
+
+size_t CommonPrefix(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b) {
+  return static_cast<size_t>(std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())), b.begin()).first - a.begin());
+}
+
+// Most frames repeat most of the last one (the board's floors, frames and walls; all of it while
+// nobody touches it). The items at the bottom of the draw order that are as they were last frame
+// are composited once, over the background, into the layer; a frame copies the layer and draws
+// only the items above it. The layer grows while items stand still and starts again under the
+// first one that changed. Returns how many items the layer holds (0: draw them all).
+size_t DrawLayer(SDL_Renderer* target, RenderCache& cache, RenderCache::Target& slot, const std::vector<Item>& items,
+                 const std::vector<uint64_t>& keys, int width, int height) {
+  if (slot.layer && (slot.layerW != width || slot.layerH != height)) {
+    SDL_DestroyTexture(slot.layer);
+    slot.layer = nullptr;
+    slot.layerKeys.clear();
+  }
+  const size_t still = CommonPrefix(keys, slot.lastKeys);
+  const bool holds = CommonPrefix(keys, slot.layerKeys) == slot.layerKeys.size();
+  if (!holds) slot.layerKeys.clear();
+  if (still <= slot.layerKeys.size()) return slot.layerKeys.size();
+  if (!slot.layer) {
+    slot.layer = SDL_CreateTexture(target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!slot.layer) return 0;  // no target textures here: everything is drawn each frame
+    SDL_SetTextureBlendMode(slot.layer, SDL_BLENDMODE_NONE);
+    slot.layerW = width;
+    slot.layerH = height;
+  }
+  SDL_Texture* shown = SDL_GetRenderTarget(target);
+  if (SDL_SetRenderTarget(target, slot.layer) != 0) return 0;
+  SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+  if (slot.layerKeys.empty()) {
+    SDL_RenderSetClipRect(target, nullptr);
+    SDL_SetRenderDrawColor(target, kBackground.r, kBackground.g, kBackground.b, 255);
+    SDL_RenderClear(target);
+  }
+  DrawItems(target, cache, items, slot.layerKeys.size(), still);
+  SDL_RenderSetClipRect(target, nullptr);
+  SDL_SetRenderTarget(target, shown);
+  slot.layerKeys.assign(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(still));
+  return still;
+}
+
 }  // namespace
 
 void DrawFrame(World& world, SDL_Renderer* target, int width, int height) {
   World::Scope scope(world);
   auto& cache = world.Service<RenderCache>();
   SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
-  SDL_RenderSetClipRect(target, nullptr);
-  SDL_SetRenderDrawColor(target, kBackground.r, kBackground.g, kBackground.b, 255);
-  SDL_RenderClear(target);
 
+  const ScreenFit fit = ScreenFit::Of(static_cast<float>(width), static_cast<float>(height));
   std::vector<Camera*> cameras = Camera::allCameras();
   std::vector<View> views;
   views.reserve(cameras.size());
-  for (Camera* cam : cameras)
-    views.push_back({cam, cam->rect.x * width, cam->rect.y * height, cam->rect.width * width, cam->rect.height * height,
-                     static_cast<float>(height)});
+  for (Camera* cam : cameras) {
+    const float sx = Screen::width() * cam->rect.x, sy = Screen::height() * cam->rect.y;
+    const Vector2 topLeft = fit.ToTarget({sx, sy + cam->pixelHeight()});
+    views.push_back({cam, fit,
+                     {static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
+                      static_cast<int>(std::lround(cam->pixelWidth() * fit.scale)),
+                      static_cast<int>(std::lround(cam->pixelHeight() * fit.scale))}});
+  }
 
   std::vector<Item> items;
   const std::vector<Component*> all = world.FindObjectsOfType<Component>();
@@ -327,18 +473,20 @@ void DrawFrame(World& world, SDL_Renderer* target, int width, int height) {
   }
   std::stable_sort(items.begin(), items.end(), DrawsBefore);
 
-  const View* clipped = nullptr;
-  for (const Item& it : items) {
-    if (it.view != clipped) {
-      clipped = it.view;
-      const SDL_Rect clip{static_cast<int>(it.view->x0), static_cast<int>(height - it.view->y0 - it.view->h),
-                          static_cast<int>(it.view->w + 0.5f), static_cast<int>(it.view->h + 0.5f)};
-      SDL_RenderSetClipRect(target, &clip);
-    }
-    if (auto* s = dynamic_cast<SpriteRenderer*>(it.what)) DrawSprite(target, cache, *it.view, *s);
-    else if (auto* m = dynamic_cast<MeshRenderer*>(it.what)) DrawMesh(target, cache, *it.view, *m);
-    else if (auto* t = dynamic_cast<TextMesh*>(it.what)) DrawText(target, cache, *it.view, *t);
+  std::vector<uint64_t> keys(items.size());
+  for (size_t i = 0; i < items.size(); ++i) keys[i] = Key(items[i]);
+  auto& slot = cache.targets[target];
+  const size_t cached = DrawLayer(target, cache, slot, items, keys, width, height);
+  slot.lastKeys = std::move(keys);
+
+  SDL_RenderSetClipRect(target, nullptr);
+  if (cached > 0) {
+    SDL_RenderCopy(target, slot.layer, nullptr, nullptr);
+  } else {
+    SDL_SetRenderDrawColor(target, kBackground.r, kBackground.g, kBackground.b, 255);
+    SDL_RenderClear(target);
   }
+  DrawItems(target, cache, items, cached, items.size());
   DrawCanvases(world, target, width, height, cache.text, [&](const std::string& n) { return cache.ArtTexture(target, n); });
   SDL_RenderSetClipRect(target, nullptr);
   cache.text.EndFrame(target);

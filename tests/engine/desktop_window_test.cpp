@@ -71,7 +71,8 @@ TEST_F(DesktopWindow, TheLeftButtonIsTouchZeroInEngineScreenCoordinates) {
   Frame();
   ASSERT_EQ(Input::touchCount(), 1);
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
-  EXPECT_EQ(Input::GetTouch(0).position, (engine::Vector2{540, 1919}));
+  // The pixel's centre, half a pixel of the window = one logical pixel right of its left edge.
+  EXPECT_EQ(Input::GetTouch(0).position, (engine::Vector2{541, 1919}));
   EXPECT_TRUE(Input::GetMouseButtonDown(0));
 
   // The window made wide: the logical screen stands in the middle, half size.

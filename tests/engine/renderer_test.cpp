@@ -1,5 +1,6 @@
 // The SDL renderer on a software renderer over a surface: draw order, cameras, meshes, pixel
-// textures, sliced sprites, placeholders, culling and the PNG writer.
+// textures, sliced sprites, placeholders, culling, the PNG writer, the kept layer of unchanged items
+// and the letterboxed fit of the screen on a target of another shape.
 #include "engine/render/renderer.h"
 
 #include <SDL.h>
@@ -7,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "engine/render/art.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
+#include "engine/render/screen_fit.h"
 
 namespace {
 
@@ -316,6 +320,91 @@ TEST_F(RendererTest, TextsSitOnTheirAnchorsAndFallBackForCjk) {
   text->text = "\xEF\xBF\xBF";  // U+FFFF, in no font: the missing-glyph box
   Draw();
   EXPECT_GT(cjk, ink(-1, 1, -0.6f, 0.6f) * 3 / 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Frames drawn over the kept layer of unchanged items are the frames a fresh target draws, after
+// each kind of change: below, inside and above the layer, items gone and new, a moved camera.
+TEST_F(RendererTest, FramesOverTheKeptLayerMatchFreshDrawings) {
+  auto* cam = AddCamera(0);
+  std::vector<engine::SpriteRenderer*> squares;
+  for (int i = 0; i < 6; ++i) squares.push_back(Square(i % 2 ? kRed : kBlue, i, -2.5f + i, 0.3f * i));
+  auto* label = world.CreateGameObject("label")->AddComponent<engine::TextMesh>();
+  label->text = "12";
+  label->fontSize = 10;
+  auto fresh = [&] {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    engine::render::DrawFrame(world, r, kW, kH);
+    engine::render::ReleaseTextures(world, r);
+    SDL_DestroyRenderer(r);
+    return s;
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"nothing", [] {}},
+      {"the bottom square's colour", [&] { squares[0]->color = {0, 1, 0, 1}; }},
+      {"a middle square moved", [&] { squares[3]->transform().localPosition = {1, -2, 0}; }},
+      {"the top square turned", [&] { squares[5]->transform().localRotationZ = 30; }},
+      {"a square gone", [&] { world.DestroyImmediate(squares[2]->gameObject()); }},
+      {"a new square between", [&] { Square({1, 1, 0, 1}, 2, 0, -1); }},
+      {"the text", [&] { label->text = "345"; }},
+      {"a square hidden", [&] { squares[1]->color.a = 0; }},
+      {"the camera moved", [&] { cam->transform().localPosition = {0.5f, 0, -10}; }},
+  };
+  Draw();
+  for (const Change& c : changes) {
+    c.apply();
+    for (int frame = 0; frame < 3; ++frame) {
+      Draw();
+      SDL_Surface* want = fresh();
+      bool same = true;
+      for (int y = 0; y < kH && same; ++y)
+        same = std::memcmp(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch,
+                           static_cast<uint8_t*>(want->pixels) + y * want->pitch, kW * 4) == 0;
+      SDL_FreeSurface(want);
+      EXPECT_TRUE(same) << c.what << ", frame " << frame;
+    }
+  }
+}
+
+// A target of another shape shows the logical screen whole, centred, at one scale; its pixels map
+// back to the screen points they show.
+TEST_F(RendererTest, ATargetOfAnotherShapeLetterboxesTheScreen) {
+  AddCamera(0);
+  Square(kRed, 0, 0, 4);  // near the top of the view (5 units up)
+  constexpr int w = 400, h = 192;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+  engine::render::DrawFrame(world, r, w, h);
+  auto at = [&](int x, int y) {
+    Color32 c;
+    SDL_GetRGBA(*(reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch) + x), s->format,
+                &c.r, &c.g, &c.b, &c.a);
+    return c;
+  };
+  // 1080 x 1920 at 0.1: 108 pixels wide in the middle of 400.
+  EXPECT_EQ(at(200, 192 / 2 - 4 * 19), kRed32);
+  EXPECT_EQ(at(200, 192 / 2 + 4 * 19), engine::render::kBackground);
+  const auto fit = engine::render::ScreenFit::Of(w, h);
+  EXPECT_FLOAT_EQ(fit.left, 146);
+  EXPECT_FLOAT_EQ(fit.top, 0);
+  const engine::Vector2 p = fit.ToScreen(200, 20);
+  EXPECT_NEAR(p.x, 545, 1e-2);  // the pixel centre, half a pixel right of the middle
+  EXPECT_NEAR(p.y, 1920 - 205, 1e-2);
+  const engine::Vector2 back = fit.ToTarget(p);
+  EXPECT_NEAR(back.x, 200.5f, 1e-3);
+  EXPECT_NEAR(back.y, 20.5f, 1e-3);
+  EXPECT_EQ(fit.ToScreen(0, 0).x, 0) << "the letterbox clamps to the screen's edge";
+  engine::render::ReleaseTextures(world, r);
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(s);
 }
 
 }  // namespace
