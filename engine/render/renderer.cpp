@@ -428,6 +428,8 @@ size_t DrawLayer(SDL_Renderer* target, RenderCache& cache, RenderCache::Target& 
 void DrawFrame(World& world, SDL_Renderer* target, int width, int height) {
   World::Scope scope(world);
   auto& cache = world.Service<RenderCache>();
+  // The whole target: a window's renderer may keep the viewport of its size before a resize.
+  SDL_RenderSetViewport(target, nullptr);
   SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
 
   const ScreenFit fit = ScreenFit::Of(static_cast<float>(width), static_cast<float>(height));

@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/desktop/sound.h"
 #include "engine/desktop/window.h"
+#include "tests/engine/sdl_events.h"
 
 namespace {
 
@@ -39,16 +40,7 @@ class DesktopWindow : public ::testing::Test {
   }
 
   void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-  void Button(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.windowID = id_;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    Push(e);
-  }
+  void Button(Uint32 type, int x, int y) { Push(testutil::LeftButton(id_, type, x, y)); }
   void Key(Uint32 type, SDL_Keycode k) {
     SDL_Event e{};
     e.type = type;

@@ -1,0 +1,152 @@
+// A press at the pixel where a tile is drawn lands on that tile: the drawn frame is searched for
+// the board, and the press at each tile's drawn centre puts the pointer on that tile and, on an
+// end point, starts its colour's line there. Headless through engine input at targets of the
+// screen's shape and of other shapes (letterboxed), and through the window back end's mouse
+// events on SDL's offscreen video driver, in a window of the screen's shape and a wide one.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app/composition/play_screens.h"
+#include "engine/core/world.h"
+#include "engine/desktop/window.h"
+#include "engine/input/input.h"
+#include "engine/render/art.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screen_fit.h"
+#include "puzzle/board/board.h"
+#include "puzzle/board/tile.h"
+#include "puzzle/logic/logic.h"
+#include "puzzle/play/play_scene_handler.h"
+#include "tests/engine/sdl_events.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SurfaceFree {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Picture = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+// The play scene of pack 1, level 0 (5 x 5, ten end points), as the game's developer start enters it.
+std::unique_ptr<engine::World> StarterLevel() {
+  engine::World::Options options;
+  options.resourcesRoot = fs::path(PP_SOURCE_DIR) / "assets/Resources";
+  auto world = std::make_unique<engine::World>(options);
+  std::string error;
+  game::UseShippedLevelData();
+  EXPECT_TRUE(game::LoadPlayScreens(*world, error)) << error;
+  game::EnterPlayScene(1, 0);
+  for (int i = 0; i < 60; ++i) world->Tick(1.0f / 60);
+  return world;
+}
+
+// The board's box in a drawn frame: where the tiles' backs show, in target pixels.
+struct Box {
+  int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+  // The drawn centre of cell (c, r) of a cols x rows board; row 0 is the bottom one.
+  std::pair<int, int> Centre(int c, int r, int cols, int rows) const {
+    return {x0 + (2 * c + 1) * (x1 - x0 + 1) / (2 * cols), y1 + 1 - (2 * r + 1) * (y1 - y0 + 1) / (2 * rows)};
+  }
+};
+
+Box BoardIn(SDL_Surface* frame) {
+  Picture rgba(SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGBA32, 0));
+  Box b;
+  for (int y = 0; y < rgba->h; ++y)
+    for (int x = 0; x < rgba->w; ++x) {
+      const auto* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+      if (engine::Color32{p[0], p[1], p[2], p[3]} != engine::render::kTileBack) continue;
+      b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+    }
+  return b;
+}
+
+// Presses at every tile's drawn centre in turn (press(x, y) queues the press, release(x, y) the
+// release, both in target pixels) and checks where each lands.
+void PressEveryTile(engine::World& world, const Box& box, const std::function<void(int, int)>& press,
+                    const std::function<void(int, int)>& release, const std::string& where) {
+  ASSERT_GT(box.x1, box.x0) << where << ": no board drawn";
+  Logic* logic = PlaySceneHandler::Instance()->logic;
+  const int cols = Board::maxX(), rows = Board::maxY();
+  int ends = 0;
+  for (Tile* t : Board::tileList()) {
+    const auto [x, y] = box.Centre(t->index % cols, t->index / cols, cols, rows);
+    press(x, y);
+    world.Tick(1.0f / 60);
+    EXPECT_EQ(Logic::tileIndexOnMouse(), t->index) << where << ": pressed at " << x << "," << y;
+    if (t->IsHole()) {
+      ++ends;
+      EXPECT_EQ(logic->downT, t) << where << ": the line starts on end point " << t->index;
+      const bool starts = std::any_of(logic->pipeLines.begin(), logic->pipeLines.end(),
+                                      [&](const Logic::Line& l) { return !l.empty() && l.front() == t; });
+      EXPECT_TRUE(starts) << where << ": a line starts on tile " << t->index;
+    }
+    release(x, y);
+    world.Tick(1.0f / 60);
+    world.Tick(0.6f);  // no double tap
+  }
+  EXPECT_EQ(ends, 10) << where;
+}
+
+TEST(TileClick, APressAtATilesDrawnCentreLandsOnItHeadless) {
+  struct Case {
+    int w, h;
+  };
+  for (const Case c : {Case{1080, 1920}, Case{540, 960}, Case{900, 700}, Case{300, 900}}) {
+    auto world = StarterLevel();
+    Picture frame(SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(frame.get());
+    engine::render::DrawFrame(*world, r, c.w, c.h);
+    engine::render::ReleaseTextures(*world, r);
+    SDL_DestroyRenderer(r);
+    const auto fit = engine::render::ScreenFit::Of(static_cast<float>(c.w), static_cast<float>(c.h));
+    auto at = [&](engine::TouchPhase phase) {
+      return [&, phase](int x, int y) { engine::Input::Feed({{engine::InputEvent::MouseAt(phase, fit.ToScreen(x, y))}}); };
+    };
+    PressEveryTile(*world, BoardIn(frame.get()), at(engine::TouchPhase::Began), at(engine::TouchPhase::Ended),
+                   std::to_string(c.w) + "x" + std::to_string(c.h));
+  }
+}
+
+TEST(TileClick, AMouseClickAtATilesDrawnCentreLandsOnItInTheWindow) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  struct Case {
+    int w, h;
+  };
+  for (const Case c : {Case{540, 960}, Case{1000, 700}}) {
+    const std::string where = std::to_string(c.w) + "x" + std::to_string(c.h) + " window";
+    auto world = StarterLevel();
+    std::string error;
+    auto window = engine::desktop::Window::Open(c.w, c.h, 1080, 1920, false, error);
+    ASSERT_TRUE(window) << error;
+    SDL_Window* sdl = window->sdlWindow();
+    const Uint32 id = SDL_GetWindowID(sdl);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    auto button = [&](Uint32 type) {
+      return [&, type](int x, int y) {
+        SDL_Event e = testutil::LeftButton(id, type, x, y);
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        window->PumpEvents(*world);
+      };
+    };
+    // The frame the window shows, read back from its renderer.
+    window->Present(*world);
+    SDL_Renderer* r = SDL_GetRenderer(sdl);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+    Picture shown(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, shown->pixels, shown->pitch), 0) << SDL_GetError();
+    PressEveryTile(*world, BoardIn(shown.get()), button(SDL_MOUSEBUTTONDOWN), button(SDL_MOUSEBUTTONUP), where);
+  }
+  unsetenv("SDL_VIDEODRIVER");
+}
+
+}  // namespace
