@@ -154,6 +154,7 @@ TEST_F(GameWindow, ReplayedDragsClearTheLevelAlikeHeadlessAndInAWindow) {
   const Outcome window = Game(args + (dir_ / "window").string() + "' --screenshot '" + (dir_ / "w.png").string() + "'", true);
   ASSERT_EQ(window.code, 0) << window.out;
   EXPECT_EQ(window.out.find("no display"), std::string::npos) << window.out;
+  EXPECT_EQ(window.out.find("ALSA lib"), std::string::npos) << "the sound library's own lines are silenced";
 
   const std::string records = LevelRecord(dir_ / "headless/prefs.db");
   EXPECT_NE(records.find(R"(isClear\":true)"), std::string::npos) << records;

@@ -1,11 +1,18 @@
 // The desktop back end's window events, on SDL's offscreen video driver (no display needed):
 // the left button is touch 0 in the engine's screen (origin bottom left, letterbox undone), a
 // click within one frame still presses and releases, Escape is the back key, closing is a quit
-// request, focus loss and return are the focus and pause events; and the synthesized effects.
+// request, focus loss and return are the focus and pause events; the synthesized effects; and a
+// sound device opens without lines of its own on stderr.
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/core/world.h"
 #include "engine/desktop/sound.h"
@@ -137,6 +144,31 @@ TEST(DesktopSound, EveryShortEffectHasItsOwnToneAndMusicHasNone) {
     tones.push_back(std::move(t));
   }
   EXPECT_TRUE(engine::desktop::Sound::Tone("bgm_main", 44100).empty());
+}
+
+// Opening the sound device prints nothing of its own, with or without a device (the caller says the
+// outcome in one line): the sound library's error lines are silenced.
+TEST(DesktopSound, OpeningPrintsNothingOfItsOwn) {
+  const std::string path = std::filesystem::temp_directory_path() / ("pp_sound_" + std::to_string(::getpid()) + ".txt");
+  std::fflush(stderr);
+  const int saved = ::dup(2);
+  const int capture = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+  ASSERT_GE(capture, 0);
+  ::dup2(capture, 2);
+  std::string error;
+  auto sound = engine::desktop::Sound::Open(std::filesystem::temp_directory_path(), error);
+  sound.reset();
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  ::close(capture);
+  std::ifstream in(path);
+  const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  EXPECT_EQ(printed, "");
+  if (!sound) {
+    EXPECT_FALSE(error.empty()) << "no device comes with its reason";
+  }
 }
 
 }  // namespace
