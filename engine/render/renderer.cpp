@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -39,11 +40,11 @@ struct RenderCache {
     std::map<std::string, SDL_Texture*> art;
     std::map<std::pair<std::string, Pose>, SDL_Texture*> posed;
     std::map<const Texture2D*, std::tuple<std::weak_ptr<Texture2D>, int, SDL_Texture*>> pixels;
-    // The frame's bottom items that stood still, composited once over the background: what the
-    // layer holds (its items' keys) and the keys of the whole previous frame.
+    // The last frame as drawn, and what drew it: each item's key and the pixels it may touch,
+    // sorted by key.
     SDL_Texture* layer = nullptr;
     int layerW = 0, layerH = 0;
-    std::vector<uint64_t> layerKeys, lastKeys;
+    std::vector<std::pair<uint64_t, SDL_Rect>> drawn;
   };
   std::map<SDL_Renderer*, Target> targets;
   std::set<std::string> unknown;
@@ -330,6 +331,12 @@ class Hasher {
 uint64_t Key(const Item& it) {
   Hasher h;
   const View& view = *it.view;
+  // Where it stands in the draw order: two items whose keys stay keep their order.
+  h.Add(it.cameraDepth);
+  h.Add(it.cameraOrder);
+  h.Add(it.sortingOrder);
+  h.Add(it.z);
+  h.Add(it.what->GetInstanceID());  // grows with creation, and stays while others come and go
   h.Add(view.clip);
   const Transform& t = it.what->transform();
   // The transform as drawn: the origin and the two unit axes on the target, with the turn and
@@ -367,60 +374,146 @@ uint64_t Key(const Item& it) {
   return h.value();
 }
 
-void DrawItems(SDL_Renderer* target, RenderCache& cache, const std::vector<Item>& items, size_t from, size_t to) {
+void DrawItem(SDL_Renderer* target, RenderCache& cache, const Item& it) {
+  if (auto* s = dynamic_cast<SpriteRenderer*>(it.what)) DrawSprite(target, cache, *it.view, *s);
+  else if (auto* m = dynamic_cast<MeshRenderer*>(it.what)) DrawMesh(target, cache, *it.view, *m);
+  else if (auto* t = dynamic_cast<TextMesh*>(it.what)) DrawText(target, cache, *it.view, *t);
+}
+
+void DrawItems(SDL_Renderer* target, RenderCache& cache, const std::vector<Item>& items) {
   const View* clipped = nullptr;
-  for (size_t i = from; i < to; ++i) {
-    const Item& it = items[i];
+  for (const Item& it : items) {
     if (it.view != clipped) {
       clipped = it.view;
       SDL_RenderSetClipRect(target, &it.view->clip);
     }
-    if (auto* s = dynamic_cast<SpriteRenderer*>(it.what)) DrawSprite(target, cache, *it.view, *s);
-    else if (auto* m = dynamic_cast<MeshRenderer*>(it.what)) DrawMesh(target, cache, *it.view, *m);
-    else if (auto* t = dynamic_cast<TextMesh*>(it.what)) DrawText(target, cache, *it.view, *t);
+    DrawItem(target, cache, it);
   }
 }
 
-size_t CommonPrefix(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b) {
-  return static_cast<size_t>(std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(a.size(), b.size())), b.begin()).first - a.begin());
+SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect r{};
+  return SDL_IntersectRect(&a, &b, &r) ? r : SDL_Rect{};
 }
 
-// Most frames repeat most of the last one (the board's floors, frames and walls; all of it while
-// nobody touches it). The items at the bottom of the draw order that are as they were last frame
-// are composited once, over the background, into the layer; a frame copies the layer and draws
-// only the items above it. The layer grows while items stand still and starts again under the
-// first one that changed. Returns how many items the layer holds (0: draw them all).
-size_t DrawLayer(SDL_Renderer* target, RenderCache& cache, RenderCache::Target& slot, const std::vector<Item>& items,
-                 const std::vector<uint64_t>& keys, int width, int height) {
+// The target pixels an item may touch (a pixel of rounding around its quad), inside its view.
+SDL_Rect Extent(const Item& it) {
+  const View& view = *it.view;
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  auto cover = [&](Vector3 world) {
+    const SDL_FPoint p = view.Pixel(world);
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  };
+  const Transform& t = it.what->transform();
+  if (auto* s = dynamic_cast<const SpriteRenderer*>(it.what)) {
+    const float hw = s->size.x / 2, hh = s->size.y / 2;
+    for (float x : {-hw, hw})
+      for (float y : {-hh, hh}) cover(t.TransformPoint({x, y, 0}));
+  } else if (auto* m = dynamic_cast<const MeshRenderer*>(it.what)) {
+    for (const Vector3& v : m->mesh->vertices) cover(t.TransformPoint(v));
+  } else {
+    return view.clip;  // text reaches as far as its glyphs: the whole view
+  }
+  if (x1 < x0) return {};
+  const SDL_Rect r{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+                   static_cast<int>(std::ceil(x1 - x0)) + 5, static_cast<int>(std::ceil(y1 - y0)) + 5};
+  return Intersection(r, view.clip);
+}
+
+// The pixels that differ from the last frame: where items went, came or changed. Nearby areas
+// merge; many of them become their bounding box.
+std::vector<SDL_Rect> Changed(const std::vector<std::pair<uint64_t, SDL_Rect>>& was,
+                              const std::vector<std::pair<uint64_t, SDL_Rect>>& now) {
+  std::vector<SDL_Rect> out;
+  auto add = [&](const SDL_Rect& r) {
+    if (!SDL_RectEmpty(&r)) out.push_back(r);
+  };
+  size_t i = 0, j = 0;
+  while (i < was.size() || j < now.size()) {
+    if (j == now.size() || (i < was.size() && was[i].first < now[j].first)) add(was[i++].second);
+    else if (i == was.size() || now[j].first < was[i].first) add(now[j++].second);
+    else ++i, ++j;  // the same item, drawn the same
+  }
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t a = 0; a < out.size() && !merged; ++a)
+      for (size_t b = a + 1; b < out.size() && !merged; ++b) {
+        SDL_Rect grown = out[a];
+        grown.x -= 8, grown.y -= 8, grown.w += 16, grown.h += 16;
+        if (!SDL_HasIntersection(&grown, &out[b])) continue;
+        SDL_UnionRect(&out[a], &out[b], &out[a]);
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(b));
+        merged = true;
+      }
+  }
+  if (out.size() > 16) {
+    for (size_t k = 1; k < out.size(); ++k) SDL_UnionRect(&out[0], &out[k], &out[0]);
+    out.resize(1);
+  }
+  return out;
+}
+
+// Most frames repeat most of the last one: the board's floors, frames and walls stay while a line
+// grows over a tile or two, and all of it stands still while nobody touches it. The last frame is
+// kept in one texture; a frame redraws there only the areas where items changed, went or came
+// (with every item over them, in order) and copies the texture out. False when the target has no
+// target textures: then everything is drawn each frame.
+bool UpdateLayer(SDL_Renderer* target, RenderCache& cache, RenderCache::Target& slot, const std::vector<Item>& items,
+                 std::vector<std::pair<uint64_t, SDL_Rect>> drawn, int width, int height) {
+  std::vector<SDL_Rect> extents(drawn.size());
+  for (size_t i = 0; i < drawn.size(); ++i) extents[i] = drawn[i].second;
+  std::sort(drawn.begin(), drawn.end(), [](auto& a, auto& b) { return a.first < b.first; });
   if (slot.layer && (slot.layerW != width || slot.layerH != height)) {
     SDL_DestroyTexture(slot.layer);
     slot.layer = nullptr;
-    slot.layerKeys.clear();
   }
-  const size_t still = CommonPrefix(keys, slot.lastKeys);
-  const bool holds = CommonPrefix(keys, slot.layerKeys) == slot.layerKeys.size();
-  if (!holds) slot.layerKeys.clear();
-  if (still <= slot.layerKeys.size()) return slot.layerKeys.size();
+  std::vector<SDL_Rect> changed;
   if (!slot.layer) {
     slot.layer = SDL_CreateTexture(target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!slot.layer) return 0;  // no target textures here: everything is drawn each frame
+    if (!slot.layer) return false;
     SDL_SetTextureBlendMode(slot.layer, SDL_BLENDMODE_NONE);
     slot.layerW = width;
     slot.layerH = height;
+    changed.push_back({0, 0, width, height});
+  } else {
+    changed = Changed(slot.drawn, drawn);
   }
+  slot.drawn = std::move(drawn);
+  if (changed.empty()) return true;
+
   SDL_Texture* shown = SDL_GetRenderTarget(target);
-  if (SDL_SetRenderTarget(target, slot.layer) != 0) return 0;
-  SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
-  if (slot.layerKeys.empty()) {
-    SDL_RenderSetClipRect(target, nullptr);
-    SDL_SetRenderDrawColor(target, kBackground.r, kBackground.g, kBackground.b, 255);
-    SDL_RenderClear(target);
+  if (SDL_SetRenderTarget(target, slot.layer) != 0) {
+    SDL_DestroyTexture(slot.layer);
+    slot.layer = nullptr;
+    return false;
   }
-  DrawItems(target, cache, items, slot.layerKeys.size(), still);
+  SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+  for (const SDL_Rect& area : changed) {
+    SDL_RenderSetClipRect(target, &area);
+    SDL_SetRenderDrawColor(target, kBackground.r, kBackground.g, kBackground.b, 255);
+    SDL_RenderFillRect(target, &area);
+    for (size_t i = 0; i < items.size(); ++i) {
+      const SDL_Rect clip = Intersection(area, items[i].view->clip);
+      if (!SDL_HasIntersection(&extents[i], &clip)) continue;
+      SDL_RenderSetClipRect(target, &clip);
+      DrawItem(target, cache, items[i]);
+    }
+  }
   SDL_RenderSetClipRect(target, nullptr);
   SDL_SetRenderTarget(target, shown);
-  slot.layerKeys.assign(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(still));
-  return still;
+  return true;
+}
+
+// The UI canvases over the frame, in the screen's fitted area (a viewport of the screen's shape),
+// so that they stand where the world's pixels and the pointer's rule put the screen.
+void DrawUi(World& world, SDL_Renderer* target, RenderCache& cache, const ScreenFit& fit) {
+  const SDL_Rect area{static_cast<int>(std::lround(fit.left)), static_cast<int>(std::lround(fit.top)),
+                      static_cast<int>(std::lround(fit.screenW * fit.scale)), static_cast<int>(std::lround(fit.screenH * fit.scale))};
+  if (area.w <= 0 || area.h <= 0) return;
+  SDL_RenderSetViewport(target, &area);
+  DrawCanvases(world, target, area.w, area.h, cache.text, [&](const std::string& n) { return cache.ArtTexture(target, n); });
+  SDL_RenderSetClipRect(target, nullptr);
+  SDL_RenderSetViewport(target, nullptr);
 }
 
 }  // namespace
@@ -475,22 +568,18 @@ void DrawFrame(World& world, SDL_Renderer* target, int width, int height) {
   }
   std::stable_sort(items.begin(), items.end(), DrawsBefore);
 
-  std::vector<uint64_t> keys(items.size());
-  for (size_t i = 0; i < items.size(); ++i) keys[i] = Key(items[i]);
-  auto& slot = cache.targets[target];
-  const size_t cached = DrawLayer(target, cache, slot, items, keys, width, height);
-  slot.lastKeys = std::move(keys);
-
+  std::vector<std::pair<uint64_t, SDL_Rect>> drawn(items.size());
+  for (size_t i = 0; i < items.size(); ++i) drawn[i] = {Key(items[i]), Extent(items[i])};
   SDL_RenderSetClipRect(target, nullptr);
-  if (cached > 0) {
-    SDL_RenderCopy(target, slot.layer, nullptr, nullptr);
+  if (UpdateLayer(target, cache, cache.targets[target], items, std::move(drawn), width, height)) {
+    SDL_RenderCopy(target, cache.targets[target].layer, nullptr, nullptr);
   } else {
     SDL_SetRenderDrawColor(target, kBackground.r, kBackground.g, kBackground.b, 255);
     SDL_RenderClear(target);
+    DrawItems(target, cache, items);
+    SDL_RenderSetClipRect(target, nullptr);
   }
-  DrawItems(target, cache, items, cached, items.size());
-  DrawCanvases(world, target, width, height, cache.text, [&](const std::string& n) { return cache.ArtTexture(target, n); });
-  SDL_RenderSetClipRect(target, nullptr);
+  DrawUi(world, target, cache, fit);
   cache.text.EndFrame(target);
 }
 

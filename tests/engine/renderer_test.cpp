@@ -326,8 +326,9 @@ TEST_F(RendererTest, TextsSitOnTheirAnchorsAndFallBackForCjk) {
 
 namespace {
 
-// Frames drawn over the kept layer of unchanged items are the frames a fresh target draws, after
-// each kind of change: below, inside and above the layer, items gone and new, a moved camera.
+// Frames drawn over the kept last frame are the frames a fresh target draws, after each kind of
+// change: under, between and over other items, items gone, new, reordered and switched off and on,
+// a text, a moved camera.
 TEST_F(RendererTest, FramesOverTheKeptLayerMatchFreshDrawings) {
   auto* cam = AddCamera(0);
   std::vector<engine::SpriteRenderer*> squares;
@@ -356,6 +357,9 @@ TEST_F(RendererTest, FramesOverTheKeptLayerMatchFreshDrawings) {
       {"a new square between", [&] { Square({1, 1, 0, 1}, 2, 0, -1); }},
       {"the text", [&] { label->text = "345"; }},
       {"a square hidden", [&] { squares[1]->color.a = 0; }},
+      {"the top square sent to the bottom", [&] { squares[5]->sortingOrder = -1; }},
+      {"a square switched off", [&] { squares[4]->gameObject()->SetActive(false); }},
+      {"and on again", [&] { squares[4]->gameObject()->SetActive(true); }},
       {"the camera moved", [&] { cam->transform().localPosition = {0.5f, 0, -10}; }},
   };
   Draw();
