@@ -16,23 +16,21 @@
 #include "engine/core/world.h"
 #include "engine/desktop/window.h"
 #include "engine/input/input.h"
-#include "engine/render/art.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen_fit.h"
 #include "puzzle/board/board.h"
 #include "puzzle/board/tile.h"
 #include "puzzle/logic/logic.h"
 #include "puzzle/play/play_scene_handler.h"
+#include "tests/app/board_picture.h"
 #include "tests/engine/sdl_events.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct SurfaceFree {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Picture = std::unique_ptr<SDL_Surface, SurfaceFree>;
+using apptest::BoardBox;
+using apptest::Picture;
 
 // The play scene of pack 1, level 0 (5 x 5, ten end points), as the game's developer start enters it.
 std::unique_ptr<engine::World> StarterLevel() {
@@ -47,32 +45,11 @@ std::unique_ptr<engine::World> StarterLevel() {
   return world;
 }
 
-// The board's box in a drawn frame: where the tiles' backs show, in target pixels.
-struct Box {
-  int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
-  // The drawn centre of cell (c, r) of a cols x rows board; row 0 is the bottom one.
-  std::pair<int, int> Centre(int c, int r, int cols, int rows) const {
-    return {x0 + (2 * c + 1) * (x1 - x0 + 1) / (2 * cols), y1 + 1 - (2 * r + 1) * (y1 - y0 + 1) / (2 * rows)};
-  }
-};
-
-Box BoardIn(SDL_Surface* frame) {
-  Picture rgba(SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGBA32, 0));
-  Box b;
-  for (int y = 0; y < rgba->h; ++y)
-    for (int x = 0; x < rgba->w; ++x) {
-      const auto* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
-      if (engine::Color32{p[0], p[1], p[2], p[3]} != engine::render::kTileBack) continue;
-      b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
-    }
-  return b;
-}
-
 // Presses at every tile's drawn centre in turn (press(x, y) queues the press, release(x, y) the
 // release, both in target pixels) and checks where each lands.
-void PressEveryTile(engine::World& world, const Box& box, const std::function<void(int, int)>& press,
+void PressEveryTile(engine::World& world, const BoardBox& box, const std::function<void(int, int)>& press,
                     const std::function<void(int, int)>& release, const std::string& where) {
-  ASSERT_GT(box.x1, box.x0) << where << ": no board drawn";
+  ASSERT_TRUE(box.found()) << where << ": no board drawn";
   Logic* logic = PlaySceneHandler::Instance()->logic;
   const int cols = Board::maxX(), rows = Board::maxY();
   int ends = 0;
@@ -110,7 +87,7 @@ TEST(TileClick, APressAtATilesDrawnCentreLandsOnItHeadless) {
     auto at = [&](engine::TouchPhase phase) {
       return [&, phase](int x, int y) { engine::Input::Feed({{engine::InputEvent::MouseAt(phase, fit.ToScreen(x, y))}}); };
     };
-    PressEveryTile(*world, BoardIn(frame.get()), at(engine::TouchPhase::Began), at(engine::TouchPhase::Ended),
+    PressEveryTile(*world, apptest::BoardIn(frame.get()), at(engine::TouchPhase::Began), at(engine::TouchPhase::Ended),
                    std::to_string(c.w) + "x" + std::to_string(c.h));
   }
 }
@@ -144,7 +121,7 @@ TEST(TileClick, AMouseClickAtATilesDrawnCentreLandsOnItInTheWindow) {
     SDL_GetRendererOutputSize(r, &w, &h);
     Picture shown(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
     ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, shown->pixels, shown->pitch), 0) << SDL_GetError();
-    PressEveryTile(*world, BoardIn(shown.get()), button(SDL_MOUSEBUTTONDOWN), button(SDL_MOUSEBUTTONUP), where);
+    PressEveryTile(*world, apptest::BoardIn(shown.get()), button(SDL_MOUSEBUTTONDOWN), button(SDL_MOUSEBUTTONUP), where);
   }
   unsetenv("SDL_VIDEODRIVER");
 }
