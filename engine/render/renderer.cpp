@@ -409,6 +409,17 @@ SDL_Rect Extent(const Item& it) {
     const float hw = s->size.x / 2, hh = s->size.y / 2;
     for (float x : {-hw, hw})
       for (float y : {-hh, hh}) cover(t.TransformPoint({x, y, 0}));
+    // Turned by other than quarter turns, a sprite is a turned copy of its box, which a skewed
+    // parent may widen: the circle around it holds it.
+    const float turns = t.rotationZ() / 90;
+    if (std::abs(turns - std::round(turns)) > 1e-3f) {
+      const Vector3 scale = t.lossyScale();
+      const SDL_FPoint o = view.Pixel(t.position()), ex = view.Pixel(t.position() + Vector3{1, 0, 0}),
+                       ey = view.Pixel(t.position() + Vector3{0, 1, 0});
+      const float w = std::abs(s->size.x * scale.x * (ex.x - o.x)), h = std::abs(s->size.y * scale.y * (ey.y - o.y));
+      const float r = std::sqrt(w * w + h * h) / 2;
+      x0 = std::min(x0, o.x - r), y0 = std::min(y0, o.y - r), x1 = std::max(x1, o.x + r), y1 = std::max(y1, o.y + r);
+    }
   } else if (auto* m = dynamic_cast<const MeshRenderer*>(it.what)) {
     for (const Vector3& v : m->mesh->vertices) cover(t.TransformPoint(v));
   } else {
