@@ -1,6 +1,6 @@
 // The SDL renderer on a software renderer over a surface: draw order, cameras, meshes, pixel
-// textures, sliced sprites, placeholders, culling, the PNG writer, the kept layer of unchanged items
-// and the letterboxed fit of the screen on a target of another shape.
+// textures, sliced sprites, placeholders, culling, the PNG writer, the kept frame redrawn only where
+// items changed, and the fit of the screen on targets of any shape.
 #include "engine/render/renderer.h"
 
 #include <SDL.h>
@@ -329,7 +329,7 @@ namespace {
 // Frames drawn over the kept last frame are the frames a fresh target draws, after each kind of
 // change: under, between and over other items, items gone, new, reordered and switched off and on,
 // a text, a moved camera.
-TEST_F(RendererTest, FramesOverTheKeptLayerMatchFreshDrawings) {
+TEST_F(RendererTest, FramesRedrawnOverTheKeptFrameMatchFreshDrawings) {
   auto* cam = AddCamera(0);
   std::vector<engine::SpriteRenderer*> squares;
   for (int i = 0; i < 6; ++i) squares.push_back(Square(i % 2 ? kRed : kBlue, i, -2.5f + i, 0.3f * i));
@@ -409,6 +409,46 @@ TEST_F(RendererTest, ATargetOfAnotherShapeLetterboxesTheScreen) {
   engine::render::ReleaseTextures(world, r);
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(s);
+}
+
+}  // namespace
+
+namespace {
+
+// The renderer puts a world point where its camera's screen conversion and the screen's fit on
+// the target say, for a plain camera, one with a view offset (the sprite toolkit's cameras) and
+// one with a viewport, on targets of the screen's shape and of others.
+TEST_F(RendererTest, WorldPointsAreDrawnWhereTheirCameraPutsThemOnTheScreen) {
+  struct Case {
+    const char* what;
+    engine::Vector2 offset;
+    engine::Rect viewport;
+    int w, h;
+  };
+  const Case cases[] = {{"plain", {}, {0, 0, 1, 1}, 108, 192},   {"plain, wide target", {}, {0, 0, 1, 1}, 300, 120},
+                        {"offset", {2, -3}, {0, 0, 1, 1}, 108, 192}, {"offset, tall target", {2, -3}, {0, 0, 1, 1}, 90, 300},
+                        {"viewport", {}, {0.5f, 0.25f, 0.5f, 0.5f}, 216, 384}};
+  for (const Case& c : cases) {
+    for (auto* go : world.AllObjects()) world.DestroyImmediate(go);
+    auto* cam = AddCamera(0);
+    cam->viewOffset = c.offset;
+    cam->rect = c.viewport;
+    const engine::Vector3 at{c.offset.x + 1.5f, c.offset.y - 2, 0};
+    Square(kRed, 0, at.x, at.y)->size = {0.6f, 0.6f, 0};
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    engine::render::DrawFrame(world, r, c.w, c.h);
+    const engine::Vector3 screen = cam->WorldToScreenPoint(at);
+    const engine::Vector2 p = engine::render::ScreenFit::Of(c.w, c.h).ToTarget({screen.x, screen.y});
+    Color32 got;
+    SDL_GetRGBA(*(reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) + static_cast<int>(p.y) * s->pitch) +
+                  static_cast<int>(p.x)),
+                s->format, &got.r, &got.g, &got.b, &got.a);
+    EXPECT_EQ(got, kRed32) << c.what << " at " << p.x << "," << p.y;
+    engine::render::ReleaseTextures(world, r);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(s);
+  }
 }
 
 }  // namespace
