@@ -250,19 +250,32 @@ void DrawMesh(SDL_Renderer* r, RenderCache& cache, const View& view, const MeshR
   SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(n), mesh.triangles.data(), static_cast<int>(mesh.triangles.size()));
 }
 
-void DrawText(SDL_Renderer* r, RenderCache& cache, const View& view, const TextMesh& t) {
-  if (t.text.empty()) return;
+// A text's picture and its box in the text's local units (top left corner, size); no picture for
+// an empty text or without fonts.
+struct TextBox {
+  SDL_Texture* texture = nullptr;
+  float left = 0, top = 0, w = 0, h = 0;
+};
+
+TextBox LayOut(SDL_Renderer* r, RenderCache& cache, const View& view, const TextMesh& t) {
+  if (t.text.empty()) return {};
   const float lineHeight = t.fontSize * t.characterSize / 10;
   // Rasterise at the line's height in target pixels, so text stays sharp at any scale.
   const float pixels = std::abs(view.Pixel({0, lineHeight, 0}).y - view.Pixel({0, 0, 0}).y) *
                        std::abs(t.transform().lossyScale().y);
   int tw = 0, th = 0;
   SDL_Texture* tex = cache.text.Texture(r, t.text, std::clamp(static_cast<int>(pixels + 0.5f), 4, 512), tw, th);
-  if (!tex || th <= 0) return;
+  if (!tex || th <= 0) return {};
   const float h = lineHeight * th / std::max(1.0f, pixels), w = h * tw / th;
   const int col = static_cast<int>(t.anchor) % 3, row = static_cast<int>(t.anchor) / 3;
-  const float left = -w * col / 2, top = h * row / 2;
-  DrawGrid<2>(r, tex, view, t.transform(), {left, left + w}, {top, top - h}, {0, 1}, {0, 1}, ToSdl(t.color));
+  return {tex, -w * col / 2, h * row / 2, w, h};
+}
+
+void DrawText(SDL_Renderer* r, RenderCache& cache, const View& view, const TextMesh& t) {
+  const TextBox b = LayOut(r, cache, view, t);
+  if (!b.texture) return;
+  DrawGrid<2>(r, b.texture, view, t.transform(), {b.left, b.left + b.w}, {b.top, b.top - b.h}, {0, 1}, {0, 1},
+              ToSdl(t.color));
 }
 
 bool Culled(const Camera& cam, const Component& c, Bounds b) {
@@ -397,7 +410,7 @@ SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
 }
 
 // The target pixels an item may touch (a pixel of rounding around its quad), inside its view.
-SDL_Rect Extent(const Item& it) {
+SDL_Rect Extent(SDL_Renderer* target, RenderCache& cache, const Item& it) {
   const View& view = *it.view;
   float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
   auto cover = [&](Vector3 world) {
@@ -422,8 +435,11 @@ SDL_Rect Extent(const Item& it) {
     }
   } else if (auto* m = dynamic_cast<const MeshRenderer*>(it.what)) {
     for (const Vector3& v : m->mesh->vertices) cover(t.TransformPoint(v));
-  } else {
-    return view.clip;  // text reaches as far as its glyphs: the whole view
+  } else if (auto* x = dynamic_cast<const TextMesh*>(it.what)) {
+    const TextBox b = LayOut(target, cache, view, *x);
+    if (!b.texture) return {};
+    for (float u : {b.left, b.left + b.w})
+      for (float v : {b.top, b.top - b.h}) cover(t.TransformPoint({u, v, 0}));
   }
   if (x1 < x0) return {};
   const SDL_Rect r{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
@@ -580,7 +596,7 @@ void DrawFrame(World& world, SDL_Renderer* target, int width, int height) {
   std::stable_sort(items.begin(), items.end(), DrawsBefore);
 
   std::vector<std::pair<uint64_t, SDL_Rect>> drawn(items.size());
-  for (size_t i = 0; i < items.size(); ++i) drawn[i] = {Key(items[i]), Extent(items[i])};
+  for (size_t i = 0; i < items.size(); ++i) drawn[i] = {Key(items[i]), Extent(target, cache, items[i])};
   SDL_RenderSetClipRect(target, nullptr);
   if (UpdateLayer(target, cache, cache.targets[target], items, std::move(drawn), width, height)) {
     SDL_RenderCopy(target, cache.targets[target].layer, nullptr, nullptr);
