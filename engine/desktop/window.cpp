@@ -143,6 +143,11 @@ void Window::Handle(World& world, const SDL_Event& e) {
       if (e.motion.state & SDL_BUTTON_LMASK) QueuePointer(TouchPhase::Moved, e.motion.x, e.motion.y);
       else Input::State().mousePosition = ScreenPoint(e.motion.x, e.motion.y);
       break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // The drivers that lose what textures held say so: everything is drawn afresh.
+      render::ReleaseTextures(world, renderer_);
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (const KeyCode k = KeyOf(e.key.keysym.sym); k != KeyCode::None && !e.key.repeat)
