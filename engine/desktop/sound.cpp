@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "engine/core/log.h"
-#include "engine/desktop/driver_allocations.h"
+#include "engine/render/driver_allocations.h"
 
 namespace engine::desktop {
 
@@ -46,7 +46,7 @@ Sound::LibraryPtr Sound::QuietAlsa() {
 }
 
 std::unique_ptr<Sound> Sound::Open(std::filesystem::path folder, std::string& error) {
-  [[maybe_unused]] DriverAllocations drivers;
+  [[maybe_unused]] render::DriverAllocations drivers;
   // Outlives the audio subsystem on every path (SDL's own handle to the library goes with it).
   LibraryPtr alsa = QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "engine/core/world.h"
-#include "engine/desktop/driver_allocations.h"
+#include "engine/render/driver_allocations.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen_fit.h"
 
@@ -28,7 +28,7 @@ KeyCode KeyOf(SDL_Keycode k) {
 
 std::unique_ptr<Window> Window::Open(int width, int height, int logicalWidth, int logicalHeight, bool fit,
                                      std::string& error) {
-  [[maybe_unused]] DriverAllocations drivers;
+  [[maybe_unused]] render::DriverAllocations drivers;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;

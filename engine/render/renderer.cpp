@@ -17,6 +17,7 @@
 #include "engine/core/world.h"
 #include "engine/render/art.h"
 #include "engine/render/camera.h"
+#include "engine/render/driver_allocations.h"
 #include "engine/render/renderers.h"
 #include "engine/render/screen.h"
 #include "engine/render/screen_fit.h"
@@ -509,16 +510,25 @@ bool UpdateLayer(SDL_Renderer* target, RenderCache& cache, RenderCache::Target& 
   if (changed.empty()) return true;
 
   SDL_Texture* shown = SDL_GetRenderTarget(target);
-  if (SDL_SetRenderTarget(target, slot.layer) != 0) {
-    SDL_DestroyTexture(slot.layer);
-    slot.layer = nullptr;
-    return false;
+  {
+    // The changed areas (apart from each other) start as background. A GL driver keeps a little for
+    // the first drawing into a render target, until SDL unloads it.
+    [[maybe_unused]] DriverAllocations driver;
+    if (SDL_SetRenderTarget(target, slot.layer) != 0) {
+      SDL_SetRenderTarget(target, shown);
+      SDL_DestroyTexture(slot.layer);
+      slot.layer = nullptr;
+      return false;
+    }
+    SDL_SetRenderDrawColor(target, kBackground.r, kBackground.g, kBackground.b, 255);
+    for (const SDL_Rect& area : changed) {
+      SDL_RenderSetClipRect(target, &area);
+      SDL_RenderFillRect(target, &area);
+    }
+    SDL_RenderFlush(target);
   }
   SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
   for (const SDL_Rect& area : changed) {
-    SDL_RenderSetClipRect(target, &area);
-    SDL_SetRenderDrawColor(target, kBackground.r, kBackground.g, kBackground.b, 255);
-    SDL_RenderFillRect(target, &area);
     for (size_t i = 0; i < items.size(); ++i) {
       const SDL_Rect clip = Intersection(area, items[i].view->clip);
       if (!SDL_HasIntersection(&extents[i], &clip)) continue;
