@@ -29,11 +29,11 @@ struct ScreenFit {
 
   // A point of the logical screen on the target.
   Vector2 ToTarget(Vector2 screen) const { return {left + screen.x * scale, top + (screenH - screen.y) * scale}; }
-  // The point of the logical screen under the centre of target pixel (x, y), clamped to the screen.
+  // The point of the logical screen under the centre of target pixel (x, y); outside the screen
+  // for a pixel of the letterbox, so that a press there does not land on what the edge shows.
   Vector2 ToScreen(int x, int y) const {
-    if (scale <= 0) return {};
-    const float sx = (static_cast<float>(x) + 0.5f - left) / scale, sy = screenH - (static_cast<float>(y) + 0.5f - top) / scale;
-    return {std::clamp(sx, 0.0f, screenW - 0.5f), std::clamp(sy, 0.0f, screenH - 0.5f)};
+    if (scale <= 0) return {-1, -1};
+    return {(static_cast<float>(x) + 0.5f - left) / scale, screenH - (static_cast<float>(y) + 0.5f - top) / scale};
   }
 };
 

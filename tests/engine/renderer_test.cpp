@@ -405,7 +405,8 @@ TEST_F(RendererTest, ATargetOfAnotherShapeLetterboxesTheScreen) {
   const engine::Vector2 back = fit.ToTarget(p);
   EXPECT_NEAR(back.x, 200.5f, 1e-3);
   EXPECT_NEAR(back.y, 20.5f, 1e-3);
-  EXPECT_EQ(fit.ToScreen(0, 0).x, 0) << "the letterbox clamps to the screen's edge";
+  EXPECT_LT(fit.ToScreen(0, 0).x, 0) << "a letterbox pixel lies off the screen";
+  EXPECT_GT(fit.ToScreen(399, 0).x, 1080) << "a letterbox pixel lies off the screen";
   engine::render::ReleaseTextures(world, r);
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(s);
