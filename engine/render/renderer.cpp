@@ -133,14 +133,18 @@ SDL_Color ToSdl(Color c) {
 // World points to target pixels: the camera's own conversion to the logical screen, then the
 // screen's fit on the target (the rule the window's pointer goes back through).
 struct View {
-  const Camera* camera;
-  ScreenFit fit;
-  SDL_Rect clip;  // the camera's viewport on the target
-  SDL_FPoint Pixel(Vector3 world) const {
-    const Vector3 s = camera->WorldToScreenPoint(world);
-    const Vector2 p = fit.ToTarget({s.x, s.y});
-    return {p.x, p.y};
+  View(const Camera* cam, const ScreenFit& fit, SDL_Rect viewport) : camera(cam), clip(viewport) {
+    // An orthographic camera's conversion is affine in x and y: taken at two points, it is
+    // applied to every point of the frame without asking the camera (and the screen) again.
+    const Vector3 s0 = cam->WorldToScreenPoint({0, 0, 0}), s1 = cam->WorldToScreenPoint({1, 1, 0});
+    const Vector2 p0 = fit.ToTarget({s0.x, s0.y}), p1 = fit.ToTarget({s1.x, s1.y});
+    origin = {p0.x, p0.y};
+    perUnit = {p1.x - p0.x, p1.y - p0.y};
   }
+  const Camera* camera;
+  SDL_Rect clip;  // the camera's viewport on the target
+  SDL_FPoint origin, perUnit;
+  SDL_FPoint Pixel(Vector3 world) const { return {origin.x + world.x * perUnit.x, origin.y + world.y * perUnit.y}; }
 };
 
 struct Item {
@@ -569,10 +573,10 @@ void DrawFrame(World& world, SDL_Renderer* target, int width, int height) {
   for (Camera* cam : cameras) {
     const float sx = Screen::width() * cam->rect.x, sy = Screen::height() * cam->rect.y;
     const Vector2 topLeft = fit.ToTarget({sx, sy + cam->pixelHeight()});
-    views.push_back({cam, fit,
-                     {static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
-                      static_cast<int>(std::lround(cam->pixelWidth() * fit.scale)),
-                      static_cast<int>(std::lround(cam->pixelHeight() * fit.scale))}});
+    views.emplace_back(cam, fit,
+                       SDL_Rect{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
+                                static_cast<int>(std::lround(cam->pixelWidth() * fit.scale)),
+                                static_cast<int>(std::lround(cam->pixelHeight() * fit.scale))});
   }
 
   std::vector<Item> items;
