@@ -24,8 +24,8 @@
 #include "puzzle/logic/logic_script.h"
 #include "puzzle/logic/touch_script.h"
 #include "tests/app/board_picture.h"
+#include "tests/app/developer_start.h"
 #include "tests/fixtures/played_clips.h"
-#include "tests/fixtures/starter_assets.h"
 
 namespace {
 
@@ -33,20 +33,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kLevelData = "Data.Root.MASTER.bin";
 
-// A fresh folder for one test with the starter assets staged in stage/, removed after it.
-class TestFolder : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pp_game_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    resources_ = fixtures::StageStarterAssets(dir_ / "stage");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_, resources_;
-};
+using apptest::EnterStarterLevel;
+using apptest::TestFolder;
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -63,18 +51,6 @@ struct Outcome {
 Outcome Shell(const std::string& cmd, const fs::path& out) {
   const int status = std::system((cmd + " >'" + out.string() + "' 2>&1").c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out)};
-}
-
-// A world in the play scene of pack 1, level 0, as the game's developer start makes it.
-std::unique_ptr<engine::World> EnterStarterLevel(const fs::path& resources) {
-  engine::World::Options options;
-  options.resourcesRoot = resources;
-  auto world = std::make_unique<engine::World>(options);
-  std::string error;
-  game::UseShippedLevelData();
-  EXPECT_TRUE(game::LoadPlayScreens(*world, error)) << error;
-  game::EnterPlayScene(1, 0);
-  return world;
 }
 
 bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }

@@ -8,11 +8,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 
-#include "app/composition/play_screens.h"
 #include "engine/core/world.h"
 #include "engine/desktop/window.h"
 #include "engine/input/input.h"
@@ -23,27 +21,24 @@
 #include "puzzle/logic/logic.h"
 #include "puzzle/play/play_scene_handler.h"
 #include "tests/app/board_picture.h"
+#include "tests/app/developer_start.h"
 #include "tests/engine/sdl_events.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 using apptest::BoardBox;
 using apptest::Picture;
 
-// The play scene of pack 1, level 0 (5 x 5, ten end points), as the game's developer start enters it.
-std::unique_ptr<engine::World> StarterLevel() {
-  engine::World::Options options;
-  options.resourcesRoot = fs::path(PP_SOURCE_DIR) / "assets/Resources";
-  auto world = std::make_unique<engine::World>(options);
-  std::string error;
-  game::UseShippedLevelData();
-  EXPECT_TRUE(game::LoadPlayScreens(*world, error)) << error;
-  game::EnterPlayScene(1, 0);
-  for (int i = 0; i < 60; ++i) world->Tick(1.0f / 60);
-  return world;
-}
+// The starter level the developer start enters (5 x 5, ten end points), its entry settled.
+class TileClick : public apptest::TestFolder {
+ protected:
+  std::unique_ptr<engine::World> StarterLevel() {
+    auto world = apptest::EnterStarterLevel(resources_);
+    for (int i = 0; i < 60; ++i) world->Tick(1.0f / 60);
+    return world;
+  }
+};
 
 // Presses at every tile's drawn centre in turn (press(x, y) queues the press, release(x, y) the
 // release, both in target pixels) and checks where each lands.
@@ -72,7 +67,7 @@ void PressEveryTile(engine::World& world, const BoardBox& box, const std::functi
   EXPECT_EQ(ends, 10) << where;
 }
 
-TEST(TileClick, APressAtATilesDrawnCentreLandsOnItHeadless) {
+TEST_F(TileClick, APressAtATilesDrawnCentreLandsOnItHeadless) {
   struct Case {
     int w, h;
   };
@@ -92,7 +87,7 @@ TEST(TileClick, APressAtATilesDrawnCentreLandsOnItHeadless) {
   }
 }
 
-TEST(TileClick, AMouseClickAtATilesDrawnCentreLandsOnItInTheWindow) {
+TEST_F(TileClick, AMouseClickAtATilesDrawnCentreLandsOnItInTheWindow) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   struct Case {
     int w, h;
