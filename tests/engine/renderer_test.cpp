@@ -21,6 +21,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "engine/render/screen_fit.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/rect_transform.h"
 
 namespace {
 
@@ -450,6 +452,40 @@ TEST_F(RendererTest, WorldPointsAreDrawnWhereTheirCameraPutsThemOnTheScreen) {
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(s);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// UI canvases stand in the screen's fitted area too: on a wide target an image right of the
+// middle is where the fit puts its screen point, not stretched out with the target.
+TEST_F(RendererTest, UiCanvasesStandInTheFittedScreen) {
+  auto* canvas = world.CreateGameObject("Canvas");
+  canvas->AddComponent<engine::RectTransform>();
+  canvas->AddComponent<engine::Canvas>();
+  auto* rt = world.CreateGameObject("image", canvas)->AddComponent<engine::RectTransform>();
+  rt->SetSizeDelta({100, 100});
+  rt->SetAnchoredPosition({300, 0});  // screen point (840, 960)
+  rt->gameObject()->AddComponent<engine::UIImage>()->color = kRed;
+  constexpr int w = 400, h = 192;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+  engine::render::DrawFrame(world, r, w, h);
+  SDL_RenderFlush(r);
+  auto at = [&](int x, int y) {
+    Color32 c;
+    SDL_GetRGBA(*(reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch) + x), s->format,
+                &c.r, &c.g, &c.b, &c.a);
+    return c;
+  };
+  const engine::Vector2 p = engine::render::ScreenFit::Of(w, h).ToTarget({840, 960});
+  EXPECT_EQ(at(static_cast<int>(p.x), static_cast<int>(p.y)), kRed32);
+  EXPECT_EQ(at(static_cast<int>(840.0f * w / 1080), static_cast<int>(p.y)), engine::render::kBackground)
+      << "not where a stretched screen would put it";
+  engine::render::ReleaseTextures(world, r);
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(s);
 }
 
 }  // namespace
