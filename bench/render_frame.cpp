@@ -1,6 +1,7 @@
 // The offscreen renderer (SDL software renderer over a surface) drawing the largest board at
 // 1080 x 1920: 16 x 16 tiles, 16 colours with every line laid (one row per colour), the board's
 // frame and a HUD of texts and buttons. "Frame": a warm frame, the art and texts already drawn.
+// "FrameWhileALineChanges": a warm frame while a line is drawn (one tile changes each frame).
 // "FirstFrame": a fresh world's first frame, which draws every sprite's art on first use.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -29,6 +30,7 @@ struct Frame {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* target = SDL_CreateSoftwareRenderer(surface);
   Board* board = nullptr;
+  Tile* rows[16][16] = {};
 
   Frame() {
     world.CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
@@ -38,7 +40,6 @@ struct Frame {
     engine::GameObject* tileRoot = world.CreateGameObject("TileRoot");
     board = world.CreateGameObject("Board")->AddComponent<Board>();
     board->Load(tileRoot, LargestLevel());
-    Tile* rows[16][16] = {};
     for (Tile* t : Board::tileList()) rows[t->index / 16][t->index % 16] = t;
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x) {
@@ -81,6 +82,26 @@ void BM_Frame(benchmark::State& state) {
   state.SetLabel("16 x 16 board, 16 lines, HUD at 1080 x 1920");
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
+
+// A finger on the board: every frame one tile in the middle of the board gains or loses its line
+// piece and floor colour, so only what lies below it in the draw order stays in the kept layer.
+void BM_FrameWhileALineChanges(benchmark::State& state) {
+  Frame f;
+  engine::render::DrawFrame(f.world, f.target, kW, kH);
+  Tile* (&row)[16] = f.rows[8];
+  bool laid = true;
+  for (auto _ : state) {
+    laid = !laid;
+    row[8]->Set(row[7], laid ? row[9] : nullptr, 8);
+    row[8]->RefreshPipe();
+    if (laid) row[8]->ColorFloor();
+    else row[8]->UnColorFloor();
+    engine::render::DrawFrame(f.world, f.target, kW, kH);
+    benchmark::DoNotOptimize(f.surface->pixels);
+  }
+  state.SetLabel("one tile of the middle row changes every frame");
+}
+BENCHMARK(BM_FrameWhileALineChanges)->Unit(benchmark::kMillisecond);
 
 void BM_FirstFrame(benchmark::State& state) {
   for (auto _ : state) {

@@ -1,12 +1,13 @@
 #include "engine/desktop/sound.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <numbers>
 
 #include "engine/core/log.h"
-#include "engine/desktop/driver_allocations.h"
+#include "engine/render/driver_allocations.h"
 
 namespace engine::desktop {
 
@@ -27,10 +28,27 @@ constexpr ToneShape kTones[] = {
     {"giftbox_open", 440, 880, 0.15f}, {"giftbox_reward", 660, 1320, 0.20f},
 };
 
+// ALSA writes its own lines to stderr (no card, no default device) unless a handler takes them.
+// SDL loads the library by the same name, so setting the handler first quiets what SDL's tries say;
+// the game says the outcome in one line of its own.
+void Silent(const char*, int, const char*, int, const char*, ...) {}
+
 }  // namespace
 
+void Sound::Library::operator()(void* handle) const { dlclose(handle); }
+
+Sound::LibraryPtr Sound::QuietAlsa() {
+  LibraryPtr lib(dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL));
+  if (!lib) return lib;  // no ALSA here: nothing to quiet
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib.get(), "snd_lib_error_set_handler"))) set(&Silent);
+  return lib;
+}
+
 std::unique_ptr<Sound> Sound::Open(std::filesystem::path folder, std::string& error) {
-  [[maybe_unused]] DriverAllocations drivers;
+  [[maybe_unused]] render::DriverAllocations drivers;
+  // Outlives the audio subsystem on every path (SDL's own handle to the library goes with it).
+  LibraryPtr alsa = QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return nullptr;
@@ -50,6 +68,7 @@ std::unique_ptr<Sound> Sound::Open(std::filesystem::path folder, std::string& er
     return nullptr;
   }
   SDL_PauseAudioDevice(s->device_, 0);
+  s->alsa_ = std::move(alsa);
   return s;
 }
 
@@ -57,6 +76,7 @@ Sound::~Sound() {
   if (device_) SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  alsa_.reset();  // after SDL is done with the library
 }
 
 Sound::Samples Sound::Tone(const std::string& clip, int rate) {

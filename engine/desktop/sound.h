@@ -39,6 +39,13 @@ class Sound {
     std::string source, clip;  // a stop of that clip on that source ends the voice
   };
 
+  struct Library {
+    void operator()(void* handle) const;
+  };
+  using LibraryPtr = std::unique_ptr<void, Library>;
+  // The sound library SDL is about to load, its own error lines silenced; none without it.
+  static LibraryPtr QuietAlsa();
+
   Sound() = default;
   std::shared_ptr<const Samples> Clip(const std::string& name);
   static void Mix(void* self, Uint8* stream, int length);
@@ -48,6 +55,7 @@ class Sound {
   std::filesystem::path folder_;
   std::map<std::string, std::shared_ptr<const Samples>> clips_;  // null: silent
   std::vector<Voice> voices_;  // shared with the device thread under its lock
+  LibraryPtr alsa_;
 };
 
 }  // namespace engine::desktop

@@ -6,8 +6,9 @@
 #include <thread>
 
 #include "engine/core/world.h"
-#include "engine/desktop/driver_allocations.h"
+#include "engine/render/driver_allocations.h"
 #include "engine/render/renderer.h"
+#include "engine/render/screen_fit.h"
 
 namespace engine::desktop {
 
@@ -27,7 +28,7 @@ KeyCode KeyOf(SDL_Keycode k) {
 
 std::unique_ptr<Window> Window::Open(int width, int height, int logicalWidth, int logicalHeight, bool fit,
                                      std::string& error) {
-  [[maybe_unused]] DriverAllocations drivers;
+  [[maybe_unused]] render::DriverAllocations drivers;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
@@ -56,8 +57,6 @@ std::unique_ptr<Window> Window::Open(int width, int height, int logicalWidth, in
     error = SDL_GetError();
     return nullptr;  // the destructor closes what was opened
   }
-  // Letterboxing; mouse events arrive in logical pixels from here on.
-  SDL_RenderSetLogicalSize(w->renderer_, logicalWidth, logicalHeight);
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(w->window_, &mode) == 0 && mode.refresh_rate > 0)
     w->framePeriod_ = 1.0 / mode.refresh_rate;
@@ -90,11 +89,16 @@ void Window::PumpEvents(World& world) {
   FlushInput();
 }
 
-void Window::QueuePointer(TouchPhase phase, int x, int y) {
-  // Logical pixels from the top left to the engine's screen, origin bottom left.
-  const Vector2 p{static_cast<float>(x), static_cast<float>(logicalHeight_ - 1 - y)};
-  carried_.push_back(InputEvent::MouseAt(phase, p));
+Vector2 Window::ScreenPoint(int x, int y) const {
+  // Window coordinates are points; the renderer draws in pixels (more of them on dense displays).
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0 || ww <= 0 || wh <= 0) pw = ww, ph = wh;
+  const int px = ww > 0 ? x * pw / ww : x, py = wh > 0 ? y * ph / wh : y;
+  return render::ScreenFit::Of(static_cast<float>(pw), static_cast<float>(ph)).ToScreen(px, py);
 }
+
+void Window::QueuePointer(TouchPhase phase, int x, int y) { carried_.push_back(InputEvent::MouseAt(phase, ScreenPoint(x, y))); }
 
 void Window::FlushInput() {
   bool touched = false;
@@ -137,8 +141,12 @@ void Window::Handle(World& world, const SDL_Event& e) {
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.state & SDL_BUTTON_LMASK) QueuePointer(TouchPhase::Moved, e.motion.x, e.motion.y);
-      else Input::State().mousePosition = {static_cast<float>(e.motion.x),
-                                           static_cast<float>(logicalHeight_ - 1 - e.motion.y)};
+      else Input::State().mousePosition = ScreenPoint(e.motion.x, e.motion.y);
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // The drivers that lose what textures held say so: everything is drawn afresh.
+      render::ReleaseTextures(world, renderer_);
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -152,7 +160,10 @@ void Window::Handle(World& world, const SDL_Event& e) {
 
 void Window::Present(World& world) {
   World::Scope scope(world);
-  render::DrawFrame(world, renderer_, logicalWidth_, logicalHeight_);
+  // Drawn at the window's own pixels, the logical screen fitted in them (letterboxed).
+  int pw = 0, ph = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0 || pw <= 0 || ph <= 0) pw = logicalWidth_, ph = logicalHeight_;
+  render::DrawFrame(world, renderer_, pw, ph);
   SDL_RenderPresent(renderer_);
   // Without vsync (software renderers, virtual displays) the present returns at once.
   const auto due = lastPresent_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

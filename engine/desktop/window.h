@@ -44,6 +44,8 @@ class Window {
  private:
   Window() = default;
   void Handle(World& world, const SDL_Event& e);
+  // The logical screen's point under window coordinates (x, y), through the fit the frame is drawn with.
+  Vector2 ScreenPoint(int x, int y) const;
   void QueuePointer(TouchPhase phase, int x, int y);
   void FlushInput();
 

@@ -5,17 +5,22 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/art.h"
 #include "engine/render/camera.h"
+#include "engine/render/driver_allocations.h"
 #include "engine/render/renderers.h"
+#include "engine/render/screen.h"
+#include "engine/render/screen_fit.h"
 #include "engine/render/text.h"
 #include "engine/render/ui_canvas_draw.h"
 
@@ -36,6 +41,11 @@ struct RenderCache {
     std::map<std::string, SDL_Texture*> art;
     std::map<std::pair<std::string, Pose>, SDL_Texture*> posed;
     std::map<const Texture2D*, std::tuple<std::weak_ptr<Texture2D>, int, SDL_Texture*>> pixels;
+    // The last frame as drawn, and what drew it: each item's key and the pixels it may touch,
+    // sorted by key.
+    SDL_Texture* layer = nullptr;
+    int layerW = 0, layerH = 0;
+    std::vector<std::pair<uint64_t, SDL_Rect>> drawn;
   };
   std::map<SDL_Renderer*, Target> targets;
   std::set<std::string> unknown;
@@ -45,6 +55,7 @@ struct RenderCache {
     for (auto& [name, tex] : t.art) SDL_DestroyTexture(tex);
     for (auto& [key, tex] : t.posed) SDL_DestroyTexture(tex);
     for (auto& [key, entry] : t.pixels) SDL_DestroyTexture(std::get<2>(entry));
+    if (t.layer) SDL_DestroyTexture(t.layer);
   }
   // Textures left at the world's end are their renderer's: destroying a renderer frees its
   // textures, and one that is gone must not be touched (ReleaseTextures frees them earlier).
@@ -119,14 +130,21 @@ SDL_Color ToSdl(Color c) {
   return {b.r, b.g, b.b, b.a};
 }
 
-// World points to target pixels through one camera (engine y up, SDL y down).
+// World points to target pixels: the camera's own conversion to the logical screen, then the
+// screen's fit on the target (the rule the window's pointer goes back through).
 struct View {
-  const Camera* camera;
-  float x0, y0, w, h, targetH;
-  SDL_FPoint Pixel(Vector3 world) const {
-    const Vector3 v = camera->WorldToViewportPoint(world);
-    return {x0 + v.x * w, targetH - (y0 + v.y * h)};
+  View(const Camera* cam, const ScreenFit& fit, SDL_Rect viewport) : camera(cam), clip(viewport) {
+    // An orthographic camera's conversion is affine in x and y: taken at two points, it is
+    // applied to every point of the frame without asking the camera (and the screen) again.
+    const Vector3 s0 = cam->WorldToScreenPoint({0, 0, 0}), s1 = cam->WorldToScreenPoint({1, 1, 0});
+    const Vector2 p0 = fit.ToTarget({s0.x, s0.y}), p1 = fit.ToTarget({s1.x, s1.y});
+    origin = {p0.x, p0.y};
+    perUnit = {p1.x - p0.x, p1.y - p0.y};
   }
+  const Camera* camera;
+  SDL_Rect clip;  // the camera's viewport on the target
+  SDL_FPoint origin, perUnit;
+  SDL_FPoint Pixel(Vector3 world) const { return {origin.x + world.x * perUnit.x, origin.y + world.y * perUnit.y}; }
 };
 
 struct Item {
@@ -237,19 +255,32 @@ void DrawMesh(SDL_Renderer* r, RenderCache& cache, const View& view, const MeshR
   SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(n), mesh.triangles.data(), static_cast<int>(mesh.triangles.size()));
 }
 
-void DrawText(SDL_Renderer* r, RenderCache& cache, const View& view, const TextMesh& t) {
-  if (t.text.empty()) return;
+// A text's picture and its box in the text's local units (top left corner, size); no picture for
+// an empty text or without fonts.
+struct TextBox {
+  SDL_Texture* texture = nullptr;
+  float left = 0, top = 0, w = 0, h = 0;
+};
+
+TextBox LayOut(SDL_Renderer* r, RenderCache& cache, const View& view, const TextMesh& t) {
+  if (t.text.empty()) return {};
   const float lineHeight = t.fontSize * t.characterSize / 10;
   // Rasterise at the line's height in target pixels, so text stays sharp at any scale.
   const float pixels = std::abs(view.Pixel({0, lineHeight, 0}).y - view.Pixel({0, 0, 0}).y) *
                        std::abs(t.transform().lossyScale().y);
   int tw = 0, th = 0;
   SDL_Texture* tex = cache.text.Texture(r, t.text, std::clamp(static_cast<int>(pixels + 0.5f), 4, 512), tw, th);
-  if (!tex || th <= 0) return;
+  if (!tex || th <= 0) return {};
   const float h = lineHeight * th / std::max(1.0f, pixels), w = h * tw / th;
   const int col = static_cast<int>(t.anchor) % 3, row = static_cast<int>(t.anchor) / 3;
-  const float left = -w * col / 2, top = h * row / 2;
-  DrawGrid<2>(r, tex, view, t.transform(), {left, left + w}, {top, top - h}, {0, 1}, {0, 1}, ToSdl(t.color));
+  return {tex, -w * col / 2, h * row / 2, w, h};
+}
+
+void DrawText(SDL_Renderer* r, RenderCache& cache, const View& view, const TextMesh& t) {
+  const TextBox b = LayOut(r, cache, view, t);
+  if (!b.texture) return;
+  DrawGrid<2>(r, b.texture, view, t.transform(), {b.left, b.left + b.w}, {b.top, b.top - b.h}, {0, 1}, {0, 1},
+              ToSdl(t.color));
 }
 
 bool Culled(const Camera& cam, const Component& c, Bounds b) {
@@ -280,22 +311,273 @@ Bounds MeshBounds(const MeshRenderer& m) {
   return b;
 }
 
+// What an item's drawing depends on, hashed: equal keys draw the same pixels.
+class Hasher {
+ public:
+  void Bytes(const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h_ = (h_ ^ p[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Add(const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    Bytes(&v, sizeof v);
+  }
+  void Add(const std::string& s) {
+    Add(s.size());
+    Bytes(s.data(), s.size());
+  }
+  template <class T>
+  void Add(const std::vector<T>& v) {
+    Add(v.size());
+    if (!v.empty()) Bytes(v.data(), v.size() * sizeof(T));
+  }
+  void Add(const std::shared_ptr<Texture2D>& t) {
+    Add(t.get());
+    if (t) {
+      Add(t->applyCount());
+      Add(t->width());
+      Add(t->height());
+    }
+  }
+  uint64_t value() const { return h_; }
+
+ private:
+  uint64_t h_ = 1469598103934665603ull;
+};
+
+uint64_t Key(const Item& it) {
+  Hasher h;
+  const View& view = *it.view;
+  // Where it stands in the draw order: two items whose keys stay keep their order.
+  h.Add(it.cameraDepth);
+  h.Add(it.cameraOrder);
+  h.Add(it.sortingOrder);
+  h.Add(it.z);
+  h.Add(it.what->GetInstanceID());  // grows with creation, and stays while others come and go
+  h.Add(view.clip);
+  const Transform& t = it.what->transform();
+  // The transform as drawn: the origin and the two unit axes on the target, with the turn and
+  // the signs of the scale that the posed copies read.
+  h.Add(view.Pixel(t.position()));
+  h.Add(view.Pixel(t.TransformPoint({1, 0, 0})));
+  h.Add(view.Pixel(t.TransformPoint({0, 1, 0})));
+  h.Add(view.Pixel(t.position() + Vector3{1, 0, 0}));
+  h.Add(view.Pixel(t.position() + Vector3{0, 1, 0}));
+  h.Add(t.rotationZ());
+  h.Add(t.lossyScale());
+  if (auto* s = dynamic_cast<const SpriteRenderer*>(it.what)) {
+    h.Add('s');
+    h.Add(s->spriteName);
+    h.Add(s->texture);
+    h.Add(s->color);
+    h.Add(s->drawMode);
+    h.Add(s->sliceBorder);
+    h.Add(s->size);
+  } else if (auto* m = dynamic_cast<const MeshRenderer*>(it.what)) {
+    h.Add('m');
+    h.Add(m->texture);
+    h.Add(m->mesh->vertices);
+    h.Add(m->mesh->uv);
+    h.Add(m->mesh->colors);
+    h.Add(m->mesh->triangles);
+  } else if (auto* x = dynamic_cast<const TextMesh*>(it.what)) {
+    h.Add('t');
+    h.Add(x->text);
+    h.Add(x->color);
+    h.Add(x->fontSize);
+    h.Add(x->characterSize);
+    h.Add(x->anchor);
+  }
+  return h.value();
+}
+
+void DrawItem(SDL_Renderer* target, RenderCache& cache, const Item& it) {
+  if (auto* s = dynamic_cast<SpriteRenderer*>(it.what)) DrawSprite(target, cache, *it.view, *s);
+  else if (auto* m = dynamic_cast<MeshRenderer*>(it.what)) DrawMesh(target, cache, *it.view, *m);
+  else if (auto* t = dynamic_cast<TextMesh*>(it.what)) DrawText(target, cache, *it.view, *t);
+}
+
+void DrawItems(SDL_Renderer* target, RenderCache& cache, const std::vector<Item>& items) {
+  const View* clipped = nullptr;
+  for (const Item& it : items) {
+    if (it.view != clipped) {
+      clipped = it.view;
+      SDL_RenderSetClipRect(target, &it.view->clip);
+    }
+    DrawItem(target, cache, it);
+  }
+}
+
+SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect r{};
+  return SDL_IntersectRect(&a, &b, &r) ? r : SDL_Rect{};
+}
+
+// The target pixels an item may touch (a pixel of rounding around its quad), inside its view.
+SDL_Rect Extent(SDL_Renderer* target, RenderCache& cache, const Item& it) {
+  const View& view = *it.view;
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  auto cover = [&](Vector3 world) {
+    const SDL_FPoint p = view.Pixel(world);
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  };
+  const Transform& t = it.what->transform();
+  if (auto* s = dynamic_cast<const SpriteRenderer*>(it.what)) {
+    const float hw = s->size.x / 2, hh = s->size.y / 2;
+    for (float x : {-hw, hw})
+      for (float y : {-hh, hh}) cover(t.TransformPoint({x, y, 0}));
+    // Turned by other than quarter turns, a sprite is a turned copy of its box, which a skewed
+    // parent may widen: the circle around it holds it.
+    const float turns = t.rotationZ() / 90;
+    if (std::abs(turns - std::round(turns)) > 1e-3f) {
+      const Vector3 scale = t.lossyScale();
+      const SDL_FPoint o = view.Pixel(t.position()), ex = view.Pixel(t.position() + Vector3{1, 0, 0}),
+                       ey = view.Pixel(t.position() + Vector3{0, 1, 0});
+      const float w = std::abs(s->size.x * scale.x * (ex.x - o.x)), h = std::abs(s->size.y * scale.y * (ey.y - o.y));
+      const float r = std::sqrt(w * w + h * h) / 2;
+      x0 = std::min(x0, o.x - r), y0 = std::min(y0, o.y - r), x1 = std::max(x1, o.x + r), y1 = std::max(y1, o.y + r);
+    }
+  } else if (auto* m = dynamic_cast<const MeshRenderer*>(it.what)) {
+    for (const Vector3& v : m->mesh->vertices) cover(t.TransformPoint(v));
+  } else if (auto* x = dynamic_cast<const TextMesh*>(it.what)) {
+    const TextBox b = LayOut(target, cache, view, *x);
+    if (!b.texture) return {};
+    for (float u : {b.left, b.left + b.w})
+      for (float v : {b.top, b.top - b.h}) cover(t.TransformPoint({u, v, 0}));
+  }
+  if (x1 < x0) return {};
+  const SDL_Rect r{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
+                   static_cast<int>(std::ceil(x1 - x0)) + 5, static_cast<int>(std::ceil(y1 - y0)) + 5};
+  return Intersection(r, view.clip);
+}
+
+// The pixels that differ from the last frame: where items went, came or changed. Nearby areas
+// merge; many of them become their bounding box.
+std::vector<SDL_Rect> Changed(const std::vector<std::pair<uint64_t, SDL_Rect>>& was,
+                              const std::vector<std::pair<uint64_t, SDL_Rect>>& now) {
+  std::vector<SDL_Rect> out;
+  auto add = [&](const SDL_Rect& r) {
+    if (!SDL_RectEmpty(&r)) out.push_back(r);
+  };
+  size_t i = 0, j = 0;
+  while (i < was.size() || j < now.size()) {
+    if (j == now.size() || (i < was.size() && was[i].first < now[j].first)) add(was[i++].second);
+    else if (i == was.size() || now[j].first < was[i].first) add(now[j++].second);
+    else ++i, ++j;  // the same item, drawn the same
+  }
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t a = 0; a < out.size() && !merged; ++a)
+      for (size_t b = a + 1; b < out.size() && !merged; ++b) {
+        SDL_Rect grown = out[a];
+        grown.x -= 8, grown.y -= 8, grown.w += 16, grown.h += 16;
+        if (!SDL_HasIntersection(&grown, &out[b])) continue;
+        SDL_UnionRect(&out[a], &out[b], &out[a]);
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(b));
+        merged = true;
+      }
+  }
+  if (out.size() > 16) {
+    for (size_t k = 1; k < out.size(); ++k) SDL_UnionRect(&out[0], &out[k], &out[0]);
+    out.resize(1);
+  }
+  return out;
+}
+
+// Most frames repeat most of the last one: the board's floors, frames and walls stay while a line
+// grows over a tile or two, and all of it stands still while nobody touches it. The last frame is
+// kept in one texture; a frame redraws there only the areas where items changed, went or came
+// (with every item over them, in order) and copies the texture out. False when the target has no
+// target textures: then everything is drawn each frame.
+bool UpdateLayer(SDL_Renderer* target, RenderCache& cache, RenderCache::Target& slot, const std::vector<Item>& items,
+                 std::vector<std::pair<uint64_t, SDL_Rect>> drawn, int width, int height) {
+  std::vector<SDL_Rect> extents(drawn.size());
+  for (size_t i = 0; i < drawn.size(); ++i) extents[i] = drawn[i].second;
+  std::sort(drawn.begin(), drawn.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  if (slot.layer && (slot.layerW != width || slot.layerH != height)) {
+    SDL_DestroyTexture(slot.layer);
+    slot.layer = nullptr;
+  }
+  std::vector<SDL_Rect> changed;
+  if (!slot.layer) {
+    slot.layer = SDL_CreateTexture(target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!slot.layer) return false;
+    SDL_SetTextureBlendMode(slot.layer, SDL_BLENDMODE_NONE);
+    slot.layerW = width;
+    slot.layerH = height;
+    changed.push_back({0, 0, width, height});
+  } else {
+    changed = Changed(slot.drawn, drawn);
+  }
+  slot.drawn = std::move(drawn);
+  if (changed.empty()) return true;
+
+  SDL_Texture* shown = SDL_GetRenderTarget(target);
+  {
+    // The changed areas (apart from each other) start as background. A GL driver keeps a little for
+    // the first drawing into a render target, until SDL unloads it.
+    [[maybe_unused]] DriverAllocations driver;
+    if (SDL_SetRenderTarget(target, slot.layer) != 0) {
+      SDL_SetRenderTarget(target, shown);
+      SDL_DestroyTexture(slot.layer);
+      slot.layer = nullptr;
+      return false;
+    }
+    SDL_SetRenderDrawColor(target, kBackground.r, kBackground.g, kBackground.b, 255);
+    for (const SDL_Rect& area : changed) {
+      SDL_RenderSetClipRect(target, &area);
+      SDL_RenderFillRect(target, &area);
+    }
+    SDL_RenderFlush(target);
+  }
+  SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+  for (const SDL_Rect& area : changed) {
+    for (size_t i = 0; i < items.size(); ++i) {
+      const SDL_Rect clip = Intersection(area, items[i].view->clip);
+      if (!SDL_HasIntersection(&extents[i], &clip)) continue;
+      SDL_RenderSetClipRect(target, &clip);
+      DrawItem(target, cache, items[i]);
+    }
+  }
+  SDL_RenderSetClipRect(target, nullptr);
+  SDL_SetRenderTarget(target, shown);
+  return true;
+}
+
+// The UI canvases over the frame, in the screen's fitted area (a viewport of the screen's shape),
+// so that they stand where the world's pixels and the pointer's rule put the screen.
+void DrawUi(World& world, SDL_Renderer* target, RenderCache& cache, const ScreenFit& fit) {
+  const SDL_Rect area{static_cast<int>(std::lround(fit.left)), static_cast<int>(std::lround(fit.top)),
+                      static_cast<int>(std::lround(fit.screenW * fit.scale)), static_cast<int>(std::lround(fit.screenH * fit.scale))};
+  if (area.w <= 0 || area.h <= 0) return;
+  SDL_RenderSetViewport(target, &area);
+  DrawCanvases(world, target, area.w, area.h, cache.text, [&](const std::string& n) { return cache.ArtTexture(target, n); });
+  SDL_RenderSetClipRect(target, nullptr);
+  SDL_RenderSetViewport(target, nullptr);
+}
+
 }  // namespace
 
 void DrawFrame(World& world, SDL_Renderer* target, int width, int height) {
   World::Scope scope(world);
   auto& cache = world.Service<RenderCache>();
+  // The whole target: a window's renderer may keep the viewport of its size before a resize.
+  SDL_RenderSetViewport(target, nullptr);
   SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
-  SDL_RenderSetClipRect(target, nullptr);
-  SDL_SetRenderDrawColor(target, kBackground.r, kBackground.g, kBackground.b, 255);
-  SDL_RenderClear(target);
 
+  const ScreenFit fit = ScreenFit::Of(static_cast<float>(width), static_cast<float>(height));
   std::vector<Camera*> cameras = Camera::allCameras();
   std::vector<View> views;
   views.reserve(cameras.size());
-  for (Camera* cam : cameras)
-    views.push_back({cam, cam->rect.x * width, cam->rect.y * height, cam->rect.width * width, cam->rect.height * height,
-                     static_cast<float>(height)});
+  for (Camera* cam : cameras) {
+    const float sx = Screen::width() * cam->rect.x, sy = Screen::height() * cam->rect.y;
+    const Vector2 topLeft = fit.ToTarget({sx, sy + cam->pixelHeight()});
+    views.emplace_back(cam, fit,
+                       SDL_Rect{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
+                                static_cast<int>(std::lround(cam->pixelWidth() * fit.scale)),
+                                static_cast<int>(std::lround(cam->pixelHeight() * fit.scale))});
+  }
 
   std::vector<Item> items;
   const std::vector<Component*> all = world.FindObjectsOfType<Component>();
@@ -327,20 +609,18 @@ void DrawFrame(World& world, SDL_Renderer* target, int width, int height) {
   }
   std::stable_sort(items.begin(), items.end(), DrawsBefore);
 
-  const View* clipped = nullptr;
-  for (const Item& it : items) {
-    if (it.view != clipped) {
-      clipped = it.view;
-      const SDL_Rect clip{static_cast<int>(it.view->x0), static_cast<int>(height - it.view->y0 - it.view->h),
-                          static_cast<int>(it.view->w + 0.5f), static_cast<int>(it.view->h + 0.5f)};
-      SDL_RenderSetClipRect(target, &clip);
-    }
-    if (auto* s = dynamic_cast<SpriteRenderer*>(it.what)) DrawSprite(target, cache, *it.view, *s);
-    else if (auto* m = dynamic_cast<MeshRenderer*>(it.what)) DrawMesh(target, cache, *it.view, *m);
-    else if (auto* t = dynamic_cast<TextMesh*>(it.what)) DrawText(target, cache, *it.view, *t);
-  }
-  DrawCanvases(world, target, width, height, cache.text, [&](const std::string& n) { return cache.ArtTexture(target, n); });
+  std::vector<std::pair<uint64_t, SDL_Rect>> drawn(items.size());
+  for (size_t i = 0; i < items.size(); ++i) drawn[i] = {Key(items[i]), Extent(target, cache, items[i])};
   SDL_RenderSetClipRect(target, nullptr);
+  if (UpdateLayer(target, cache, cache.targets[target], items, std::move(drawn), width, height)) {
+    SDL_RenderCopy(target, cache.targets[target].layer, nullptr, nullptr);
+  } else {
+    SDL_SetRenderDrawColor(target, kBackground.r, kBackground.g, kBackground.b, 255);
+    SDL_RenderClear(target);
+    DrawItems(target, cache, items);
+    SDL_RenderSetClipRect(target, nullptr);
+  }
+  DrawUi(world, target, cache, fit);
   cache.text.EndFrame(target);
 }
 

@@ -8,8 +8,10 @@ namespace engine { class World; }
 
 namespace engine::render {
 
-// Draws the world's current frame into target at width x height pixels (the logical screen is
-// scaled to it). Works on a window's renderer and on a software renderer over a surface.
+// Draws the world's current frame into target at width x height pixels: the logical screen fitted
+// in it by one scale, centred, the rest letterbox (ScreenFit). Works on a window's renderer and on
+// a software renderer over a surface. The frame is kept per target and redrawn only where items
+// changed, so repeated frames on one target cost little.
 void DrawFrame(World& world, SDL_Renderer* target, int width, int height);
 // Draws the world's current frame offscreen and writes it as PNG; false with the reason in error.
 bool SavePng(World& world, const std::string& path, int width, int height, std::string& error);

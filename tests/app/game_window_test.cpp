@@ -1,6 +1,8 @@
 // The game binary's developer start: --level enters a starter level, a replayed --input script of
-// mouse drags clears it, and the saved records are the same headless and in a window under Xvfb;
+// mouse drags clears it, the saved records are the same headless and in a window under Xvfb and
+// both screenshots show the cleared board;
 // Escape reaches the play scene as the back key; closing the window saves the preference store.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,14 +16,16 @@
 #include "app/composition/play_screens.h"
 #include "engine/core/world.h"
 #include "engine/input/input_replay.h"
-#include "tests/fixtures/played_clips.h"
+#include "engine/render/art.h"
 #include "foundation/data/data_container.h"
 #include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
 #include "puzzle/data/level_data.pb.h"
 #include "puzzle/logic/logic_script.h"
 #include "puzzle/logic/touch_script.h"
-#include "tests/fixtures/starter_assets.h"
+#include "tests/app/board_picture.h"
+#include "tests/app/developer_start.h"
+#include "tests/fixtures/played_clips.h"
 
 namespace {
 
@@ -29,20 +33,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kLevelData = "Data.Root.MASTER.bin";
 
-// A fresh folder for one test with the starter assets staged in stage/, removed after it.
-class TestFolder : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pp_game_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    resources_ = fixtures::StageStarterAssets(dir_ / "stage");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_, resources_;
-};
+using apptest::EnterStarterLevel;
+using apptest::TestFolder;
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -59,18 +51,6 @@ struct Outcome {
 Outcome Shell(const std::string& cmd, const fs::path& out) {
   const int status = std::system((cmd + " >'" + out.string() + "' 2>&1").c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out)};
-}
-
-// A world in the play scene of pack 1, level 0, as the game's developer start makes it.
-std::unique_ptr<engine::World> EnterStarterLevel(const fs::path& resources) {
-  engine::World::Options options;
-  options.resourcesRoot = resources;
-  auto world = std::make_unique<engine::World>(options);
-  std::string error;
-  game::UseShippedLevelData();
-  EXPECT_TRUE(game::LoadPlayScreens(*world, error)) << error;
-  game::EnterPlayScene(1, 0);
-  return world;
 }
 
 bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
@@ -110,6 +90,8 @@ class GameWindow : public TestFolder {
     EXPECT_TRUE(root.ParseFromString(ReadFile(resources_ / kLevelData)));
     const auto& level = root.packs(1).levels(0);
     levelKey_ = level.key();
+    levelCols_ = level.width();
+    levelRows_ = level.height();
     std::vector<std::vector<std::uint8_t>> flows;
     for (auto& f : level.flows()) flows.emplace_back(f.begin(), f.end());
     const std::string solve = LogicScript::SolutionScript(flows, level.width());
@@ -141,7 +123,25 @@ class GameWindow : public TestFolder {
     return file;
   }
 
+  // The screenshot shows the board with every cell under a line: no cell's centre shows the
+  // empty floor or the tile's back.
+  void ExpectClearedBoard(const fs::path& png, const std::string& where) {
+    apptest::Picture loaded(IMG_Load(png.c_str()));
+    ASSERT_TRUE(loaded) << where << ": " << IMG_GetError();
+    const apptest::BoardBox box = apptest::BoardIn(loaded.get());
+    ASSERT_TRUE(box.found()) << where << ": no board in the screenshot";
+    const apptest::Picture rgba = apptest::Rgba(loaded.get());
+    for (int r = 0; r < levelRows_; ++r)
+      for (int c = 0; c < levelCols_; ++c) {
+        const auto [x, y] = box.Centre(c, r, levelCols_, levelRows_);
+        const engine::Color32 p = apptest::PixelOf(rgba.get(), x, y);
+        EXPECT_NE(p, engine::render::kTileFloor) << where << ": cell " << c << "," << r << " is empty";
+        EXPECT_NE(p, engine::render::kTileBack) << where << ": cell " << c << "," << r;
+      }
+  }
+
   std::string levelKey_;
+  int levelCols_ = 0, levelRows_ = 0;
 };
 
 TEST_F(GameWindow, ReplayedDragsClearTheLevelAlikeHeadlessAndInAWindow) {
@@ -154,12 +154,13 @@ TEST_F(GameWindow, ReplayedDragsClearTheLevelAlikeHeadlessAndInAWindow) {
   const Outcome window = Game(args + (dir_ / "window").string() + "' --screenshot '" + (dir_ / "w.png").string() + "'", true);
   ASSERT_EQ(window.code, 0) << window.out;
   EXPECT_EQ(window.out.find("no display"), std::string::npos) << window.out;
+  EXPECT_EQ(window.out.find("ALSA lib"), std::string::npos) << "the sound library's own lines are silenced";
 
   const std::string records = LevelRecord(dir_ / "headless/prefs.db");
   EXPECT_NE(records.find(R"(isClear\":true)"), std::string::npos) << records;
   EXPECT_EQ(LevelRecord(dir_ / "window/prefs.db"), records);
-  EXPECT_GT(fs::file_size(dir_ / "w.png"), 0u);
-  EXPECT_GT(fs::file_size(dir_ / "h.png"), 0u);
+  ExpectClearedBoard(dir_ / "h.png", "headless");
+  ExpectClearedBoard(dir_ / "w.png", "window");
 }
 
 using DeveloperStart = TestFolder;

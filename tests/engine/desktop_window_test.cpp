@@ -1,15 +1,23 @@
 // The desktop back end's window events, on SDL's offscreen video driver (no display needed):
 // the left button is touch 0 in the engine's screen (origin bottom left, letterbox undone), a
 // click within one frame still presses and releases, Escape is the back key, closing is a quit
-// request, focus loss and return are the focus and pause events; and the synthesized effects.
+// request, focus loss and return are the focus and pause events; the synthesized effects; and a
+// sound device opens without lines of its own on stderr.
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/core/world.h"
 #include "engine/desktop/sound.h"
 #include "engine/desktop/window.h"
+#include "tests/engine/sdl_events.h"
 
 namespace {
 
@@ -39,16 +47,7 @@ class DesktopWindow : public ::testing::Test {
   }
 
   void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-  void Button(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.windowID = id_;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    Push(e);
-  }
+  void Button(Uint32 type, int x, int y) { Push(testutil::LeftButton(id_, type, x, y)); }
   void Key(Uint32 type, SDL_Keycode k) {
     SDL_Event e{};
     e.type = type;
@@ -71,7 +70,8 @@ TEST_F(DesktopWindow, TheLeftButtonIsTouchZeroInEngineScreenCoordinates) {
   Frame();
   ASSERT_EQ(Input::touchCount(), 1);
   EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
-  EXPECT_EQ(Input::GetTouch(0).position, (engine::Vector2{540, 1919}));
+  // The pixel's centre, half a pixel of the window = one logical pixel right of its left edge.
+  EXPECT_EQ(Input::GetTouch(0).position, (engine::Vector2{541, 1919}));
   EXPECT_TRUE(Input::GetMouseButtonDown(0));
 
   // The window made wide: the logical screen stands in the middle, half size.
@@ -144,6 +144,31 @@ TEST(DesktopSound, EveryShortEffectHasItsOwnToneAndMusicHasNone) {
     tones.push_back(std::move(t));
   }
   EXPECT_TRUE(engine::desktop::Sound::Tone("bgm_main", 44100).empty());
+}
+
+// Opening the sound device prints nothing of its own, with or without a device (the caller says the
+// outcome in one line): the sound library's error lines are silenced.
+TEST(DesktopSound, OpeningPrintsNothingOfItsOwn) {
+  const std::string path = std::filesystem::temp_directory_path() / ("pp_sound_" + std::to_string(::getpid()) + ".txt");
+  std::fflush(stderr);
+  const int saved = ::dup(2);
+  const int capture = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+  ASSERT_GE(capture, 0);
+  ::dup2(capture, 2);
+  std::string error;
+  auto sound = engine::desktop::Sound::Open(std::filesystem::temp_directory_path(), error);
+  sound.reset();
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  ::close(capture);
+  std::ifstream in(path);
+  const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  EXPECT_EQ(printed, "");
+  if (!sound) {
+    EXPECT_FALSE(error.empty()) << "no device comes with its reason";
+  }
 }
 
 }  // namespace

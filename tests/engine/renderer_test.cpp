@@ -1,5 +1,6 @@
 // The SDL renderer on a software renderer over a surface: draw order, cameras, meshes, pixel
-// textures, sliced sprites, placeholders, culling and the PNG writer.
+// textures, sliced sprites, placeholders, culling, the PNG writer, the kept frame redrawn only where
+// items changed, and the fit of the screen on targets of any shape.
 #include "engine/render/renderer.h"
 
 #include <SDL.h>
@@ -7,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +20,9 @@
 #include "engine/render/art.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
+#include "engine/render/screen_fit.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/rect_transform.h"
 
 namespace {
 
@@ -316,6 +322,170 @@ TEST_F(RendererTest, TextsSitOnTheirAnchorsAndFallBackForCjk) {
   text->text = "\xEF\xBF\xBF";  // U+FFFF, in no font: the missing-glyph box
   Draw();
   EXPECT_GT(cjk, ink(-1, 1, -0.6f, 0.6f) * 3 / 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Frames drawn over the kept last frame are the frames a fresh target draws, after each kind of
+// change: under, between and over other items, items gone, new, reordered and switched off and on,
+// a text, a moved camera.
+TEST_F(RendererTest, FramesRedrawnOverTheKeptFrameMatchFreshDrawings) {
+  auto* cam = AddCamera(0);
+  std::vector<engine::SpriteRenderer*> squares;
+  for (int i = 0; i < 6; ++i) squares.push_back(Square(i % 2 ? kRed : kBlue, i, -2.5f + i, 0.3f * i));
+  auto* label = world.CreateGameObject("label")->AddComponent<engine::TextMesh>();
+  label->text = "12";
+  label->fontSize = 10;
+  auto fresh = [&] {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    engine::render::DrawFrame(world, r, kW, kH);
+    engine::render::ReleaseTextures(world, r);
+    SDL_DestroyRenderer(r);
+    return s;
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"nothing", [] {}},
+      {"the bottom square's colour", [&] { squares[0]->color = {0, 1, 0, 1}; }},
+      {"a middle square moved", [&] { squares[3]->transform().localPosition = {1, -2, 0}; }},
+      {"the top square turned", [&] { squares[5]->transform().localRotationZ = 30; }},
+      {"a square gone", [&] { world.DestroyImmediate(squares[2]->gameObject()); }},
+      {"a new square between", [&] { Square({1, 1, 0, 1}, 2, 0, -1); }},
+      {"the text", [&] { label->text = "345"; }},
+      {"a square hidden", [&] { squares[1]->color.a = 0; }},
+      {"the top square sent to the bottom", [&] { squares[5]->sortingOrder = -1; }},
+      {"a square switched off", [&] { squares[4]->gameObject()->SetActive(false); }},
+      {"and on again", [&] { squares[4]->gameObject()->SetActive(true); }},
+      {"the camera moved", [&] { cam->transform().localPosition = {0.5f, 0, -10}; }},
+  };
+  Draw();
+  for (const Change& c : changes) {
+    c.apply();
+    for (int frame = 0; frame < 3; ++frame) {
+      Draw();
+      SDL_Surface* want = fresh();
+      bool same = true;
+      for (int y = 0; y < kH && same; ++y)
+        same = std::memcmp(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch,
+                           static_cast<uint8_t*>(want->pixels) + y * want->pitch, kW * 4) == 0;
+      SDL_FreeSurface(want);
+      EXPECT_TRUE(same) << c.what << ", frame " << frame;
+    }
+  }
+}
+
+// A target of another shape shows the logical screen whole, centred, at one scale; its pixels map
+// back to the screen points they show.
+TEST_F(RendererTest, ATargetOfAnotherShapeLetterboxesTheScreen) {
+  AddCamera(0);
+  Square(kRed, 0, 0, 4);  // near the top of the view (5 units up)
+  constexpr int w = 400, h = 192;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+  engine::render::DrawFrame(world, r, w, h);
+  auto at = [&](int x, int y) {
+    Color32 c;
+    SDL_GetRGBA(*(reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch) + x), s->format,
+                &c.r, &c.g, &c.b, &c.a);
+    return c;
+  };
+  // 1080 x 1920 at 0.1: 108 pixels wide in the middle of 400.
+  EXPECT_EQ(at(200, 192 / 2 - 4 * 19), kRed32);
+  EXPECT_EQ(at(200, 192 / 2 + 4 * 19), engine::render::kBackground);
+  const auto fit = engine::render::ScreenFit::Of(w, h);
+  EXPECT_FLOAT_EQ(fit.left, 146);
+  EXPECT_FLOAT_EQ(fit.top, 0);
+  const engine::Vector2 p = fit.ToScreen(200, 20);
+  EXPECT_NEAR(p.x, 545, 1e-2);  // the pixel centre, half a pixel right of the middle
+  EXPECT_NEAR(p.y, 1920 - 205, 1e-2);
+  const engine::Vector2 back = fit.ToTarget(p);
+  EXPECT_NEAR(back.x, 200.5f, 1e-3);
+  EXPECT_NEAR(back.y, 20.5f, 1e-3);
+  EXPECT_LT(fit.ToScreen(0, 0).x, 0) << "a letterbox pixel lies off the screen";
+  EXPECT_GT(fit.ToScreen(399, 0).x, 1080) << "a letterbox pixel lies off the screen";
+  engine::render::ReleaseTextures(world, r);
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(s);
+}
+
+}  // namespace
+
+namespace {
+
+// The renderer puts a world point where its camera's screen conversion and the screen's fit on
+// the target say, for a plain camera, one with a view offset (the sprite toolkit's cameras) and
+// one with a viewport, on targets of the screen's shape and of others.
+TEST_F(RendererTest, WorldPointsAreDrawnWhereTheirCameraPutsThemOnTheScreen) {
+  struct Case {
+    const char* what;
+    engine::Vector2 offset;
+    engine::Rect viewport;
+    int w, h;
+  };
+  const Case cases[] = {{"plain", {}, {0, 0, 1, 1}, 108, 192},   {"plain, wide target", {}, {0, 0, 1, 1}, 300, 120},
+                        {"offset", {2, -3}, {0, 0, 1, 1}, 108, 192}, {"offset, tall target", {2, -3}, {0, 0, 1, 1}, 90, 300},
+                        {"viewport", {}, {0.5f, 0.25f, 0.5f, 0.5f}, 216, 384}};
+  for (const Case& c : cases) {
+    for (auto* go : world.AllObjects()) world.DestroyImmediate(go);
+    auto* cam = AddCamera(0);
+    cam->viewOffset = c.offset;
+    cam->rect = c.viewport;
+    const engine::Vector3 at{c.offset.x + 1.5f, c.offset.y - 2, 0};
+    Square(kRed, 0, at.x, at.y)->size = {0.6f, 0.6f, 0};
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    engine::render::DrawFrame(world, r, c.w, c.h);
+    const engine::Vector3 screen = cam->WorldToScreenPoint(at);
+    const engine::Vector2 p = engine::render::ScreenFit::Of(c.w, c.h).ToTarget({screen.x, screen.y});
+    Color32 got;
+    SDL_GetRGBA(*(reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) + static_cast<int>(p.y) * s->pitch) +
+                  static_cast<int>(p.x)),
+                s->format, &got.r, &got.g, &got.b, &got.a);
+    EXPECT_EQ(got, kRed32) << c.what << " at " << p.x << "," << p.y;
+    engine::render::ReleaseTextures(world, r);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(s);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// UI canvases stand in the screen's fitted area too: on a wide target an image right of the
+// middle is where the fit puts its screen point, not stretched out with the target.
+TEST_F(RendererTest, UiCanvasesStandInTheFittedScreen) {
+  auto* canvas = world.CreateGameObject("Canvas");
+  canvas->AddComponent<engine::RectTransform>();
+  canvas->AddComponent<engine::Canvas>();
+  auto* rt = world.CreateGameObject("image", canvas)->AddComponent<engine::RectTransform>();
+  rt->SetSizeDelta({100, 100});
+  rt->SetAnchoredPosition({300, 0});  // screen point (840, 960)
+  rt->gameObject()->AddComponent<engine::UIImage>()->color = kRed;
+  constexpr int w = 400, h = 192;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+  engine::render::DrawFrame(world, r, w, h);
+  SDL_RenderFlush(r);
+  auto at = [&](int x, int y) {
+    Color32 c;
+    SDL_GetRGBA(*(reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch) + x), s->format,
+                &c.r, &c.g, &c.b, &c.a);
+    return c;
+  };
+  const engine::Vector2 p = engine::render::ScreenFit::Of(w, h).ToTarget({840, 960});
+  EXPECT_EQ(at(static_cast<int>(p.x), static_cast<int>(p.y)), kRed32);
+  EXPECT_EQ(at(static_cast<int>(840.0f * w / 1080), static_cast<int>(p.y)), engine::render::kBackground)
+      << "not where a stretched screen would put it";
+  engine::render::ReleaseTextures(world, r);
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(s);
 }
 
 }  // namespace

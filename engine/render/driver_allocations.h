@@ -1,8 +1,9 @@
 #pragma once
 // The display and sound drivers that SDL loads keep some memory until the process ends, and SDL
 // unloads them before the leak sanitizer looks, so their blocks cannot be matched by library.
-// They are not this program's: under the sanitizer, what is allocated while a driver starts is
-// left out of the leak check. Elsewhere this is nothing.
+// They are not this program's: under the sanitizer, what is allocated while a driver starts (or
+// while a graphics driver makes a render target) is left out of the leak check. Elsewhere this is
+// nothing.
 #if defined(__SANITIZE_ADDRESS__)
 #define PP_LEAK_CHECKED 1
 #elif defined(__has_feature)
@@ -15,7 +16,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace engine::desktop {
+namespace engine::render {
 
 struct DriverAllocations {
 #ifdef PP_LEAK_CHECKED
@@ -29,4 +30,4 @@ struct DriverAllocations {
 #endif
 };
 
-}  // namespace engine::desktop
+}  // namespace engine::render

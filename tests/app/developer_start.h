@@ -1,0 +1,44 @@
+#pragma once
+// The game's developer start on the starter level set: a test folder with the starter assets
+// staged in it, and a world in the play scene of pack 1, level 0 on them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/composition/play_screens.h"
+#include "engine/core/world.h"
+#include "tests/fixtures/starter_assets.h"
+
+namespace apptest {
+
+// A fresh folder for one test with the starter assets staged in stage/, removed after it.
+class TestFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("pp_game_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    resources_ = fixtures::StageStarterAssets(dir_ / "stage");
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path dir_, resources_;
+};
+
+// A world in the play scene of pack 1, level 0, as the game's developer start makes it.
+inline std::unique_ptr<engine::World> EnterStarterLevel(const std::filesystem::path& resources) {
+  engine::World::Options options;
+  options.resourcesRoot = resources;
+  auto world = std::make_unique<engine::World>(options);
+  std::string error;
+  game::UseShippedLevelData();
+  EXPECT_TRUE(game::LoadPlayScreens(*world, error)) << error;
+  game::EnterPlayScene(1, 0);
+  return world;
+}
+
+}  // namespace apptest
