@@ -18,6 +18,8 @@ GameObject* CopyTree(GameObject& src, GameObject* parent, CloneMap& map,
   dst->transform().localPosition = src.transform().localPosition;
   dst->transform().localScale = src.transform().localScale;
   dst->transform().localRotationZ = src.transform().localRotationZ;
+  dst->transform().localRotationX = src.transform().localRotationX;
+  dst->transform().localRotationY = src.transform().localRotationY;
   map.Add(&src, dst);
   for (auto& c : src.components()) {
     if (c->IsDestroyRequested()) continue;

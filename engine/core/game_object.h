@@ -14,6 +14,7 @@ namespace engine {
 class GameObject;
 
 // Position, scale and z rotation (degrees) relative to the parent; world values are derived.
+// The x and y angles are kept (and tweened) but only the z rotation turns what is drawn.
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(&owner) {}
@@ -31,6 +32,7 @@ class Transform {
   Vector3 localPosition;
   Vector3 localScale{1, 1, 1};
   float localRotationZ = 0;
+  float localRotationX = 0, localRotationY = 0;
 
   Vector3 position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
   void SetPosition(Vector3 world);
