@@ -122,6 +122,7 @@ GameObject* SceneDescription::BuildObject(World& world, const nlohmann::json& ob
 #include "engine/input/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
+#include "engine/render/sprite_kit.h"
 #include "engine/ui/ui_types.h"
 
 namespace engine {
@@ -157,7 +158,35 @@ void RegisterBuiltins() {
   ComponentTypes::Register<MeshRenderer>("MeshRenderer", [](MeshRenderer& c, const nlohmann::json& f) {
     c.sortingOrder = JsonMember(f, "sortingOrder", c.sortingOrder);
     c.size = JsonVector3(JsonMember(f, "size", nlohmann::json()), c.size);
+    if (f.contains("color")) {
+      c.sharedMaterial = std::make_shared<Material>();
+      c.sharedMaterial->color() = JsonColor(f["color"], Color{});
+    }
   });
+  // "mesh": "quad" is a unit square around the object in the vertex colour "color".
+  ComponentTypes::Register<MeshFilter>("MeshFilter", [](MeshFilter& c, const nlohmann::json& f) {
+    if (JsonMember(f, "mesh", std::string()) != "quad") return;
+    const Color color = JsonColor(JsonMember(f, "color", nlohmann::json()), Color{});
+    c.mesh = std::make_shared<Mesh>();
+    c.mesh->name = "Quad";
+    c.mesh->vertices = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
+    c.mesh->uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    c.mesh->colors.assign(4, color);
+    c.mesh->triangles = {0, 1, 2, 0, 2, 3};
+  });
+  ComponentTypes::Register<SpriteKitSprite>("SpriteKitSprite", [](SpriteKitSprite& c, const nlohmann::json& f) {
+    c.spriteName = JsonMember(f, "sprite", c.spriteName);
+    c.size = JsonVector3(JsonMember(f, "size", nlohmann::json()), c.size);
+    c.color = JsonColor(JsonMember(f, "color", nlohmann::json()), c.color);
+    c.sortingOrder = JsonMember(f, "sortingOrder", c.sortingOrder);
+  });
+  ComponentTypes::Register<SpriteKitTextMesh>("SpriteKitTextMesh", [](SpriteKitTextMesh& c, const nlohmann::json& f) {
+    c.text = JsonMember(f, "text", c.text);
+    c.color = JsonColor(JsonMember(f, "color", nlohmann::json()), c.color);
+    c.color2 = JsonColor(JsonMember(f, "color2", nlohmann::json()), c.color2);
+    c.useGradient = JsonMember(f, "useGradient", c.useGradient);
+  });
+  ComponentTypes::Register<SpriteKitUIItem>("SpriteKitUIItem");
   ComponentTypes::Register<TextMesh>("TextMesh", [](TextMesh& c, const nlohmann::json& f) {
     c.text = JsonMember(f, "text", c.text);
     c.color = JsonColor(JsonMember(f, "color", nlohmann::json()), c.color);

@@ -240,7 +240,7 @@ void DrawSprite(SDL_Renderer* r, RenderCache& cache, const View& view, const Spr
 }
 
 void DrawMesh(SDL_Renderer* r, RenderCache& cache, const View& view, const MeshRenderer& m) {
-  const Mesh& mesh = *m.mesh;
+  const Mesh& mesh = *m.drawnMesh();
   const size_t n = mesh.vertices.size();
   if (mesh.triangles.size() % 3 != 0) return;
   for (int i : mesh.triangles)
@@ -302,7 +302,7 @@ Bounds TurnedBounds(Bounds b) {
 Bounds MeshBounds(const MeshRenderer& m) {
   Bounds b{m.transform().position(), {}};
   bool first = true;
-  for (const Vector3& v : m.mesh->vertices) {
+  for (const Vector3& v : m.drawnMesh()->vertices) {
     const Vector3 w = m.transform().TransformPoint(v);
     if (first) b = {w, {}};
     else b.Encapsulate({w, {}});
@@ -592,7 +592,7 @@ void DrawFrame(World& world, SDL_Renderer* target, int width, int height) {
         order = s->sortingOrder;
         b = TurnedBounds(s->bounds());
       } else if (auto* m = dynamic_cast<MeshRenderer*>(c)) {
-        if (!m->mesh) continue;
+        if (!m->drawnMesh()) continue;
         order = m->sortingOrder;
         b = MeshBounds(*m);
       } else if (auto* t = dynamic_cast<TextMesh*>(c)) {

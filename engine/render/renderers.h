@@ -1,5 +1,6 @@
 #pragma once
 // Visuals kept as data: the headless back end draws nothing, tests read these fields.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,15 +11,36 @@
 
 namespace engine {
 
+// Colour properties by name ("_Color" is the main colour); what the drawing reads as data.
+class Material {
+ public:
+  std::string name;
+  std::map<std::string, Color> colors;
+
+  bool HasProperty(const std::string& property) const { return colors.count(property) != 0; }
+  Color GetColor(const std::string& property) const;
+  void SetColor(const std::string& property, Color c) { colors[property] = c; }
+  // The "_Color" property, made white when absent.
+  Color& color() { return colors.try_emplace("_Color").first->second; }
+};
+
 // Something drawn, with world bounds of its local `size` box around the object.
 class Renderer : public Component {
  public:
   Vector3 size{1, 1, 0};
   int sortingOrder = 0;
+  // Shared by every renderer that uses it; none: no material.
+  std::shared_ptr<Material> sharedMaterial;
   virtual Bounds bounds() const;
+  // This renderer's own copy of the shared material, made on first use (none without one).
+  Material* material();
+  void OnCloned(const CloneMap&) override { ownMaterial_ = false; }
 
  protected:
   Renderer() = default;
+
+ private:
+  bool ownMaterial_ = false;
 };
 
 class SpriteRenderer : public Cloneable<SpriteRenderer, Renderer> {
@@ -35,16 +57,24 @@ class SpriteRenderer : public Cloneable<SpriteRenderer, Renderer> {
 
 // Local vertices with optional uvs and colours (white when absent); three indices a triangle.
 struct Mesh {
+  std::string name;
   std::vector<Vector3> vertices;
   std::vector<Vector2> uv;
   std::vector<Color> colors;
   std::vector<int> triangles;
 };
 
-class MeshRenderer : public Cloneable<MeshRenderer, Renderer> {
+// Holds the mesh that a mesh renderer on the same object draws.
+class MeshFilter : public Cloneable<MeshFilter> {
  public:
   std::shared_ptr<Mesh> mesh;
+};
+
+class MeshRenderer : public Cloneable<MeshRenderer, Renderer> {
+ public:
+  std::shared_ptr<Mesh> mesh;  // none: the mesh filter's
   std::shared_ptr<Texture2D> texture;  // none: vertex colours only
+  const Mesh* drawnMesh() const;
 };
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
