@@ -135,6 +135,7 @@ void RegisterBuiltins() {
     if (f.contains("aspect")) c.SetAspect(JsonAs<float>(f["aspect"]));
     c.nearClipPlane = JsonMember(f, "nearClipPlane", c.nearClipPlane);
     c.farClipPlane = JsonMember(f, "farClipPlane", c.farClipPlane);
+    c.cullingMask = JsonMember(f, "cullingMask", c.cullingMask);
     if (f.contains("rect")) {
       auto& r = f["rect"];
       c.rect = {JsonAs<float>(r.at(0)), JsonAs<float>(r.at(1)), JsonAs<float>(r.at(2)), JsonAs<float>(r.at(3))};

@@ -23,6 +23,10 @@ using ZarnPlatform::Core::TaskManager;
 Scene::State::State() {
   transitionDic["Fade"] = std::make_unique<FadeTransition>();
   transitionDic["Delay"] = std::make_unique<DelayTransition>();
+  transitionDic["Spotlight"] = std::make_unique<SpotlightTransition>();
+  transitionDic["StarSpotlight"] = std::make_unique<StarSpotlightTransition>();
+  transitionDic["HexagonSpotlight"] = std::make_unique<HexagonSpotlightTransition>();
+  transitionDic["Custom"] = std::make_unique<CustomTransition>();
   transitionDic["Interstitial"] = std::make_unique<InterstitialTransition>();
   transition = ownFade.get();
 }

@@ -2,6 +2,7 @@
 
 #include "economy/ads/ad_manager.h"
 #include "foundation/runtime/debugger.h"
+#include "presentation/director/gui_scene_spotlight.h"
 #include "presentation/widgets/gui_scene_fader.h"
 
 engine::Routine FadeTransition::CoTransitionOut(float duration) {
@@ -20,6 +21,17 @@ engine::Routine DelayTransition::CoTransitionOut(float duration) {
 
 engine::Routine DelayTransition::CoTransitionIn(float duration) {
   if (duration > 0) co_yield engine::WaitForSeconds{duration};
+}
+
+engine::Routine SpotlightTransition::CoTransitionOut(float duration) {
+  GUISceneSpotlight::Show(duration, Name());
+  co_yield engine::WaitForSeconds{duration};
+}
+
+engine::Routine SpotlightTransition::CoTransitionIn(float duration) {
+  co_yield engine::WaitForSeconds{0.2f};
+  GUISceneSpotlight::Hide(duration, Name());
+  co_yield engine::WaitForSeconds{duration};
 }
 
 engine::Routine InterstitialTransition::CoTransitionOut(float) {

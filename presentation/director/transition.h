@@ -37,6 +37,31 @@ class DelayTransition : public Transition {
   engine::Routine CoTransitionOut(float duration) override;
 };
 
+// Closes the view with the spotlight's opening shrinking and opens it 0.2 s after the switch;
+// the three below differ only in the opening's shape (their Name is the spotlight's mode).
+class SpotlightTransition : public Transition {
+ public:
+  std::string Name() const override { return "Spotlight"; }
+  engine::Routine CoTransitionIn(float duration) override;
+  engine::Routine CoTransitionOut(float duration) override;
+};
+
+class StarSpotlightTransition : public SpotlightTransition {
+ public:
+  std::string Name() const override { return "StarSpotlight"; }
+};
+
+class HexagonSpotlightTransition : public SpotlightTransition {
+ public:
+  std::string Name() const override { return "HexagonSpotlight"; }
+};
+
+// The opening is the picture "transition/spotImg".
+class CustomTransition : public SpotlightTransition {
+ public:
+  std::string Name() const override { return "Custom"; }
+};
+
 // Shows an interstitial in the leaving half without waiting for it; no lock of its own.
 class InterstitialTransition : public Transition {
  public:
