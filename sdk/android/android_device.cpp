@@ -63,6 +63,29 @@ JavaObjectPtr MakeVibrator() {
                {"hasVibrator", [](const JavaArgs&) -> JavaValue { return AndroidDevice::Current().hasVibrator; }}});
 }
 
+// The display metrics that "getMetrics" fills.
+class DisplayMetrics : public JavaObject {
+ public:
+  DisplayMetrics() : JavaObject("android.util.DisplayMetrics") {}
+  float ydpi = 0;
+  JavaValue Get(const std::string& field) override {
+    if (field == "ydpi") return ydpi;
+    return JavaObject::Get(field);
+  }
+};
+
+JavaObjectPtr MakeWindowManager() {
+  auto display = Make("android.view.Display", {{"getMetrics", [](const JavaArgs& a) -> JavaValue {
+                                                  if (a.empty()) return {};
+                                                  if (auto* o = std::get_if<JavaObjectPtr>(&a[0]))
+                                                    if (auto* m = dynamic_cast<DisplayMetrics*>(o->get()))
+                                                      m->ydpi = AndroidDevice::Current().ydpi;
+                                                  return {};
+                                                }}});
+  return Make("android.view.WindowManager",
+              {{"getDefaultDisplay", [display](const JavaArgs&) -> JavaValue { return display; }}});
+}
+
 JavaObjectPtr MakeActivity() {
   auto application = Make("android.app.Application",
                           {{"SetListener", [](const JavaArgs& a) -> JavaValue {
@@ -73,6 +96,7 @@ JavaObjectPtr MakeActivity() {
   return Make(kActivityClass,
               {{"getApplication", [application](const JavaArgs&) -> JavaValue { return application; }},
                {"getContentResolver", [resolver](const JavaArgs&) -> JavaValue { return resolver; }},
+               {"getWindowManager", [](const JavaArgs&) -> JavaValue { return MakeWindowManager(); }},
                {"getSystemService", [](const JavaArgs& a) -> JavaValue {
                   if (engine::android::ArgString(a, 0) == "vibrator") return MakeVibrator();
                   return {};
@@ -104,6 +128,10 @@ void Install(JavaClassRegistry& registry) {
   ext.staticMethods["init"] = [](const JavaArgs&) -> JavaValue { return AndroidDevice::Current().asyncTaskExists; };
   ext.staticMethods["isRotationLock"] = [](const JavaArgs&) -> JavaValue { return AndroidDevice::Current().rotationLock; };
   registry.Register(kOmbrixExtClass, std::move(ext));
+
+  JavaClassDef metrics;
+  metrics.construct = [](const JavaArgs&) -> JavaObjectPtr { return std::make_shared<DisplayMetrics>(); };
+  registry.Register("android.util.DisplayMetrics", std::move(metrics));
 
   JavaClassDef locale;
   locale.staticMethods["getDefault"] = [](const JavaArgs&) -> JavaValue {

@@ -35,6 +35,7 @@ struct AndroidDevice {
   bool hasVibrator = true;
   bool asyncTaskExists = true;  // answer of ombrixext.init
   bool rotationLock = false;     // answer of ombrixext.isRotationLock: the system's rotation lock
+  float ydpi = 420;             // the display's vertical density
 
   // What the stand-ins were asked.
   std::vector<std::string> openedStores;

@@ -1,0 +1,23 @@
+#pragma once
+// Screen density and pixel, millimetre and world-length conversions for orthographic cameras.
+#include "engine/android/java_bridge.h"
+#include "engine/render/camera.h"
+
+namespace ZarnModule::SpriteKit {
+
+class OmbTool {
+ public:
+  // The Android display metrics, made and filled on first use (none when the bridge lacks them).
+  static engine::android::AndroidJavaObject DisplayMetrics();
+  // The engine's density; 0 gives 160 with a log line, and on Android the metrics' ydpi.
+  static float GetScreenDPI();
+  // Each is -1 without a camera (after the assertion "Camera is null").
+  static float ConvertPixelToMillimeter(engine::Camera* camera, float pixel);
+  static float ConvertPixelToWorldLength(engine::Camera* camera, float pixel);
+  static float ConvertMillimeterToWorldLength(engine::Camera* camera, float millimetre);
+
+ private:
+  static bool CheckCamera(engine::Camera* camera);
+};
+
+}  // namespace ZarnModule::SpriteKit
