@@ -17,6 +17,10 @@ int RunCloud(const Args& args);
 int RunSession(const Args& args);
 int RunUi(const Args& args);
 int RunEditor(const Args& args);
+int RunTween(const Args& args);
+int RunMesh(const Args& args);
+int RunTransition(const Args& args);
+int RunMotion(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -57,6 +61,10 @@ const std::vector<ToolGroup>& Groups() {
        "[--portrait] --script \"...\" | ui shadow --distance X,Y --fade D --script \"...\"",
        &RunUi},
       {"editor", "editor --project DIR --script \"TOKENS\" [--store PREFS.db] [--json]", &RunEditor},
+      {"tween", "tween sample EASE [--steps N] [--duration S] [--amplitude A] [--period P] [--overshoot O]", &RunTween},
+      {"mesh", "mesh dump circle|hexagon|star", &RunMesh},
+      {"transition", "transition trace NAMES [--change-time S] [--dt S]", &RunTransition},
+      {"motion", "motion OP ARGS [--dt S] [--seconds T]", &RunMotion},
   };
   return groups;
 }

@@ -8,6 +8,10 @@
 
 namespace engine {
 
+namespace {
+constexpr float kSlack = 1e-5f;
+}  // namespace
+
 Tween& Tween::SetId(TweenId v) {
   id_ = std::move(v);
   return *this;
@@ -164,11 +168,12 @@ bool Tween::Goto(float time) {
     if (loops_ >= 0 && completedLoops_ >= std::max(1, loops_)) Finish(true);
     return finished_;
   }
-  if (loops_ >= 0 && run >= duration_ * std::max(1, loops_)) {
+  // Frame times add up in float: a run within kSlack of a boundary has reached it.
+  if (loops_ >= 0 && run + kSlack >= duration_ * std::max(1, loops_)) {
     Finish(true);
     return true;
   }
-  const int loop = static_cast<int>(std::min(std::floor(run / duration_), 2.0e9f));
+  const int loop = static_cast<int>(std::min(std::floor((run + kSlack) / duration_), 2.0e9f));
   if (loop > completedLoops_) {
     if (sequence_) {
       GotoPosition(duration_, false);
@@ -176,7 +181,7 @@ bool Tween::Goto(float time) {
     }
     completedLoops_ = loop;
   }
-  GotoPosition(run - static_cast<float>(loop) * duration_, loopType_ == LoopType::Yoyo && loop % 2 == 1);
+  GotoPosition(std::max(0.0f, run - static_cast<float>(loop) * duration_), loopType_ == LoopType::Yoyo && loop % 2 == 1);
   if (onUpdate_ && !finished_) onUpdate_();
   return finished_;
 }

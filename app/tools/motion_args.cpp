@@ -1,0 +1,54 @@
+#include "app/tools/motion_args.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/log.h"
+
+namespace tools::motion {
+
+std::optional<float> Number(const std::string& text) {
+  float v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<int> Integer(const std::string& text) {
+  int v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+int Bad(const char* tool, const std::string& what, const std::string& text) {
+  std::fprintf(stderr, "%s: %s '%s'\n", tool, what.c_str(), text.c_str());
+  return 2;
+}
+
+double Round6(float v) {
+  const double r = std::round(static_cast<double>(v) * 1e6) / 1e6;
+  return r == 0 ? 0.0 : r;
+}
+
+nlohmann::json Json(engine::Vector3 v) { return {Round6(v.x), Round6(v.y), Round6(v.z)}; }
+nlohmann::json Json(engine::Color c) { return {Round6(c.r), Round6(c.g), Round6(c.b), Round6(c.a)}; }
+
+std::optional<std::filesystem::path> GameResources() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory("assets/Resources", ec)) return fs::absolute("assets/Resources", ec);
+  for (fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path(); !dir.empty(); dir = dir.parent_path()) {
+    if (fs::is_directory(dir / "assets" / "Resources", ec)) return dir / "assets" / "Resources";
+    if (dir == dir.root_path()) break;
+  }
+  return std::nullopt;
+}
+
+LogToStderr::LogToStderr() {
+  engine::Log::SetSink([](engine::LogType, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
+}
+LogToStderr::~LogToStderr() { engine::Log::SetSink(nullptr); }
+
+}  // namespace tools::motion
