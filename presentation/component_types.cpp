@@ -1,6 +1,10 @@
 #include "presentation/component_types.h"
 
 #include "engine/core/scene_description.h"
+#include "presentation/director/button_tween.h"
+#include "presentation/director/chain_pop_builder.h"
+#include "presentation/director/gui_scene_spotlight.h"
+#include "presentation/spritekit/ui_color_up_down.h"
 #include "presentation/services/omb_pool.h"
 #include "presentation/widgets/button_effects.h"
 #include "presentation/widgets/indicator_with_message.h"
@@ -11,9 +15,37 @@ namespace presentation {
 
 namespace {
 
+engine::Color ColorField(const nlohmann::json& f, const char* key, engine::Color fallback) {
+  if (!f.contains(key)) return fallback;
+  auto& c = f[key];
+  return {c.at(0).get<float>(), c.at(1).get<float>(), c.at(2).get<float>(), c.size() > 3 ? c[3].get<float>() : 1.0f};
+}
+
 void RegisterOnce() {
   using engine::ComponentTypes;
   using nlohmann::json;
+  ComponentTypes::Register<SpotlightPlane>("SpotlightPlane");
+  ComponentTypes::Register<ButtonTween>("ButtonTween", [](ButtonTween& c, const json& f) {
+    c.onDownScale = engine::JsonVector3(f.value("onDownScale", json()), c.onDownScale);
+    c.tweenDuration = f.value("tweenDuration", c.tweenDuration);
+    c.InternalSetUseOnReleaseInsteadOfOnUp(f.value("useOnReleaseInsteadOfOnUp", false));
+  });
+  ComponentTypes::Register<PuddingAnimation>("PuddingAnimation", [](PuddingAnimation& c, const json& f) {
+    c.playOnce = f.value("playOnce", c.playOnce);
+    c.duration = f.value("duration", c.duration);
+    c.yDelay = f.value("yDelay", c.yDelay);
+  });
+  ComponentTypes::Register<ChainPopBuilder>("ChainPopBuilder", [](ChainPopBuilder& c, const json& f) {
+    if (f.value("direction", std::string("DOWN")) == "UP") c.direction = ChainPopBuilder::Y_DIRECTION::UP;
+    c.delaySecOnStart = f.value("delaySecOnStart", c.delaySecOnStart);
+    c.popIntervalSec = f.value("popIntervalSec", c.popIntervalSec);
+  });
+  ComponentTypes::Register<UIColorUpDown>("UIColorUpDown", [](UIColorUpDown& c, const json& f) {
+    c.isChildTween = f.value("isChildTween", c.isChildTween);
+    c.tweenDuration = f.value("tweenDuration", c.tweenDuration);
+    c.upColor = ColorField(f, "upColor", c.upColor);
+    c.downColor = ColorField(f, "downColor", c.downColor);
+  });
   ComponentTypes::Register<OmbRecycler>("OmbRecycler");
   ComponentTypes::Register<ZarnModule::Core::IndicatorWithMessage>(
       "IndicatorWithMessage", [](ZarnModule::Core::IndicatorWithMessage& c, const json& f) {

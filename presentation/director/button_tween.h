@@ -4,7 +4,7 @@
 #include "engine/render/sprite_kit.h"
 #include "engine/tween/ease.h"
 
-class ButtonTween : public engine::SpriteKitUIBaseItemControl {
+class ButtonTween : public engine::Cloneable<ButtonTween, engine::SpriteKitUIBaseItemControl> {
  public:
   engine::Vector3 onDownScale{0.9f, 0.9f, 0.9f};
   float tweenDuration = 1.3f;
@@ -21,6 +21,7 @@ class ButtonTween : public engine::SpriteKitUIBaseItemControl {
   void ButtonUp();
   void TweenButton();
   void OnCompleteTween() { internalTweenInProgress = false; }
+  void OnCloned(const engine::CloneMap& map) override { uiItem = map.MapRef(uiItem); }
 
  protected:
   void Awake() override;
@@ -32,7 +33,7 @@ class ButtonTween : public engine::SpriteKitUIBaseItemControl {
   engine::Transform& Scaled();
 };
 
-class PuddingAnimation : public engine::Component {
+class PuddingAnimation : public engine::Cloneable<PuddingAnimation> {
  public:
   engine::Vector2 targetScale{1.02f, 0.97f};
   float duration = 1.2f;
@@ -48,6 +49,7 @@ class PuddingAnimation : public engine::Component {
   void Reset();
   engine::Routine coAnimate();
   void TweenScaleToOriginal();
+  void OnCloned(const engine::CloneMap&) override { transformCache = nullptr; }
 
  protected:
   void Awake() override;

@@ -3,10 +3,11 @@
 // world y): each row popIntervalSec after the one before.
 #include <vector>
 
+#include "engine/core/clone.h"
 #include "engine/core/game_object.h"
 #include "engine/tween/tween.h"
 
-class ChainPopBuilder : public engine::Component {
+class ChainPopBuilder : public engine::Cloneable<ChainPopBuilder> {
  public:
   enum class Y_DIRECTION { UP = 0, DOWN = 1 };
 
@@ -28,6 +29,10 @@ class ChainPopBuilder : public engine::Component {
   void RemoveItemsByIgnoreList();
   // The objects of this subtree that carry a toolkit UI item, depth first.
   std::vector<engine::GameObject*> CollectUIItems() const;
+  void OnCloned(const engine::CloneMap& map) override {
+    for (auto& r : ignoreList) r = map.MapRef(r);
+    for (auto& r : items) r = map.MapRef(r);
+  }
 
  protected:
   void Awake() override { Init(); }

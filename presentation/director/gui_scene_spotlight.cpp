@@ -1,5 +1,6 @@
 #include "presentation/director/gui_scene_spotlight.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -8,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/tween/shortcuts.h"
 #include "foundation/runtime/debugger.h"
+#include "presentation/component_types.h"
 
 using Ombrix::Diagnostics::Debugger;
 
@@ -31,6 +33,45 @@ std::shared_ptr<engine::Mesh> Fan(const std::string& name, int corners, float st
 
 }  // namespace
 
+void SpotlightPlane::LateUpdate() {
+  engine::GameObject* sp = GUISceneSpotlight::spot();
+  auto* renderer = gameObject()->GetComponent<engine::MeshRenderer>();
+  if (!sp || !renderer) return;
+  auto* filter = sp->GetComponent<engine::MeshFilter>();
+  std::vector<engine::Vector3> outline;
+  if (filter && filter->mesh && filter->mesh->vertices.size() > 2)
+    outline.assign(filter->mesh->vertices.begin() + 1, filter->mesh->vertices.end());
+  else
+    outline = {{-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}};
+  const engine::Transform& spot = sp->transform();
+  const engine::Transform& self = transform();
+  const engine::Vector3 centre = spot.position();
+  // Far enough that the outer edge stays outside the view whatever the spot's shape.
+  const float reach = 4 * std::max(1.0f, GUISceneSpotlight::amount());
+  if (!renderer->mesh) renderer->mesh = std::make_shared<engine::Mesh>();
+  engine::Mesh& m = *renderer->mesh;
+  m.name = "Spotlight Plane";
+  m.vertices.clear();
+  m.triangles.clear();
+  const int n = static_cast<int>(outline.size());
+  for (const engine::Vector3& v : outline) {
+    const engine::Vector3 inner = spot.TransformPoint(v);
+    // The outward direction comes from the outline itself, so a spot of zero size still has one.
+    const float turn = spot.rotationZ() * std::numbers::pi_v<float> / 180;
+    const float len = std::max(1e-6f, std::sqrt(v.x * v.x + v.y * v.y));
+    const engine::Vector3 dir{(v.x * std::cos(turn) - v.y * std::sin(turn)) / len,
+                              (v.x * std::sin(turn) + v.y * std::cos(turn)) / len, 0};
+    m.vertices.push_back(self.InverseTransformPoint(inner));
+    m.vertices.push_back(self.InverseTransformPoint(centre + dir * reach));
+  }
+  for (int k = 0; k < n; ++k) {
+    const int a = 2 * k, b = 2 * ((k + 1) % n);
+    m.triangles.insert(m.triangles.end(), {a, b, b + 1, a, b + 1, a + 1});
+  }
+  for (engine::Vector3& v : m.vertices) v.z = 0;
+  m.colors.assign(m.vertices.size(), engine::Color{0, 0, 0, 1});
+}
+
 engine::GameObject* GUISceneSpotlight::spotlight() { return S().spotlight.Get(); }
 engine::GameObject* GUISceneSpotlight::plane() { return S().plane.Get(); }
 engine::GameObject* GUISceneSpotlight::spot() { return S().spot.Get(); }
@@ -41,6 +82,7 @@ float GUISceneSpotlight::amount() { return S().amount; }
 void GUISceneSpotlight::SInit() {
   auto& s = S();
   if (s.spotlight) return;
+  presentation::RegisterComponentTypes();
   engine::GameObject* templ = engine::Prefabs::Get().Load("Spotlight");
   Debugger::Assert(templ != nullptr, "Not Find Resource \"Spotlight\"");
   if (!templ) return;

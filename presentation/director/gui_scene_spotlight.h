@@ -5,9 +5,17 @@
 // scale zero leaves it covered. State and operations are static, per world.
 #include <utility>
 
+#include "engine/core/clone.h"
 #include "engine/core/game_object.h"
 #include "engine/render/renderers.h"
 #include "foundation/core/singleton.h"
+
+// Draws the plane with the spot cut out: a ring from the spot's outline out to far beyond the
+// view, rebuilt after the tweens of each frame. A spot without a mesh cuts out its unit square.
+class SpotlightPlane : public engine::Cloneable<SpotlightPlane> {
+ protected:
+  void LateUpdate() override;
+};
 
 class GUISceneSpotlight : public SingletonComponent<GUISceneSpotlight> {
  public:

@@ -5,7 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_kit.h"
 
-class MessageBlock : public engine::Component {
+class MessageBlock : public engine::Cloneable<MessageBlock> {
  public:
   engine::Ref<engine::GameObject> circle, message, plane;
   float fadeTarget = 0.5f;
@@ -19,4 +19,9 @@ class MessageBlock : public engine::Component {
   void SetPlaneColor(engine::Color c);
   // The toolkit camera's screen extents, else the plain camera's view.
   static engine::Vector3 GetCameraScale(engine::Camera* camera);
+  void OnCloned(const engine::CloneMap& map) override {
+    circle = map.MapRef(circle);
+    message = map.MapRef(message);
+    plane = map.MapRef(plane);
+  }
 };

@@ -5,11 +5,12 @@
 #include <functional>
 #include <utility>
 
+#include "engine/core/clone.h"
 #include "engine/render/camera.h"
 #include "engine/tween/ease.h"
 #include "foundation/core/handler_interfaces.h"
 
-class PopupAnimation : public engine::Component, public IAnimationHandler {
+class PopupAnimation : public engine::Cloneable<PopupAnimation>, public IAnimationHandler {
  public:
   enum class DIRECTION { NONE = 0, UP = 1, DOWN = 2, LEFT = 3, RIGHT = 4, RANDOM = 5 };
   static constexpr float timeAdjustment = 0.625f;
@@ -53,6 +54,11 @@ class PopupAnimation : public engine::Component, public IAnimationHandler {
   engine::Vector3 GetRandomDestination();
   // The camera's view at its near plane, in world units.
   std::pair<float, float> GetScreenSize();
+  void OnCloned(const engine::CloneMap& map) override {
+    cam = map.MapRef(cam);
+    target = map.MapRef(target);
+    bg = map.MapRef(bg);
+  }
 
  protected:
   void Awake() override;

@@ -6,7 +6,7 @@
 
 #include "engine/render/sprite_kit.h"
 
-class UIColorUpDown : public engine::Component {
+class UIColorUpDown : public engine::Cloneable<UIColorUpDown> {
  public:
   struct ColorSpriteEntry {
     engine::Ref<engine::SpriteKitSprite> sprite;
@@ -37,6 +37,14 @@ class UIColorUpDown : public engine::Component {
   void OnChangeTheme();
   void OnDown(engine::SpriteKitUIItem* item);
   void OnUp(engine::SpriteKitUIItem* item);
+  // The rest colours are read again on the copy's first frame.
+  void OnCloned(const engine::CloneMap& map) override {
+    target = map.MapRef(target);
+    buttonSprite = map.MapRef(buttonSprite);
+    spriteEntries.clear();
+    spriteTextEntries.clear();
+    textMeshs.clear();
+  }
 
  protected:
   void Start() override { OnChangeTheme(); }
