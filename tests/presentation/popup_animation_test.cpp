@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/clone.h"
 #include "engine/core/world.h"
 #include "engine/input/collider.h"
 #include "engine/input/input.h"
@@ -96,6 +97,14 @@ TEST_F(Popups, NoneOnlyCompletesAndAMovedBodyCompletesTwoFramesLater) {
   EXPECT_EQ(shown, 1);
   world.Tick(0.02f);
   EXPECT_EQ(shown, 2);
+}
+
+TEST_F(Popups, ACopyAnimatesItsOwnBody) {
+  engine::GameObject* copy = engine::Instantiate(anim->gameObject());
+  auto* other = copy->GetComponent<PopupAnimation>();
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->target->parent(), copy);
+  EXPECT_EQ(other->cam.Get(), cam) << "outside the copied tree the reference stays";
 }
 
 TEST_F(Popups, ANewShowKillsTheRunningClose) {

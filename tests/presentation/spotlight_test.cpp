@@ -98,6 +98,27 @@ TEST_F(SpotlightChange, ClosesSwitchesWaitsAndOpens) {
   EXPECT_EQ(SpotScale(), (Vector3{0, 0, 0}));
 }
 
+TEST_F(SpotlightChange, ThePlaneIsCutAlongTheSpotsOutline) {
+  Scene::SetTransitionName("HexagonSpotlight");
+  Scene::ChangeTo("SceneB");
+  world.Tick(0.1f);
+  engine::GameObject* spot = GUISceneSpotlight::spot();
+  engine::GameObject* plane = GUISceneSpotlight::plane();
+  const auto* cut = plane->GetComponent<engine::MeshRenderer>()->mesh.get();
+  ASSERT_NE(cut, nullptr);
+  ASSERT_EQ(cut->vertices.size(), 12u);
+  EXPECT_EQ(cut->triangles.size(), 36u);
+  const auto& outline = spot->GetComponent<engine::MeshFilter>()->mesh->vertices;
+  for (size_t k = 0; k < 6; ++k) {
+    const Vector3 inner = plane->transform().TransformPoint(cut->vertices[2 * k]);
+    const Vector3 want = spot->transform().TransformPoint(outline[k + 1]);
+    EXPECT_NEAR(inner.x, want.x, 1e-3) << k;
+    EXPECT_NEAR(inner.y, want.y, 1e-3) << k;
+    const Vector3 outer = plane->transform().TransformPoint(cut->vertices[2 * k + 1]);
+    EXPECT_GT((outer - spot->transform().position()).magnitude(), GUISceneSpotlight::amount()) << "beyond the view";
+  }
+}
+
 TEST_F(SpotlightChange, TheRegistryHoldsSevenNamedTransitions) {
   for (const char* name : {"Fade", "Delay", "Spotlight", "StarSpotlight", "HexagonSpotlight", "Custom", "Interstitial"}) {
     Scene::SetTransitionName(name);
