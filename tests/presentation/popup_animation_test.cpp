@@ -12,7 +12,9 @@
 #include "presentation/director/chain_pop_builder.h"
 #include "presentation/director/message_block.h"
 #include "presentation/director/popup_animation.h"
+#include "presentation/director/scene.h"
 #include "tests/foundation/log_capture.h"
+#include "tests/presentation/scene_fixture.h"
 
 namespace {
 
@@ -116,6 +118,47 @@ TEST_F(Popups, ANewShowKillsTheRunningClose) {
   world.Tick(1);
   EXPECT_EQ(closed, 0);
   EXPECT_EQ(body->transform().localPosition, (Vector3{1, 2, 0}));
+}
+
+TEST(PopupDirector, OpeningAndClosingWaitForTheSlides) {
+  using namespace scenetest;
+  testutil::LogCapture logs;
+  engine::World world{Options()};
+  RegisterTypes();
+  nlohmann::json popup = scenetest::Member("P", "PopupRecorder", 0);
+  popup["children"].push_back({{"name", "body"}, {"position", {0, 1, 0}}});
+  const nlohmann::json d = {{"objects",
+                             {{{"name", "GameScene"}, {"children", {scenetest::Member("Main", "SceneRecorder", 1)}}},
+                              {{"name", "PopupWnd"}, {"children", {popup}}},
+                              {{"name", "UIOverlay"}, {"children", nlohmann::json::array()}}}}};
+  ASSERT_TRUE(engine::SceneManager::Get().RegisterDescription("menu", d.dump()));
+  engine::SceneManager::Get().LoadScene("menu");
+  Scene::SetTransitionName("Delay");
+  Scene::ChangeTo("Main");
+  world.TickUntil([] { return !Scene::IsSceneChanging(); }, 100, 0.05f);
+  engine::GameObject* p = nullptr;
+  for (auto* g : world.AllObjects())
+    if (g->name() == "P" && g->parent()) p = g;
+  ASSERT_NE(p, nullptr);
+  auto* anim = p->AddComponent<PopupAnimation>();
+  anim->cam = p->transform().Find("cam")->gameObject()->GetComponent<engine::Camera>();
+  anim->target = p->transform().Find("body")->gameObject();
+  anim->showDirection = D::DOWN;
+  anim->closeDirection = D::UP;
+
+  ASSERT_TRUE(Scene::ShowPopup("P"));
+  world.Tick(0.02f);
+  EXPECT_TRUE(Scene::IsPopupShowing());
+  EXPECT_GT(anim->target->transform().localPosition.y, 5) << "comes down from above";
+  for (int i = 0; i < 40; ++i) world.Tick(0.02f);
+  EXPECT_FALSE(Scene::IsPopupShowing());
+  EXPECT_EQ(anim->target->transform().localPosition, (Vector3{0, 1, 0}));
+  ASSERT_TRUE(Scene::ClosePopup("P"));
+  world.Tick(0.02f);
+  EXPECT_TRUE(p->activeSelf()) << "the close waits for the slide";
+  for (int i = 0; i < 20; ++i) world.Tick(0.02f);
+  EXPECT_FALSE(p->activeSelf());
+  EXPECT_EQ(anim->target->transform().localPosition, (Vector3{0, 10, 0}));
 }
 
 class Buttons : public Motion {
