@@ -3,7 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
+#include "app/composition/game_scenes.h"
 #include "engine/core/log.h"
 
 namespace tools::motion {
@@ -36,14 +39,10 @@ nlohmann::json Json(engine::Vector3 v) { return {Round6(v.x), Round6(v.y), Round
 nlohmann::json Json(engine::Color c) { return {Round6(c.r), Round6(c.g), Round6(c.b), Round6(c.a)}; }
 
 std::optional<std::filesystem::path> GameResources() {
-  namespace fs = std::filesystem;
+  std::vector<std::filesystem::path> tried;
   std::error_code ec;
-  if (fs::is_directory("assets/Resources", ec)) return fs::absolute("assets/Resources", ec);
-  for (fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path(); !dir.empty(); dir = dir.parent_path()) {
-    if (fs::is_directory(dir / "assets" / "Resources", ec)) return dir / "assets" / "Resources";
-    if (dir == dir.root_path()) break;
-  }
-  return std::nullopt;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return game::FindResourcesRoot(std::nullopt, std::getenv("PIPEPUZZLE_RESOURCES"), self, tried);
 }
 
 LogToStderr::LogToStderr() {

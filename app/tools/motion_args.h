@@ -18,8 +18,8 @@ int Bad(const char* tool, const std::string& what, const std::string& text);
 double Round6(float v);
 nlohmann::json Json(engine::Vector3 v);
 nlohmann::json Json(engine::Color c);
-// The game's resources: "assets/Resources" under the working folder, else beside the
-// executable or one of its parent folders; none when there is no such folder.
+// The game's resources as the game finds them ($PIPEPUZZLE_RESOURCES, beside the executable,
+// the checkout's); none when there are none.
 std::optional<std::filesystem::path> GameResources();
 // Engine log lines go to stderr so that stdout carries only the JSON lines; undone at its end.
 struct LogToStderr {
