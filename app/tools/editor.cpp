@@ -13,9 +13,11 @@
 //   set:<Object>.<field>=<value>   a field shown to the developer (ints, true/false, enum
 //                       names, text without blanks, comma lists)
 //   pref:<key>=<value>  a preference (an int when it parses)
-//   run:<Object>.<Operation>[(<int>,...)]   an operation
+//   run:<Object>.<Operation>[(<int>,...)]   an operation (LevelValidator, PackValidator and
+//                       SortLevel take a pack's position in the loaded level data)
 // With --json a line of the editor's state follows each token. A malformed token, unknown name,
-// bad value or missing DIR: exit 2 naming it, before anything runs.
+// bad value or missing DIR: exit 2 naming it, before anything runs. The generator's runs stop
+// after 100000 trials per level.
 #include <unistd.h>
 
 #include <charconv>
@@ -35,6 +37,8 @@
 #include "devtools/editor/editor_scene_handler.h"
 #include "devtools/editor/editor_ui.h"
 #include "devtools/editor/package_handler.h"
+#include "devtools/generator/level_generator.h"
+#include "devtools/validators/level_validator.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -208,6 +212,16 @@ const std::map<std::string, Field>& Fields() {
                                    }};
 
     using G = EditorWallGarage;
+    using L = LevelGenerator;
+    auto* gen = +[]() { return InScene<LevelGenerator>(); };
+    for (auto [n, m] : {std::pair{"width", &L::width}, {"height", &L::height}, {"minFlowCount", &L::minFlowCount},
+                        {"maxFlowCount", &L::maxFlowCount}, {"levelCount", &L::levelCount}})
+      f[std::string("LevelGenerator.") + n] = IntField(gen, m);
+    for (auto [n, m] : {std::pair{"enableCombineLog", &L::enableCombineLog}, {"enablePiecesLog", &L::enablePiecesLog},
+                        {"enableDetailPieceLog", &L::enableDetailPieceLog},
+                        {"enableShowFailedBoard", &L::enableShowFailedBoard}, {"enableConcatLog", &L::enableConcatLog}})
+      f[std::string("LevelGenerator.") + n] = BoolField(gen, m);
+
     auto* garage = +[]() { return InScene<EditorWallGarage>(); };
     f["EditorWallGarage.saveNumber"] = IntField(garage, &G::saveNumber);
     f["EditorWallGarage.saveCount"] = IntField(garage, &G::saveCount);
@@ -220,18 +234,39 @@ const std::map<std::string, Field>& Fields() {
 
 struct Operation {
   int minArgs, maxArgs;
-  std::function<bool(const std::vector<int>&)> run;  // false when the object is not there
+  std::function<std::string(const std::vector<int>&)> run;  // why it could not run; empty when it ran
 };
 
 template <class O, class F>
 Operation Op(O* (*obj)(), int minArgs, int maxArgs, F f) {
-  return {minArgs, maxArgs, [obj, f](const std::vector<int>& a) {
+  return {minArgs, maxArgs, [obj, f](const std::vector<int>& a) -> std::string {
             O* o = obj();
-            if (!o) return false;
+            if (!o) return "the object is not in the scene";
             f(*o, a);
-            return true;
+            return {};
           }};
 }
+
+// An operation on the pack at the position given in the loaded level data.
+Operation PackOp(void (*f)(Data::Package&)) {
+  return {1, 1, [f](const std::vector<int>& a) -> std::string {
+            auto root = DataContainer<Data::Root>::Data();
+            const int p = a[0];
+            if (!root || p < 0 || p >= static_cast<int>(root->packs.size()) || !root->packs[static_cast<std::size_t>(p)])
+              return "no pack " + std::to_string(p) + " in the level data";
+            f(*root->packs[static_cast<std::size_t>(p)]);
+            return {};
+          }};
+}
+Operation StaticOp(void (*f)()) {
+  return {0, 0, [f](const std::vector<int>&) -> std::string {
+            f();
+            return {};
+          }};
+}
+
+// Trials per level of the generator's runs here: its own default has no limit.
+constexpr int kMaxTrials = 100000;
 
 const std::map<std::string, Operation>& Operations() {
   static const std::map<std::string, Operation> ops = [] {
@@ -304,6 +339,29 @@ const std::map<std::string, Operation>& Operations() {
     auto* garage = +[]() { return InScene<EditorWallGarage>(); };
     m["EditorWallGarage.Save"] = Op(garage, 0, 1, [](EditorWallGarage& g, const std::vector<int>& a) { g.Save(a.empty() ? -1 : a[0]); });
     m["EditorWallGarage.Load"] = Op(garage, 0, 1, [](EditorWallGarage& g, const std::vector<int>& a) { g.Load(a.empty() ? -1 : a[0]); });
+
+    using L = LevelGenerator;
+    auto* gen = +[]() { return InScene<LevelGenerator>(); };
+    const std::pair<const char*, void (*)(L&)> genOps[] = {
+        {"Generate", [](L& g) { g.Generate(); }},
+        {"RegenerateThisLevel", [](L& g) { g.RegenerateThisLevel(); }},
+        {"SaveAllPackages", [](L& g) { g.SaveAllPackages(); }},
+        {"CheckDupplicationLevels", [](L& g) { g.CheckDupplicationLevels(); }},
+    };
+    for (auto [name, f] : genOps)
+      m[std::string("LevelGenerator.") + name] = Op(gen, 0, 0, [f](L& g, const std::vector<int>&) {
+        if (g.maxTrialCount < 0) g.maxTrialCount = kMaxTrials;
+        f(g);
+      });
+
+    m["LevelValidator.SortIndex"] = StaticOp(&LevelValidator::SortIndex);
+    m["LevelValidator.CheckKey"] = StaticOp(&LevelValidator::CheckKey);
+    m["LevelValidator.CheckFlow"] = StaticOp(&LevelValidator::CheckFlow);
+    m["LevelValidator.ValidateKey"] = PackOp(&LevelValidator::ValidateKey);
+    m["LevelValidator.ValidateFlow"] = PackOp(&LevelValidator::ValidateFlow);
+    m["PackValidator.CheckKey"] = StaticOp(&PackValidator::CheckKey);
+    m["SortLevel.SortByNum"] = PackOp([](Data::Package& p) { SortLevel::SortByNum(p); });
+    m["SortLevel.MinusMinusNum"] = PackOp(&SortLevel::MinusMinusNum);
     return m;
   }();
   return ops;
@@ -579,7 +637,7 @@ bool Play(engine::World& world, const Token& t, std::optional<TouchPlayer>& fing
       break;
     }
     case Token::Kind::Run:
-      if (!Operations().at(t.name).run(t.args)) return problem = t.name + ": the object is not in the scene", false;
+      if (const auto why = Operations().at(t.name).run(t.args); !why.empty()) return problem = t.name + ": " + why, false;
       break;
   }
   return true;
@@ -661,6 +719,7 @@ int RunEditor(const Args& args) {
     ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
     DataContainer<Data::Root>::SetPostfix("MASTER");
     EditorFiles::SetProject(project);
+    ValidatorFiles::DataFolder() = EditorFiles::DataFolder();
     presentation::RegisterComponentTypes();
     RegisterStageTypes();
     std::string error;

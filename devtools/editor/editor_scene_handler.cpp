@@ -164,6 +164,13 @@ void EditorSceneHandler::CheckDupp(int, int) {
         engine::Log::Error("Level : " + std::to_string(i + 1) + " and " + std::to_string(j + 1) + " is identifical");
 }
 
+void EditorSceneHandler::CheckDupp() {
+  if (auto* helper = EditorHelper::Instance())
+    helper->CheckDupp();
+  else
+    CheckDupp(0, 0);
+}
+
 std::string EditorSceneHandler::ShowBytes(const std::vector<Data::Bytes>& flows) {
   std::string out;
   for (const auto& f : flows) {
@@ -404,6 +411,13 @@ void EditorSceneHandler::FindReferences() {
   if (!message) message = root->GetComponentInChildren<EditorMessage>(true);
   if (!colorBtnParent) colorBtnParent = AccessOpt::GetChildOrNull(root, "colorBtns");
   if (!EditorBoardDrawer::boardParent()) EditorBoardDrawer::boardParent() = AccessOpt::GetChildOrNull(root, "board");
+  // The generator and its helper share an object: wired to each other and to this list.
+  if (!generator) generator = root->GetComponentInChildren<LevelGenerator>(true);
+  if (generator) {
+    generator->handler = this;
+    if (!generator->util) generator->util = generator->gameObject()->GetComponent<LevelGeneratorUtil>();
+    if (generator->util) generator->util->gen = generator;
+  }
 }
 
 void EditorSceneHandler::OnEnterScene(std::any) {
@@ -568,4 +582,6 @@ void EditorSceneHandler::RegisterComponentTypes() {
   ComponentTypes::Register<PackSaveHelper>("PackSaveHelper");
   ComponentTypes::Register<EditorWallGarage>("EditorWallGarage");
   ComponentTypes::Register<PackageHandler>("PackageHandler");
+  ComponentTypes::Register<LevelGenerator>("LevelGenerator");
+  ComponentTypes::Register<LevelGeneratorUtil>("LevelGeneratorUtil");
 }

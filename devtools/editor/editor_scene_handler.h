@@ -1,7 +1,7 @@
 #pragma once
 // The level editor's scene handler: the working level list of the open pack (read by the play
-// scene for a test play from "EditorScene"), the pack and level files, and the scene's buttons
-// and keys.
+// scene for a test play from "EditorScene"; filled by the scene's generator), the pack and level
+// files, and the scene's buttons and keys.
 #include <any>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "devtools/generator/level_generator.h"
 #include "engine/core/component.h"
 #include "engine/core/world.h"
 #include "foundation/core/handler_interfaces.h"
@@ -19,7 +20,7 @@ class EditorControlPanel;
 class EditorMessage;
 class EditorUI;
 
-class EditorSceneHandler : public engine::Component, public IGameScene {
+class EditorSceneHandler : public engine::Component, public IGameScene, public IGeneratorLevelList {
  public:
   static constexpr const char* kSceneName = "EditorScene";
 
@@ -39,6 +40,7 @@ class EditorSceneHandler : public engine::Component, public IGameScene {
   engine::GameObject* colorBtnParent = nullptr;
   EditorMessage* message = nullptr;
   std::vector<EditorColorBtn*> colorBtnList;
+  LevelGenerator* generator = nullptr;
 
   // levels[levelIdx]; none when the list has no such level.
   std::shared_ptr<Data::Level> CurrentLevel() const;
@@ -49,12 +51,14 @@ class EditorSceneHandler : public engine::Component, public IGameScene {
   void UpdateLevelKey(int levelIndex);
   void SwapLevels(int firstLevelIndex, int secondLevelIndex);
   void GoToLevel(int levelIndex);
-  void RefreshLevel();
+  void RefreshLevel() override;
   void DrawBoard();
   void StartEdit();
   void RemoveAllPipes();
   std::vector<Data::Bytes> GetArtColors() const;
   void CheckDupp(int, int);
+  // The developer's duplicate check (EditorHelper's).
+  void CheckDupp() override;
   static bool IsTwoIdentifical(const std::vector<Data::Bytes>& flows1, const std::vector<Data::Bytes>& flows2);
   static std::vector<std::vector<int>> ToListList(const std::vector<Data::Bytes>& flows);
   static bool IsAllCompare(const std::vector<int>& target1, const std::vector<int>& target2);
@@ -71,7 +75,7 @@ class EditorSceneHandler : public engine::Component, public IGameScene {
   void ReLoadLevel();
   void InitNewPack();
   bool SaveOneLevel(int levelIndex);
-  bool SaveAllLevel();
+  bool SaveAllLevel() override;
   void CleanLevelFilesLeftOver(int levelIndex);
   bool MergePack(int packIndex);
   bool DeletePack();
@@ -95,6 +99,11 @@ class EditorSceneHandler : public engine::Component, public IGameScene {
   void PlayLevel();
   void GoToPack(int packIndex);
   void ShowMessageInEditor(const std::string& text);
+
+  // The working list as the generator fills it.
+  std::vector<std::shared_ptr<Data::Level>>& Levels() override { return levels; }
+  int& LevelIdx() override { return levelIdx; }
+  void ShowMessage(const std::string& text) override { ShowMessageInEditor(text); }
   void RefreshColorBtns();
   bool DisplayQuitWarningPopup() { return true; }
   // The file operations act only while running in the development environment in this scene.

@@ -24,7 +24,7 @@ class IGeneratorLevelList {
   virtual void RefreshLevel() = 0;
   // The editor's message line.
   virtual void ShowMessage(const std::string& text) = 0;
-  virtual void SaveAllLevel() {}
+  virtual bool SaveAllLevel() { return false; }
   virtual void CheckDupp() {}
 };
 

@@ -4,9 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <numeric>
 #include <sstream>
 
 namespace {
@@ -147,6 +149,57 @@ TEST_F(EditorToolTest, PackInfosAreSetByListAndPosition) {
   EXPECT_FALSE(fs::exists(Levels() / "packs.txt"));
 }
 
+TEST_F(EditorToolTest, TheGeneratorFillsANewLevelOfTheOpenPack) {
+  auto r = Run("set:LevelGenerator.width=7 run:LevelGenerator.Generate set:LevelGenerator.height=7 "
+               "set:LevelGenerator.minFlowCount=5 set:LevelGenerator.maxFlowCount=9 run:LevelGenerator.Generate "
+               "run:LevelGenerator.SaveAllPackages");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 7u);
+  // Seven columns need at least seven lines: refused on the message line, nothing added.
+  EXPECT_EQ(r.lines[1]["message"], "max flowCount\n is too small");
+  EXPECT_EQ(r.lines[1]["levels"], 2);
+
+  const Json& made = r.lines[5];
+  EXPECT_EQ(made["levels"], 3);
+  EXPECT_EQ(made["levelIdx"], 2);
+  EXPECT_EQ(made["tiles"].size(), 49u);
+  const Json& level = made["level"];
+  EXPECT_EQ(level["key"], "classic.2");
+  EXPECT_EQ(level["width"], 7);
+  EXPECT_EQ(level["height"], 7);
+  // Whole lines that cover the board once.
+  std::vector<int> cells;
+  for (const auto& line : level["flows"]) {
+    EXPECT_GT(line.size(), 2u) << line;
+    for (int c : line) cells.push_back(c);
+  }
+  EXPECT_LE(level["flows"].size(), 16u);
+  std::sort(cells.begin(), cells.end());
+  std::vector<int> all(49);
+  std::iota(all.begin(), all.end(), 0);
+  EXPECT_EQ(cells, all);
+  EXPECT_THAT(made["log"].dump(), HasSubstr("Generation succeeded at trial"));
+
+  EXPECT_EQ(r.lines[6]["message"], "Saved all levels!");
+  const Json saved = Json::parse(ReadFile(Levels() / "MASTER/000_NORMAL/000_classic/3.txt"));
+  EXPECT_EQ(saved[0]["flows"], level["flows"]);
+}
+
+TEST_F(EditorToolTest, ValidatorsRunOnAPackOfTheLevelData) {
+  auto r = Run("run:LevelValidator.ValidateKey(1)");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  const Json& last = r.lines[0]["log"].back();  // after the start-up's lines
+  EXPECT_EQ(last[0], "Warning");
+  EXPECT_THAT(last[1].get<std::string>(), HasSubstr("File saved in Assets/Data/text/walls_package.txt"));
+  const Json written = Json::parse(ReadFile(Levels() / "walls_package.txt"));
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0]["key"], "walls.0");
+
+  r = Run("run:LevelValidator.ValidateKey(2)");
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_THAT(r.err, HasSubstr("LevelValidator.ValidateKey: no pack 2 in the level data"));
+}
+
 TEST_F(EditorToolTest, BadInputIsNamedBeforeAnythingRuns) {
   const std::string before = ReadFile(Levels() / "MASTER/packs.txt");
   struct Case {
@@ -166,6 +219,8 @@ TEST_F(EditorToolTest, BadInputIsNamedBeforeAnythingRuns) {
       {"undo", "bad token 'undo'"},
       {"set:PackageHandler.bonusPacks[0].colour=red", "unknown field PackageHandler.bonusPacks[0].colour"},
       {"set:PackageHandler.basicPacks[0].order=first", "bad value 'first' for PackageHandler.basicPacks[0].order"},
+      {"set:LevelGenerator.width=wide", "bad value 'wide' for LevelGenerator.width"},
+      {"run:LevelValidator.ValidateKey", "ValidateKey takes 1 arguments"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
