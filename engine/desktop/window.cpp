@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 #include <thread>
 
 #include "engine/core/world.h"
@@ -14,14 +15,21 @@ namespace engine::desktop {
 
 namespace {
 
+// The keys the game and the editor read; letters by their lower-case key codes (shift or caps
+// lock do not change them).
 KeyCode KeyOf(SDL_Keycode k) {
-  switch (k) {
-    case SDLK_ESCAPE: return KeyCode::Escape;
-    case SDLK_RETURN: return KeyCode::Return;
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    default: return KeyCode::None;
-  }
+  static constexpr std::pair<SDL_Keycode, KeyCode> kKeys[] = {
+      {SDLK_ESCAPE, KeyCode::Escape},       {SDLK_RETURN, KeyCode::Return},
+      {SDLK_SPACE, KeyCode::Space},         {SDLK_BACKSPACE, KeyCode::Backspace},
+      {SDLK_RIGHTBRACKET, KeyCode::RightBracket}, {SDLK_LEFTBRACKET, KeyCode::LeftBracket},
+      {SDLK_RIGHT, KeyCode::RightArrow},    {SDLK_LEFT, KeyCode::LeftArrow},
+      {SDLK_b, KeyCode::B}, {SDLK_c, KeyCode::C}, {SDLK_d, KeyCode::D}, {SDLK_f, KeyCode::F},
+      {SDLK_g, KeyCode::G}, {SDLK_l, KeyCode::L}, {SDLK_p, KeyCode::P}, {SDLK_q, KeyCode::Q},
+      {SDLK_r, KeyCode::R}, {SDLK_s, KeyCode::S}, {SDLK_v, KeyCode::V}, {SDLK_w, KeyCode::W},
+  };
+  for (const auto& [sdl, key] : kKeys)
+    if (sdl == k) return key;
+  return KeyCode::None;
 }
 
 }  // namespace

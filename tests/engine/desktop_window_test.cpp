@@ -112,6 +112,42 @@ TEST_F(DesktopWindow, EscapeIsTheBackKey) {
   EXPECT_FALSE(Input::BackKeyReleased());
 }
 
+TEST_F(DesktopWindow, TheEditorsKeysArePressedAndReleased) {
+  using engine::KeyCode;
+  const std::pair<SDL_Keycode, KeyCode> keys[] = {
+      {SDLK_RIGHTBRACKET, KeyCode::RightBracket}, {SDLK_LEFTBRACKET, KeyCode::LeftBracket},
+      {SDLK_RIGHT, KeyCode::RightArrow},          {SDLK_LEFT, KeyCode::LeftArrow},
+      {SDLK_BACKSPACE, KeyCode::Backspace},       {SDLK_l, KeyCode::L}, {SDLK_s, KeyCode::S}, {SDLK_w, KeyCode::W},
+      {SDLK_q, KeyCode::Q}, {SDLK_r, KeyCode::R}, {SDLK_p, KeyCode::P}, {SDLK_g, KeyCode::G}, {SDLK_d, KeyCode::D},
+      {SDLK_f, KeyCode::F}, {SDLK_c, KeyCode::C}, {SDLK_v, KeyCode::V}, {SDLK_b, KeyCode::B}};
+  for (const auto& [sdl, key] : keys) {
+    SCOPED_TRACE(SDL_GetKeyName(sdl));
+    Key(SDL_KEYDOWN, sdl);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(key));
+    EXPECT_TRUE(Input::GetKey(key));
+    Key(SDL_KEYUP, sdl);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyUp(key));
+    EXPECT_FALSE(Input::GetKey(key));
+  }
+  // A key nothing reads changes nothing; neither does an auto-repeat of a held one.
+  Key(SDL_KEYDOWN, SDLK_x);
+  Frame();
+  for (const auto& [sdl, key] : keys) EXPECT_FALSE(Input::GetKey(key)) << SDL_GetKeyName(sdl);
+  Key(SDL_KEYDOWN, SDLK_l);
+  Frame();
+  SDL_Event repeat{};
+  repeat.type = SDL_KEYDOWN;
+  repeat.key.windowID = id_;
+  repeat.key.keysym.sym = SDLK_l;
+  repeat.key.repeat = 1;
+  Push(repeat);
+  Frame();
+  EXPECT_FALSE(Input::GetKeyDown(engine::KeyCode::L));
+  EXPECT_TRUE(Input::GetKey(engine::KeyCode::L));
+}
+
 TEST_F(DesktopWindow, ClosingIsAQuitRequestAndFocusIsFocusAndPause) {
   auto* events = world_.CreateGameObject("app")->AddComponent<AppEvents>();
   SDL_Event focus{};
