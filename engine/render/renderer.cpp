@@ -255,32 +255,60 @@ void DrawMesh(SDL_Renderer* r, RenderCache& cache, const View& view, const MeshR
   SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(n), mesh.triangles.data(), static_cast<int>(mesh.triangles.size()));
 }
 
-// A text's picture and its box in the text's local units (top left corner, size); no picture for
-// an empty text or without fonts.
+// A text's lines, each a picture in its box in the text's local units (top left corner, size),
+// and the box around them all; no lines for an empty text or without fonts.
 struct TextBox {
-  SDL_Texture* texture = nullptr;
+  struct Line {
+    SDL_Texture* texture;
+    float left, top, w, h;
+  };
+  std::vector<Line> lines;
   float left = 0, top = 0, w = 0, h = 0;
 };
 
+// Lines one under the other, each as wide as its own text and placed by the anchor's column
+// inside the block, which stands at the anchor.
 TextBox LayOut(SDL_Renderer* r, RenderCache& cache, const View& view, const TextMesh& t) {
   if (t.text.empty()) return {};
   const float lineHeight = t.fontSize * t.characterSize / 10;
   // Rasterise at the line's height in target pixels, so text stays sharp at any scale.
   const float pixels = std::abs(view.Pixel({0, lineHeight, 0}).y - view.Pixel({0, 0, 0}).y) *
                        std::abs(t.transform().lossyScale().y);
-  int tw = 0, th = 0;
-  SDL_Texture* tex = cache.text.Texture(r, t.text, std::clamp(static_cast<int>(pixels + 0.5f), 4, 512), tw, th);
-  if (!tex || th <= 0) return {};
-  const float h = lineHeight * th / std::max(1.0f, pixels), w = h * tw / th;
+  const int px = std::clamp(static_cast<int>(pixels + 0.5f), 4, 512);
+  TextBox b;
+  float step = 0;  // the tallest line's height: empty lines take it too
+  const std::vector<std::string> texts = TextLines(t.text);
+  for (const std::string& line : texts) {
+    int tw = 0, th = 0;
+    SDL_Texture* tex = line.empty() ? nullptr : cache.text.Texture(r, line, px, tw, th);
+    if (!tex || th <= 0) {
+      b.lines.push_back({nullptr, 0, 0, 0, 0});
+      continue;
+    }
+    const float h = lineHeight * th / std::max(1.0f, pixels), w = h * tw / th;
+    b.lines.push_back({tex, 0, 0, w, h});
+    b.w = std::max(b.w, w);
+    step = std::max(step, h);
+  }
+  if (step <= 0) return {};
+  b.h = step * static_cast<float>(texts.size());
   const int col = static_cast<int>(t.anchor) % 3, row = static_cast<int>(t.anchor) / 3;
-  return {tex, -w * col / 2, h * row / 2, w, h};
+  b.left = -b.w * col / 2;
+  b.top = b.h * row / 2;
+  float top = b.top;
+  for (auto& line : b.lines) {
+    line.left = b.left + (b.w - line.w) * col / 2;
+    line.top = top;
+    top -= step;
+  }
+  std::erase_if(b.lines, [](const TextBox::Line& line) { return !line.texture; });
+  return b;
 }
 
 void DrawText(SDL_Renderer* r, RenderCache& cache, const View& view, const TextMesh& t) {
-  const TextBox b = LayOut(r, cache, view, t);
-  if (!b.texture) return;
-  DrawGrid<2>(r, b.texture, view, t.transform(), {b.left, b.left + b.w}, {b.top, b.top - b.h}, {0, 1}, {0, 1},
-              ToSdl(t.color));
+  for (const auto& l : LayOut(r, cache, view, t).lines)
+    DrawGrid<2>(r, l.texture, view, t.transform(), {l.left, l.left + l.w}, {l.top, l.top - l.h}, {0, 1}, {0, 1},
+                ToSdl(t.color));
 }
 
 bool Culled(const Camera& cam, const Component& c, Bounds b) {
@@ -442,7 +470,7 @@ SDL_Rect Extent(SDL_Renderer* target, RenderCache& cache, const Item& it) {
     for (const Vector3& v : m->mesh->vertices) cover(t.TransformPoint(v));
   } else if (auto* x = dynamic_cast<const TextMesh*>(it.what)) {
     const TextBox b = LayOut(target, cache, view, *x);
-    if (!b.texture) return {};
+    if (b.lines.empty()) return {};
     for (float u : {b.left, b.left + b.w})
       for (float v : {b.top, b.top - b.h}) cover(t.TransformPoint({u, v, 0}));
   }

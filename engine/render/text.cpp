@@ -66,6 +66,19 @@ std::string Encode(const std::vector<Uint32>& cps) {
 
 }  // namespace
 
+std::vector<std::string> TextLines(const std::string& utf8) {
+  std::vector<std::string> lines(1);
+  for (char c : utf8) {
+    if (c == '\n') {
+      if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
+
 struct TextCache::Fonts {
   TTF_Font* latin = nullptr;
   TTF_Font* cjk = nullptr;
@@ -100,7 +113,8 @@ TextCache::Fonts* TextCache::Open(int pixelHeight) {
   return f;
 }
 
-// Runs of glyphs go to the first font that has them, side by side on one line.
+// Runs of glyphs go to the first font that has them, side by side on one line (line breaks are
+// the callers': here they are blanks).
 SDL_Surface* TextCache::Render(const std::string& utf8, int pixelHeight) {
   Fonts* f = Open(pixelHeight);
   if (!f->latin && !f->cjk) return nullptr;

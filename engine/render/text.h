@@ -5,8 +5,12 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace engine::render {
+
+// The lines of a text, split at its line breaks ("\n" or "\r\n"); an empty text is one empty line.
+std::vector<std::string> TextLines(const std::string& utf8);
 
 class TextCache {
  public:

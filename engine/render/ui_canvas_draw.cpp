@@ -135,22 +135,46 @@ std::vector<Piece> Prepare(SDL_Renderer* target, const CanvasView& view, const G
     const float pixels = std::abs(view.Pixel(t.TransformPoint({0, static_cast<float>(label->fontSize), 0})).y -
                                   view.Pixel(t.TransformPoint({0, 0, 0})).y);
     const int px = std::clamp(static_cast<int>(pixels + 0.5f), 4, 512);
-    float width = 0, height = 0;
+    // Colour spans cut at the line breaks: each line's pieces side by side, the lines one under
+    // the other, each line placed by the alignment's column and the block by its row.
+    std::vector<std::vector<Span>> lines(1);
     for (const Span& span : Spans(label->text, label->richText)) {
-      int tw = 0, th = 0;
-      SDL_Texture* tex = span.text.empty() ? nullptr : text.Texture(target, span.text, px, tw, th);
-      if (!tex || th <= 0) continue;
-      const float h = label->fontSize * th / std::max(1.0f, pixels), w = h * tw / th;
-      pieces.push_back({tex, {width, 0, w, h}, span.tint});
-      width += w;
-      height = std::max(height, h);
+      const std::vector<std::string> parts = TextLines(span.text);
+      for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) lines.emplace_back();
+        lines.back().push_back({parts[i], span.tint});
+      }
     }
-    const int col = label->alignment % 3, row = label->alignment / 3;
-    const float left = box.x + (box.width - width) * col / 2;
-    const float bottom = box.y + box.height - height - (box.height - height) * row / 2;
-    for (Piece& p : pieces) {
-      p.rect.x += left;
-      p.rect.y = bottom;
+    struct Row {
+      size_t first, end;  // its pieces
+      float width;
+    };
+    std::vector<Row> rows;
+    float step = 0;  // the tallest line's height: empty lines take it too
+    for (const auto& line : lines) {
+      Row row{pieces.size(), pieces.size(), 0};
+      for (const Span& span : line) {
+        int tw = 0, th = 0;
+        SDL_Texture* tex = span.text.empty() ? nullptr : text.Texture(target, span.text, px, tw, th);
+        if (!tex || th <= 0) continue;
+        const float h = label->fontSize * th / std::max(1.0f, pixels), w = h * tw / th;
+        pieces.push_back({tex, {row.width, 0, w, h}, span.tint});
+        row.width += w;
+        step = std::max(step, h);
+      }
+      row.end = pieces.size();
+      rows.push_back(row);
+    }
+    const int col = label->alignment % 3, vertical = label->alignment / 3;
+    const float height = step * static_cast<float>(rows.size());
+    float bottom = box.y + box.height - height - (box.height - height) * vertical / 2 + height - step;
+    for (const Row& row : rows) {
+      const float left = box.x + (box.width - row.width) * col / 2;
+      for (size_t i = row.first; i < row.end; ++i) {
+        pieces[i].rect.x += left;
+        pieces[i].rect.y = bottom;
+      }
+      bottom -= step;
     }
   }
   return pieces;

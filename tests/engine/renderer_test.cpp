@@ -23,6 +23,7 @@
 #include "engine/render/screen_fit.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
+#include "tests/engine/ink_rows.h"
 
 namespace {
 
@@ -322,6 +323,60 @@ TEST_F(RendererTest, TextsSitOnTheirAnchorsAndFallBackForCjk) {
   text->text = "\xEF\xBF\xBF";  // U+FFFF, in no font: the missing-glyph box
   Draw();
   EXPECT_GT(cjk, ink(-1, 1, -0.6f, 0.6f) * 3 / 2);
+}
+
+// Each line of a text is drawn on its own, the lines one under the other and placed in the block
+// by the anchor's column; an empty line keeps its place.
+TEST_F(RendererTest, LineBreaksStartNewLinesPlacedByTheAnchor) {
+  AddCamera(0);
+  auto* text = world.CreateGameObject("label")->AddComponent<engine::TextMesh>();
+  text->fontSize = 10;
+  text->characterSize = 1;  // one unit (19.2 pixels) a line
+  using A = engine::TextAnchor;
+  struct Case {
+    const char* text;
+    A anchor;
+    int lines;
+    int column;  // 0: the lines start together, 1: share a centre, 2: end together
+  };
+  const Case cases[] = {
+      {"HHHH\nHH", A::UpperLeft, 2, 0}, {"HH\r\nHHHH", A::LowerRight, 2, 2}, {"HHHH\nHH", A::MiddleCenter, 2, 1},
+      {"HHHH", A::UpperLeft, 1, 0},     {"HH\n\nHH", A::UpperLeft, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    text->text = c.text;
+    text->anchor = c.anchor;
+    Draw();
+    const auto runs = testutil::InkRuns(surface_);
+    ASSERT_EQ(runs.size(), static_cast<size_t>(c.lines));
+    if (c.lines < 2) continue;
+    const auto& a = runs[0];
+    const auto& b = runs[1];
+    EXPECT_LT(a.bottom - a.top, 20);  // each run one line high
+    if (c.column == 0) {
+      EXPECT_NEAR(a.left, b.left, 1);
+    }
+    if (c.column == 1) {
+      EXPECT_NEAR(a.left + a.right, b.left + b.right, 2);
+    }
+    if (c.column == 2) {
+      EXPECT_NEAR(a.right, b.right, 1);
+    }
+    // The block grows from the object (the middle of the target) as the anchor's row says.
+    const int middle = kH / 2;
+    if (c.anchor == A::UpperLeft) {
+      EXPECT_GE(a.top, middle);
+    }
+    if (c.anchor == A::LowerRight) {
+      EXPECT_LT(b.bottom, middle);
+    }
+    if (c.anchor == A::MiddleCenter) {
+      EXPECT_TRUE(a.bottom < middle && b.top >= middle);
+    }
+    // The empty line keeps a line's room between the two.
+    EXPECT_EQ(b.top - a.bottom > 19, std::string(c.text).find("\n\n") != std::string::npos) << b.top - a.bottom;
+  }
 }
 
 }  // namespace

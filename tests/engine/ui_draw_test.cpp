@@ -11,6 +11,7 @@
 #include "engine/render/screen.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/rect_transform.h"
+#include "tests/engine/ink_rows.h"
 
 namespace {
 
@@ -102,6 +103,50 @@ TEST_F(UIDraw, TextIsDrawnWithoutItsTagsInItsColourSpans) {
     }
   EXPECT_GT(lit, 20);
   EXPECT_GT(green, 20);
+}
+
+// A line break starts a new line, colour spans running across it; each line is placed by the
+// alignment's column, the block by its row.
+TEST_F(UIDraw, LineBreaksStartNewLinesPlacedByTheAlignment) {
+  auto* text = Add<engine::UIText>({800, 600}, {0, 0}, {1, 1, 1, 1});
+  text->fontSize = 120;  // 24 pixels a line
+  text->richText = true;
+  struct Case {
+    int alignment;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, "HHHH\nHH"}, Case{4, "HH<color=#00FF00>HH\nH</color>H"}, Case{8, "HH\nHHHH"}}) {
+    SCOPED_TRACE(c.text);
+    text->alignment = c.alignment;
+    text->text = c.text;
+    engine::render::DrawFrame(world, target, kW, kH);
+    SDL_RenderFlush(target);
+    const auto runs = testutil::InkRuns(surface);
+    ASSERT_EQ(runs.size(), 2u);
+    const auto& a = runs[0];
+    const auto& b = runs[1];
+    EXPECT_LT(b.top - a.bottom, 24);  // the next line, not one further down
+    const int col = c.alignment % 3, row = c.alignment / 3;
+    // The box is 160 x 120 pixels around the middle (108, 192).
+    if (col == 0) {
+      EXPECT_NEAR(a.left, b.left, 1);
+    }
+    if (col == 1) {
+      EXPECT_NEAR(a.left + a.right, b.left + b.right, 2);
+    }
+    if (col == 2) {
+      EXPECT_NEAR(a.right, b.right, 1);
+    }
+    if (row == 0) {
+      EXPECT_LT(a.top, 192 - 60 + 12);
+    }
+    if (row == 1) {
+      EXPECT_TRUE(a.bottom < 192 && b.top >= 192);
+    }
+    if (row == 2) {
+      EXPECT_GT(b.bottom, 192 + 60 - 12);
+    }
+  }
 }
 
 }  // namespace
