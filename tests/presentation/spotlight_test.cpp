@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -163,7 +164,7 @@ TEST_F(SpotlightChange, TheRootIsRemadeAfterItsEngineSceneWentAndAMissingImageIs
 
 TEST(SpotlightResources, MissingTemplatesAreAssertedAndChangeNothing) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(testing::TempDir()) / "spotlight_resources";
+  const fs::path dir = fs::path(testing::TempDir()) / ("spotlight_resources_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "empty");
   fs::create_directories(dir / "plain");
@@ -189,6 +190,7 @@ TEST(SpotlightResources, MissingTemplatesAreAssertedAndChangeNothing) {
     }
     world.Tick(1);
   }
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -17,7 +18,8 @@ struct ToolRun {
 
 // Stdout as JSON lines; stderr kept apart.
 ToolRun Tool(const std::string& args) {
-  const std::string errFile = testing::TempDir() + "/motion_tool_err.txt";
+  // One file per process: test programs of other builds may run at the same time.
+  const std::string errFile = testing::TempDir() + "/motion_tool_err_" + std::to_string(::getpid()) + ".txt";
   const std::string cmd = PP_TOOLS_BIN " " + args + " 2>" + errFile;
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
@@ -31,6 +33,7 @@ ToolRun Tool(const std::string& args) {
     while (size_t n = fread(buf, 1, sizeof buf, e)) r.err.append(buf, n);
     std::fclose(e);
   }
+  std::remove(errFile.c_str());
   return r;
 }
 
