@@ -86,12 +86,18 @@ TEST_F(PrefsStoreTest, AForeignFileIsNeverOverwritten) {
 
 namespace {
 
+struct KillReport {
+  long readBeforeKill = -1;  // the last number the parent had read when it killed
+  long lastWritten = -1;     // the last number the child wrote before it died
+};
+
 // Runs body in a child that reports progress through a pipe, and kills it with SIGKILL once
-// the parent has read `reportsBeforeKill` numbers. Returns the last number read.
+// the parent has read `reportsBeforeKill` numbers. The child may run ahead of the reader, so
+// what it wrote before dying is drained after the kill.
 template <class Body>
-long RunAndKill(Body body, int reportsBeforeKill) {
+KillReport RunAndKill(Body body, int reportsBeforeKill) {
   int fds[2];
-  if (pipe(fds) != 0) return -1;
+  if (pipe(fds) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
@@ -102,15 +108,18 @@ long RunAndKill(Body body, int reportsBeforeKill) {
     for (;;) pause();  // wait for the kill
   }
   close(fds[1]);
-  long last = -1, n = 0;
+  KillReport report;
+  long n = 0;
   for (int i = 0; i < reportsBeforeKill && read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n); ++i)
-    last = n;
+    report.readBeforeKill = n;
   kill(pid, SIGKILL);
   int status = 0;
   waitpid(pid, &status, 0);
+  report.lastWritten = report.readBeforeKill;
+  while (read(fds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n)) report.lastWritten = n;
   close(fds[0]);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child must die by the kill";
-  return last;
+  return report;
 }
 
 TEST_F(PrefsStoreTest, AKilledProcessKeepsExactlyWhatItSaved) {
@@ -145,7 +154,7 @@ TEST_F(PrefsStoreTest, AKilledProcessKeepsExactlyWhatItSaved) {
 
 TEST_F(PrefsStoreTest, AKillDuringRepeatedSavesLeavesOneWholeSave) {
   const auto file = path;
-  const long reported = RunAndKill(
+  const KillReport reported = RunAndKill(
       [&](auto report) {
         engine::PrefsStore s(file);
         for (long gen = 1;; ++gen) {
@@ -160,8 +169,8 @@ TEST_F(PrefsStoreTest, AKillDuringRepeatedSavesLeavesOneWholeSave) {
   engine::PrefsStore after(file);
   ASSERT_TRUE(after.IsOpen()) << after.error();
   const long gen = std::stol(after.GetString("gen", "0"));
-  EXPECT_GE(gen, reported) << "a reported save must be there";
-  EXPECT_LE(gen, reported + 1) << "at most the save in flight when killed";
+  EXPECT_GE(gen, reported.lastWritten) << "a reported save must be there";
+  EXPECT_LE(gen, reported.lastWritten + 1) << "at most the save in flight when killed";
   for (int k = 0; k < 20; ++k) EXPECT_EQ(after.GetInt("k" + std::to_string(k), -1), gen) << "key k" << k;
 }
 
