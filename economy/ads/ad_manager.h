@@ -1,43 +1,91 @@
 #pragma once
-// The advertising module context. Until the ad set-up exists it never runs, so no interstitial
-// is possible and every show request answers "not possible to show" one frame later.
+// The advertising module: one banner, one interstitial and one rewarded instance made from the
+// ad configuration; the interstitial decision by zone, side, interval and skip window; shows
+// behind the screen lock with each show's result reported once.
 #include <functional>
+#include <memory>
 #include <string>
 
-#include "economy/ads/interstitial.h"
+#include "economy/ads/ad_bases.h"
+#include "economy/ads/configuration.h"
+#include "economy/ads/mediation_helper.h"
 #include "foundation/startup/module.h"
+
+namespace engine {
+class World;
+}
 
 class AdManager : public ZarnPlatform::Core::IModuleContext {
  public:
-  enum class AdType : int { NONE = 0, INTERSTITIAL = 1, BANNER = 2, VIDEO = 3 };
+  using AdType = Ombrix::Promotion::AdType;
+  using Interstitial = Ombrix::Promotion::Interstitial;
+  using Video = Ombrix::Promotion::Video;
+  using Banner = Ombrix::Promotion::Banner;
 
+  // Subscribes the resume interstitial to Platform::OnEnterFromApplicationPause.
   AdManager();
+  ~AdManager() override;
 
   // The module once Initialize has begun; none before.
   static AdManager* Instance();
+  // The ad configuration; none when it could not be read.
+  static std::shared_ptr<Ombrix::Promotion::Configuration> Config();
+  // Asserts when a helper was set already; the later one replaces it.
+  static void SetMediationHelper(std::shared_ptr<Ombrix::Promotion::IMediationHelper> helper,
+                                 Ombrix::Promotion::MediationInitTiming timing);
+  static Ombrix::Promotion::IMediationHelper* mediationHelper();
+  // The mediation helper's height of the configured banner size; 0 without one.
+  static int GetBannerHeightInPixel();
 
+  // Reads the configuration, makes the instances, starts the SDK and loads the rewarded ad.
   void Initialize() override;
+  std::string FullName() const override { return "AdManager"; }
 
   bool Running() const { return running_; }
-  // Least forms of the running switch: Run starts the manager in a mode (the ad kinds as
-  // flags), Stop ends it; no ad is loaded or shown yet.
   void Run(int runMode);
   void Stop();
-  // No interstitial for the next seconds of real time.
+  void ShowBanner();
+  void HideBanner();
+  void BannerReload();
+  // The next interstitial check made while running refuses once.
+  void SkipInterstitialOnce() { skipInterstitial = true; }
+  // No interstitial for the next seconds of real time (replaces any earlier window).
   void SkipInterstitial(float seconds);
-  float SkipInterstitialUntil() const { return skipUntil_; }
-  // Least form: no banner is loaded, so its height is 0 pixels.
-  int GetBannerHeightInPixel() const { return 0; }
+  float SkipInterstitialUntil() const { return timeOfEndSkip; }
   bool IsPossibleToShowInterstitial(const std::string& zone, bool isEnter);
-  // onClose may be empty.
-  void ShowInterstitial(const std::string& zone, bool isEnter,
-                        std::function<void(Ombrix::Promotion::Interstitial::Result)> onClose);
+  // onClose may be empty; a refused show answers NOT_POSSIBLE_TO_SHOW one frame later.
+  void ShowInterstitial(const std::string& zone, bool isEnter, std::function<void(Interstitial::Result)> onClose);
+  bool IsPossibleToShowVideo(const std::string& zone);
+  void ShowVideo(const std::string& zone, std::function<void(Video::Result)> onClose, int level = 0);
 
+  int ImpressionCount() const { return impressionCount; }
+  void SetImpressionCount(int value);
+  float LastDisplayTime() const { return lastDisplayTime; }
+  void SetLastDisplayTime(float value);
+  bool VideoAdShown() const { return videoAdShown; }
+
+  std::function<void(AdType)> OnPrevShow, OnShown, OnClosed;
   int mode = 273;
+  bool useVideo = false, useInterstitial = false, useBanner = false;
+  bool useAdsChecker = false, useAdsKiller = false;
   int adsKillerWaitSeconds = 60;
+  std::shared_ptr<Video> VideoInst;
+  std::shared_ptr<Banner> BannerInst;
+  std::shared_ptr<Interstitial> InterstitialInst;
+  int impressionCount = 0;
+  bool videoAdShown = false;
+  bool skipInterstitial = false;
   float lastDisplayTime = -1000;
+  float timeOfEndSkip = 0;
 
  private:
+  void CreateAdsInstance();
+  void RunBannerAds();
+  void RunInterstitialAds();
+  void RunVideoAds();
+  const Ombrix::Promotion::InterstitialZone* IsTimeToShow(const std::string& zone, bool isEnter);
+  void OnEnterFromApplicationPauseEvent();
+
   bool running_ = false;
-  float skipUntil_ = 0;
+  engine::World* world_ = nullptr;
 };
