@@ -5,6 +5,9 @@
 #include "analytics/help/deep_link_receiver.h"
 #include "app/composition/game_scenes.h"
 #include "app/composition/runtime_generated_initializer.h"
+#include "economy/ads/ad_revenue.h"
+#include "economy/ads/admob_adapters.h"
+#include "economy/ads/admob_mediation_helper.h"
 #include "economy/store/tollivan_instance.h"
 #include "engine/core/scene_manager.h"
 #include "foundation/data/simple_json_converter.h"
@@ -58,6 +61,12 @@ void RegisterLoadHooks(engine::World& world) {
   phases.Register(LoadPhase::BeforeSceneLoad, "FirebaseInitializer.BeforeSceneLoad",
                   &ZarnPlatform::FirebaseInitializer::BeforeSceneLoad);
   phases.Register(LoadPhase::BeforeSceneLoad, "ControlCenter.BeforeSceneLoad", &ControlCenterBeforeSceneLoad);
+  phases.Register(LoadPhase::BeforeSceneLoad, "AdMobAdapters.Register", &Ombrix::Promotion::RegisterAdMobAdapters);
+  phases.Register(LoadPhase::BeforeSceneLoad, "AdMobMediationHelper.BeforeSceneLoad",
+                  &Ombrix::Promotion::AdMobMediationHelper::BeforeSceneLoad);
+  // No attribution manager raises its start here, so the connector starts at load time.
+  phases.Register(LoadPhase::BeforeSceneLoad, "AppsFlyerAdRevenueInitializer.Init",
+                  &Ombrix::Promotion::AppsFlyerAdRevenueInitializer::Init);
   phases.Register(LoadPhase::AfterSceneLoad, "RuntimeGeneratedInitializer.AfterSceneLoad",
                   &RuntimeGeneratedInitializer::AfterSceneLoad);
   phases.Register(LoadPhase::AfterSceneLoad, "BackupHandler.LoadBackupLogs", &BackupHandler::LoadBackupLogs);

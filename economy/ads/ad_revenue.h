@@ -1,0 +1,37 @@
+#pragma once
+// The revenue report of every paid ad event: analytics, the saved revenue totals, and the
+// attribution connector's report, whose publisher-provided revenue is capped by the eCPM cap
+// service. The cap request runs in the background (the world's web pump) and never blocks.
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "sdk/ads/mobile_ads.h"
+
+namespace Ombrix::Promotion {
+
+// On the main thread; format "BANNER", "INTERSTITIAL" or "VIDEO".
+void ReportAdRevenue(const std::string& format, const sdk::ads::AdValue& value, const sdk::ads::ResponseInfo& response);
+
+class AppsFlyerAdRevenueHelper {
+ public:
+  static constexpr const char* kHostSetting = "ecpm_cap_host";        // e.g. "https://cap.example"
+  static constexpr const char* kTimeoutSetting = "ecpm_cap_timeout";  // seconds, 15 by default
+
+  static std::string Query(const std::string& adType);
+  // Asks the cap service; `done` gets the cap (revenue per 1000 impressions) or none on a
+  // failure, a time-out or an answer that is not a number.
+  static void GetECPMCap(const std::string& adType, std::function<void(std::optional<double>)> done);
+  static void SendAdRevenueEvent(sdk::ads::AdValue::PrecisionType precision, const std::string& adType, float revenue,
+                                 const std::string& networkName, const std::string& currencyCode,
+                                 const std::map<std::string, std::string>& additionalParameters);
+};
+
+class AppsFlyerAdRevenueInitializer {
+ public:
+  // Starts the connector with the one connector type Generic (0).
+  static void Init();
+};
+
+}  // namespace Ombrix::Promotion

@@ -1,0 +1,206 @@
+#include "economy/ads/admob_adapters.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "../fixtures/loopback_server.h"
+#include "ads_fixture.h"
+#include "economy/ads/ad_manager.h"
+#include "economy/ads/ad_revenue.h"
+#include "economy/ads/admob_mediation_helper.h"
+#include "foundation/startup/platform.h"
+#include "presentation/widgets/screen_lock.h"
+#include "sdk/ads/ad_revenue_connector.h"
+#include "sdk/ads/mobile_ads.h"
+#include "sdk/android/android_device.h"
+
+namespace {
+
+using Ombrix::Promotion::AdMobVideoImpl;
+using Ombrix::Promotion::Interstitial;
+using Ombrix::Promotion::Video;
+using sdk::ads::AdFormat;
+using Precision = sdk::ads::AdValue::PrecisionType;
+
+constexpr const char* kConfig = R"({"order": [
+  {"adNetwork": "admob", "adType": "BANNER", "placementID": [], "primaryKey": "b"},
+  {"adNetwork": "admob", "adType": "INTERSTITIAL", "placementID": [], "primaryKey": "i"},
+  {"adNetwork": "house", "adType": "VIDEO", "placementID": [], "primaryKey": "v"}],
+  "networks": [], "mediation": "admob"})";
+
+class AdAdaptersTest : public ::testing::Test {
+ protected:
+  explicit AdAdaptersTest(const std::string& country = "KR", bool holdInit = false) : ads_("adapters") {
+    server_.server.Get("/api/v1/ecpm_cap", [this](const httplib::Request& req, httplib::Response& res) {
+      lastCapData_ = req.get_param_value("data");
+      res.set_content(capAnswer_, "text/plain");
+    });
+    server_.Start();
+    ads_.Write("adconfig.android.json", kConfig);
+    ads_.Write("InterstitialZone.json", R"([{"Name": "ClearPopup", "When": 1, "Interval": 0}])");
+    ads_.Write("zarnmodule.configuration.json", R"({"ombrix_request_key": "0123456789abcdef", "ecpm_cap_host": ")" +
+                                                    server_.Url() + R"(", "ecpm_cap_timeout": 15})");
+    ads_.Open();
+    sdk::android::AndroidDevice::Current().localeCountry = country;
+    sdk::ads::MobileAds::Current().holdInit = holdInit;
+    Ombrix::Promotion::RegisterAdMobAdapters();
+    Ombrix::Promotion::AdMobMediationHelper::BeforeSceneLoad();
+    manager_ = std::make_unique<AdManager>();
+    manager_->Initialize();
+    Drain();
+  }
+  ~AdAdaptersTest() override { manager_.reset(); }
+  sdk::ads::MobileAds& Sdk() { return sdk::ads::MobileAds::Current(); }
+  // Lets the SDK thread finish and runs what it handed to the main thread, in frames of 1/60 s.
+  void Drain(int frames = 2) {
+    for (int i = 0; i < frames; ++i) {
+      Sdk().WaitIdle();
+      ads_.world().Tick(1.0f / 60);
+    }
+    Sdk().WaitIdle();
+    ads_.world().RunPosted();
+  }
+  void Wait(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) Drain(1);
+  }
+  bool Logged(const std::string& part) { return !ads_.log.From(part).empty(); }
+
+  testutil::LoopbackServer server_;
+  std::string capAnswer_ = "1500", lastCapData_;
+  adstest::AdsWorld ads_;
+  std::unique_ptr<AdManager> manager_;
+};
+
+TEST_F(AdAdaptersTest, InterstitialClosesAsClickedOnlyWithARecordedImpression) {
+  manager_->Run(273);
+  Drain();
+  EXPECT_EQ(Sdk().lastRequest().extras.at("npa"), "0") << "outside the consent countries";
+  for (bool impression : {true, false}) {
+    std::optional<Interstitial::Result> got;
+    ASSERT_TRUE(manager_->IsPossibleToShowInterstitial("ClearPopup", true));
+    manager_->ShowInterstitial("ClearPopup", true, [&](Interstitial::Result r) { got = r; });
+    Wait(1.1f);
+    ASSERT_TRUE(Sdk().Showing(AdFormat::Interstitial));
+    if (impression) Sdk().RaiseOnShowing("impression");
+    Sdk().RaiseOnShowing("close");
+    Drain();
+    EXPECT_EQ(got, impression ? Interstitial::Result::CLICKED : Interstitial::Result::CLOSED);
+    EXPECT_FALSE(ZarnModule::Core::ScreenLock::IsLock());
+    Drain();
+    EXPECT_TRUE(manager_->InterstitialInst->IsLoaded("")) << "reloaded after the close";
+  }
+  EXPECT_EQ(manager_->InterstitialInst->GetNetworkAdapterName(), "sdk.ads.StandInAdapter");
+}
+
+TEST_F(AdAdaptersTest, FailedLoadsAreRetriedEveryThirtySecondsOfGameTime) {
+  Sdk().FailNextLoads(AdFormat::Interstitial, 2);
+  manager_->Run(273);
+  Drain();
+  EXPECT_EQ(Sdk().requests(AdFormat::Interstitial), 1);
+  Wait(29.5f);
+  EXPECT_EQ(Sdk().requests(AdFormat::Interstitial), 1);
+  Wait(1.0f);
+  EXPECT_EQ(Sdk().requests(AdFormat::Interstitial), 2);
+  Wait(30.5f);
+  EXPECT_EQ(Sdk().requests(AdFormat::Interstitial), 3);
+  EXPECT_TRUE(manager_->InterstitialInst->IsLoaded(""));
+}
+
+TEST_F(AdAdaptersTest, FailedBannerWaitsForReloadThenShowsByItself) {
+  Sdk().FailNextLoads(AdFormat::Banner, 1);
+  manager_->Run(273);
+  Drain();
+  EXPECT_FALSE(manager_->BannerInst->IsLoaded());
+  EXPECT_FALSE(manager_->BannerInst->IsLoadable());
+  Wait(31);
+  EXPECT_EQ(Sdk().requests(AdFormat::Banner), 1) << "no retry of a banner";
+  manager_->BannerReload();
+  Drain();
+  EXPECT_TRUE(manager_->BannerInst->IsVisible());
+  ASSERT_TRUE(Sdk().banner());
+  EXPECT_TRUE(Sdk().banner()->IsVisible());
+}
+
+TEST_F(AdAdaptersTest, RewardedResultsAndTheUnloadedShow) {
+  manager_->Run(273);
+  Drain();
+  for (bool reward : {true, false}) {
+    std::optional<Video::Result> got;
+    ASSERT_TRUE(manager_->IsPossibleToShowVideo(""));
+    manager_->ShowVideo("ClearCoinPopup", [&](Video::Result r) { got = r; });
+    Drain();
+    if (reward) Sdk().RaiseOnShowing("reward");
+    Sdk().RaiseOnShowing("close");
+    Drain();
+    EXPECT_EQ(got, reward ? Video::Result::COMPLETE_SHOW : Video::Result::USER_CANCELED);
+  }
+  EXPECT_EQ(manager_->VideoInst->GetNetworkAdapterName(), "house") << "a configured network other than admob";
+
+  // The adapter's status says loaded while its SDK object does not.
+  auto* video = dynamic_cast<AdMobVideoImpl*>(manager_->VideoInst.get());
+  ASSERT_NE(video, nullptr);
+  Drain();
+  video->Destroy();
+  video->status = Video::Status::Loaded;
+  std::optional<Video::Result> got;
+  manager_->ShowVideo("", [&](Video::Result r) { got = r; });
+  EXPECT_FALSE(got);
+  Drain(1);
+  EXPECT_EQ(got, Video::Result::SHOW_FAILED);
+  EXPECT_FALSE(ZarnModule::Core::ScreenLock::IsLock());
+}
+
+TEST_F(AdAdaptersTest, PublisherProvidedRevenueIsCappedForTheConnectorOnly) {
+  manager_->Run(273);
+  Drain();
+  manager_->ShowVideo("", nullptr);
+  Drain();
+  auto& connector = sdk::ads::AdRevenueConnector::Current();
+  ASSERT_TRUE(Sdk().PayOnShowing(AdFormat::Rewarded, {2500000, Precision::PublisherProvided, "USD"}));
+  Drain();
+  ASSERT_TRUE(testutil::TickUntilReal(ads_.world(), [&] { return !connector.reports.empty(); }));
+  EXPECT_FLOAT_EQ(connector.reports[0].revenue, 1.5);
+  EXPECT_EQ(connector.reports[0].parameters.at("imp_level_revenue"), "2.5");
+  EXPECT_EQ(connector.reports[0].parameters.at("ad_unit_precision"), "PublisherProvided");
+  EXPECT_FLOAT_EQ(Ombrix::Platform::IAARevenue(), 2.5f);
+  EXPECT_EQ(Ombrix::Platform::IAARewardImp(), 1);
+  EXPECT_TRUE(Logged("GetECPMCap params platform=android&adtype=video&geo=kr"));
+  EXPECT_FALSE(lastCapData_.empty());
+
+  const struct {
+    Precision precision;
+    std::string answer;
+  } uncapped[] = {{Precision::Estimated, "1500"}, {Precision::PublisherProvided, "not a number"}};
+  for (const auto& c : uncapped) {
+    capAnswer_ = c.answer;
+    const size_t before = connector.reports.size();
+    Sdk().PayOnShowing(AdFormat::Rewarded, {2500000, c.precision, "USD"});
+    Drain();
+    ASSERT_TRUE(testutil::TickUntilReal(ads_.world(), [&] { return connector.reports.size() > before; }));
+    EXPECT_FLOAT_EQ(connector.reports.back().revenue, 2.5) << c.answer;
+  }
+  EXPECT_EQ(Ombrix::Platform::IAARewardImp(), 3);
+}
+
+class HeldInitTest : public AdAdaptersTest {
+ protected:
+  HeldInitTest() : AdAdaptersTest("DE", true) {}
+};
+
+TEST_F(HeldInitTest, LoadsWaitForTheSdkAndAskForNonPersonalisedAdsWithoutConsent) {
+  manager_->Run(273);
+  Drain();
+  EXPECT_EQ(Sdk().requests(AdFormat::Rewarded) + Sdk().requests(AdFormat::Banner) +
+                Sdk().requests(AdFormat::Interstitial),
+            0);
+  Sdk().CompleteInit();
+  Drain();
+  EXPECT_EQ(Sdk().requests(AdFormat::Rewarded), 1);
+  EXPECT_EQ(Sdk().requests(AdFormat::Banner), 1);
+  EXPECT_EQ(Sdk().requests(AdFormat::Interstitial), 1);
+  EXPECT_EQ(Sdk().lastRequest().extras.at("npa"), "1");
+  EXPECT_TRUE(Logged("Adapter: sdk.ads.StandInAdapter is initialized."));
+}
+
+}  // namespace
