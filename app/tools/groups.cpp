@@ -21,6 +21,7 @@ int RunTween(const Args& args);
 int RunMesh(const Args& args);
 int RunTransition(const Args& args);
 int RunMotion(const Args& args);
+int RunAds(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -65,6 +66,10 @@ const std::vector<ToolGroup>& Groups() {
       {"mesh", "mesh dump circle|hexagon|star", &RunMesh},
       {"transition", "transition trace NAMES [--change-time S] [--dt S]", &RunTransition},
       {"motion", "motion OP ARGS [--dt S] [--seconds T]", &RunMotion},
+      {"ads",
+       "ads sim --config FILE --zones FILE --script \"...\" [--store PREFS.db] [--store-type LABEL] [--country CC] "
+       "[--targeting yes|no] [--ecpm-host URL] [--ecpm-timeout S] [--hold-init] [--watchdogs] [--resources DIR]",
+       &RunAds},
   };
   return groups;
 }

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <exception>
 
+#include "analytics/analytics_helper.h"
 #include "analytics/milestones/action_event_manager.h"
+#include "economy/ads/ads_watchdogs.h"
 #include "engine/core/application.h"
 #include "engine/core/world.h"
 #include "foundation/runtime/debugger.h"
@@ -262,6 +264,7 @@ void AdManager::ShowInterstitial(const std::string& zone, bool isEnter,
   if (OnPrevShow) OnPrevShow(AdType::INTERSTITIAL);
   videoAdShown = false;
   ZarnModule::Core::ScreenLock::Lock(LockMessage());
+  if (useAdsChecker) ArmChecker(AdType::INTERSTITIAL, zone, 30000);
   const int shownCount = impressionCount;
   auto onClosed = [this, shownCount, onClose = std::move(onClose)](Interstitial::Result r) {
     if (impressionCount != shownCount) return;  // this show's close was handled already
@@ -273,6 +276,11 @@ void AdManager::ShowInterstitial(const std::string& zone, bool isEnter,
     SetLastDisplayTime(Now());
     if (OnClosed) OnClosed(AdType::INTERSTITIAL);
   };
+  if (useAdsKiller)
+    ZarnPlatform::Promotion::AdsKiller::ReserveKillAds(adsKillerWaitSeconds, [this, onClosed] {
+      useAdsKiller = false;
+      onClosed(Interstitial::Result::CLOSED);
+    });
   TaskManager::DoSecondsAfter(
       [this, zone, onClosed] {
         if (!InterstitialInst) return onClosed(Interstitial::Result::NOT_LOADED);
@@ -299,6 +307,7 @@ void AdManager::ShowVideo(const std::string& zone, std::function<void(Video::Res
     return CallbackNextFrame(std::move(onClose), Video::Result::NOT_POSSIBLE_TO_SHOW);
   if (OnPrevShow) OnPrevShow(AdType::VIDEO);
   ZarnModule::Core::ScreenLock::Lock(LockMessage());
+  if (useAdsChecker) ArmChecker(AdType::VIDEO, zone, 60000);
   const int shownCount = impressionCount;
   auto onClosed = [this, shownCount, onClose = std::move(onClose)](Video::Result r) {
     if (impressionCount != shownCount) return;
@@ -309,8 +318,25 @@ void AdManager::ShowVideo(const std::string& zone, std::function<void(Video::Res
     SetLastDisplayTime(Now());
     if (OnClosed) OnClosed(AdType::VIDEO);
   };
+  if (useAdsKiller)
+    ZarnPlatform::Promotion::AdsKiller::ReserveKillAds(adsKillerWaitSeconds, [this, onClosed] {
+      useAdsKiller = false;
+      onClosed(Video::Result::COMPLETE_SHOW);
+    });
   VideoInst->Show(
       zone, [this] { if (OnShown) OnShown(AdType::VIDEO); }, onClosed);
+}
+
+void AdManager::ArmChecker(AdType type, const std::string& zone, long limitMs) {
+  using ZarnPlatform::Promotion::AdsChecker;
+  AdsChecker::Ready();
+  AdsChecker::SetDurationLimit(limitMs);
+  AdsChecker::SetAlertCallback([this, type, zone](bool ok) {
+    std::string network;
+    if (type == AdType::INTERSTITIAL && InterstitialInst) network = InterstitialInst->GetNetworkAdapterName();
+    if (type == AdType::VIDEO && VideoInst) network = VideoInst->GetNetworkAdapterName();
+    AnalyticsHelper::LogEvent("AdsChecker", {ok ? "True" : "False", Ombrix::Promotion::ToString(type), zone, network});
+  });
 }
 
 void AdManager::OnEnterFromApplicationPauseEvent() {

@@ -85,6 +85,8 @@ class AdManager : public ZarnPlatform::Core::IModuleContext {
   void RunVideoAds();
   const Ombrix::Promotion::InterstitialZone* IsTimeToShow(const std::string& zone, bool isEnter);
   void OnEnterFromApplicationPauseEvent();
+  // The duration watchdog of a show; its alert's answer goes to analytics as "AdsChecker".
+  void ArmChecker(AdType type, const std::string& zone, long limitMs);
 
   bool running_ = false;
   engine::World* world_ = nullptr;

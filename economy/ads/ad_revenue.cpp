@@ -61,7 +61,14 @@ std::optional<double> ParseNumber(std::string text) {
   return v;
 }
 
+struct CapState {
+  int pending = 0;
+};
+CapState& Cap() { return engine::World::Current().Service<CapState>(); }
+
 }  // namespace
+
+int AppsFlyerAdRevenueHelper::PendingRequests() { return Cap().pending; }
 
 std::string AppsFlyerAdRevenueHelper::Query(const std::string& adType) {
   using T = PlatformContext::StoreType;
@@ -90,9 +97,11 @@ void AppsFlyerAdRevenueHelper::GetECPMCap(const std::string& adType, std::functi
     return done(std::nullopt);
   }
   auto request = engine::WebRequest::Get(host + "/api/v1/ecpm_cap?data=" + data);
-  request->SetTimeout(std::max(1, static_cast<int>(Configuration::Get<double>(kTimeoutSetting, 15.0))));
+  request->SetTimeout(std::max(1, static_cast<int>(Configuration::Get<float>(kTimeoutSetting, 15.0f))));
   request->Send();
+  ++Cap().pending;
   WhenDone(request, [request, done] {
+    --Cap().pending;
     if (request->result() != engine::WebRequest::Result::Success) {
       Debugger::Error("Failed to retrieve ECPMCap " + request->error());
       return done(std::nullopt);

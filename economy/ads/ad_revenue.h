@@ -20,6 +20,8 @@ class AppsFlyerAdRevenueHelper {
   static constexpr const char* kTimeoutSetting = "ecpm_cap_timeout";  // seconds, 15 by default
 
   static std::string Query(const std::string& adType);
+  // Cap requests of this world still waiting for an answer.
+  static int PendingRequests();
   // Asks the cap service; `done` gets the cap (revenue per 1000 impressions) or none on a
   // failure, a time-out or an answer that is not a number.
   static void GetECPMCap(const std::string& adType, std::function<void(std::optional<double>)> done);

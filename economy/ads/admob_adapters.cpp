@@ -54,6 +54,36 @@ void AdClicked(const std::string& type, const std::string& network, const std::s
 
 std::string NameOr(const std::string& name) { return name.empty() ? "unknown" : name; }
 
+// A failed full-screen load: the object goes, the failure is reported, a new load 30 s later.
+template <class Self>
+void LoadFailed(Self& a, sdk::ads::AdError) {
+  a.Destroy();
+  if (a.admanagerCallback && a.admanagerCallback->OnAdLoad) a.admanagerCallback->OnAdLoad(false);
+  std::weak_ptr<Self> weak = a.shared_from_this();
+  TaskManager::DoSecondsAfter(
+      [weak] {
+        if (auto s = weak.lock()) {
+          s->status = Self::Status::Init;
+          s->Load(nullptr);
+        }
+      },
+      kRetrySeconds);
+}
+
+// The paid event: copied into adValue and reported on the main thread.
+template <class Self>
+std::function<void(sdk::ads::AdValue)> Paid(engine::World* world, const std::shared_ptr<Self>& self,
+                                             const char* format) {
+  return [world, weak = std::weak_ptr<Self>(self), format](sdk::ads::AdValue v) {
+    world->Post([weak, v, format] {
+      if (auto a = weak.lock()) {
+        a->adValue = v;
+        ReportAdRevenue(format, v, a->admob ? a->admob->GetResponseInfo() : sdk::ads::ResponseInfo{});
+      }
+    });
+  };
+}
+
 }  // namespace
 
 // --- banner ---------------------------------------------------------------------------
@@ -87,14 +117,7 @@ void AdMobBannerImpl::Initialize() {
       Impression({"success", "banner", b.networkAdapterName(), "BANNER"});
       AdClicked("banner", b.networkAdapterName(), "banner");
     });
-    e.paid = [world = world_, weak = std::weak_ptr<AdMobBannerImpl>(self)](sdk::ads::AdValue v) {
-      world->Post([weak, v] {
-        if (auto b = weak.lock()) {
-          b->adValue = v;
-          ReportAdRevenue("BANNER", v, b->admob ? b->admob->GetResponseInfo() : sdk::ads::ResponseInfo{});
-        }
-      });
-    };
+    e.paid = Paid(world_, self, "BANNER");
     admob->SetEvents(std::move(e));
   }
   status = Status::None;
@@ -188,19 +211,7 @@ void AdMobInterstitialImpl::LoadNow() {
     i._networkAdapterName = ServedBy(i.networkInConfig, i.admob);
     if (i.admanagerCallback && i.admanagerCallback->OnAdLoad) i.admanagerCallback->OnAdLoad(true);
   });
-  e.failedToLoad = OnMain<Self, sdk::ads::AdError>(world_, self, [](Self& i, sdk::ads::AdError) {
-    i.Destroy();
-    if (i.admanagerCallback && i.admanagerCallback->OnAdLoad) i.admanagerCallback->OnAdLoad(false);
-    std::weak_ptr<Self> weak = i.shared_from_this();
-    TaskManager::DoSecondsAfter(
-        [weak] {
-          if (auto s = weak.lock()) {
-            s->status = Status::Init;
-            s->Load(nullptr);
-          }
-        },
-        kRetrySeconds);
-  });
+  e.failedToLoad = OnMain<Self, sdk::ads::AdError>(world_, self, &LoadFailed<Self>);
   e.opening = OnMain<Self>(world_, self, [](Self& i) {
     Impression({"delay", i.targetZone, i.networkAdapterName(), "INTERSTITIAL", Now() - i.showInvokeTime});
     if (i.admanagerCallback && i.admanagerCallback->OnAdShown) i.admanagerCallback->OnAdShown();
@@ -224,14 +235,7 @@ void AdMobInterstitialImpl::LoadNow() {
   e.impression = [weak = std::weak_ptr<Self>(self)] {
     if (auto s = weak.lock()) s->didClicked = true;
   };
-  e.paid = [world = world_, weak = std::weak_ptr<Self>(self)](sdk::ads::AdValue v) {
-    world->Post([weak, v] {
-      if (auto i = weak.lock()) {
-        i->adValue = v;
-        ReportAdRevenue("INTERSTITIAL", v, i->admob ? i->admob->GetResponseInfo() : sdk::ads::ResponseInfo{});
-      }
-    });
-  };
+  e.paid = Paid(world_, self, "INTERSTITIAL");
   admob->SetEvents(std::move(e));
   admob->Load(NewRequest());
 }
@@ -324,19 +328,7 @@ void AdMobVideoImpl::LoadNow(std::function<void(bool)> onLoaded) {
     v._networkAdapterName = ServedBy(v.networkInConfig, v.admob);
     if (v.admanagerCallback && v.admanagerCallback->OnAdLoad) v.admanagerCallback->OnAdLoad(true);
   });
-  e.failedToLoad = OnMain<Self, sdk::ads::AdError>(world_, self, [](Self& v, sdk::ads::AdError) {
-    v.Destroy();
-    if (v.admanagerCallback && v.admanagerCallback->OnAdLoad) v.admanagerCallback->OnAdLoad(false);
-    std::weak_ptr<Self> weak = v.shared_from_this();
-    TaskManager::DoSecondsAfter(
-        [weak] {
-          if (auto s = weak.lock()) {
-            s->status = Status::Init;
-            s->Load(nullptr);
-          }
-        },
-        kRetrySeconds);
-  });
+  e.failedToLoad = OnMain<Self, sdk::ads::AdError>(world_, self, &LoadFailed<Self>);
   e.opening = OnMain<Self>(world_, self, [](Self& v) {
     Impression({"delay", v.targetZone, v.networkAdapterName(), "VIDEO", Now() - v.showInvokeTime});
     Ombrix::Platform::SetRecoverPoint("rewardvideoads");
@@ -360,14 +352,7 @@ void AdMobVideoImpl::LoadNow(std::function<void(bool)> onLoaded) {
       v->AfterShow(Result::SHOW_FAILED);
     });
   };
-  e.paid = [world = world_, weak = std::weak_ptr<Self>(self)](sdk::ads::AdValue value) {
-    world->Post([weak, value] {
-      if (auto v = weak.lock()) {
-        v->adValue = value;
-        ReportAdRevenue("VIDEO", value, v->admob ? v->admob->GetResponseInfo() : sdk::ads::ResponseInfo{});
-      }
-    });
-  };
+  e.paid = Paid(world_, self, "VIDEO");
   admob->SetEvents(std::move(e));
   admob->Load(NewRequest());
 }

@@ -134,6 +134,7 @@ void MobileAds::OnLoad(const std::shared_ptr<AdObject>& ad, const AdRequest& req
     if (fail) --f;
     id = "standin-response-" + std::to_string(++responses_);
     if (ad->format() == AdFormat::Banner) banner_ = ad;
+    latest_[ad->format()] = ad;
   }
   Post([ad, fail, id, adapter = adapterClassName] {
     if (fail) return ad->Raise([](const AdEvents& e) { if (e.failedToLoad) e.failedToLoad({3, "No fill."}); });
@@ -201,9 +202,17 @@ bool MobileAds::FailShowing(const std::string& message) {
   return true;
 }
 
-bool MobileAds::PayOnShowing(AdFormat format, AdValue value) {
+bool MobileAds::PayOnShowing(AdFormat format, AdValue value, const std::optional<std::string>& responseId) {
   auto ad = format == AdFormat::Banner ? banner() : Showing(format);
+  if (!ad) {
+    std::lock_guard lock(mutex_);
+    if (auto it = latest_.find(format); it != latest_.end()) ad = it->second.lock();
+  }
   if (!ad) return false;
+  if (responseId) {
+    std::lock_guard lock(ad->mutex_);
+    ad->response_.responseId = *responseId;
+  }
   Post([ad, value] { ad->Raise([&](const AdEvents& e) { if (e.paid) e.paid(value); }); });
   return true;
 }

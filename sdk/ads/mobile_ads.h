@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,7 +126,10 @@ class MobileAds {
   // Script of the showing full-screen ad (none: false). Each event is raised on the SDK thread.
   bool RaiseOnShowing(const std::string& event);
   bool FailShowing(const std::string& message);
-  bool PayOnShowing(AdFormat format, AdValue value);
+  // A paid event of the showing ad of the format, else of its latest ad object (the live banner
+  // for banners); a response id
+  // given replaces the ad's.
+  bool PayOnShowing(AdFormat format, AdValue value, const std::optional<std::string>& responseId = std::nullopt);
   std::shared_ptr<AdObject> Showing(AdFormat format) const;
   std::shared_ptr<AdObject> Showing() const;
 
@@ -155,6 +159,7 @@ class MobileAds {
   AdRequest lastRequest_;
   std::vector<std::shared_ptr<AdObject>> showing_;
   std::shared_ptr<AdObject> banner_;
+  std::map<AdFormat, std::weak_ptr<AdObject>> latest_;
   int responses_ = 0;
   float volume_ = 1;
   bool muted_ = false;

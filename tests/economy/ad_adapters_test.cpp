@@ -8,7 +8,10 @@
 #include "ads_fixture.h"
 #include "economy/ads/ad_manager.h"
 #include "economy/ads/ad_revenue.h"
+#include "analytics/analytics_helper.h"
 #include "economy/ads/admob_mediation_helper.h"
+#include "foundation/util/format.h"
+#include "sdk/ads/ad_natives.h"
 #include "foundation/startup/platform.h"
 #include "presentation/widgets/screen_lock.h"
 #include "sdk/ads/ad_revenue_connector.h"
@@ -181,6 +184,69 @@ TEST_F(AdAdaptersTest, PublisherProvidedRevenueIsCappedForTheConnectorOnly) {
     EXPECT_FLOAT_EQ(connector.reports.back().revenue, 2.5) << c.answer;
   }
   EXPECT_EQ(Ombrix::Platform::IAARewardImp(), 3);
+}
+
+// Analytics events with their positional values as texts.
+class TextSender : public IAnalyticsSender {
+ public:
+  std::vector<std::vector<std::string>> events;
+  ANALYTICS_TYPE AnalyticsType() const override { return ANALYTICS_TYPE::FIREBASE; }
+  std::string GetUserProperty(const std::string&) override { return ""; }
+  void SetUserProperty(const std::string&, const std::string&) override {}
+  EventParameters MakeParamsFromValues(const std::vector<AnalyticsValue>& v) override {
+    pending_.clear();
+    for (const auto& x : v) pending_.push_back(foundation::ToInvariantString(x));
+    return IAnalyticsSender::MakeParamsFromValues(v);
+  }
+  void SendLog(const std::string& name, const EventParameters&) override {
+    events.push_back(pending_);
+    events.back().insert(events.back().begin(), name);
+  }
+  std::vector<std::vector<std::string>> Named(const std::string& name) const {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& e : events)
+      if (e[0] == name) out.push_back(e);
+    return out;
+  }
+
+ private:
+  std::vector<std::string> pending_;
+};
+
+TEST_F(AdAdaptersTest, WatchdogsReportTheAlertOnceAndCloseTheShowOnce) {
+  auto sender = std::make_shared<TextSender>();
+  AnalyticsHelper::AddSender(sender);
+  manager_->useAdsChecker = manager_->useAdsKiller = true;
+  manager_->Run(273);
+  Drain();
+  std::vector<Video::Result> got;
+  manager_->ShowVideo("ClearCoinPopup", [&](Video::Result r) { got.push_back(r); });
+  auto& natives = sdk::ads::AdNatives::Current();
+  EXPECT_EQ(natives.durationLimit, 60000);
+  EXPECT_EQ(natives.killSeconds, 60);
+  ASSERT_TRUE(natives.Alert("Ok"));
+  natives.Alert("Ok");  // the second answer finds no callback
+  ASSERT_EQ(sender->Named("AdsChecker").size(), 1u);
+  EXPECT_EQ(sender->Named("AdsChecker")[0],
+            (std::vector<std::string>{"AdsChecker", "True", "VIDEO", "ClearCoinPopup", "house"}));
+
+  manager_->useAdsKiller = true;
+  ads_.log.Clear();
+  manager_->ShowInterstitial("ClearPopup", true, nullptr);
+  EXPECT_TRUE(Logged("AdsKiller::ReserveKillAds - already reserved kill ads"));
+  EXPECT_EQ(natives.killerReservations, 1);
+
+  ASSERT_TRUE(natives.CompleteKill());
+  ASSERT_EQ(got, std::vector<Video::Result>{Video::Result::COMPLETE_SHOW}) << "a forced close grants the reward";
+  EXPECT_FALSE(manager_->useAdsKiller);
+  Sdk().RaiseOnShowing("close");
+  Drain();
+  EXPECT_EQ(got.size(), 1u) << "the network's close of the same show is ignored";
+
+  Wait(1.1f);
+  ASSERT_TRUE(natives.CancelAlert());
+  EXPECT_EQ(sender->Named("AdsChecker").back()[1], "False");
+  EXPECT_EQ(sender->Named("AdsChecker").back()[2], "INTERSTITIAL");
 }
 
 class HeldInitTest : public AdAdaptersTest {
