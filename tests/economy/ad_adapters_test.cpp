@@ -12,6 +12,7 @@
 #include "economy/ads/admob_mediation_helper.h"
 #include "foundation/util/format.h"
 #include "sdk/ads/ad_natives.h"
+#include "foundation/config/configuration.h"
 #include "foundation/startup/platform.h"
 #include "presentation/widgets/screen_lock.h"
 #include "sdk/ads/ad_revenue_connector.h"
@@ -37,13 +38,14 @@ class AdAdaptersTest : public ::testing::Test {
   explicit AdAdaptersTest(const std::string& country = "KR", bool holdInit = false) : ads_("adapters") {
     server_.server.Get("/api/v1/ecpm_cap", [this](const httplib::Request& req, httplib::Response& res) {
       lastCapData_ = req.get_param_value("data");
+      while (capAnswer_ == "hold" && !server_.stopping()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       res.set_content(capAnswer_, "text/plain");
     });
     server_.Start();
     ads_.Write("adconfig.android.json", kConfig);
     ads_.Write("InterstitialZone.json", R"([{"Name": "ClearPopup", "When": 1, "Interval": 0}])");
     ads_.Write("zarnmodule.configuration.json", R"({"ombrix_request_key": "0123456789abcdef", "ecpm_cap_host": ")" +
-                                                    server_.Url() + R"(", "ecpm_cap_timeout": 15})");
+                                                    server_.Url() + R"(", "ecpm_cap_timeout": 1})");
     ads_.Open();
     sdk::android::AndroidDevice::Current().localeCountry = country;
     sdk::ads::MobileAds::Current().holdInit = holdInit;
@@ -75,7 +77,36 @@ class AdAdaptersTest : public ::testing::Test {
   std::unique_ptr<AdManager> manager_;
 };
 
+// Analytics events with their positional values as texts.
+class TextSender : public IAnalyticsSender {
+ public:
+  std::vector<std::vector<std::string>> events;
+  ANALYTICS_TYPE AnalyticsType() const override { return ANALYTICS_TYPE::NONE; }  // sees every mask
+  std::string GetUserProperty(const std::string&) override { return ""; }
+  void SetUserProperty(const std::string&, const std::string&) override {}
+  EventParameters MakeParamsFromValues(const std::vector<AnalyticsValue>& v) override {
+    pending_.clear();
+    for (const auto& x : v) pending_.push_back(foundation::ToInvariantString(x));
+    return IAnalyticsSender::MakeParamsFromValues(v);
+  }
+  void SendLog(const std::string& name, const EventParameters&) override {
+    events.push_back(pending_);
+    events.back().insert(events.back().begin(), name);
+  }
+  std::vector<std::vector<std::string>> Named(const std::string& name) const {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& e : events)
+      if (e[0] == name) out.push_back(e);
+    return out;
+  }
+
+ private:
+  std::vector<std::string> pending_;
+};
+
 TEST_F(AdAdaptersTest, InterstitialClosesAsClickedOnlyWithARecordedImpression) {
+  auto sender = std::make_shared<TextSender>();
+  AnalyticsHelper::AddSender(sender);
   manager_->Run(273);
   Drain();
   EXPECT_EQ(Sdk().lastRequest().extras.at("npa"), "0") << "outside the consent countries";
@@ -89,11 +120,22 @@ TEST_F(AdAdaptersTest, InterstitialClosesAsClickedOnlyWithARecordedImpression) {
     Sdk().RaiseOnShowing("close");
     Drain();
     EXPECT_EQ(got, impression ? Interstitial::Result::CLICKED : Interstitial::Result::CLOSED);
+    EXPECT_EQ(sender->Named("af_ad_clicked").size(), 1u) << "sent only with a recorded impression";
     EXPECT_FALSE(ZarnModule::Core::ScreenLock::IsLock());
     Drain();
     EXPECT_TRUE(manager_->InterstitialInst->IsLoaded("")) << "reloaded after the close";
   }
   EXPECT_EQ(manager_->InterstitialInst->GetNetworkAdapterName(), "sdk.ads.StandInAdapter");
+}
+
+TEST_F(AdAdaptersTest, CapRequestsGoOnlyToVerifiedOrLoopbackHosts) {
+  ZarnModule::ConfigurationSystem::Configuration::SetDictionaryFromJson(
+      R"({"ombrix_request_key": "0123456789abcdef", "ecpm_cap_host": "http://cap.example.invalid"})");
+  std::optional<std::optional<double>> answer;
+  Ombrix::Promotion::AppsFlyerAdRevenueHelper::GetECPMCap("VIDEO", [&](std::optional<double> c) { answer = c; });
+  ASSERT_TRUE(testutil::TickUntilReal(ads_.world(), [&] { return answer.has_value(); }));
+  EXPECT_FALSE(*answer) << "plain http to another host is never sent";
+  EXPECT_TRUE(lastCapData_.empty());
 }
 
 TEST_F(AdAdaptersTest, FailedLoadsAreRetriedEveryThirtySecondsOfGameTime) {
@@ -174,44 +216,27 @@ TEST_F(AdAdaptersTest, PublisherProvidedRevenueIsCappedForTheConnectorOnly) {
   const struct {
     Precision precision;
     std::string answer;
-  } uncapped[] = {{Precision::Estimated, "1500"}, {Precision::PublisherProvided, "not a number"}};
+  } uncapped[] = {{Precision::Estimated, "1500"}, {Precision::PublisherProvided, "not a number"},
+                  {Precision::PublisherProvided, "hold"}};  // a time-out reports uncapped
   for (const auto& c : uncapped) {
     capAnswer_ = c.answer;
     const size_t before = connector.reports.size();
-    Sdk().PayOnShowing(AdFormat::Rewarded, {2500000, c.precision, "USD"});
+    Sdk().PayOnShowing(AdFormat::Rewarded, {2500000, c.precision, "USD"}, "");
     Drain();
+    if (c.answer == "hold") {
+      EXPECT_EQ(connector.reports.size(), before) << "the main thread never waits";
+    }
     ASSERT_TRUE(testutil::TickUntilReal(ads_.world(), [&] { return connector.reports.size() > before; }));
     EXPECT_FLOAT_EQ(connector.reports.back().revenue, 2.5) << c.answer;
+    EXPECT_EQ(connector.reports.back().parameters.at("ad_imp_id"), "unknown");
   }
-  EXPECT_EQ(Ombrix::Platform::IAARewardImp(), 3);
+  EXPECT_TRUE(Logged("Failed to retrieve ECPMCap "));
+  capAnswer_ = "1500";
+  EXPECT_EQ(Ombrix::Platform::IAARewardImp(), 4);
+  Sdk().PayOnShowing(AdFormat::Interstitial, {1000000, Precision::Precise, "USD"});
+  Drain();
+  EXPECT_EQ(Ombrix::Platform::IAARewardImp(), 4) << "only rewarded events count";
 }
-
-// Analytics events with their positional values as texts.
-class TextSender : public IAnalyticsSender {
- public:
-  std::vector<std::vector<std::string>> events;
-  ANALYTICS_TYPE AnalyticsType() const override { return ANALYTICS_TYPE::FIREBASE; }
-  std::string GetUserProperty(const std::string&) override { return ""; }
-  void SetUserProperty(const std::string&, const std::string&) override {}
-  EventParameters MakeParamsFromValues(const std::vector<AnalyticsValue>& v) override {
-    pending_.clear();
-    for (const auto& x : v) pending_.push_back(foundation::ToInvariantString(x));
-    return IAnalyticsSender::MakeParamsFromValues(v);
-  }
-  void SendLog(const std::string& name, const EventParameters&) override {
-    events.push_back(pending_);
-    events.back().insert(events.back().begin(), name);
-  }
-  std::vector<std::vector<std::string>> Named(const std::string& name) const {
-    std::vector<std::vector<std::string>> out;
-    for (const auto& e : events)
-      if (e[0] == name) out.push_back(e);
-    return out;
-  }
-
- private:
-  std::vector<std::string> pending_;
-};
 
 TEST_F(AdAdaptersTest, WatchdogsReportTheAlertOnceAndCloseTheShowOnce) {
   auto sender = std::make_shared<TextSender>();

@@ -329,7 +329,12 @@ TEST_F(AdManagerFlowTest, ResumeShowsOneFrameLaterUnlessARewardedAdRan) {
   EXPECT_TRUE(Logged("Admanager.OnEnterFromApplicationPauseEvent resume interstitial not available"));
 }
 
-TEST_F(AdManagerFlowTest, TheEducationCodeEventStopsTheAds) {
+TEST_F(AdManagerFlowTest, RefusedRunsAndTheEducationCodeEvent) {
+  Ombrix::Profile::SetUserLv((1 << 22) | (1 << 29) | 1);  // with local logging on
+  manager->Run(273);
+  EXPECT_FALSE(manager->Running());
+  EXPECT_TRUE(Logged("AdManager.Run - Stop because user is BigMouth."));
+  Ombrix::Profile::SetUserLv((1 << 29) | 1);
   manager->Run(273);
   Ombrix::Profile::OnSetEduUserCode().Invoke();
   EXPECT_FALSE(manager->Running());
