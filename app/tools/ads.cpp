@@ -265,6 +265,7 @@ int RunAds(const Args& given) {
   ActionEventManager::SetActionEvent(std::make_shared<VideoEvent>());
   auto& sdkAds = sdk::ads::MobileAds::Current();
   sdkAds.holdInit = holdInit;
+  sdkAds.scripted = true;
 
   auto platform = std::make_shared<PlatformContext>();
   platform->Initialize();

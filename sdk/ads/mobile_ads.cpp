@@ -153,10 +153,17 @@ void MobileAds::OnShow(const std::shared_ptr<AdObject>& ad) {
     std::lock_guard lock(mutex_);
     showing_.push_back(ad);
   }
-  Post([ad] {
+  Post([this, ad] {
     if (!ad->loaded_) return ad->Raise([](const AdEvents& e) { if (e.failedToShow) e.failedToShow({1, "The ad is not ready."}); });
     ad->loaded_ = false;  // a shown ad is used up
     ad->Raise([](const AdEvents& e) { if (e.opening) e.opening(); });
+    if (scripted) return;
+    ad->Raise([](const AdEvents& e) {
+      if (e.impression) e.impression();
+      if (e.reward) e.reward();
+      if (e.closed) e.closed();
+    });
+    OnDestroy(ad.get());
   });
 }
 

@@ -116,6 +116,9 @@ class MobileAds {
   void SetApplicationVolume(float v) { volume_ = v; }
   void SetApplicationMuted(bool m) { muted_ = m; }
 
+  // Unscripted (the default, as in the game), a shown full-screen ad plays through by itself:
+  // impression, reward and close follow its opening. Scripted, the ad stays open until told.
+  std::atomic<bool> scripted{false};
   // Script: hold the initialisation until CompleteInit; the next n loads of a format fail.
   std::atomic<bool> holdInit{false};
   void CompleteInit();

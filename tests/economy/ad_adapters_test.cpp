@@ -49,6 +49,7 @@ class AdAdaptersTest : public ::testing::Test {
     ads_.Open();
     sdk::android::AndroidDevice::Current().localeCountry = country;
     sdk::ads::MobileAds::Current().holdInit = holdInit;
+    sdk::ads::MobileAds::Current().scripted = true;
     Ombrix::Promotion::RegisterAdMobAdapters();
     Ombrix::Promotion::AdMobMediationHelper::BeforeSceneLoad();
     manager_ = std::make_unique<AdManager>();
@@ -193,6 +194,21 @@ TEST_F(AdAdaptersTest, RewardedResultsAndTheUnloadedShow) {
   EXPECT_FALSE(got);
   Drain(1);
   EXPECT_EQ(got, Video::Result::SHOW_FAILED);
+  EXPECT_FALSE(ZarnModule::Core::ScreenLock::IsLock());
+}
+
+TEST_F(AdAdaptersTest, UnscriptedAdsPlayThroughByThemselves) {
+  Sdk().scripted = false;  // as in the game: nobody is there to close the stand-in's ads
+  manager_->Run(273);
+  Drain();
+  std::optional<Video::Result> video;
+  manager_->ShowVideo("", [&](Video::Result r) { video = r; });
+  Drain();
+  EXPECT_EQ(video, Video::Result::COMPLETE_SHOW);
+  std::optional<Interstitial::Result> interstitial;
+  manager_->ShowInterstitial("ClearPopup", true, [&](Interstitial::Result r) { interstitial = r; });
+  Wait(1.1f);
+  EXPECT_EQ(interstitial, Interstitial::Result::CLICKED);
   EXPECT_FALSE(ZarnModule::Core::ScreenLock::IsLock());
 }
 
