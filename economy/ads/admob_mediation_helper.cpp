@@ -54,9 +54,12 @@ std::optional<sdk::ads::AdSize> AdSizeUtil::ConvertPromotionAdSizeToGoogleAdSize
     case AdSize::SmartBanner: return S::SmartBanner();
     case AdSize::AdaptiveBanner: return S::AnchoredAdaptive();
     default:
-      Debugger::Assert(false, std::string("AdMobMediationHelper::GetBannerHeightInPixel _ Not support AdSize : ") +
-                                  SizeName(size));
+    {
+      std::string message = "AdMobMediationHelper::GetBannerHeightInPixel _ Not support AdSize : ";
+      message += SizeName(size);
+      Debugger::Assert(false, message);
       return std::nullopt;
+    }
   }
 }
 
