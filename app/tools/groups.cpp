@@ -21,6 +21,8 @@ int RunTween(const Args& args);
 int RunMesh(const Args& args);
 int RunTransition(const Args& args);
 int RunMotion(const Args& args);
+int RunLocale(const Args& args);
+int RunSprite(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -65,6 +67,12 @@ const std::vector<ToolGroup>& Groups() {
       {"mesh", "mesh dump circle|hexagon|star", &RunMesh},
       {"transition", "transition trace NAMES [--change-time S] [--dt S]", &RunTransition},
       {"motion", "motion OP ARGS [--dt S] [--seconds T]", &RunMotion},
+      {"locale", "locale show DIR --language NAME [KEY...]", &RunLocale},
+      {"sprite",
+       "sprite tiled --dimensions DX,DY [--texels W,H] [--texel-size T] [--borders L,R,T,B] [--anchor N] [--fit] | "
+       "sprite progress --value V [--min A] [--max B] [--portrait] [--rotated] | "
+       "sprite percent --percent P [--left-draw] [--rotated]",
+       &RunSprite},
   };
   return groups;
 }

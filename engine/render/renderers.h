@@ -62,6 +62,8 @@ struct Mesh {
   std::vector<Vector2> uv;
   std::vector<Color> colors;
   std::vector<int> triangles;
+  Bounds bounds;  // local; as of the last RecalculateBounds
+  void RecalculateBounds();
 };
 
 // Holds the mesh that a mesh renderer on the same object draws.

@@ -1,0 +1,58 @@
+// The locale, sprite, pager and button tools: their JSON lines and their exits on bad input.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/tools/tool_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testutil::RunTool;
+
+TEST(LocaleTool, ShowsTheChosenRowAndTheLog) {
+  const fs::path dir = fs::temp_directory_path() / ("pp_locale_tool_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "StringTable.txt") << "label,ok,cancel\nEN,OK,Cancel\nNO,Ja\n";
+  auto r = RunTool("locale show '" + dir.string() + "' --language Norwegian ok cancel");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 1u);
+  EXPECT_EQ(r.lines[0], json::parse(R"({"current": "NO", "texts": {"ok": "Ja", "cancel": "cancel"},
+      "log": [["Warning", "stringTable [platformCommonText] not found"],
+              ["Error", "Miss match Locale String Table : cancel"]]})"));
+  EXPECT_EQ(RunTool("locale show '" + dir.string() + "' --language Klingon").code, 2);
+  EXPECT_EQ(RunTool("locale show '" + (dir / "none").string() + "' --language French").code, 2);
+  EXPECT_EQ(RunTool("locale list").code, 2);
+  fs::remove_all(dir);
+}
+
+TEST(SpriteTool, PrintsTheHelpersMeshes) {
+  auto r = RunTool("sprite percent --percent 50");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.lines.at(0).dump(), json::parse(R"({"vertices": [[-1.0, -0.5, 0.0], [0.0, -0.5, 0.0], [-1.0, 0.5, 0.0], [0.0, 0.5, 0.0]],
+      "uvs": [[0.5, 0.0], [1.0, 0.0], [0.5, 1.0], [1.0, 1.0]], "indices": [0, 3, 1, 2, 3, 0],
+      "bounds": {"center": [-0.5, 0.0, 0.0], "extents": [0.5, 0.5, 0.0]}})").dump());
+  EXPECT_THAT(r.text.at(0), ::testing::MatchesRegex(R"(\{"vertices":.*,"uvs":.*,"indices":.*,"bounds":\{"center":.*)"));
+
+  r = RunTool("sprite tiled --dimensions 70,40 --borders 0.25,0.25,0,0 --fit --anchor 4");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.lines.at(0)["vertices"].size(), 60u);
+  EXPECT_EQ(r.lines.at(0)["bounds"], json::parse(R"({"center": [0.0, 0.0, 0.0], "extents": [4.0, 2.0, 0.0]})"));
+
+  r = RunTool("sprite progress --value 5 --portrait");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.lines.at(0)["vertices"][2], json::parse("[-1.0, 0.0, 0.0]"));
+
+  for (const char* bad : {"sprite", "sprite round", "sprite tiled", "sprite tiled --dimensions 7", "sprite tiled --dimensions 7,7 --anchor 9",
+                          "sprite progress", "sprite percent --percent x", "sprite percent --percent 1 --up"}) {
+    r = RunTool(bad);
+    EXPECT_EQ(r.code, 2) << bad;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << bad;
+  }
+}
+
+}  // namespace
