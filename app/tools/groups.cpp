@@ -23,6 +23,7 @@ int RunTransition(const Args& args);
 int RunMotion(const Args& args);
 int RunLocale(const Args& args);
 int RunSprite(const Args& args);
+int RunButton(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -73,6 +74,8 @@ const std::vector<ToolGroup>& Groups() {
        "sprite progress --value V [--min A] [--max B] [--portrait] [--rotated] | "
        "sprite percent --percent P [--left-draw] [--rotated]",
        &RunSprite},
+      {"button", "button trace [--target-scale F] [--occluder] [--hide-on-click] [--mouse] --script \"TOKENS\"",
+       &RunButton},
   };
   return groups;
 }

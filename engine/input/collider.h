@@ -17,11 +17,15 @@ class Collider : public Component {
   Collider() = default;
 };
 
+// Added to an object that draws, it takes the renderer's local bounds.
 class BoxCollider : public Cloneable<BoxCollider, Collider> {
  public:
   Vector3 size{1, 1, 1};
   Vector3 center;
   Bounds bounds() const override;
+
+ protected:
+  void Awake() override;
 };
 
 struct RaycastHit {

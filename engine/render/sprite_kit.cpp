@@ -8,15 +8,6 @@
 
 namespace engine {
 
-void SpriteKitItemEvent::Remove(const void* key) {
-  auto it = std::find_if(handlers_.begin(), handlers_.end(), [key](auto& h) { return h.first == key; });
-  if (it != handlers_.end()) handlers_.erase(it);
-}
-
-void SpriteKitItemEvent::Raise(SpriteKitUIItem* item) const {
-  for (auto h : std::vector<std::pair<const void*, Handler>>(handlers_)) h.second(item);
-}
-
 namespace {
 
 // Whether the first collider hit at the screen point, through the cameras from the front

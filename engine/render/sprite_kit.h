@@ -57,6 +57,7 @@ class SpriteKitSprite : public Cloneable<SpriteKitSprite, SpriteRenderer> {
   void ForceBuild();
   // The mesh's bounds in the world once built; the renderer's box before.
   Bounds bounds() const override;
+  Bounds localBounds() const override { return mesh_ ? mesh_->bounds : SpriteRenderer::localBounds(); }
   void OnCloned(const CloneMap& map) override;
 
  protected:
@@ -105,19 +106,31 @@ class SpriteKitTextMesh : public Cloneable<SpriteKitTextMesh, TextMesh> {
 
 class SpriteKitUIItem;
 
-// Handlers keyed by their subscriber, raised in subscription order.
-class SpriteKitItemEvent {
+// Handlers of one argument keyed by their subscriber, raised in subscription order; a copy of
+// the list runs, so handlers may subscribe and unsubscribe while it is raised.
+template <class Arg>
+class KeyedEvent {
  public:
-  using Handler = std::function<void(SpriteKitUIItem*)>;
+  using Handler = std::function<void(Arg)>;
   void Add(const void* key, Handler h) { handlers_.emplace_back(key, std::move(h)); }
   // Removes the first handler of that key.
-  void Remove(const void* key);
-  void Raise(SpriteKitUIItem* item) const;
+  void Remove(const void* key) {
+    for (auto it = handlers_.begin(); it != handlers_.end(); ++it)
+      if (it->first == key) {
+        handlers_.erase(it);
+        return;
+      }
+  }
+  void Raise(Arg arg) const {
+    for (auto h : std::vector<std::pair<const void*, Handler>>(handlers_)) h.second(arg);
+  }
   size_t size() const { return handlers_.size(); }
 
  private:
   std::vector<std::pair<const void*, Handler>> handlers_;
 };
+
+using SpriteKitItemEvent = KeyedEvent<SpriteKitUIItem*>;
 
 // A pressable item: a touch that begins on the object's collider (the first hit through any
 // camera) is a press. OnDown fires at the press. When that touch ends: OnUp if it ends over the

@@ -55,4 +55,22 @@ TEST(SpriteTool, PrintsTheHelpersMeshes) {
   }
 }
 
+TEST(ButtonTool, TracesAClickWithTheMouse) {
+  auto r = RunTool("button trace --target-scale 1 --mouse --script 'd540,960 u w0.4'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 4u);
+  EXPECT_EQ(r.lines[0], json::parse(R"({"token": "start", "events": [], "sounds": [], "messages": [], "sprite": "up",
+      "scale": [1.0, 1.0, 1.0], "buttonDown": false})"));
+  EXPECT_EQ(r.lines[1]["events"], json::parse(R"(["Down", "AutoFire"])"));
+  EXPECT_EQ(r.lines[2]["messages"], json::parse(R"([["OnButtonClick", "button"]])"));
+  EXPECT_EQ(r.lines[2]["sounds"], json::parse(R"(["pressed"])"));
+  EXPECT_EQ(r.lines[3]["sprite"], "up");
+  EXPECT_EQ(r.lines[3]["buttonDown"], false);
+  for (const char* bad : {"button", "button trace", "button trace --script 'x1'", "button trace --script 'd5'",
+                          "button trace --target-scale q --script u"}) {
+    r = RunTool(bad);
+    EXPECT_EQ(r.code, 2) << bad;
+  }
+}
+
 }  // namespace
