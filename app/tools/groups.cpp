@@ -24,6 +24,7 @@ int RunMotion(const Args& args);
 int RunLocale(const Args& args);
 int RunSprite(const Args& args);
 int RunButton(const Args& args);
+int RunPager(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -76,6 +77,9 @@ const std::vector<ToolGroup>& Groups() {
        &RunSprite},
       {"button", "button trace [--target-scale F] [--occluder] [--hide-on-click] [--mouse] --script \"TOKENS\"",
        &RunButton},
+      {"pager",
+       "pager sim PAGES [--recycled] [--grid WxH] [--enable-below N] --script \"TOKENS\"",
+       &RunPager},
   };
   return groups;
 }

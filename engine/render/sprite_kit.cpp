@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/world.h"
 #include "engine/input/collider.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -38,6 +39,60 @@ void SpriteKitUIItem::Update() {
       if (over) OnClick.Raise(this);
     }
   }
+}
+
+void SpriteKitScrollableArea::SetValue(float v) {
+  value_ = v;
+  Place();
+}
+
+void SpriteKitScrollableArea::SetContentLength(float v) {
+  contentLength = v;
+  Place();
+}
+
+void SpriteKitScrollableArea::SetVisibleAreaLength(float v) {
+  visibleAreaLength = v;
+  Place();
+}
+
+void SpriteKitScrollableArea::Place() {
+  if (auto* c = contentContainer.Get()) c->transform().localPosition.x = -value_ * (contentLength - visibleAreaLength);
+}
+
+void SpriteKitScrollableArea::OnCloned(const CloneMap& map) {
+  contentContainer = map.MapRef(contentContainer);
+  backgroundUIItem = map.MapRef(backgroundUIItem);
+  dragging_ = false;
+}
+
+void SpriteKitScrollableArea::Awake() {
+  if (!contentContainer) {
+    GameObject* c = world().CreateGameObject("content");
+    c->transform().SetParent(&transform(), false);
+    contentContainer = c;
+  }
+  if (!backgroundUIItem) {
+    GameObject* b = world().CreateGameObject("BackgroundUIItem");
+    b->transform().SetParent(&transform(), false);
+    b->AddComponent<BoxCollider>()->size = {visibleAreaLength, visibleAreaLength, 0.2f};
+    backgroundUIItem = b->AddComponent<SpriteKitUIItem>();
+  }
+  Place();
+}
+
+void SpriteKitScrollableArea::Update() {
+  SpriteKitUIItem* item = backgroundUIItem.Get();
+  Camera* cam = Camera::main();
+  if (!item || !item->isPressed() || !cam || Input::touchCount() == 0) {
+    dragging_ = false;
+    return;
+  }
+  const float x = cam->ScreenToWorldPoint({Input::GetTouch(0).position.x, 0, 0}).x;
+  const float range = contentLength - visibleAreaLength;
+  if (dragging_ && range > 0) SetValue(value_ - (x - lastX_) / range);
+  dragging_ = true;
+  lastX_ = x;
 }
 
 }  // namespace engine

@@ -160,4 +160,34 @@ class SpriteKitUIBaseItemControl : public Component {
   }
 };
 
+// The toolkit's horizontal scrollable area: `Value` runs 0..1 across the content (beyond while
+// pulled); the content container sits at x = -Value x (content - visible). Dragging on the
+// background UI item moves the value by the pointer's world motion.
+class SpriteKitScrollableArea : public Cloneable<SpriteKitScrollableArea> {
+ public:
+  float visibleAreaLength = 1;
+  float contentLength = 1;
+  Ref<GameObject> contentContainer;
+  Ref<SpriteKitUIItem> backgroundUIItem;
+
+  float Value() const { return value_; }
+  void SetValue(float v);
+  float ContentLength() const { return contentLength; }
+  void SetContentLength(float v);
+  float VisibleAreaLength() const { return visibleAreaLength; }
+  void SetVisibleAreaLength(float v);
+  void OnCloned(const CloneMap& map) override;
+
+ protected:
+  // Makes the content container and the background item when they are missing.
+  void Awake() override;
+  void Update() override;
+
+ private:
+  void Place();
+  float value_ = 0;
+  bool dragging_ = false;
+  float lastX_ = 0;
+};
+
 }  // namespace engine

@@ -73,4 +73,33 @@ TEST(ButtonTool, TracesAClickWithTheMouse) {
   }
 }
 
+TEST(PagerTool, SimulatesAFlickAndRecycledLevels) {
+  auto r = RunTool("pager sim 5 --script 'p0 w0.2 r0.05 w0.6'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 5u);
+  EXPECT_EQ(r.lines[0]["token"], "start");
+  EXPECT_EQ(r.lines[3]["page"], 1);
+  EXPECT_EQ(r.lines[3]["tweening"], true);
+  EXPECT_EQ(r.lines[3]["calls"].back(), json::parse(R"(["OnChangedPage", "Page1", 1])"));
+  EXPECT_EQ(r.lines[4]["calls"], json::parse(R"([["OnCompleteSwipe", 0]])"));
+  EXPECT_EQ(r.lines[4]["value"], 0.25);
+  EXPECT_THAT(r.text[0], ::testing::MatchesRegex(R"(\{"token":.*,"page":.*,"value":.*,"tweening":.*,"calls":.*,"pages":\[\{"name":.*,"active":.*,"x":.*,"levels":.*)"));
+
+  r = RunTool("pager sim 5 --recycled --grid 5x6 --enable-below 61 --script 'j2'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.lines[0]["pages"][0]["name"], "Page-1");
+  EXPECT_EQ(r.lines[0]["pages"][0]["active"], false);
+  const auto& calls = r.lines[1]["calls"];
+  EXPECT_EQ(calls[1], json::parse(R"(["OnUpdateLevel", 2, 60, false])"));
+  EXPECT_EQ(calls[2], json::parse(R"(["OnUpdateLevel", 2, 61, true])"));
+  EXPECT_EQ(r.lines[1]["pages"][1]["levels"][1]["active"], false);
+  EXPECT_EQ(r.lines[1]["pages"][1]["levels"][0]["z"], -1.0);
+
+  for (const char* bad : {"pager", "pager sim x --script ''", "pager sim 3", "pager sim 3 --grid 5 --script ''",
+                          "pager sim 3 --script 'q1'", "pager sim 3 --script 'c'"}) {
+    r = RunTool(bad);
+    EXPECT_EQ(r.code, 2) << bad;
+  }
+}
+
 }  // namespace
