@@ -48,19 +48,48 @@ void SpriteKitScrollableArea::SetValue(float v) {
 
 void SpriteKitScrollableArea::SetContentLength(float v) {
   contentLength = v;
-  Place();
+  Measure();
 }
 
 void SpriteKitScrollableArea::SetVisibleAreaLength(float v) {
   visibleAreaLength = v;
+  Measure();
+}
+
+void SpriteKitScrollableArea::Measure() {
   Place();
+  if (SpriteKitScrollbar* bar = scrollBar.Get()) {
+    bar->SetBarData(visibleAreaLength, contentLength);
+    bar->UpdateScrollBarAppearance();
+    bar->gameObject()->SetActive(contentLength > visibleAreaLength);
+  }
 }
 
 void SpriteKitScrollableArea::Place() {
   if (auto* c = contentContainer.Get()) c->transform().localPosition.x = -value_ * (contentLength - visibleAreaLength);
+  if (SpriteKitScrollbar* bar = scrollBar.Get()) {
+    bar->rawScrollFraction = value_;
+    bar->scrollFraction = std::clamp(value_, 0.f, 1.f);
+  }
+}
+
+GameObject* CreateUnitCube(GameObject* parent, const std::string& name) {
+  GameObject* go = parent->world().CreateGameObject(name);
+  go->transform().SetParent(&parent->transform(), false);
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = "Cube";
+  for (int i = 0; i < 8; ++i) mesh->vertices.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+  // Two triangles a face: -z, +z, -x, +x, -y, +y.
+  mesh->triangles = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 4, 6, 0, 6, 2,
+                     1, 3, 7, 1, 7, 5, 0, 1, 5, 0, 5, 4, 2, 6, 7, 2, 7, 3};
+  mesh->RecalculateBounds();
+  go->AddComponent<MeshFilter>()->mesh = mesh;
+  go->AddComponent<MeshRenderer>()->size = {1, 1, 1};
+  return go;
 }
 
 void SpriteKitScrollableArea::OnCloned(const CloneMap& map) {
+  scrollBar = map.MapRef(scrollBar);
   contentContainer = map.MapRef(contentContainer);
   backgroundUIItem = map.MapRef(backgroundUIItem);
   dragging_ = false;
@@ -78,19 +107,36 @@ void SpriteKitScrollableArea::Awake() {
     b->AddComponent<BoxCollider>()->size = {visibleAreaLength, visibleAreaLength, 0.2f};
     backgroundUIItem = b->AddComponent<SpriteKitUIItem>();
   }
+  // The drag counts from where the press began.
+  backgroundUIItem->OnDown.Add(this, [this](SpriteKitUIItem*) {
+    lastX_ = PointerX();
+    dragging_ = true;
+    moved_ = false;
+  });
   Place();
+}
+
+float SpriteKitScrollableArea::PointerX() const {
+  Camera* cam = Camera::main();
+  if (!cam || Input::touchCount() == 0) return lastX_;
+  return cam->ScreenToWorldPoint({Input::GetTouch(0).position.x, 0, 0}).x;
 }
 
 void SpriteKitScrollableArea::Update() {
   SpriteKitUIItem* item = backgroundUIItem.Get();
-  Camera* cam = Camera::main();
-  if (!item || !item->isPressed() || !cam || Input::touchCount() == 0) {
+  if (!item || !item->isPressed() || Input::touchCount() == 0) {
+    if (dragging_ && moved_ && scrollBar) scrollBar->AnimateHide();
     dragging_ = false;
     return;
   }
-  const float x = cam->ScreenToWorldPoint({Input::GetTouch(0).position.x, 0, 0}).x;
+  const float x = PointerX();
   const float range = contentLength - visibleAreaLength;
-  if (dragging_ && range > 0) SetValue(value_ - (x - lastX_) / range);
+  if (dragging_ && range > 0 && x != lastX_) {
+    if (!moved_ && scrollBar) scrollBar->AnimateShow();
+    moved_ = true;
+    SetValue(value_ - (x - lastX_) / range);
+  }
+  if (!dragging_) moved_ = false;
   dragging_ = true;
   lastX_ = x;
 }

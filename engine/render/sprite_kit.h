@@ -160,6 +160,25 @@ class SpriteKitUIBaseItemControl : public Component {
   }
 };
 
+// The toolkit's scroll bar: lengths of the bar and its thumb, the scroll fraction (clamped to
+// 0..1 and raw) and the thumb object; a scrollable area drives it through the hooks.
+class SpriteKitScrollbar : public Component {
+ public:
+  float barLength = 0, thumbLength = 0;
+  float scrollFraction = 0, rawScrollFraction = 0;
+  Ref<GameObject> thumb;
+  virtual void SetBarData(float visibleAreaLength, float contentLength) {
+    barLength = visibleAreaLength;
+    thumbLength = contentLength == 0 ? 0 : visibleAreaLength / contentLength * visibleAreaLength;
+  }
+  virtual void UpdateScrollBarAppearance() {}
+  virtual void AnimateShow() {}
+  virtual void AnimateHide() {}
+};
+
+// An object drawing a unit cube (a mesh filter and a mesh renderer), child of `parent`.
+GameObject* CreateUnitCube(GameObject* parent, const std::string& name);
+
 // The toolkit's horizontal scrollable area: `Value` runs 0..1 across the content (beyond while
 // pulled); the content container sits at x = -Value x (content - visible). Dragging on the
 // background UI item moves the value by the pointer's world motion.
@@ -169,6 +188,9 @@ class SpriteKitScrollableArea : public Cloneable<SpriteKitScrollableArea> {
   float contentLength = 1;
   Ref<GameObject> contentContainer;
   Ref<SpriteKitUIItem> backgroundUIItem;
+  // Measured on each length change, shown while a drag moves the content, hidden after it;
+  // active only while the content is longer than the visible area.
+  Ref<SpriteKitScrollbar> scrollBar;
 
   float Value() const { return value_; }
   void SetValue(float v);
@@ -185,8 +207,10 @@ class SpriteKitScrollableArea : public Cloneable<SpriteKitScrollableArea> {
 
  private:
   void Place();
+  void Measure();
+  float PointerX() const;
   float value_ = 0;
-  bool dragging_ = false;
+  bool dragging_ = false, moved_ = false;
   float lastX_ = 0;
 };
 

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "presentation/widgets/paged_scroller.h"
+#include "presentation/widgets/scrollbar_ext.h"
 #include "tests/foundation/log_capture.h"
 
 namespace {
@@ -188,6 +190,103 @@ TEST(PagedScroller, WithoutPagesOrItsAreaNothingHappens) {
   EXPECT_THAT(bare.log.From("PagedScroller needs"), ElementsAre("PagedScroller needs a SpriteKitScrollableArea on Scroller"));
   bare.pager->ChangePage(1, false, 0);
   EXPECT_THAT(bare.recorder->calls, IsEmpty());
+}
+
+TEST(PagedScroller, PageIconsMarkTheCurrentPage) {
+  PagerScene s(3);
+  auto* active = s.world.CreateGameObject("on");
+  auto* inactive = s.world.CreateGameObject("off");
+  s.pager->activePageIcon = active;
+  s.pager->deactivePageIcon = inactive;
+  s.pager->pageIconAlign = PagedScroller::PAGE_ICON_ALIGN::BOTTOM;
+  s.pager->ChangePage(2, false, 0);
+  engine::GameObject* icons = nullptr;
+  for (auto* t : s.go->transform().children())
+    if (t->gameObject()->name() == "PageIcons") icons = t->gameObject();
+  ASSERT_NE(icons, nullptr);
+  EXPECT_FLOAT_EQ(icons->transform().localPosition.y, -1);  // the icon margin below an empty page
+  ASSERT_EQ(icons->transform().childCount(), 3);
+  int activeAt = -1;
+  for (auto* t : icons->transform().children())
+    if (t->gameObject()->name() == "on(Clone)") activeAt = static_cast<int>(t->localPosition.x / 0.5f + 1);
+  EXPECT_EQ(activeAt, 2);
+}
+
+TEST(PagedScroller, DraggingTheBackgroundMovesTheValue) {
+  PagerScene s(3);
+  auto* cam = engine::Camera::allCameras().front();
+  cam->gameObject()->tag = "MainCamera";
+  cam->transform().localPosition.z = -10;
+  auto* box = s.area->backgroundUIItem->gameObject()->GetComponent<engine::BoxCollider>();
+  box->size = {1080, 1920, 1};
+  box->center.z = -1;  // in front of the scroller's own collider
+  const float y = cam->pixelHeight() / 2;
+  engine::Input::QueueTouch({0, engine::TouchPhase::Began, {540, y}});
+  s.world.Tick(PagerScene::kDt);
+  ASSERT_TRUE(s.area->backgroundUIItem->isPressed());
+  engine::Input::QueueTouch({0, engine::TouchPhase::Moved, {540 - 216, y}});
+  s.world.Tick(PagerScene::kDt);
+  // The content (2 x 1080 longer than the view) moved left by a fifth of a screen.
+  EXPECT_NEAR(s.area->Value(), 216.0f / cam->pixelWidth() * 1080 / 2160, 1e-4);
+  EXPECT_NEAR(s.area->contentContainer->transform().localPosition.x, -s.area->Value() * 2160, 1e-3);
+}
+
+class ScrollbarExtTest : public ::testing::Test {
+ protected:
+  ScrollbarExtTest() {
+    auto* cam = world.CreateGameObject("cam");
+    cam->tag = "MainCamera";
+    cam->AddComponent<engine::Camera>();
+    bar = world.CreateGameObject("bar")->AddComponent<ScrollbarExt>();
+  }
+  engine::World world;
+  ScrollbarExt* bar;
+};
+
+TEST_F(ScrollbarExtTest, APullPastTheEndShortensTheThumb) {
+  bar->InitScrollBar(10, 20);
+  EXPECT_FLOAT_EQ(bar->thumbLength, 5);
+  EXPECT_FLOAT_EQ(bar->thumbImgLength, 0.95f * 5);
+  ASSERT_NE(bar->center, nullptr);
+  EXPECT_EQ(bar->center->transform().parent()->gameObject(), bar->pivot);
+  const float length = bar->center->transform().localScale.y;
+  bar->rawScrollFraction = 1.1f;
+  world.Tick(0.1f);
+  EXPECT_NEAR(bar->center->transform().localScale.y, length - 0.2f, 1e-5);
+  EXPECT_NEAR(bar->top->transform().localPosition.y, (length - 0.2f) / 2, 1e-5);
+  bar->rawScrollFraction = -0.1f;
+  world.Tick(0.1f);
+  EXPECT_NEAR(bar->center->transform().localScale.y, length - 0.2f, 1e-5);
+  EXPECT_GT(bar->BarWidth(), 0);
+  // Creating the thumb again adds nothing.
+  bar->CreateThumb();
+  EXPECT_EQ(bar->transform().childCount(), 1);
+}
+
+TEST_F(ScrollbarExtTest, FadesInWhileSwipedAndOutAfterADelay) {
+  bar->InitScrollBar(10, 20);
+  bar->AnimateShow();
+  for (int i = 0; i < 20; ++i) world.Tick(1.0f / 60);
+  EXPECT_FLOAT_EQ(bar->mat->GetColor("Main Color").a, 0.5f);
+  EXPECT_EQ(bar->center->GetComponent<engine::Renderer>()->sharedMaterial, bar->mat);
+  bar->AnimateHide();
+  for (int i = 0; i < 18; ++i) world.Tick(1.0f / 60);
+  EXPECT_FLOAT_EQ(bar->mat->GetColor("Main Color").a, 0.5f);  // still in its delay
+  for (int i = 0; i < 30; ++i) world.Tick(1.0f / 60);
+  EXPECT_FLOAT_EQ(bar->mat->GetColor("Main Color").a, 0);
+}
+
+TEST_F(ScrollbarExtTest, TheAreaMeasuresItsBar) {
+  auto* area = world.CreateGameObject("area")->AddComponent<engine::SpriteKitScrollableArea>();
+  area->scrollBar = bar;
+  area->SetVisibleAreaLength(10);
+  EXPECT_FALSE(bar->gameObject()->activeSelf());  // content no longer than the view
+  area->SetContentLength(40);
+  EXPECT_TRUE(bar->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(bar->thumbLength, 2.5f);
+  area->SetValue(1.2f);
+  EXPECT_FLOAT_EQ(bar->rawScrollFraction, 1.2f);
+  EXPECT_FLOAT_EQ(bar->scrollFraction, 1);
 }
 
 }  // namespace
