@@ -38,7 +38,9 @@ struct Token {
 bool Parse(const std::string& script, std::vector<Token>& out, std::string& bad) {
   std::istringstream in(script);
   for (std::string w; in >> w;) {
-    Token t{w, w[0]};
+    Token t;
+    t.text = w;
+    t.op = w[0];
     if (w == "u") {
       out.push_back(t);
       continue;

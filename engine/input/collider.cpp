@@ -15,7 +15,7 @@ Bounds BoxCollider::bounds() const {
 }
 
 void BoxCollider::Awake() {
-  const auto* renderer = gameObject()->GetComponent<Renderer>();
+  const auto* renderer = fitToRenderer ? gameObject()->GetComponent<Renderer>() : nullptr;
   if (!renderer) return;
   const Bounds local = renderer->localBounds();
   center = local.center;
