@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/scene_description.h"
 #include "engine/core/world.h"
 #include "engine/input/collider.h"
 #include "engine/input/input.h"
+#include "presentation/component_types.h"
 #include "presentation/spritekit/sprite_button.h"
+#include "presentation/spritekit/sprite_mesh.h"
 #include "tests/fixtures/played_clips.h"
 
 namespace {
@@ -161,6 +164,28 @@ TEST_F(SpriteButtonTest, HitTestsAndSpriteNames) {
   button->buttonUpSprite = "";
   button->UpdateSpriteIds();
   EXPECT_EQ(button->buttonUpSpriteId, -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpriteButtonScenes, ScenesSetTheButtonsFields) {
+  engine::World world;
+  presentation::RegisterComponentTypes();
+  auto* go = engine::SceneDescription::BuildObject(world, nlohmann::json::parse(R"({"name": "b", "components": [
+      {"type": "SpriteButton", "buttonDownSprite": "down", "messageName": "OnPlay", "targetScale": 1.0, "pressedWaitTime": 0.1},
+      {"type": "SpriteProgress", "eStyle": "ePORTRATE", "value": 3}]})"), nullptr);
+  auto* b = go->GetComponent<SpriteButton>();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->buttonDownSprite, "down");
+  EXPECT_EQ(b->messageName, "OnPlay");
+  EXPECT_FLOAT_EQ(b->targetScale, 1);
+  EXPECT_FLOAT_EQ(b->pressedWaitTime, 0.1f);
+  auto* p = go->GetComponent<ZarnModule::SpriteKit::SpriteProgress>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->eStyle, ZarnModule::SpriteKit::SpriteProgress::Style::ePORTRATE);
+  EXPECT_FLOAT_EQ(p->value, 3);
 }
 
 }  // namespace
