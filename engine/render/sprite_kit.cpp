@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/scene_description.h"
 #include "engine/core/world.h"
 #include "engine/input/collider.h"
 #include "engine/input/input.h"
@@ -107,6 +108,16 @@ void SpriteKitScrollableArea::Awake() {
     b->AddComponent<BoxCollider>()->size = {visibleAreaLength, visibleAreaLength, 0.2f};
     backgroundUIItem = b->AddComponent<SpriteKitUIItem>();
   }
+  if (autoScrollBar && !scrollBar)
+    if (const auto* factory = ComponentTypes::Find("ScrollbarExt")) {
+      GameObject* b = world().CreateGameObject("AutoScrollBar");
+      b->transform().SetParent(&transform(), false);
+      if (auto* bar = dynamic_cast<SpriteKitScrollbar*>((*factory)(*b, nlohmann::json::object()))) {
+        scrollBar = bar;
+        bar->SetBarData(visibleAreaLength, contentLength);
+        bar->CreateThumb();
+      }
+    }
   // The drag counts from where the press began.
   backgroundUIItem->OnDown.Add(this, [this](SpriteKitUIItem*) {
     lastX_ = PointerX();

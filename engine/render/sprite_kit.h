@@ -171,6 +171,7 @@ class SpriteKitScrollbar : public Component {
     barLength = visibleAreaLength;
     thumbLength = contentLength == 0 ? 0 : visibleAreaLength / contentLength * visibleAreaLength;
   }
+  virtual void CreateThumb() {}
   virtual void UpdateScrollBarAppearance() {}
   virtual void AnimateShow() {}
   virtual void AnimateHide() {}
@@ -191,6 +192,8 @@ class SpriteKitScrollableArea : public Cloneable<SpriteKitScrollableArea> {
   // Measured on each length change, shown while a drag moves the content, hidden after it;
   // active only while the content is longer than the visible area.
   Ref<SpriteKitScrollbar> scrollBar;
+  // Makes the bar when it wakes: a child "AutoScrollBar" with the scene type "ScrollbarExt".
+  bool autoScrollBar = false;
 
   float Value() const { return value_; }
   void SetValue(float v);

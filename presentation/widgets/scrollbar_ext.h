@@ -26,7 +26,7 @@ class ScrollbarExt : public engine::Cloneable<ScrollbarExt, engine::SpriteKitScr
     UpdateScrollBarAppearance();
   }
   void SetBarData(float visibleAreaLength, float contentLength) override;
-  void CreateThumb();
+  void CreateThumb() override;
   void UpdateScrollBarAppearance() override;
   void AnimateShow() override;
   void AnimateHide() override;

@@ -3,6 +3,7 @@
 
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "presentation/component_types.h"
 #include "presentation/widgets/paged_scroller.h"
 #include "presentation/widgets/scrollbar_ext.h"
 #include "tests/foundation/log_capture.h"
@@ -287,6 +288,19 @@ TEST_F(ScrollbarExtTest, TheAreaMeasuresItsBar) {
   area->SetValue(1.2f);
   EXPECT_FLOAT_EQ(bar->rawScrollFraction, 1.2f);
   EXPECT_FLOAT_EQ(bar->scrollFraction, 1);
+}
+
+TEST_F(ScrollbarExtTest, AnAreaWithTheAutoBarMakesItsOwn) {
+  presentation::RegisterComponentTypes();
+  auto* go = world.CreateGameObject("area");
+  go->SetActive(false);
+  auto* area = go->AddComponent<engine::SpriteKitScrollableArea>();
+  area->autoScrollBar = true;
+  go->SetActive(true);
+  auto* made = dynamic_cast<ScrollbarExt*>(area->scrollBar.Get());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->gameObject()->name(), "AutoScrollBar");
+  EXPECT_NE(made->center, nullptr);
 }
 
 }  // namespace
