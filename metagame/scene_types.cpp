@@ -44,7 +44,7 @@ void RegisterOnce() {
   });
   ComponentTypes::Register<HubButton>("HubButton");
   ComponentTypes::Register<PagedScroller>("PagedScroller", [](PagedScroller& p, const json& f) {
-    p.pageWidth = f.value("pageWidth", p.pageWidth);
+    p.pageGap = f.value("pageGap", f.value("pageWidth", p.pageGap));
   });
   ComponentTypes::Register<TapAreaControl>("TapAreaControl");
   ComponentTypes::Register<TapElements>("TapElements");

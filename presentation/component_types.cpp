@@ -4,10 +4,13 @@
 #include "presentation/director/button_tween.h"
 #include "presentation/director/chain_pop_builder.h"
 #include "presentation/director/gui_scene_spotlight.h"
+#include "presentation/spritekit/sprite_button.h"
+#include "presentation/spritekit/sprite_mesh.h"
 #include "presentation/spritekit/ui_color_up_down.h"
 #include "presentation/services/omb_pool.h"
 #include "presentation/widgets/button_effects.h"
 #include "presentation/widgets/indicator_with_message.h"
+#include "presentation/widgets/scrollbar_ext.h"
 #include "presentation/widgets/safe_area.h"
 #include "presentation/widgets/scroll_rect_level.h"
 
@@ -47,6 +50,25 @@ void RegisterOnce() {
     c.downColor = ColorField(f, "downColor", c.downColor);
   });
   ComponentTypes::Register<OmbRecycler>("OmbRecycler");
+  using ZarnModule::SpriteKit::SpriteButton;
+  ComponentTypes::Register<SpriteButton>("SpriteButton", [](SpriteButton& c, const json& f) {
+    c.buttonDownSprite = f.value("buttonDownSprite", c.buttonDownSprite);
+    c.buttonUpSprite = f.value("buttonUpSprite", c.buttonUpSprite);
+    c.buttonPressedSprite = f.value("buttonPressedSprite", c.buttonPressedSprite);
+    c.messageName = f.value("messageName", c.messageName);
+    c.targetScale = f.value("targetScale", c.targetScale);
+    c.scaleTime = f.value("scaleTime", c.scaleTime);
+    c.pressedWaitTime = f.value("pressedWaitTime", c.pressedWaitTime);
+  });
+  using ZarnModule::SpriteKit::SpriteProgress;
+  ComponentTypes::Register<SpriteProgress>("SpriteProgress", [](SpriteProgress& c, const json& f) {
+    if (f.value("eStyle", std::string("eLANDSCAPE")) == "ePORTRATE") c.eStyle = SpriteProgress::Style::ePORTRATE;
+    c.min = f.value("min", c.min);
+    c.max = f.value("max", c.max);
+    c.value = f.value("value", c.value);
+  });
+  ComponentTypes::Register<ZarnModule::SpriteKit::SpriteExpand>("SpriteExpand");
+  ComponentTypes::Register<ScrollbarExt>("ScrollbarExt");
   ComponentTypes::Register<ZarnModule::Core::IndicatorWithMessage>(
       "IndicatorWithMessage", [](ZarnModule::Core::IndicatorWithMessage& c, const json& f) {
         c.curtainPath = f.value("curtain", c.curtainPath);

@@ -22,6 +22,10 @@ int RunMesh(const Args& args);
 int RunTransition(const Args& args);
 int RunMotion(const Args& args);
 int RunAds(const Args& args);
+int RunLocale(const Args& args);
+int RunSprite(const Args& args);
+int RunButton(const Args& args);
+int RunPager(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -70,6 +74,17 @@ const std::vector<ToolGroup>& Groups() {
        "ads sim --config FILE --zones FILE --script \"...\" [--store PREFS.db] [--store-type LABEL] [--country CC] "
        "[--targeting yes|no] [--ecpm-host URL] [--ecpm-timeout S] [--hold-init] [--watchdogs] [--resources DIR]",
        &RunAds},
+      {"locale", "locale show DIR --language NAME [KEY...]", &RunLocale},
+      {"sprite",
+       "sprite tiled --dimensions DX,DY [--texels W,H] [--texel-size T] [--borders L,R,T,B] [--anchor N] [--fit] | "
+       "sprite progress --value V [--min A] [--max B] [--portrait] [--rotated] | "
+       "sprite percent --percent P [--left-draw] [--rotated]",
+       &RunSprite},
+      {"button", "button trace [--target-scale F] [--occluder] [--hide-on-click] [--mouse] --script \"TOKENS\"",
+       &RunButton},
+      {"pager",
+       "pager sim PAGES [--recycled] [--grid WxH] [--enable-below N] --script \"TOKENS\"",
+       &RunPager},
   };
   return groups;
 }

@@ -148,6 +148,7 @@ void RegisterBuiltins() {
     c.origin = origin == "BottomLeft" ? SpriteKitCamera::Origin::BottomLeft : SpriteKitCamera::Origin::Center;
   });
   ComponentTypes::Register<BoxCollider>("BoxCollider", [](BoxCollider& c, const nlohmann::json& f) {
+    c.fitToRenderer = false;
     c.size = JsonVector3(JsonMember(f, "size", nlohmann::json()), c.size);
     c.center = JsonVector3(JsonMember(f, "center", nlohmann::json()), c.center);
   });

@@ -300,7 +300,13 @@ void World::RunHooks(FramePhase phase) {
 
 void World::AdvanceRoutine(RoutineState& r) {
   if (r.done || !r.handle) return;
+  r.running = true;
   r.handle.resume();
+  r.running = false;
+  if (r.done) {
+    r.Finish();
+    return;
+  }
   if (!r.handle.done()) return;
   if (auto err = r.handle.promise().error) {
     try {

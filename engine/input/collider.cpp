@@ -5,12 +5,21 @@
 #include <limits>
 
 #include "engine/core/world.h"
+#include "engine/render/renderers.h"
 
 namespace engine {
 
 Bounds BoxCollider::bounds() const {
   const Vector3 s = Vector3::Scale(size, transform().lossyScale());
   return {transform().TransformPoint(center), {std::abs(s.x), std::abs(s.y), std::abs(s.z)}};
+}
+
+void BoxCollider::Awake() {
+  const auto* renderer = fitToRenderer ? gameObject()->GetComponent<Renderer>() : nullptr;
+  if (!renderer) return;
+  const Bounds local = renderer->localBounds();
+  center = local.center;
+  size = local.size;
 }
 
 bool Collider::Raycast(const Ray& ray, float maxDistance, float* distance) const {

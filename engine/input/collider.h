@@ -17,11 +17,18 @@ class Collider : public Component {
   Collider() = default;
 };
 
+// Added by code to an object that draws, it takes the renderer's local bounds when it wakes;
+// colliders of scene descriptions and copies keep the size they were given.
 class BoxCollider : public Cloneable<BoxCollider, Collider> {
  public:
   Vector3 size{1, 1, 1};
   Vector3 center;
+  bool fitToRenderer = true;
   Bounds bounds() const override;
+  void OnCloned(const CloneMap&) override { fitToRenderer = false; }
+
+ protected:
+  void Awake() override;
 };
 
 struct RaycastHit {

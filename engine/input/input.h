@@ -82,6 +82,7 @@ class InputState {
   std::string inputString, queuedText;               // characters typed this frame, next frame
   std::deque<InputFrame> script;                     // scripted frames not yet refreshed
   std::map<int, std::function<void()>> handlers;
+  bool multiTouchEnabled = true;
   int nextHandler = 1;
 
  private:
@@ -103,6 +104,9 @@ class Input {
   static bool GetMouseButtonDown(int) { return GetKeyDown(KeyCode::Mouse0); }
   static bool GetMouseButtonUp(int) { return GetKeyUp(KeyCode::Mouse0); }
   static Vector2 mousePosition() { return State().mousePosition; }
+  // Whether the game reads touches (on) or the mouse alone.
+  static bool multiTouchEnabled() { return State().multiTouchEnabled; }
+  static void SetMultiTouchEnabled(bool on) { State().multiTouchEnabled = on; }
   // The back key: Escape released this frame.
   static bool BackKeyReleased() { return GetKeyUp(KeyCode::Escape); }
   // The characters typed this frame.

@@ -1,5 +1,7 @@
 #include "engine/render/renderers.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 
 namespace engine {
@@ -22,6 +24,19 @@ Material* Renderer::material() {
     ownMaterial_ = true;
   }
   return sharedMaterial.get();
+}
+
+void Mesh::RecalculateBounds() {
+  if (vertices.empty()) {
+    bounds = {};
+    return;
+  }
+  Vector3 lo = vertices[0], hi = vertices[0];
+  for (const Vector3& v : vertices) {
+    lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+    hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+  }
+  bounds.SetMinMax(lo, hi);
 }
 
 const Mesh* MeshRenderer::drawnMesh() const {

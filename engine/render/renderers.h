@@ -32,6 +32,8 @@ class Renderer : public Component {
   // Shared by every renderer that uses it; none: no material.
   std::shared_ptr<Material> sharedMaterial;
   virtual Bounds bounds() const;
+  // The drawn box in the object's own space.
+  virtual Bounds localBounds() const { return {{}, size}; }
   // This renderer's own copy of the shared material, made on first use (none without one).
   Material* material();
   void OnCloned(const CloneMap&) override { ownMaterial_ = false; }
@@ -62,6 +64,8 @@ struct Mesh {
   std::vector<Vector2> uv;
   std::vector<Color> colors;
   std::vector<int> triangles;
+  Bounds bounds;  // local; as of the last RecalculateBounds
+  void RecalculateBounds();
 };
 
 // Holds the mesh that a mesh renderer on the same object draws.

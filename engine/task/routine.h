@@ -79,12 +79,16 @@ struct RoutineState {
   double resumeAt = 0;
   std::shared_ptr<RoutineState> other;
   bool done = false;
+  bool running = false;  // between a resume and its next yield
 
   ~RoutineState() {
     if (handle) handle.destroy();
   }
+  // A routine stopped by its own code (its carrier disabled from inside it) runs on to its next
+  // yield; its frame is destroyed there, not under the running code.
   void Finish() {
     done = true;
+    if (running) return;
     if (handle) handle.destroy();
     handle = {};
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/clone.h"
+#include "engine/core/scene_description.h"
 #include "engine/core/world.h"
 #include "engine/input/collider.h"
 #include "engine/input/input.h"
@@ -84,6 +85,24 @@ TEST_F(UIItems, ReleasedElsewhereOnlyReleasesAndMissesPressNothing) {
   item->OnDown.Remove(this);
   Run({{E::TouchAt(0, P::Began, {540, 960})}});
   EXPECT_TRUE(seen.empty()) << "the down handler is gone";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenderData, ABoxColliderAddedByCodeFitsTheRendererOthersKeepTheirSize) {
+  engine::World world;
+  auto* go = world.CreateGameObject("sprite");
+  go->AddComponent<engine::SpriteRenderer>()->size = {2, 3, 0};
+  EXPECT_EQ(go->AddComponent<engine::BoxCollider>()->size, (engine::Vector3{2, 3, 0}));
+  auto* copy = engine::Instantiate(go);
+  go->GetComponent<engine::BoxCollider>()->size = {5, 5, 5};
+  EXPECT_EQ(engine::Instantiate(go)->GetComponent<engine::BoxCollider>()->size, (engine::Vector3{5, 5, 5}));
+  EXPECT_EQ(copy->GetComponent<engine::BoxCollider>()->size, (engine::Vector3{2, 3, 0}));
+  auto* described = engine::SceneDescription::BuildObject(world, nlohmann::json::parse(R"({"name": "d", "components": [
+      {"type": "SpriteRenderer", "size": [4, 4, 0]}, {"type": "BoxCollider", "size": [1, 2, 1]}]})"), nullptr);
+  EXPECT_EQ(described->GetComponent<engine::BoxCollider>()->size, (engine::Vector3{1, 2, 1}));
 }
 
 }  // namespace

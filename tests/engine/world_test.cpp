@@ -135,6 +135,26 @@ TEST_F(WorldTest, RoutinesRunSynchronouslyToFirstYieldAndStopWithCarrier) {
   EXPECT_EQ(stopped.size(), 1u);
 }
 
+// Hides its own carrier, then keeps working until its next yield.
+engine::Routine HideCarrier(engine::GameObject* go, std::vector<std::string>* steps) {
+  steps->push_back("hide");
+  go->SetActive(false);
+  steps->push_back("after hide");
+  co_yield nullptr;
+  steps->push_back("never");
+}
+
+TEST_F(WorldTest, ARoutineThatDisablesItsCarrierEndsAtItsNextYield) {
+  auto* go = world.CreateGameObject("carrier");
+  auto* carrier = go->AddComponent<Carrier>();
+  std::vector<std::string> steps;
+  auto c = carrier->StartCoroutine(HideCarrier(go, &steps));
+  EXPECT_TRUE(c.IsDone());
+  go->SetActive(true);
+  world.Tick(0.1f);
+  EXPECT_EQ(steps, (std::vector<std::string>{"hide", "after hide"}));
+}
+
 engine::Task<int> AddAfterFrames(int a, int frames) {
   for (int i = 0; i < frames; ++i) co_await engine::NextFrame();
   co_return a + 1;
