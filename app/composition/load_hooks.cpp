@@ -9,6 +9,7 @@
 #include "economy/ads/admob_adapters.h"
 #include "economy/ads/admob_mediation_helper.h"
 #include "economy/store/tollivan_instance.h"
+#include "economy/store_update/store_update_checker.h"
 #include "engine/core/scene_manager.h"
 #include "foundation/data/simple_json_converter.h"
 #include "foundation/network/control_center.h"
@@ -70,6 +71,8 @@ void RegisterLoadHooks(engine::World& world) {
   phases.Register(LoadPhase::AfterSceneLoad, "RuntimeGeneratedInitializer.AfterSceneLoad",
                   &RuntimeGeneratedInitializer::AfterSceneLoad);
   phases.Register(LoadPhase::AfterSceneLoad, "BackupHandler.LoadBackupLogs", &BackupHandler::LoadBackupLogs);
+  phases.Register(LoadPhase::AfterSceneLoad, "StoreUpdateChecker.Initialize",
+                  [] { ZarnModule::StoreUpdateBase::StoreUpdateChecker::Initialize().Forget(); });
 }
 
 bool RegisterScenes(engine::World& world, std::string& error) { return RegisterGameScenes(world, error); }

@@ -26,6 +26,7 @@ int RunLocale(const Args& args);
 int RunSprite(const Args& args);
 int RunButton(const Args& args);
 int RunPager(const Args& args);
+int RunUpdate(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -55,6 +56,11 @@ const std::vector<ToolGroup>& Groups() {
        "cloud start [--store PREFS.db] [--check available|unavailable|fault] [--token T|--token-error] "
        "[--today YYYY-MM-DD] [--property K=V]... [--country CC] [--tos yes|no] [--resources DIR]",
        &RunCloud},
+      {"update",
+       "update check --local TEXT[:CODE] --store-version CODE|error [--store-after D] --suggestions TEXT "
+       "[--cloud ok|fail] [--timeout-setting X] [--autoinit true|false] [--cheat] [--prefs PREFS.db] [--seconds S] "
+       "[--resources DIR]",
+       &RunUpdate},
       {"session",
        "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--nav \"STEP; ...\"] --json",

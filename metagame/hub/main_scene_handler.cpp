@@ -5,7 +5,7 @@
 #include <map>
 
 #include "analytics/analytics_helper.h"
-#include "economy/store/store_update_checker.h"
+#include "economy/store_update/store_update_checker.h"
 #include "economy/store/wallet.h"
 #include "engine/core/application.h"
 #include "engine/input/collider.h"
@@ -148,7 +148,7 @@ void MainSceneHandler::OnEnterScene(std::any param) {
   // The saved-record repair starts with the hub, after the start-up migrations.
   SetActive(FindDeep(gameObject(), "saveBestClear"), true);
   [](engine::Ref<engine::GameObject> self) -> engine::Task<> {
-    const bool need = co_await StoreUpdateChecker::IsNeedUpdateAsync(5);
+    const bool need = co_await ZarnModule::StoreUpdateBase::StoreUpdateChecker::IsNeedUpdateAsync(5);
     if (need && self) Scene::ShowPopup("StoreUpdatePopup");
   }(gameObject()).Forget();
   reservTick = -1;

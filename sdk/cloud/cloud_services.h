@@ -1,19 +1,25 @@
 #pragma once
-// The cloud SDK's remote configuration and analytics events, as the game's start-up uses them.
-// Least form: values are set by tools and tests, events are recorded per world.
+// The cloud SDK's remote configuration and analytics events. Remote values are published by
+// tools and tests; a fetch takes them (answering on the next frame) unless the last fetch is
+// younger than the cache expiration, and activation makes the fetched texts the active ones.
+// Events are recorded per world.
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/task/task.h"
 
 namespace sdk::cloud {
 
 class RemoteConfig {
  public:
   // The active values (those fetched by an earlier run).
-  static std::map<std::string, int64_t>& Values() { return engine::World::Current().Service<Store>().values; }
+  static std::map<std::string, int64_t>& Values() { return S().values; }
   // 0 for a key without a value.
   static int64_t GetLong(const std::string& key) {
     auto& v = Values();
@@ -21,10 +27,50 @@ class RemoteConfig {
     return it == v.end() ? 0 : it->second;
   }
 
+  // The maker's side: texts published now, and whether a fetch fails.
+  static std::map<std::string, std::string>& Published() { return S().published; }
+  static bool& FetchFails() { return S().fetchFails; }
+  static int FetchCount() { return S().fetches; }
+
+  // Completes on the next frame; fails when scripted to. Game-time seconds.
+  static engine::Task<> FetchAsync(double cacheExpirationSeconds) {
+    auto& s = S();
+    const double now = engine::World::Current().clock().timeAsDouble();
+    const bool fresh = s.fetchedAt && now - *s.fetchedAt < cacheExpirationSeconds;
+    const bool fails = s.fetchFails;
+    if (!fresh && !fails) {
+      ++s.fetches;
+      s.fetched = s.published;
+      s.fetchedAt = now;
+    }
+    co_await engine::NextFrame();
+    if (!fresh && fails) throw std::runtime_error("remote config fetch failed");
+  }
+  // True when fetched values were made active.
+  static engine::Task<bool> ActivateAsync() {
+    auto& s = S();
+    const bool changed = s.fetched.has_value();
+    if (changed) s.active = *std::exchange(s.fetched, std::nullopt);
+    co_await engine::NextFrame();
+    co_return changed;
+  }
+  // The active text; "" for a key without one.
+  static std::string GetString(const std::string& key) {
+    auto& a = S().active;
+    auto it = a.find(key);
+    return it == a.end() ? "" : it->second;
+  }
+
  private:
   struct Store {
     std::map<std::string, int64_t> values;
+    std::map<std::string, std::string> published, active;
+    std::optional<std::map<std::string, std::string>> fetched;
+    std::optional<double> fetchedAt;
+    bool fetchFails = false;
+    int fetches = 0;
   };
+  static Store& S() { return engine::World::Current().Service<Store>(); }
 };
 
 class Analytics {
