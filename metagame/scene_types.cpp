@@ -12,6 +12,8 @@
 #include "metagame/hub/main_scene_handler.h"
 #include "metagame/hub/stand_ins.h"
 #include "metagame/loading/loading_handler.h"
+#include "metagame/settings/store_update_popup_handler.h"
+#include "metagame/settings/theme_popup_handler.h"
 #include "metagame/versions/ab_test.h"
 #include "presentation/component_types.h"
 #include "presentation/services/omb_pool.h"
@@ -52,6 +54,8 @@ void RegisterOnce() {
     b.isTimeAttack = f.value("isTimeAttack", false);
   });
   ComponentTypes::Register<StandInPopup>("StandInPopup");
+  ComponentTypes::Register<StoreUpdatePopupHandler>("StoreUpdatePopupHandler");
+  ComponentTypes::Register<ThemePopupHandler>("ThemePopupHandler");
   ComponentTypes::Register<StandInScene>("StandInScene");
   ComponentTypes::Register<MainSceneHandler>("MainSceneHandler");
   ComponentTypes::Register<PlaySceneHandler>("PlaySceneHandler");

@@ -1,0 +1,98 @@
+#include "metagame/settings/theme_popup_handler.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "foundation/data/data_container.h"
+#include "puzzle/data/data_builder.h"
+#include "metagame/helpers/screen_helpers.h"
+#include "metagame/hub/main_scene_handler.h"
+#include "presentation/director/scene.h"
+
+namespace {
+
+constexpr const char* kPopup = "ThemePopup";
+constexpr const char* kCheckNames[] = {"CheckBasic",     "CheckXmas",      "CheckEaster", "CheckSummer",
+                                       "CheckValentine", "CheckHalloween", "CheckNewyear"};
+
+Data::SaveData* Settings() {
+  auto root = DataContainer<Data::Root>::Data();
+  return root && root->savedata ? &root->savedata->record() : nullptr;
+}
+
+engine::GameObject* FindDeep(engine::GameObject* root, const std::string& name) {
+  for (auto* t : root->transform().children()) {
+    if (t->gameObject()->name() == name) return t->gameObject();
+    if (auto* found = FindDeep(t->gameObject(), name)) return found;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+  std::vector<std::string> out(1);
+  for (char c : s) {
+    if (c == sep) out.emplace_back();
+    else out.back() += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+ThemePopupHandler::ThemePopupHandler() {
+  OnMessage("OnEscape", [this](const std::any&) { OnEscape(); });
+  OnMessage("OnClick", [this](const std::any& item) {
+    if (auto* go = std::any_cast<engine::GameObject*>(&item)) OnClick(*go);
+  });
+}
+
+void ThemePopupHandler::Awake() {
+  for (size_t i = 0; i < checks.size(); ++i) checks[i] = FindDeep(gameObject(), kCheckNames[i]);
+}
+
+bool ThemePopupHandler::IsTheme(Data::THEME theme) {
+  auto* s = Settings();
+  return s && s->theme == theme;
+}
+
+void ThemePopupHandler::RefreshUI() {
+  for (size_t i = 0; i < checks.size(); ++i)
+    if (checks[i]) checks[i]->SetActive(IsTheme(static_cast<Data::THEME>(i)));
+}
+
+void ThemePopupHandler::OnEscape() {
+  SoundHelper::Play("button_back", 1);
+  Scene::ClosePopup(kPopup);
+}
+
+void ThemePopupHandler::OnClick(engine::GameObject* item) {
+  if (!item) return;
+  const std::string& name = item->name();
+  if (name == "btn_x") return OnEscape();
+  if (name.find("btn,") == std::string::npos) return;
+  const auto parts = Split(name, ',');
+  int value = -1;
+  try {
+    size_t used = 0;
+    if (parts.size() >= 3) value = std::stoi(parts[2], &used);
+    if (used != parts[2].size()) value = -1;
+  } catch (const std::exception&) {
+    value = -1;
+  }
+  // A button without a theme number stores nothing.
+  if (value < 0 || value > static_cast<int>(Data::THEME::NEWYEAR)) {
+    engine::Log::Error("ThemePopup: the button '" + name + "' names no theme");
+    return;
+  }
+  SoundHelper::Play("button_click", 1);
+  const auto theme = static_cast<Data::THEME>(value);
+  auto* settings = Settings();
+  if (!settings || settings->theme == theme) return;
+  settings->theme = theme;
+  DataContainer<Data::Root>::Data()->savedata->SaveContext();
+  auto current = Scene::CurrentScene();
+  if (current && current->name() == "MainScene" && MainSceneHandler::Instance()) MainSceneHandler::Instance()->RefreshUI();
+  RefreshUI();
+}
