@@ -21,6 +21,8 @@
 #include "puzzle/input/input_manager_with_stylus_pen.h"
 #include "puzzle/play/clear_info_log_helper.h"
 #include "puzzle/play/play_scene_handler.h"
+#include "puzzle/play/play_scene_ui.h"
+#include "puzzle/play/setting_in_game_ui.h"
 
 namespace metagame {
 
@@ -59,6 +61,8 @@ void RegisterOnce() {
   ComponentTypes::Register<StandInScene>("StandInScene");
   ComponentTypes::Register<MainSceneHandler>("MainSceneHandler");
   ComponentTypes::Register<PlaySceneHandler>("PlaySceneHandler");
+  ComponentTypes::Register<PlaySceneUI>("PlaySceneUI");
+  ComponentTypes::Register<SettingInGameUI>("SettingInGameUI");
   ComponentTypes::Register<LoadingHandler>("LoadingHandler");
   ComponentTypes::Register<SplashSceneHandler>("SplashSceneHandler");
   ComponentTypes::Register<MainThreadKeeper>("MainThreadKeeper");

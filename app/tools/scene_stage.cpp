@@ -3,8 +3,13 @@
 #include <any>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
+#include "app/composition/game_scenes.h"
 #include "devtools/editor/editor_scene_handler.h"
 #include "engine/core/scene_description.h"
 #include "engine/resources/resources.h"
@@ -14,6 +19,8 @@
 #include "foundation/core/handler_interfaces.h"
 #include "presentation/director/scene.h"
 #include "puzzle/play/play_scene_handler.h"
+#include "puzzle/play/play_scene_ui.h"
+#include "puzzle/play/setting_in_game_ui.h"
 
 namespace tools {
 
@@ -78,8 +85,36 @@ json Member(const std::string& name, const std::string& handler, float depth) {
             {{"name", "curtain"}, {"active", false}, {"components", {{{"type", "BoxCollider"}}}}}}}};
 }
 
+json Named(const json& node, const std::string& name) {
+  if (node.is_object() && node.value("name", std::string()) == name) return node;
+  if (node.is_object() || node.is_array())
+    for (const auto& v : node) {
+      json found = Named(v, name);
+      if (!found.is_null()) return found;
+    }
+  return nullptr;
+}
+
+// The play scene as the game describes it (camera, curtain and heads-up display), from the game's
+// resources; the bare member when they cannot be read.
+json PlaySceneMember() {
+  std::vector<std::filesystem::path> tried;
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const auto resources = game::FindResourcesRoot(std::nullopt, std::getenv("PIPEPUZZLE_RESOURCES"), self, tried);
+  if (resources) {
+    std::ifstream in(*resources / "play.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const json described = json::parse(text.str(), nullptr, false);
+    json scene = described.is_discarded() ? json() : Named(described, "PlayScene");
+    if (scene.is_object()) return scene;
+  }
+  return Member("PlayScene", "PlaySceneHandler", 1);
+}
+
 std::string SceneDescription() {
-  json scenes = json::array({Member("PlayScene", "PlaySceneHandler", 1)});
+  json scenes = json::array({PlaySceneMember()});
   for (const char* n : {"MainScene", "DailyPuzzleScene"}) scenes.push_back(Member(n, "StandInScene", 1));
   // The level editor's scene from its description, when the resources hold it.
   const auto editor = engine::Resources::Load("EditorScene.json");
@@ -114,6 +149,8 @@ bool SceneTokens(const char* tool, const std::string& script, std::vector<TouchT
 
 void RegisterStageTypes() {
   engine::ComponentTypes::Register<PlaySceneHandler>("PlaySceneHandler");
+  engine::ComponentTypes::Register<PlaySceneUI>("PlaySceneUI");
+  engine::ComponentTypes::Register<SettingInGameUI>("SettingInGameUI");
   engine::ComponentTypes::Register<StandInScene>("StandInScene");
   engine::ComponentTypes::Register<EchoPopup>("EchoPopup");
   EditorSceneHandler::RegisterComponentTypes();

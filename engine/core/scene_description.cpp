@@ -192,6 +192,13 @@ void RegisterBuiltins() {
   ComponentTypes::Register<TextMesh>("TextMesh", [](TextMesh& c, const nlohmann::json& f) {
     c.text = JsonMember(f, "text", c.text);
     c.color = JsonColor(JsonMember(f, "color", nlohmann::json()), c.color);
+    c.fontSize = JsonMember(f, "fontSize", c.fontSize);
+    c.characterSize = JsonMember(f, "characterSize", c.characterSize);
+    static constexpr const char* kAnchors[] = {"UpperLeft",  "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                               "MiddleRight", "LowerLeft",  "LowerCenter", "LowerRight"};
+    const std::string anchor = JsonMember(f, "anchor", std::string());
+    for (int i = 0; i < 9; ++i)
+      if (anchor == kAnchors[i]) c.anchor = static_cast<TextAnchor>(i);
   });
   ComponentTypes::Register<RichText>("RichText", [](RichText& c, const nlohmann::json& f) {
     c.text = JsonMember(f, "text", c.text);

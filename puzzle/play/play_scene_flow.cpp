@@ -30,6 +30,8 @@
 #include "puzzle/logic/logic.h"
 #include "puzzle/play/clear_info_log_helper.h"
 #include "puzzle/play/play_scene_handler.h"
+#include "puzzle/play/play_scene_ui.h"
+#include "puzzle/play/setting_in_game_ui.h"
 #include "puzzle/util/access_opt.h"
 
 using ZarnPlatform::Diagnostics::Debugger;
@@ -84,7 +86,21 @@ void PlaySceneHandler::Awake() {
   }
   logic->hint = hint;
   hint->logic = logic;
-  if (!bestLabel) bestLabel = world.CreateGameObject("bestLabel", self)->AddComponent<engine::TextMesh>();
+  if (!ui) {
+    engine::Transform* found = self->transform().Find("UI");
+    engine::GameObject* uiObject = found ? found->gameObject() : world.CreateGameObject("UI", self);
+    ui = uiObject->GetComponent<PlaySceneUI>();
+    if (!ui) ui = uiObject->AddComponent<PlaySceneUI>();
+  }
+  ui->playScene = this;
+  if (!setting) {
+    engine::Transform* group = ui->transform().Find("setting");
+    engine::Transform* found = group ? group->Find("settingPanel") : nullptr;
+    setting = found ? found->gameObject()->GetComponent<SettingInGameUI>() : nullptr;
+    if (!setting) setting = world.CreateGameObject("settingPanel", ui->gameObject())->AddComponent<SettingInGameUI>();
+  }
+  ui->logic = logic;
+  if (!bestLabel) bestLabel = ui->bestLabel;
 }
 
 void PlaySceneHandler::OnDestroy() {
@@ -126,6 +142,7 @@ void PlaySceneHandler::OnEnterScene(std::any param) {
     }
   }
   SetTollivanLogerPackageInfoPostfix();
+  setting->Init();
   Subscribe();
   if (cam && boardTfm) board->Stretch(cam, *boardTfm);
   StartLevel();
@@ -135,6 +152,7 @@ void PlaySceneHandler::OnEnterScene(std::any param) {
 void PlaySceneHandler::Subscribe() {
   Unsubscribe();
   if (!IsSolverMode()) logic->OnDidUp.Add(this, &PlaySceneHandler::CheckClear);
+  logic->OnDidUp.Add(this, &PlaySceneHandler::RefreshUI);
   logic->OnAllHoleConnectedButNotCleared.Add(this, &PlaySceneHandler::AllHoleConnectedButNotCleared);
   subscribed_ = true;
 }
@@ -142,6 +160,7 @@ void PlaySceneHandler::Subscribe() {
 void PlaySceneHandler::Unsubscribe() {
   if (!logic || !subscribed_) return;
   logic->OnDidUp.Remove(this, &PlaySceneHandler::CheckClear);
+  logic->OnDidUp.Remove(this, &PlaySceneHandler::RefreshUI);
   logic->OnAllHoleConnectedButNotCleared.Remove(this, &PlaySceneHandler::AllHoleConnectedButNotCleared);
   subscribed_ = false;
 }
@@ -162,6 +181,7 @@ void PlaySceneHandler::StartLevel() {
   if (!board->Load(tileRootTfm->gameObject(), level)) return;
   logic->Initialize();
   logic->StartLogic();
+  RefreshUI();
   if (lastSceneName() == "EditorScene") return;
 
   usedResetCountInLevel = 0;
@@ -218,8 +238,13 @@ void PlaySceneHandler::LeaveInternal() {
 void PlaySceneHandler::OnEscape() {
   if (!enableBtn()) return;
   OmbSoundHelper::Play("button_back");
-  // Elsewhere the back key toggles the in-game settings panel, which belongs to the HUD.
   if (lastSceneName() == "MainScene") LeaveInternal();
+  else setting->OnClickAction();
+}
+
+void PlaySceneHandler::OnApplicationPause(bool) {
+  if (gameObject()->activeInHierarchy() && isPlaying && !Scene::IsPopupOpen() && !SettingInGameUI::active())
+    setting->OnClickAction();
 }
 
 void PlaySceneHandler::OnLeaveScene() {
@@ -236,6 +261,10 @@ void PlaySceneHandler::CheckDataSync() {
 }
 
 // --- level end ---------------------------------------------------------------
+
+void PlaySceneHandler::RefreshUI() {
+  if (ui) ui->Refresh();
+}
 
 void PlaySceneHandler::CheckClear() {
   if (Board::IsAllFloorColored()) ClearLevel();
@@ -368,6 +397,7 @@ void PlaySceneHandler::DoReplay(bool isContinue) {
   if (auto level = CurrentLevel(); level && bestLabel)
     bestLabel->text = "Best: " + std::to_string(level->record().bestMoveCount);
   usedResetCountInLevel = 0;
+  RefreshUI();
 }
 
 void PlaySceneHandler::OnTimerComplete() {

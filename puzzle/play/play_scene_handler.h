@@ -30,6 +30,8 @@ class Board;
 class Hint;
 class Jump;
 class Logic;
+class PlaySceneUI;
+class SettingInGameUI;
 
 enum class PLAYSCENE_STATUS : int { DEFAULT = 0, TUTORIAL = 1, DAILY = 2, EDITOR = 3, TRIAL = 4 };
 
@@ -77,6 +79,8 @@ class PlaySceneHandler : public engine::Component, public IGameScene {
   Hint* hint = nullptr;
   Band* band = nullptr;
   engine::TextMesh* bestLabel = nullptr;
+  PlaySceneUI* ui = nullptr;  // the heads-up display, child "UI"
+  SettingInGameUI* setting = nullptr;  // the pause panel, "UI/setting/settingPanel"
   engine::SpriteRenderer* BG = nullptr;
   engine::SpriteKitCamera* cam = nullptr;
   engine::Transform* boardTfm = nullptr;
@@ -114,6 +118,7 @@ class PlaySceneHandler : public engine::Component, public IGameScene {
 
   // Level end.
   void CheckClear();
+  void RefreshUI();
   void ClearLevel();
   void ShowClearPopup();
   void ShowGiftPopup();
@@ -135,6 +140,8 @@ class PlaySceneHandler : public engine::Component, public IGameScene {
  protected:
   void Awake() override;
   void OnDestroy() override;
+  // While a level is played with no pop-up and the panel closed, pausing or resuming opens it.
+  void OnApplicationPause(bool paused) override;
 
  private:
   struct Statics {

@@ -1,0 +1,55 @@
+#pragma once
+// The play scene's heads-up display: level, best, size, moves, pipe share, the Prev / Next /
+// Undo buttons and the hint count. Its items are children of its object, found by name on
+// Awake ("levelLabel", "bestLabel", "sizeLabel", "moveLabel", "pipeLabel", "hintCount",
+// "hintPlus", and the buttons "prevBtn", "nextBtn", "undoBtn" with their "bg" and "bg/icon"
+// sprites); an item the scene leaves out is made empty so the refresh always has a target.
+#include "engine/core/math.h"
+#include "engine/core/component.h"
+
+namespace engine {
+class GameObject;
+class SpriteRenderer;
+class TextMesh;
+}  // namespace engine
+class Logic;
+class PlaySceneHandler;
+
+class PlaySceneUI : public engine::Component {
+ public:
+  static constexpr engine::Color kMoveOver{255 / 255.0f, 154 / 255.0f, 26 / 255.0f, 1};
+  static constexpr engine::Color kMoveNormal{185 / 255.0f, 203 / 255.0f, 209 / 255.0f, 1};
+
+  engine::TextMesh* levelLabel = nullptr;
+  engine::TextMesh* bestLabel = nullptr;
+  engine::TextMesh* moveLabel = nullptr;
+  engine::TextMesh* pipeLabel = nullptr;
+  engine::TextMesh* sizeLabel = nullptr;
+  engine::TextMesh* hintCount = nullptr;
+  engine::SpriteRenderer* prev_sprite_bg = nullptr;
+  engine::SpriteRenderer* prev_sprite_icon = nullptr;
+  engine::SpriteRenderer* next_sprite_bg = nullptr;
+  engine::SpriteRenderer* next_sprite_icon = nullptr;
+  engine::SpriteRenderer* undo_sprite_bg = nullptr;
+  engine::SpriteRenderer* undo_sprite_icon = nullptr;
+  engine::GameObject* prevBtn = nullptr;
+  engine::GameObject* nextBtn = nullptr;
+  engine::GameObject* undoBtn = nullptr;
+  engine::GameObject* hintPlus = nullptr;
+  PlaySceneHandler* playScene = nullptr;
+  Logic* logic = nullptr;
+
+  // Every label and button; on each level start, replay, Reset, Hint and finger lift.
+  void Refresh();
+  // The per-move labels, the Undo button and the hint count.
+  void RefreshOnMove();
+
+  // A button is enabled when its collider is on.
+  static bool IsEnabled(const engine::GameObject* button);
+
+ protected:
+  void Awake() override;
+
+ private:
+  void Bind();
+};
