@@ -11,6 +11,8 @@
 #include "metagame/hub/hub_button.h"
 #include "metagame/hub/main_scene_handler.h"
 #include "metagame/hub/stand_ins.h"
+#include "metagame/levels/level_scene_handler.h"
+#include "metagame/packs/package_scene_handler.h"
 #include "metagame/loading/loading_handler.h"
 #include "metagame/versions/ab_test.h"
 #include "presentation/component_types.h"
@@ -18,6 +20,7 @@
 #include "presentation/widgets/paged_scroller.h"
 #include "puzzle/input/input_manager_with_stylus_pen.h"
 #include "puzzle/play/clear_info_log_helper.h"
+#include "puzzle/effects/jump.h"
 #include "puzzle/play/play_scene_handler.h"
 #include "puzzle/play/play_scene_ui.h"
 #include "puzzle/play/setting_in_game_ui.h"
@@ -55,6 +58,14 @@ void RegisterOnce() {
   });
   ComponentTypes::Register<StandInPopup>("StandInPopup");
   ComponentTypes::Register<StandInScene>("StandInScene");
+  ComponentTypes::Register<LevelSceneHandler>("LevelSceneHandler");
+  ComponentTypes::Register<LevelPage>("LevelPage");
+  ComponentTypes::Register<LevelButton>("LevelButton");
+  ComponentTypes::Register<PackageSceneHandler>("PackageSceneHandler");
+  ComponentTypes::Register<Page>("Page");
+  ComponentTypes::Register<PackageButton>("PackageButton");
+  ComponentTypes::Register<PackageProgress>("PackageProgress");
+  ComponentTypes::Register<Jump>("Jump");
   ComponentTypes::Register<MainSceneHandler>("MainSceneHandler");
   ComponentTypes::Register<PlaySceneHandler>("PlaySceneHandler");
   ComponentTypes::Register<PlaySceneUI>("PlaySceneUI");

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "engine/input/input.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderers.h"
 #include "engine/render/screen.h"
 #include "foundation/network/control_center.h"
 #include "sdk/cloud/cloud_services.h"
@@ -41,6 +43,8 @@
 #include "metagame/helpers/screenshot_helper.h"
 #include "metagame/hub/main_scene_handler.h"
 #include "metagame/hub/stand_ins.h"
+#include "metagame/levels/level_scene_handler.h"
+#include "metagame/packs/package_scene_handler.h"
 #include "metagame/packs/package_manager.h"
 #include "presentation/director/scene.h"
 #include "puzzle/data/data_builder.h"
@@ -235,6 +239,7 @@ class Session {
     s["prefs"] = prefs;
     s["ignored"] = ignored;
     s["quit"] = world_.IsQuitRequested();
+    SelectionState(s, sub);
     return s;
   }
 
@@ -260,7 +265,10 @@ class Session {
         return why = "wait takes seconds", false;
       }
     }
-    if (verb == "tap" && w.size() == 2) ignored = !Tap(w[1]);
+    if (verb == "tap" && w.size() == 3 && (w[1] == "pack" || w[1] == "level") && Integer(w[2]))
+      ignored = !TapSelection(w[1], static_cast<int>(*Integer(w[2])));
+    else if (verb == "arrow" && w.size() == 2 && (w[1] == "left" || w[1] == "right")) ignored = !Arrow(w[1] == "left");
+    else if (verb == "tap" && w.size() == 2) ignored = !Tap(w[1]);
     else if (verb == "page" && w.size() == 2 && Integer(w[1])) {
       auto* hub = MainSceneHandler::Instance();
       if (!hub || Sub().empty()) ignored = true;
@@ -378,6 +386,96 @@ class Session {
     engine::GameObject* target = FindActive(member, name);
     engine::Camera* cam = member ? Scene::GetCamera(member) : nullptr;
     if (!target || !cam) return false;
+    const engine::Vector3 p = cam->WorldToScreenPoint(target->transform().position());
+    if (p.x < 0 || p.y < 0 || p.x >= engine::Screen::width() || p.y >= engine::Screen::height()) return false;
+    Touch({p.x, p.y});
+    return true;
+  }
+
+  static double R3(float v) { return std::round(static_cast<double>(v) * 1000) / 1000; }
+  static bool Shown(engine::GameObject* go) { return go && go->activeInHierarchy(); }
+  static std::string TextOf(engine::TextMesh* t) { return t ? t->text : std::string(); }
+  static std::string SpriteOf(engine::SpriteRenderer* s) { return s ? s->spriteName : std::string(); }
+
+  // "packs" and "levels": the shown selection, null when it is not shown.
+  static void SelectionState(json& s, const std::string& sub) {
+    s["packs"] = nullptr;
+    s["levels"] = nullptr;
+    auto* packs = PackageSceneHandler::Instance();
+    if (sub == "PackageScene" && packs && packs->pager) {
+      json buttons = json::array();
+      const int page = packs->pager->pageIndex;
+      if (page >= 0 && page < static_cast<int>(packs->pageList.size()) && packs->pageList[static_cast<size_t>(page)])
+        for (auto* b : packs->pageList[static_cast<size_t>(page)]->packList) {
+          const char* lock = Shown(b->lockWithKey) ? "key" : Shown(b->lockWithLabel) ? "label" : "none";
+          buttons.push_back({{"num", b->packageIdx},
+                             {"lock", lock},
+                             {"label", std::string(lock) == "label" ? TextOf(b->locklabel) : ""},
+                             {"sprite", SpriteOf(b->background)},
+                             {"progress", b->packProgress ? TextOf(b->packProgress->progressLabel) : ""},
+                             {"bar", b->packProgress ? R3(b->packProgress->barWidth) : 0.0},
+                             {"crown", Shown(b->crown)},
+                             {"font", R3(b->titleFontSize)}});
+        }
+      s["packs"] = {{"page", page},
+                    {"pages", packs->pager->PageCount()},
+                    {"titleKey", packs->TitleKey()},
+                    {"arrows", {Shown(packs->arrowLeft), Shown(packs->arrowRight)}},
+                    {"buttons", buttons}};
+    }
+    auto* levels = LevelSceneHandler::Instance();
+    if (sub == "LevelScene" && levels && levels->pager && levels->pack) {
+      json buttons = json::array();
+      for (auto* page : levels->pageList)
+        for (auto* b : page->levelList)
+          buttons.push_back({{"num", b->level ? b->level->num : -1},
+                             {"label", TextOf(b->levelLabel)},
+                             {"lock", b->IsLocked()},
+                             {"sprite", SpriteOf(b->bgSprite)},
+                             {"mark", Shown(b->star) ? "star" : Shown(b->check) ? "check" : "none"}});
+      s["levels"] = {{"pack", levels->pack->num},
+                     {"page", levels->pager->pageIndex},
+                     {"pages", levels->pager->PageCount()},
+                     {"arrows", {Shown(levels->arrowLeft), Shown(levels->arrowRight)}},
+                     {"theme", SpriteOf(levels->sprTitleBg)},
+                     {"buttons", buttons}};
+    }
+  }
+  // A touch on pack N's button of the shown page (scrolled into view) or on level N of the
+  // shown pack; false when it is not there or not on the screen.
+  bool TapSelection(const std::string& what, int n) {
+    if (Scene::CurrentPopup()) return false;
+    const std::string sub = Sub();
+    engine::GameObject* target = nullptr;
+    if (what == "pack" && sub == "PackageScene" && PackageSceneHandler::Instance()) {
+      auto* h = PackageSceneHandler::Instance();
+      const int page = h->pager ? h->pager->pageIndex : -1;
+      if (page < 0 || page >= static_cast<int>(h->pageList.size()) || !h->pageList[static_cast<size_t>(page)]) return false;
+      auto* p = h->pageList[static_cast<size_t>(page)];
+      for (auto* b : p->packList)
+        if (b->packageIdx == n) {
+          p->ScrollTo(b);
+          target = b->gameObject();
+        }
+    } else if (what == "level" && sub == "LevelScene" && LevelSceneHandler::Instance()) {
+      for (auto* page : LevelSceneHandler::Instance()->pageList)
+        for (auto* b : page->levelList)
+          if (b->level && b->level->num == n && !b->IsLocked()) target = b->gameObject();
+    }
+    return target && TouchObject(target);
+  }
+  bool Arrow(bool left) {
+    engine::GameObject* a = nullptr;
+    const std::string sub = Sub();
+    if (sub == "PackageScene" && PackageSceneHandler::Instance())
+      a = left ? PackageSceneHandler::Instance()->arrowLeft : PackageSceneHandler::Instance()->arrowRight;
+    else if (sub == "LevelScene" && LevelSceneHandler::Instance())
+      a = left ? LevelSceneHandler::Instance()->arrowLeft : LevelSceneHandler::Instance()->arrowRight;
+    return !Scene::CurrentPopup() && Shown(a) && TouchObject(a);
+  }
+  bool TouchObject(engine::GameObject* target) {
+    engine::Camera* cam = Scene::CurrentScene() ? Scene::GetCamera(Scene::CurrentScene()) : nullptr;
+    if (!cam) return false;
     const engine::Vector3 p = cam->WorldToScreenPoint(target->transform().position());
     if (p.x < 0 || p.y < 0 || p.x >= engine::Screen::width() || p.y >= engine::Screen::height()) return false;
     Touch({p.x, p.y});

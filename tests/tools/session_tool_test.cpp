@@ -41,7 +41,9 @@ Run Session(const std::string& args) {
 
 TEST(SessionTool, StartsToTheHubAndReportsEachStep) {
   const auto r = Session(
-      "--json --now \"2026-03-10 12:00:00\" --set int:TutoDone=1 --show TutoDone,LATEST_DATE,none "
+      // The week's daily rewards are taken, so that the return to the main page opens nothing.
+      "--json --now \"2026-03-10 12:00:00\" --set int:TutoDone=1 --set string:datasrewards=1,1,1,1,1,1,1 "
+      "--show TutoDone,LATEST_DATE,none "
       "--nav \"tap TimeAttackBtn; answer x; tap Play; tap Nothing; back; back; answer yes\"");
   ASSERT_EQ(r.code, 0) << r.err;
   ASSERT_EQ(r.lines.size(), 9u);
