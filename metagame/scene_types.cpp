@@ -13,6 +13,7 @@
 #include "metagame/hub/stand_ins.h"
 #include "metagame/levels/level_scene_handler.h"
 #include "metagame/packs/package_scene_handler.h"
+#include "metagame/rewards/reward_limit.h"
 #include "metagame/loading/loading_handler.h"
 #include "metagame/versions/ab_test.h"
 #include "presentation/component_types.h"
@@ -66,6 +67,13 @@ void RegisterOnce() {
   ComponentTypes::Register<PackageButton>("PackageButton");
   ComponentTypes::Register<PackageProgress>("PackageProgress");
   ComponentTypes::Register<Jump>("Jump");
+  ComponentTypes::Register<RewardLimit>("RewardLimit", [](RewardLimit& r, const json& f) {
+    r.key = f.value("key", std::string());
+    r.limitHour = f.value("limitHour", 0);
+    r.limitMinute = f.value("limitMinute", 0);
+    r.limitCount = f.value("limitCount", 0);
+    r.restoreByDay = f.value("restoreByDay", true);
+  });
   ComponentTypes::Register<MainSceneHandler>("MainSceneHandler");
   ComponentTypes::Register<PlaySceneHandler>("PlaySceneHandler");
   ComponentTypes::Register<PlaySceneUI>("PlaySceneUI");

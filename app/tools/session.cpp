@@ -1,12 +1,13 @@
 // pipepuzzle-tools session [--resources DIR] [--store FILE] [--now "YYYY-MM-DD HH:MM:SS"]
 //   [--version V] [--culture C] [--remote KEY=N]... [--set int|float|string:KEY=VALUE]...
-//   [--show KEY,...] [--nav "STEP; ..."] --json
+//   [--show KEY,...] [--ads video=complete|cancel|fail|none] [--offline] [--nav "STEP; ..."] --json
 // The game's start-up at 60 frames a second on a manual clock (local time --now), then the
 // steps. First line: {"startup": [...], "reached": bool, "frame": N}; then one state line after
 // start-up and after each step (what happened since the previous line, and the screen now).
 // Exit 0; 1 when "MainScene" is not reached within 20 s; 2 for a bad option or step.
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -45,6 +46,8 @@
 #include "metagame/hub/stand_ins.h"
 #include "metagame/levels/level_scene_handler.h"
 #include "metagame/packs/package_scene_handler.h"
+#include "metagame/rewards/reward_video.h"
+#include "engine/net/web_request.h"
 #include "metagame/packs/package_manager.h"
 #include "presentation/director/scene.h"
 #include "puzzle/data/data_builder.h"
@@ -117,7 +120,34 @@ struct Options {
   std::string now, version, culture;
   std::vector<std::pair<std::string, int64_t>> remote;
   std::vector<std::string> sets, show, nav;
+  std::string ads = "none";
+  bool offline = false;
 };
+
+// "--ads video=complete|cancel|fail|none": every rewarded show ends with that outcome; none: no
+// video is ever ready and a show answers NOT_POSSIBLE_TO_SHOW a frame later. Each show and
+// banner reload is recorded for the state lines.
+bool ScriptAds(const std::string& spec, std::shared_ptr<json> calls) {
+  using R = RewardVideo::Result;
+  const std::pair<const char*, R> kinds[] = {{"video=complete", R::COMPLETE_SHOW},
+                                             {"video=cancel", R::USER_CANCELED},
+                                             {"video=fail", R::SHOW_FAILED},
+                                             {"video=none", R::NOT_POSSIBLE_TO_SHOW},
+                                             {"none", R::NOT_POSSIBLE_TO_SHOW}};
+  const auto* kind = std::find_if(std::begin(kinds), std::end(kinds), [&](auto& k) { return spec == k.first; });
+  if (kind == std::end(kinds)) return false;
+  const R result = kind->second;
+  auto& v = RewardVideo::Current();
+  v.isPossibleToShowVideo = [result](const std::string&) { return result != R::NOT_POSSIBLE_TO_SHOW; };
+  v.showVideo = [calls, result](const std::string& zone, RewardVideo::OnClose close, int) {
+    calls->push_back({"ShowVideo", zone});
+    engine::World::Current().Post([close = std::move(close), result] {
+      if (close) close(result);
+    });
+  };
+  v.bannerReload = [calls] { calls->push_back({"BannerReload"}); };
+  return true;
+}
 
 int Bad(const std::string& why) {
   std::fprintf(stderr, "session: %s\n", why.c_str());
@@ -240,8 +270,11 @@ class Session {
     s["ignored"] = ignored;
     s["quit"] = world_.IsQuitRequested();
     SelectionState(s, sub);
+    s["ads"] = adCalls ? std::exchange(*adCalls, json::array()) : json::array();
     return s;
   }
+
+  std::shared_ptr<json> adCalls;
 
   // Runs one step; false with the reason for a step that is not one. `ignored` when its target
   // is hidden or absent.
@@ -518,6 +551,8 @@ int RunSession(const Args& args) {
     } else if (a == "--set" && value(v)) o.sets.push_back(v);
     else if (a == "--show" && value(v)) o.show = Split(v, ',');
     else if (a == "--nav" && value(v)) o.nav = Split(v, ';');
+    else if (a == "--ads" && value(v)) o.ads = v;
+    else if (a == "--offline") o.offline = true;
     else return Bad("bad option '" + a + "'");
   }
   if (!asJson) return Bad("--json is required");
@@ -557,6 +592,9 @@ int RunSession(const Args& args) {
     if (!o.remote.empty()) {
       for (auto& [k, v] : o.remote) sdk::cloud::RemoteConfig::Values()[k] = v;
     }
+    auto adCalls = std::make_shared<json>(json::array());
+    if (!ScriptAds(o.ads, adCalls)) return Bad("--ads takes video=complete|cancel|fail|none, not '" + o.ads + "'");
+    if (o.offline) engine::NetworkSettings::Current().internetReachability = engine::NetworkReachability::NotReachable;
     auto alerts = std::make_shared<Alerts>();
     NativeInterface::SetImpl(alerts);
     game::RegisterLoadHooks(world);
@@ -566,6 +604,7 @@ int RunSession(const Args& args) {
     auto rec = std::make_shared<Recorder>();
     AnalyticsHelper::AddSender(rec);
     Session session(world, rec, alerts, o.show);
+    session.adCalls = adCalls;
     bool reached = false;
     for (int i = 0; i < 20 * 60 && !reached; ++i) {
       session.Tick();

@@ -8,6 +8,8 @@
 #include "metagame/levels/level_scene_handler.h"
 #include "metagame/packs/package_manager.h"
 #include "metagame/packs/package_scene_handler.h"
+#include "metagame/rewards/reward_limit.h"
+#include "metagame/rewards/reward_manager.h"
 #include "presentation/services/omb_pool.h"
 #include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
@@ -255,6 +257,17 @@ TEST_F(SelectionTest, ALevelOfALockedOnSalePackAsksFirst) {
 
   // Open by data: the record never matters.
   EXPECT_TRUE(PackageManager::IsOpen(*Pack(1)));
+}
+
+TEST_F(StartupTest, TheSceneRegistersTheTwoDailyVideoLimits) {
+  BootToHub(Prefs(Done));
+  auto& list = RewardManager::rewardLimitList();
+  for (const char* key : {"Daily5", "DailyHint5"}) {
+    ASSERT_TRUE(list.count(key) && list.at(key)) << key;
+    EXPECT_EQ(list.at(key)->limitCount, 5);
+    EXPECT_EQ(list.at(key)->limitHour, 24);
+    EXPECT_TRUE(list.at(key)->restoreByDay);
+  }
 }
 
 }  // namespace
