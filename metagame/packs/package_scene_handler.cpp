@@ -202,6 +202,7 @@ void Page::Init(PAGE_MODE pageMode, engine::Camera* cam) {
     btn->Init(i, [this](int idx) { OnClickPackageButton(idx); }, mode);
     btn->transform().localPosition = {btnX, btnStartY - btnGapY * static_cast<float>(i), -2};
   }
+  Clip();
   visibleLength = (cam ? 2 * cam->orthographicSize : 0) + transform().localPosition.y;
   contentLength = btnGapY * static_cast<float>(n + 2) + btnStartY + 5;
   if (BannerAnchor2::BannerActive() && cam && AdManager::Instance() && engine::Screen::height() > 0)
@@ -209,13 +210,27 @@ void Page::Init(PAGE_MODE pageMode, engine::Camera* cam) {
                      static_cast<float>(engine::Screen::height());
 }
 
+namespace {
+constexpr float kViewTop = 2.4f, kViewBottom = -3.4f;  // world band under the title and above the back button
+}
+
 void Page::ScrollTo(PackageButton* button) {
   if (!button || content == gameObject()) return;
-  constexpr float kTop = 2.4f, kBottom = -3.4f;  // world band under the title and above the back button
   auto& c = content->transform().localPosition;
   const float y = button->transform().position().y;
-  if (y < kBottom) c.y += kBottom - y;
-  else if (y > kTop) c.y = std::max(0.0f, c.y - (y - kTop));
+  if (y < kViewBottom) c.y += kViewBottom - y;
+  else if (y > kViewTop) c.y = std::max(0.0f, c.y - (y - kViewTop));
+  Clip();
+}
+
+void Page::Clip() {
+  // Nothing masks the scroll area, so buttons outside the band are shrunk away instead of
+  // drawn over the title and the back button (hiding them would hand them back to the pool).
+  for (auto* b : packList) {
+    const float y = b->transform().position().y;
+    const float s = y >= kViewBottom - 0.01f && y <= kViewTop + 0.01f ? 1.0f : 0.0f;
+    b->transform().localScale = {s, s, s};
+  }
 }
 
 void Page::OnClickPackageButton(int idx) {

@@ -96,6 +96,8 @@ class Page : public engine::Component {
   void OnClickPackageButton(int idx);
   // Scrolls the content (never above its start) so that the button lies in the view.
   void ScrollTo(PackageButton* button);
+  // Shows only the buttons inside the view band.
+  void Clip();
 
  protected:
   void Awake() override;

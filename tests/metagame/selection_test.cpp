@@ -3,11 +3,15 @@
 #include <gmock/gmock.h>
 
 #include "engine/render/renderers.h"
+#include "metagame/helpers/selection_helpers.h"
 #include "metagame/director/director.h"
 #include "metagame/hub/stand_ins.h"
 #include "metagame/levels/level_scene_handler.h"
 #include "metagame/packs/package_manager.h"
+#include "metagame/packs/package_popups.h"
 #include "metagame/packs/package_scene_handler.h"
+#include "metagame/rewards/reward_video.h"
+#include "economy/store/wallet.h"
 #include "metagame/rewards/reward_limit.h"
 #include "metagame/rewards/reward_manager.h"
 #include "presentation/services/omb_pool.h"
@@ -257,6 +261,120 @@ TEST_F(SelectionTest, ALevelOfALockedOnSalePackAsksFirst) {
 
   // Open by data: the record never matters.
   EXPECT_TRUE(PackageManager::IsOpen(*Pack(1)));
+}
+
+// The lock pop-up over the pack list, opened for pack 3 ("sale") from `from`.
+class LockPopupTest : public SelectionTest {
+ protected:
+  PackageLockPopupHandler& Open(PACKLOCKPOPUP_FROM from, int coins = 0) {
+    if (coins > 0) ZarnPlatform::Store::Wallet::Gain("coin", coins, std::nullopt);
+    EnterPacks(1);
+    Scene::ShowPopup("PackageLockPopup", std::vector<std::any>{Pack(3), static_cast<int>(from)},
+                     [this](std::any r) { answer = std::any_cast<std::string>(r); });
+    Run(30);
+    return *Scene::CurrentPopup()->GetComponent<PackageLockPopupHandler>();
+  }
+  void Press(PackageLockPopupHandler& p, const char* name) {
+    p.OnClick(selection::Child(p.gameObject(), name));
+    Run(30);
+  }
+  void Videos(RewardVideo::Result r) {
+    auto& v = RewardVideo::Current();
+    v.isPossibleToShowVideo = [](const std::string&) { return true; };
+    v.showVideo = [r](const std::string&, RewardVideo::OnClose close, int) { close(r); };
+  }
+  std::string answer = "(open)";
+};
+
+TEST_F(LockPopupTest, ThreeHundredCoinsOpenThePackAndAnswerBuyFromATrial) {
+  auto& p = Open(PACKLOCKPOPUP_FROM::TRIAL1, 300);
+  const std::string saved = PlayerPrefs::GetString("wallet_inventory");
+  EXPECT_TRUE(p.afterTrialContent->activeSelf());
+  EXPECT_FALSE(p.fromPackSceneContent->activeSelf());
+  Press(p, "CoinBtn");
+  EXPECT_EQ(answer, "buy");
+  EXPECT_EQ(ZarnPlatform::Store::Wallet::GetItemCount("coin"), 0);
+  EXPECT_TRUE(Pack(3)->record().isOpen);
+  EXPECT_NE(PlayerPrefs::GetString("wallet_inventory"), saved) << "the spent coins are saved";
+}
+
+TEST_F(LockPopupTest, TooFewCoinsOpenTheStoreAndKeepThePackLocked) {
+  auto& p = Open(PACKLOCKPOPUP_FROM::PACKAGESCENE, 299);
+  Press(p, "CoinBtn");
+  EXPECT_EQ(Scene::CurrentPopup()->name(), "StorePopup");
+  EXPECT_EQ(answer, "(open)");
+  EXPECT_EQ(ZarnPlatform::Store::Wallet::GetItemCount("coin"), 299);
+  EXPECT_FALSE(Pack(3)->record().isOpen);
+}
+
+TEST_F(LockPopupTest, TheTrialVideoFromTheLevelListAnswersTrial2) {
+  Videos(RewardVideo::Result::COMPLETE_SHOW);
+  auto& p = Open(PACKLOCKPOPUP_FROM::TRIAL1);
+  Press(p, "TrialBtn");
+  EXPECT_EQ(answer, "trial2");
+  EXPECT_EQ(PlayerPrefs::GetInt("saleShowTrial1Reward"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("pakage_free"), 2);
+  EXPECT_EQ(PlayerPrefs::GetInt("FIRB_REWARD_AD_COUNT", 0), 0);
+}
+
+TEST_F(LockPopupTest, ACancelledTrialStillGivesThePassButNothingElse) {
+  Videos(RewardVideo::Result::USER_CANCELED);
+  auto& p = Open(PACKLOCKPOPUP_FROM::PACKAGESCENE);
+  Press(p, "TrialBtn");
+  EXPECT_EQ(PlayerPrefs::GetInt("pakage_free"), 2);
+  EXPECT_EQ(answer, "(open)");
+  EXPECT_EQ(MainSceneHandler::currentScene()->name(), "PackageScene");
+}
+
+TEST_F(LockPopupTest, TheTrialFromThePackListGoesToTheLevels) {
+  Videos(RewardVideo::Result::COMPLETE_SHOW);
+  auto& p = Open(PACKLOCKPOPUP_FROM::PACKAGESCENE);
+  Press(p, "TrialBtn");
+  EXPECT_EQ(answer, "");
+  EXPECT_EQ(MainSceneHandler::currentScene()->name(), "LevelScene");
+  EXPECT_EQ(LevelSceneHandler::Instance()->pack->num, 3);
+}
+
+TEST_F(LockPopupTest, TheSecondTrialStopOnlyCloses) {
+  auto& p = Open(PACKLOCKPOPUP_FROM::TRIAL2);
+  EXPECT_FALSE(p.trialBtn->activeSelf());
+  EXPECT_FALSE(p.CoinBtn->activeSelf());
+  EXPECT_FLOAT_EQ(p.title->localPosition.y, -0.23f);
+  Press(p, "btn_x");
+  EXPECT_EQ(answer, "") << "outside the play scene the close button is escape";
+}
+
+TEST_F(StartupTest, TheCloseButtonInThePlaySceneLeadsToTheLevelList) {
+  BootToHub(Packs());
+  auto pack = DataContainer<Data::Root>::Data()->packs[3];
+  Scene::ChangeTo("PlayScene", std::vector<std::any>{1, 0, std::string("LevelScene")});
+  Run(120);
+  ASSERT_EQ(Scene::CurrentScene()->name(), "PlayScene");
+  std::string answer;
+  Scene::ShowPopup("PackageLockPopup", std::vector<std::any>{pack, static_cast<int>(PACKLOCKPOPUP_FROM::TRIAL2)},
+                   [&](std::any r) { answer = std::any_cast<std::string>(r); });
+  Run(30);
+  auto* p = Scene::CurrentPopup()->GetComponent<PackageLockPopupHandler>();
+  p->OnClick(selection::Child(p->gameObject(), "btn_x"));
+  Run(150);
+  EXPECT_EQ(answer, "x");
+  ASSERT_EQ(Scene::CurrentScene()->name(), "MainScene");
+  EXPECT_EQ(MainSceneHandler::currentScene()->name(), "LevelScene");
+  EXPECT_EQ(LevelSceneHandler::Instance()->pack->num, 3);
+}
+
+TEST_F(StartupTest, TheOpenPopupAnnouncesThePackAndPlaysItsFirstLevel) {
+  BootToHub(Packs());
+  auto pack = DataContainer<Data::Root>::Data()->packs[5];
+  Scene::ShowPopup("PackageOpenPopup", pack);
+  Run(30);
+  auto* p = Scene::CurrentPopup()->GetComponent<PackageOpenPopupHandler>();
+  EXPECT_EQ(p->contents->text, "You Collected 100 stars!\nnow enjoy the A long pack title package! ");
+  p->OnClick(selection::Child(p->gameObject(), "GoBtn"));
+  Run(150);
+  ASSERT_EQ(Scene::CurrentScene()->name(), "PlayScene");
+  EXPECT_EQ(PlaySceneHandler::packIdx(), 5);
+  EXPECT_EQ(PlaySceneHandler::levelIdx(), 0);
 }
 
 TEST_F(StartupTest, TheSceneRegistersTheTwoDailyVideoLimits) {
