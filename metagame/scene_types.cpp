@@ -12,6 +12,7 @@
 #include "metagame/hub/main_scene_handler.h"
 #include "metagame/hub/stand_ins.h"
 #include "metagame/levels/level_scene_handler.h"
+#include "metagame/coins/coin_popups.h"
 #include "metagame/packs/package_popups.h"
 #include "metagame/packs/package_scene_handler.h"
 #include "metagame/rewards/reward_limit.h"
@@ -70,6 +71,8 @@ void RegisterOnce() {
   ComponentTypes::Register<Jump>("Jump");
   ComponentTypes::Register<PackageLockPopupHandler>("PackageLockPopupHandler");
   ComponentTypes::Register<PackageOpenPopupHandler>("PackageOpenPopupHandler");
+  ComponentTypes::Register<OpenCoinPopupHandler>("OpenCoinPopupHandler");
+  ComponentTypes::Register<NoticeCoinSystemPopupHandler>("NoticeCoinSystemPopupHandler");
   ComponentTypes::Register<RewardLimit>("RewardLimit", [](RewardLimit& r, const json& f) {
     r.key = f.value("key", std::string());
     r.limitHour = f.value("limitHour", 0);
