@@ -45,6 +45,7 @@
 #include "metagame/hub/main_scene_handler.h"
 #include "metagame/hub/stand_ins.h"
 #include "metagame/levels/level_scene_handler.h"
+#include "metagame/coins/coin_popups.h"
 #include "metagame/packs/package_scene_handler.h"
 #include "metagame/rewards/reward_video.h"
 #include "engine/net/web_request.h"
@@ -270,6 +271,11 @@ class Session {
     s["ignored"] = ignored;
     s["quit"] = world_.IsQuitRequested();
     SelectionState(s, sub);
+    auto* coinPopup = Scene::CurrentPopup() ? Scene::CurrentPopup()->GetComponent<OpenCoinPopupHandler>() : nullptr;
+    s["coinPopup"] = coinPopup ? json{{"amount", coinPopup->amount},
+                                      {"zone", coinPopup->adzone},
+                                      {"video", coinPopup->btns[1] && coinPopup->btns[1]->activeSelf()}}
+                               : json(nullptr);
     s["ads"] = adCalls ? std::exchange(*adCalls, json::array()) : json::array();
     return s;
   }

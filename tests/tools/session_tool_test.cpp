@@ -131,3 +131,15 @@ TEST(SessionTool, ReachesALevelThroughThePackAndLevelLists) {
 TEST(SessionTool, TheAdsOptionTakesAnOutcome) {
   EXPECT_EQ(Session("--json --ads video=maybe").code, 2);
 }
+
+TEST(SessionTool, ConvertsHintsThroughTheNoticeOnTheHub) {
+  const auto r = Session(
+      "--json --now \"2026-03-10 12:00:00\" --set int:TutoDone=1 --set string:wallet_inventory=[\\\"hint\\\",3] "
+      "--nav \"tap GetBtn\"");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 3u);
+  EXPECT_EQ(r.lines[1]["popup"], "NoticeCoinSystemPopup");
+  EXPECT_EQ(r.lines[1]["coinPopup"], nullptr);
+  EXPECT_EQ(r.lines[2]["wallet"]["coin"], 60);
+  EXPECT_EQ(r.lines[2]["wallet"]["hint"], 0);
+}
