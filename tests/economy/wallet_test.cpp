@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "analytics/analytics_helper.h"
+#include "economy/store/tollivan.h"
 #include "economy/store/tollivan_instance.h"
+#include "engine/core/application.h"
 #include "economy/store/wallet.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_store.h"
@@ -436,6 +438,29 @@ TEST(ShopCatalogue, LookupsByProductAndChildren) {
   EXPECT_EQ(t.GetShopItemByProductID("none"), nullptr);
   EXPECT_EQ(t.GetChildProductIDs("com.x.group"), (std::vector<std::string>{"com.x.a", "com.x.c"}));
   EXPECT_TRUE(t.GetChildProductIDs("com.x.none").empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StoreLinks, SearchEncodesTheKeywordAndTheGamePageFollowsTheStore) {
+  engine::World::Options o;
+  o.resourcesRoot = std::filesystem::path(PP_SOURCE_DIR) / "assets/Resources";  // the shipped Google store set-up
+  engine::World world(o);
+  using ZarnPlatform::Store::Tollivan;
+  const std::pair<const char*, const char*> encoded[] = {
+      {"pipe puzzle", "pipe%20puzzle"}, {"a&id=evil#x", "a%26id%3Devil%23x"}, {"safe-._~", "safe-._~"}};
+  for (auto [in, out] : encoded) EXPECT_EQ(Tollivan::PercentEncode(in), out) << in;
+  auto& opened = engine::Application::Settings().openedURLs;
+  Tollivan::SearchStore("a&id=evil");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened.back(), "market://search?c=apps&q=a%26id%3Devil");
+  Tollivan::SearchStore("");
+  EXPECT_EQ(opened.size(), 1u) << "an empty keyword opens nothing";
+  Tollivan::OpenStore(std::nullopt, true);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened.back(), "market://details?id=" + engine::Application::identifier());
 }
 
 }  // namespace
