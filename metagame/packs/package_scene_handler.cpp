@@ -206,7 +206,7 @@ void Page::Init(PAGE_MODE pageMode, engine::Camera* cam) {
   visibleLength = (cam ? 2 * cam->orthographicSize : 0) + transform().localPosition.y;
   contentLength = btnGapY * static_cast<float>(n + 2) + btnStartY + 5;
   if (BannerAnchor2::BannerActive() && cam && AdManager::Instance() && engine::Screen::height() > 0)
-    visibleLength -= static_cast<float>(AdManager::Instance()->GetBannerHeightInPixel()) * 2 * cam->orthographicSize /
+    visibleLength -= static_cast<float>(AdManager::GetBannerHeightInPixel()) * 2 * cam->orthographicSize /
                      static_cast<float>(engine::Screen::height());
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The rewarded-video side of the ad manager as the reward gate uses it: whether a video is
-// ready, showing one with its outcome, and the banner reload after it. Unset parts behave as
-// an ad manager without videos: nothing is ready and a show answers NOT_POSSIBLE_TO_SHOW one
-// frame later. Tools and tests script the outcomes by setting the parts.
+// ready, showing one with its outcome, and the banner reload after it. Unset parts go to the
+// ad manager. Tools and tests script the outcomes by setting the parts.
 #include <functional>
 #include <string>
 
