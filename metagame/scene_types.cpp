@@ -61,6 +61,9 @@ void RegisterOnce() {
   });
   ComponentTypes::Register<StandInPopup>("StandInPopup");
   ComponentTypes::Register<StandInScene>("StandInScene");
+  ComponentTypes::Register<selection::SelectionPager>("SelectionPager", [](selection::SelectionPager& p, const json& f) {
+    p.pageWidth = f.value("pageWidth", p.pageWidth);
+  });
   ComponentTypes::Register<LevelSceneHandler>("LevelSceneHandler");
   ComponentTypes::Register<LevelPage>("LevelPage");
   ComponentTypes::Register<LevelButton>("LevelButton");

@@ -28,7 +28,7 @@ using ZarnPlatform::Store::Wallet;
 
 namespace {
 
-engine::Vector3 Lerp(engine::Vector3 a, engine::Vector3 b, float t) {
+engine::Vector3 LerpClamped(engine::Vector3 a, engine::Vector3 b, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
@@ -93,7 +93,7 @@ void CoinThrowObject::Update() {
     return;
   }
   t_ += speed_ * dt;
-  transform().SetPosition(t_ < 0.5f ? Lerp(from_, mid_, 2 * t_) : Lerp(mid_, to_, 2 * (t_ - 0.5f)));
+  transform().SetPosition(t_ < 0.5f ? LerpClamped(from_, mid_, 2 * t_) : LerpClamped(mid_, to_, 2 * (t_ - 0.5f)));
 }
 
 // ---- CoinFlights ----

@@ -22,3 +22,25 @@ void ThemeSprites::Apply(bool timeAttack) const {
 }
 
 }  // namespace selection
+
+#include <algorithm>
+
+#include "presentation/widgets/paged_scroller.h"
+
+namespace selection {
+
+void SelectionPager::Place() {
+  for (size_t i = 0; i < customPages.size(); ++i)
+    if (customPages[i])
+      customPages[i]->transform().localPosition = {pageWidth * static_cast<float>(static_cast<int>(i) - pageIndex), 0, 0};
+}
+
+void SelectionPager::ChangePage(int index, bool, float) {
+  if (pageCount_ <= 0) return;
+  pageIndex = std::clamp(index, 0, pageCount_ - 1);
+  Place();
+  for (auto* l : listeners)
+    if (l) l->OnChangedPage(nullptr, gameObject(), pageIndex);
+}
+
+}  // namespace selection

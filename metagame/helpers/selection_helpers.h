@@ -2,9 +2,11 @@
 // Small helpers the pack and level selections share: finding their parts by name, showing
 // them, and the themed sprites of a selection (time attack or normal).
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/render/renderers.h"
+#include "presentation/widgets/paged_scroller.h"
 
 namespace selection {
 
@@ -38,6 +40,33 @@ struct ThemeSprites {
   // Found under root as "titleBar", "sceneBg", "panel" and "topDeco".
   static ThemeSprites Find(engine::GameObject* root);
   void Apply(bool timeAttack) const;
+};
+
+}  // namespace selection
+
+namespace selection {
+
+// The selections' pager: pages side by side one page width apart, the shown one at x 0; a page
+// change moves them at once and tells the listeners.
+class SelectionPager : public engine::Component {
+ public:
+  std::vector<engine::GameObject*> customPages;
+  std::vector<::IScrollPage*> listeners;
+  float pageWidth = 11.25f;
+  int pageIndex = 0;
+  int PageCount() const { return pageCount_; }
+  void SetPageCount(int value) {
+    pageCount_ = value;
+    pageIndex = 0;
+    Place();
+  }
+  void ChangePage(int index, bool animated, float duration);
+  void GoToNextPage() { ChangePage(pageIndex + 1, true, 0.5f); }
+  void GoToPrevPage() { ChangePage(pageIndex - 1, true, 0.5f); }
+
+ private:
+  void Place();
+  int pageCount_ = 0;
 };
 
 }  // namespace selection

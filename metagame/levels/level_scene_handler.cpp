@@ -151,7 +151,7 @@ void LevelSceneHandler::Awake() {
   offsetUL = Child(root, "offsetUL");
   offsetUR = Child(root, "offsetUR");
   scrollArea = Child(root, "scrollArea");
-  pager = ChildComponent<PagedScroller>(root, "pager");
+  pager = ChildComponent<selection::SelectionPager>(root, "pager");
   titleLabel = ChildComponent<engine::TextMesh>(root, "title");
   titleShadow = ChildComponent<engine::TextMesh>(root, "titleShadow");
   arrowLeft = Child(root, "arrowLeft");
@@ -194,6 +194,7 @@ void LevelSceneHandler::OnEnterScene(std::any param) {
   checkTick = 0.3f;
   pager->customPages.clear();
   for (auto* page : pageList) pager->customPages.push_back(page->gameObject());
+  pager->SetPageCount(static_cast<int>(pageList.size()));
   const int idx = source == "PlayScene" ? pack->record().lastPlayedLevelIdx : pack->LastClearedLevelIdx();
   pager->ChangePage(std::min(PageOfIndex(idx), pages - 1), false, 0.5f);
   RefreshUI();

@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "foundation/core/handler_interfaces.h"
 #include "presentation/services/omb_pool.h"
+#include "metagame/helpers/selection_helpers.h"
 #include "presentation/widgets/paged_scroller.h"
 
 namespace Data {
@@ -102,7 +103,7 @@ class LevelSceneHandler : public engine::Component, public IGameScene, public IS
   engine::GameObject* offsetUL = nullptr;
   engine::GameObject* offsetUR = nullptr;
   engine::GameObject* scrollArea = nullptr;
-  PagedScroller* pager = nullptr;
+  selection::SelectionPager* pager = nullptr;
   engine::TextMesh* titleLabel = nullptr;
   engine::TextMesh* titleShadow = nullptr;
   engine::GameObject* arrowLeft = nullptr;

@@ -269,7 +269,7 @@ void PackageSceneHandler::Awake() {
   offsetUL = Child(root, "offsetUL");
   offsetUR = Child(root, "offsetUR");
   scrollArea_x = Child(root, "scrollArea_x");
-  pager = ChildComponent<PagedScroller>(root, "pager");
+  pager = ChildComponent<selection::SelectionPager>(root, "pager");
   titleLabel = ChildComponent<engine::TextMesh>(root, "title");
   titleShadow = ChildComponent<engine::TextMesh>(root, "titleShadow");
   arrowLeft = Child(root, "arrowLeft");
@@ -310,6 +310,7 @@ void PackageSceneHandler::OnEnterScene(std::any param) {
     pageObjects[static_cast<size_t>(i)]->SetActive(i < pages);
     if (i < pages) pager->customPages.push_back(pageObjects[static_cast<size_t>(i)]);
   }
+  pager->SetPageCount(pages);
   for (int i = 0; i < pages; ++i) {
     if (i >= static_cast<int>(pageList.size())) pageList.push_back(pageObjects[static_cast<size_t>(i)]->GetComponent<Page>());
     if (auto* page = pageList[static_cast<size_t>(i)]) page->Init(ModeOfPage(i), cam);
@@ -326,7 +327,7 @@ void PackageSceneHandler::OnEnterScene(std::any param) {
   auto* pack = std::any_cast<std::shared_ptr<Data::Package>>(&param);
   const int target = TargetPage(pack && *pack ? (*pack)->packCategory.value_or("") : "");
   pager->ChangePage(target, false, 0.5f);
-  OnChangedPage(pager, pager->gameObject(), pager->pageIndex);
+  OnChangedPage(nullptr, pager->gameObject(), pager->pageIndex);
   pager->transform().localPosition = {0, 5.16f - SafeAreaController::poseCacheTop(), 0};
   if (!coinUIControl && offsetUL) coinUIControl = CoinUIControl::Create(offsetUL, {2.1f, 0, 0});
   if (!starUIControl && offsetUL) starUIControl = StarUIControl::Create(offsetUL, {0.75f, 0, 0});

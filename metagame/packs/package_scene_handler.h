@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "foundation/core/handler_interfaces.h"
 #include "presentation/services/omb_pool.h"
+#include "metagame/helpers/selection_helpers.h"
 #include "presentation/widgets/paged_scroller.h"
 
 namespace Data {
@@ -139,7 +140,7 @@ class PackageSceneHandler : public engine::Component, public IGameScene, public 
   engine::GameObject* offsetUR = nullptr;
   engine::Camera* cam = nullptr;
   engine::GameObject* scrollArea_x = nullptr;
-  PagedScroller* pager = nullptr;
+  selection::SelectionPager* pager = nullptr;
   engine::TextMesh* titleLabel = nullptr;
   engine::TextMesh* titleShadow = nullptr;
   engine::GameObject* arrowLeft = nullptr;
