@@ -11,6 +11,11 @@
 #include "metagame/hub/hub_button.h"
 #include "metagame/hub/main_scene_handler.h"
 #include "metagame/hub/stand_ins.h"
+#include "metagame/levels/level_scene_handler.h"
+#include "metagame/coins/coin_popups.h"
+#include "metagame/packs/package_popups.h"
+#include "metagame/packs/package_scene_handler.h"
+#include "metagame/rewards/reward_limit.h"
 #include "metagame/loading/loading_handler.h"
 #include "metagame/settings/store_update_popup_handler.h"
 #include "metagame/settings/theme_popup_handler.h"
@@ -20,6 +25,7 @@
 #include "presentation/widgets/paged_scroller.h"
 #include "puzzle/input/input_manager_with_stylus_pen.h"
 #include "puzzle/play/clear_info_log_helper.h"
+#include "puzzle/effects/jump.h"
 #include "puzzle/play/play_scene_handler.h"
 #include "puzzle/play/play_scene_ui.h"
 #include "puzzle/play/setting_in_game_ui.h"
@@ -59,6 +65,28 @@ void RegisterOnce() {
   ComponentTypes::Register<StoreUpdatePopupHandler>("StoreUpdatePopupHandler");
   ComponentTypes::Register<ThemePopupHandler>("ThemePopupHandler");
   ComponentTypes::Register<StandInScene>("StandInScene");
+  ComponentTypes::Register<selection::SelectionPager>("SelectionPager", [](selection::SelectionPager& p, const json& f) {
+    p.pageWidth = f.value("pageWidth", p.pageWidth);
+  });
+  ComponentTypes::Register<LevelSceneHandler>("LevelSceneHandler");
+  ComponentTypes::Register<LevelPage>("LevelPage");
+  ComponentTypes::Register<LevelButton>("LevelButton");
+  ComponentTypes::Register<PackageSceneHandler>("PackageSceneHandler");
+  ComponentTypes::Register<Page>("Page");
+  ComponentTypes::Register<PackageButton>("PackageButton");
+  ComponentTypes::Register<PackageProgress>("PackageProgress");
+  ComponentTypes::Register<Jump>("Jump");
+  ComponentTypes::Register<PackageLockPopupHandler>("PackageLockPopupHandler");
+  ComponentTypes::Register<PackageOpenPopupHandler>("PackageOpenPopupHandler");
+  ComponentTypes::Register<OpenCoinPopupHandler>("OpenCoinPopupHandler");
+  ComponentTypes::Register<NoticeCoinSystemPopupHandler>("NoticeCoinSystemPopupHandler");
+  ComponentTypes::Register<RewardLimit>("RewardLimit", [](RewardLimit& r, const json& f) {
+    r.key = f.value("key", std::string());
+    r.limitHour = f.value("limitHour", 0);
+    r.limitMinute = f.value("limitMinute", 0);
+    r.limitCount = f.value("limitCount", 0);
+    r.restoreByDay = f.value("restoreByDay", true);
+  });
   ComponentTypes::Register<MainSceneHandler>("MainSceneHandler");
   ComponentTypes::Register<PlaySceneHandler>("PlaySceneHandler");
   ComponentTypes::Register<PlaySceneUI>("PlaySceneUI");

@@ -63,7 +63,8 @@ const std::vector<ToolGroup>& Groups() {
        &RunUpdate},
       {"session",
        "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
-       "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--nav \"STEP; ...\"] --json",
+       "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--ads video=complete|cancel|fail|none] "
+       "[--offline] [--nav \"STEP; ...\"] --json",
        &RunSession},
       {"ui",
        "ui autolist ROWS --view H (--height S | --heights a,b,...) --scroll y1,... | ui snap --items w1,... --viewport W "

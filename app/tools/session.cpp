@@ -1,13 +1,15 @@
 // pipepuzzle-tools session [--resources DIR] [--store FILE] [--now "YYYY-MM-DD HH:MM:SS"]
 //   [--version V] [--culture C] [--remote KEY=N]... [--set int|float|string:KEY=VALUE]...
-//   [--show KEY,...] [--nav "STEP; ..."] --json
+//   [--show KEY,...] [--ads video=complete|cancel|fail|none] [--offline] [--nav "STEP; ..."] --json
 // The game's start-up at 60 frames a second on a manual clock (local time --now), then the
 // steps. First line: {"startup": [...], "reached": bool, "frame": N}; then one state line after
 // start-up and after each step (what happened since the previous line, and the screen now).
 // Exit 0; 1 when "MainScene" is not reached within 20 s; 2 for a bad option or step.
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -31,6 +33,7 @@
 #include "engine/input/input.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderers.h"
 #include "engine/render/screen.h"
 #include "foundation/network/control_center.h"
 #include "sdk/cloud/cloud_services.h"
@@ -41,6 +44,11 @@
 #include "metagame/helpers/screenshot_helper.h"
 #include "metagame/hub/main_scene_handler.h"
 #include "metagame/hub/stand_ins.h"
+#include "metagame/levels/level_scene_handler.h"
+#include "metagame/coins/coin_popups.h"
+#include "metagame/packs/package_scene_handler.h"
+#include "metagame/rewards/reward_video.h"
+#include "engine/net/web_request.h"
 #include "metagame/packs/package_manager.h"
 #include "presentation/director/scene.h"
 #include "puzzle/data/data_builder.h"
@@ -113,7 +121,34 @@ struct Options {
   std::string now, version, culture;
   std::vector<std::pair<std::string, int64_t>> remote;
   std::vector<std::string> sets, show, nav;
+  std::string ads = "none";
+  bool offline = false;
 };
+
+// "--ads video=complete|cancel|fail|none": every rewarded show ends with that outcome; none: no
+// video is ever ready and a show answers NOT_POSSIBLE_TO_SHOW a frame later. Each show and
+// banner reload is recorded for the state lines.
+bool ScriptAds(const std::string& spec, std::shared_ptr<json> calls) {
+  using R = RewardVideo::Result;
+  const std::pair<const char*, R> kinds[] = {{"video=complete", R::COMPLETE_SHOW},
+                                             {"video=cancel", R::USER_CANCELED},
+                                             {"video=fail", R::SHOW_FAILED},
+                                             {"video=none", R::NOT_POSSIBLE_TO_SHOW},
+                                             {"none", R::NOT_POSSIBLE_TO_SHOW}};
+  const auto* kind = std::find_if(std::begin(kinds), std::end(kinds), [&](auto& k) { return spec == k.first; });
+  if (kind == std::end(kinds)) return false;
+  const R result = kind->second;
+  auto& v = RewardVideo::Current();
+  v.isPossibleToShowVideo = [result](const std::string&) { return result != R::NOT_POSSIBLE_TO_SHOW; };
+  v.showVideo = [calls, result](const std::string& zone, RewardVideo::OnClose close, int) {
+    calls->push_back({"ShowVideo", zone});
+    engine::World::Current().Post([close = std::move(close), result] {
+      if (close) close(result);
+    });
+  };
+  v.bannerReload = [calls] { calls->push_back({"BannerReload"}); };
+  return true;
+}
 
 int Bad(const std::string& why) {
   std::fprintf(stderr, "session: %s\n", why.c_str());
@@ -235,8 +270,17 @@ class Session {
     s["prefs"] = prefs;
     s["ignored"] = ignored;
     s["quit"] = world_.IsQuitRequested();
+    SelectionState(s, sub);
+    auto* coinPopup = Scene::CurrentPopup() ? Scene::CurrentPopup()->GetComponent<OpenCoinPopupHandler>() : nullptr;
+    s["coinPopup"] = coinPopup ? json{{"amount", coinPopup->amount},
+                                      {"zone", coinPopup->adzone},
+                                      {"video", coinPopup->btns[1] && coinPopup->btns[1]->activeSelf()}}
+                               : json(nullptr);
+    s["ads"] = adCalls ? std::exchange(*adCalls, json::array()) : json::array();
     return s;
   }
+
+  std::shared_ptr<json> adCalls;
 
   // Runs one step; false with the reason for a step that is not one. `ignored` when its target
   // is hidden or absent.
@@ -260,7 +304,10 @@ class Session {
         return why = "wait takes seconds", false;
       }
     }
-    if (verb == "tap" && w.size() == 2) ignored = !Tap(w[1]);
+    if (verb == "tap" && w.size() == 3 && (w[1] == "pack" || w[1] == "level") && Integer(w[2]))
+      ignored = !TapSelection(w[1], static_cast<int>(*Integer(w[2])));
+    else if (verb == "arrow" && w.size() == 2 && (w[1] == "left" || w[1] == "right")) ignored = !Arrow(w[1] == "left");
+    else if (verb == "tap" && w.size() == 2) ignored = !Tap(w[1]);
     else if (verb == "page" && w.size() == 2 && Integer(w[1])) {
       auto* hub = MainSceneHandler::Instance();
       if (!hub || Sub().empty()) ignored = true;
@@ -384,6 +431,96 @@ class Session {
     return true;
   }
 
+  static double R3(float v) { return std::round(static_cast<double>(v) * 1000) / 1000; }
+  static bool Shown(engine::GameObject* go) { return go && go->activeInHierarchy(); }
+  static std::string TextOf(engine::TextMesh* t) { return t ? t->text : std::string(); }
+  static std::string SpriteOf(engine::SpriteRenderer* s) { return s ? s->spriteName : std::string(); }
+
+  // "packs" and "levels": the shown selection, null when it is not shown.
+  static void SelectionState(json& s, const std::string& sub) {
+    s["packs"] = nullptr;
+    s["levels"] = nullptr;
+    auto* packs = PackageSceneHandler::Instance();
+    if (sub == "PackageScene" && packs && packs->pager) {
+      json buttons = json::array();
+      const int page = packs->pager->pageIndex;
+      if (page >= 0 && page < static_cast<int>(packs->pageList.size()) && packs->pageList[static_cast<size_t>(page)])
+        for (auto* b : packs->pageList[static_cast<size_t>(page)]->packList) {
+          const char* lock = Shown(b->lockWithKey) ? "key" : Shown(b->lockWithLabel) ? "label" : "none";
+          buttons.push_back({{"num", b->packageIdx},
+                             {"lock", lock},
+                             {"label", std::string(lock) == "label" ? TextOf(b->locklabel) : ""},
+                             {"sprite", SpriteOf(b->background)},
+                             {"progress", b->packProgress ? TextOf(b->packProgress->progressLabel) : ""},
+                             {"bar", b->packProgress ? R3(b->packProgress->barWidth) : 0.0},
+                             {"crown", Shown(b->crown)},
+                             {"font", R3(b->titleFontSize)}});
+        }
+      s["packs"] = {{"page", page},
+                    {"pages", packs->pager->PageCount()},
+                    {"titleKey", packs->TitleKey()},
+                    {"arrows", {Shown(packs->arrowLeft), Shown(packs->arrowRight)}},
+                    {"buttons", buttons}};
+    }
+    auto* levels = LevelSceneHandler::Instance();
+    if (sub == "LevelScene" && levels && levels->pager && levels->pack) {
+      json buttons = json::array();
+      for (auto* page : levels->pageList)
+        for (auto* b : page->levelList)
+          buttons.push_back({{"num", b->level ? b->level->num : -1},
+                             {"label", TextOf(b->levelLabel)},
+                             {"lock", b->IsLocked()},
+                             {"sprite", SpriteOf(b->bgSprite)},
+                             {"mark", Shown(b->star) ? "star" : Shown(b->check) ? "check" : "none"}});
+      s["levels"] = {{"pack", levels->pack->num},
+                     {"page", levels->pager->pageIndex},
+                     {"pages", levels->pager->PageCount()},
+                     {"arrows", {Shown(levels->arrowLeft), Shown(levels->arrowRight)}},
+                     {"theme", SpriteOf(levels->sprTitleBg)},
+                     {"buttons", buttons}};
+    }
+  }
+  // A touch on pack N's button of the shown page (scrolled into view) or on level N of the
+  // shown pack; false when it is not there or not on the screen.
+  bool TapSelection(const std::string& what, int n) {
+    if (Scene::CurrentPopup()) return false;
+    const std::string sub = Sub();
+    engine::GameObject* target = nullptr;
+    if (what == "pack" && sub == "PackageScene" && PackageSceneHandler::Instance()) {
+      auto* h = PackageSceneHandler::Instance();
+      const int page = h->pager ? h->pager->pageIndex : -1;
+      if (page < 0 || page >= static_cast<int>(h->pageList.size()) || !h->pageList[static_cast<size_t>(page)]) return false;
+      auto* p = h->pageList[static_cast<size_t>(page)];
+      for (auto* b : p->packList)
+        if (b->packageIdx == n) {
+          p->ScrollTo(b);
+          target = b->gameObject();
+        }
+    } else if (what == "level" && sub == "LevelScene" && LevelSceneHandler::Instance()) {
+      for (auto* page : LevelSceneHandler::Instance()->pageList)
+        for (auto* b : page->levelList)
+          if (b->level && b->level->num == n && !b->IsLocked()) target = b->gameObject();
+    }
+    return target && TouchObject(target);
+  }
+  bool Arrow(bool left) {
+    engine::GameObject* a = nullptr;
+    const std::string sub = Sub();
+    if (sub == "PackageScene" && PackageSceneHandler::Instance())
+      a = left ? PackageSceneHandler::Instance()->arrowLeft : PackageSceneHandler::Instance()->arrowRight;
+    else if (sub == "LevelScene" && LevelSceneHandler::Instance())
+      a = left ? LevelSceneHandler::Instance()->arrowLeft : LevelSceneHandler::Instance()->arrowRight;
+    return !Scene::CurrentPopup() && Shown(a) && TouchObject(a);
+  }
+  bool TouchObject(engine::GameObject* target) {
+    engine::Camera* cam = Scene::CurrentScene() ? Scene::GetCamera(Scene::CurrentScene()) : nullptr;
+    if (!cam) return false;
+    const engine::Vector3 p = cam->WorldToScreenPoint(target->transform().position());
+    if (p.x < 0 || p.y < 0 || p.x >= engine::Screen::width() || p.y >= engine::Screen::height()) return false;
+    Touch({p.x, p.y});
+    return true;
+  }
+
   engine::World& world_;
   std::shared_ptr<Recorder> rec_;
   std::shared_ptr<Alerts> alerts_;
@@ -420,6 +557,8 @@ int RunSession(const Args& args) {
     } else if (a == "--set" && value(v)) o.sets.push_back(v);
     else if (a == "--show" && value(v)) o.show = Split(v, ',');
     else if (a == "--nav" && value(v)) o.nav = Split(v, ';');
+    else if (a == "--ads" && value(v)) o.ads = v;
+    else if (a == "--offline") o.offline = true;
     else return Bad("bad option '" + a + "'");
   }
   if (!asJson) return Bad("--json is required");
@@ -459,6 +598,9 @@ int RunSession(const Args& args) {
     if (!o.remote.empty()) {
       for (auto& [k, v] : o.remote) sdk::cloud::RemoteConfig::Values()[k] = v;
     }
+    auto adCalls = std::make_shared<json>(json::array());
+    if (!ScriptAds(o.ads, adCalls)) return Bad("--ads takes video=complete|cancel|fail|none, not '" + o.ads + "'");
+    if (o.offline) engine::NetworkSettings::Current().internetReachability = engine::NetworkReachability::NotReachable;
     auto alerts = std::make_shared<Alerts>();
     NativeInterface::SetImpl(alerts);
     game::RegisterLoadHooks(world);
@@ -468,6 +610,7 @@ int RunSession(const Args& args) {
     auto rec = std::make_shared<Recorder>();
     AnalyticsHelper::AddSender(rec);
     Session session(world, rec, alerts, o.show);
+    session.adCalls = adCalls;
     bool reached = false;
     for (int i = 0; i < 20 * 60 && !reached; ++i) {
       session.Tick();

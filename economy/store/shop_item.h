@@ -36,7 +36,32 @@ class ShopItem {
   std::string productId;
   std::string parentId;
 
+  enum class PriceType : int { Cash = 0, Action = 1 };
+
   bool consumable() const { return productType == ProductType::Consumable; }
+  bool IsCashPrice() const { return type == ItemType::Cash2Item; }
+  bool IsTangibleItem() const { return type == ItemType::Cash2Item; }
+  bool IsActionPrice() const { return type == ItemType::Action2Item; }
+  PriceType GetPriceType() const { return type == ItemType::Cash2Item ? PriceType::Cash : PriceType::Action; }
+  const std::string& GetPrice() const { return price; }
+  const std::string& GetPriceID() const { return productId; }
+  const std::string& GetProductID() const { return productId; }
+  const std::string& GetParentID() const { return parentId; }
+  std::string ServerPriceKey() const { return "ZARN_SISP_" + id; }
+
+  // The store's price text, else the cached one (kept in serverPrice), else "$ " + price.
+  std::string GetPriceString();
+  // Keeps the store's price text and caches it for later runs (the store is not flushed).
+  void SetServerPrice(const std::string& sPrice);
+  // The parts of an action item's product id "[ButtonName]@[GameObjectName].[MessageToSend]";
+  // "buy" for any other item; empty (and an error line) when the id is malformed.
+  std::string GetBuyButtonName() const;
+  std::string GetActionTarget() const;
+  std::string GetActionMethod() const;
+  // Whether the first reward is infinite; false (and an error line) without rewards.
+  bool IsInfinite() const;
+  // Enabled, and its first reward not held infinitely nor, when not consumable, at all.
+  bool IsSellable() const;
 };
 
 NLOHMANN_JSON_SERIALIZE_ENUM(ShopItem::ItemType,

@@ -79,4 +79,19 @@ const ShopItem* TollivanInstance::GetShopItemByID(const std::string& id) const {
   return nullptr;
 }
 
+const ShopItem* TollivanInstance::GetShopItemByProductID(const std::string& id) const {
+  for (const auto& item : scriptable.shopItems)
+    if (item.productId == id) return &item;
+  return nullptr;
+}
+
+std::vector<std::string> TollivanInstance::GetChildProductIDs(const std::string& parentProductId) const {
+  std::vector<std::string> out;
+  const ShopItem* parent = GetShopItemByProductID(parentProductId);
+  if (!parent) return out;
+  for (const auto& item : scriptable.shopItems)
+    if (item.parentId == parent->id) out.push_back(item.productId);
+  return out;
+}
+
 }  // namespace ZarnPlatform::Store

@@ -43,6 +43,10 @@ class TollivanInstance : public ZarnPlatform::Core::IModuleContext, public ZarnP
   // Catalogue lookups: the first match in catalogue order (ordinal ids), or none.
   const InventoryItem* GetInventoryItemByID(const std::string& id) const;
   const ShopItem* GetShopItemByID(const std::string& id) const;
+  const ShopItem* GetShopItemByProductID(const std::string& id) const;
+  const ShopItem* GetShopItemByPriceID(const std::string& id) const { return GetShopItemByProductID(id); }
+  // The product ids of the items grouped under the item whose product id is parentProductId.
+  std::vector<std::string> GetChildProductIDs(const std::string& parentProductId) const;
 
   const std::vector<InventoryItem>& inventoryItems() const { return scriptable.inventoryItems; }
   void SetInventoryItems(std::vector<InventoryItem> items) { scriptable.inventoryItems = std::move(items); }

@@ -4,6 +4,7 @@
 // Also small builders of the labelled sprites and buttons that screens make in code.
 #include <string>
 
+#include "engine/core/clone.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -11,7 +12,7 @@ namespace engine {
 class TextMesh;
 }
 
-class HubButton : public engine::Component {
+class HubButton : public engine::Cloneable<HubButton> {
  public:
   HubButton();
 

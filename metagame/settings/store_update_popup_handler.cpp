@@ -58,7 +58,7 @@ void StoreUpdatePopupHandler::UpdateDescription() {
 
 void StoreUpdatePopupHandler::OnClickUpdateNow(engine::GameObject*) {
   SoundHelper::Play("button_click", 1);
-  Tollivan::OpenStore(std::nullopt, false);
+  ZarnPlatform::Store::Tollivan::OpenStore(std::nullopt, false);
   Scene::ClosePopup(kPopup);
 }
 
@@ -69,5 +69,5 @@ void StoreUpdatePopupHandler::OnCloseUpdatePopup() {
 
 void StoreUpdatePopupHandler::OnEscape() {
   SoundHelper::Play("button_back", 1);
-  Tollivan::OpenStore(std::nullopt, false);
+  ZarnPlatform::Store::Tollivan::OpenStore(std::nullopt, false);
 }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "analytics/analytics_helper.h"
+#include "economy/store/tollivan.h"
 #include "economy/store/tollivan_instance.h"
+#include "engine/core/application.h"
 #include "economy/store/wallet.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_store.h"
@@ -370,6 +372,95 @@ TEST(WalletCatalogueTest, ShippedCatalogueHasTheItemsTheGameNeeds) {
   for (const char* pack : {"tutorial", "5x5", "EXCELLENT 2", "flex2", "dynamic4_package_time"})
     EXPECT_NE(find(std::string(pack) + "pack"), nullptr) << pack;
   EXPECT_EQ(catalogue->inventoryItems.size(), 136u);
+}
+
+TEST_F(WalletTest, ShopItemPricesActionsAndSellability) {
+  Start();
+  ShopItem item;
+  item.id = "coins_100";
+  item.price = "0.99";
+  EXPECT_EQ(item.GetPriceString(), "$ 0.99");
+  item.serverPrice = "  ";
+  EXPECT_EQ(item.GetPriceString(), "$ 0.99") << "a blank store price falls back";
+  item.SetServerPrice("1,09 EUR");
+  ShopItem later = item;
+  later.serverPrice.clear();
+  EXPECT_EQ(later.GetPriceString(), "1,09 EUR") << "cached under " << item.ServerPriceKey();
+  EXPECT_EQ(engine::PlayerPrefs::GetString("ZARN_SISP_coins_100"), "1,09 EUR");
+
+  const struct {
+    ShopItem::ItemType type;
+    const char* productId;
+    const char* button;
+    const char* target;
+    const char* method;
+  } actions[] = {{ShopItem::ItemType::Cash2Item, "com.x.coins", "buy", "buy", "buy"},
+                 {ShopItem::ItemType::Action2Item, "VideoBtn@StorePopup.OnClickVideo", "VideoBtn", "StorePopup", "OnClickVideo"},
+                 {ShopItem::ItemType::Action2Item, "VideoBtn.StorePopup", "", "", "StorePopup"},
+                 {ShopItem::ItemType::Action2Item, "a@b@c.d", "", "", "d"}};
+  for (auto& a : actions) {
+    ShopItem s;
+    s.type = a.type;
+    s.productId = a.productId;
+    EXPECT_EQ(s.GetBuyButtonName(), a.button) << a.productId;
+    EXPECT_EQ(s.GetActionTarget(), a.target) << a.productId;
+    EXPECT_EQ(s.GetActionMethod(), a.method) << a.productId;
+  }
+
+  auto* adfree = store->GetShopItemByID("adfree_forever");
+  ASSERT_NE(adfree, nullptr);
+  EXPECT_TRUE(adfree->IsInfinite());
+  EXPECT_TRUE(adfree->IsSellable()) << "not held yet";
+  Wallet::Gain("adfree", 1, std::nullopt);
+  EXPECT_FALSE(adfree->IsSellable()) << "a held non-consumable is not offered again";
+  ShopItem coins = *store->GetShopItemByID("starter");
+  EXPECT_TRUE(coins.IsSellable());
+  coins.enabled = false;
+  EXPECT_FALSE(coins.IsSellable());
+  coins.rewards.clear();
+  EXPECT_FALSE(coins.IsInfinite());
+}
+
+TEST(ShopCatalogue, LookupsByProductAndChildren) {
+  engine::World world;
+  TollivanInstance t;
+  std::vector<ShopItem> items(4);
+  const char* ids[][3] = {{"group", "com.x.group", ""}, {"a", "com.x.a", "group"}, {"b", "com.x.b", "other"},
+                          {"c", "com.x.c", "group"}};
+  for (size_t i = 0; i < items.size(); ++i) {
+    items[i].id = ids[i][0];
+    items[i].productId = ids[i][1];
+    items[i].parentId = ids[i][2];
+  }
+  t.SetShopItems(items);
+  EXPECT_EQ(t.GetShopItemByProductID("com.x.b")->id, "b");
+  EXPECT_EQ(t.GetShopItemByPriceID("com.x.c")->id, "c");
+  EXPECT_EQ(t.GetShopItemByProductID("none"), nullptr);
+  EXPECT_EQ(t.GetChildProductIDs("com.x.group"), (std::vector<std::string>{"com.x.a", "com.x.c"}));
+  EXPECT_TRUE(t.GetChildProductIDs("com.x.none").empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StoreLinks, SearchEncodesTheKeywordAndTheGamePageFollowsTheStore) {
+  engine::World::Options o;
+  o.resourcesRoot = std::filesystem::path(PP_SOURCE_DIR) / "assets/Resources";  // the shipped Google store set-up
+  engine::World world(o);
+  using ZarnPlatform::Store::Tollivan;
+  const std::pair<const char*, const char*> encoded[] = {
+      {"pipe puzzle", "pipe%20puzzle"}, {"a&id=evil#x", "a%26id%3Devil%23x"}, {"safe-._~", "safe-._~"}};
+  for (auto [in, out] : encoded) EXPECT_EQ(Tollivan::PercentEncode(in), out) << in;
+  auto& opened = engine::Application::Settings().openedURLs;
+  Tollivan::SearchStore("a&id=evil");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened.back(), "market://search?c=apps&q=a%26id%3Devil");
+  Tollivan::SearchStore("");
+  EXPECT_EQ(opened.size(), 1u) << "an empty keyword opens nothing";
+  Tollivan::OpenStore(std::nullopt, true);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened.back(), "market://details?id=" + engine::Application::identifier());
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ class StartupTest : public ::testing::Test {
   // Builds the world and runs the load phases; the loading scene starts on the first frame.
   void Boot(const Start& s = {}) {
     const auto assets = std::filesystem::path(PP_SOURCE_DIR) / "assets/Resources";
-    for (const char* f : {"zarnplatform.configuration", "play.json", "Loading.json", "TollivanScriptable.json"})
+    for (const char* f : {"zarnplatform.configuration", "play.json", "Loading.json", "TollivanScriptable.json",
+                          "levelButton.json", "PackageButton.json"})
       std::filesystem::copy_file(assets / f, dir_ / f, std::filesystem::copy_options::overwrite_existing);
     if (!s.catalogue.empty()) std::ofstream(dir_ / "TollivanScriptable.json") << s.catalogue;
     WriteRoot(s);

@@ -41,7 +41,9 @@ Run Session(const std::string& args) {
 
 TEST(SessionTool, StartsToTheHubAndReportsEachStep) {
   const auto r = Session(
-      "--json --now \"2026-03-10 12:00:00\" --set int:TutoDone=1 --show TutoDone,LATEST_DATE,none "
+      // The week's daily rewards are taken, so that the return to the main page opens nothing.
+      "--json --now \"2026-03-10 12:00:00\" --set int:TutoDone=1 --set string:datasrewards=1,1,1,1,1,1,1 "
+      "--show TutoDone,LATEST_DATE,none "
       "--nav \"tap TimeAttackBtn; answer x; tap Play; tap Nothing; back; back; answer yes\"");
   ASSERT_EQ(r.code, 0) << r.err;
   ASSERT_EQ(r.lines.size(), 9u);
@@ -96,3 +98,48 @@ TEST(SessionTool, MissingResourcesExitWithTwo) {
 }
 
 }  // namespace
+
+TEST(SessionTool, ReachesALevelThroughThePackAndLevelLists) {
+  const auto r = Session(
+      "--json --now \"2026-03-10 12:00:00\" --set int:TutoDone=1 --ads video=complete "
+      "--nav \"tap pack 1; tap Play; tap pack 1; tap level 5; arrow right; tap level 0; arrow left; tap level 0\"");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 10u);
+  EXPECT_TRUE(r.lines[2]["ignored"]) << "no pack list on the hub";
+  EXPECT_EQ(r.lines[2]["packs"], nullptr);
+  EXPECT_EQ(r.lines[2]["ads"], nlohmann::json::array());
+  const auto& packs = r.lines[3]["packs"];
+  EXPECT_EQ(packs["page"], 0);
+  EXPECT_EQ(packs["titleKey"], "BASIC");
+  EXPECT_EQ(packs["arrows"], nlohmann::json::parse("[false, true]"));
+  EXPECT_EQ(packs["buttons"][0]["num"], 1);
+  EXPECT_EQ(packs["buttons"][0]["lock"], "none");
+  const auto& levels = r.lines[4]["levels"];
+  ASSERT_TRUE(levels.is_object());
+  EXPECT_EQ(r.lines[4]["packs"], nullptr);
+  EXPECT_EQ(levels["pack"], 1);
+  EXPECT_EQ(levels["buttons"][0]["label"], "1");
+  EXPECT_EQ(levels["buttons"][0]["sprite"], "level_red");
+  EXPECT_EQ(levels["buttons"][1]["label"], "");
+  EXPECT_TRUE(r.lines[5]["ignored"]) << "level 5 is locked";
+  EXPECT_EQ(r.lines[6]["levels"]["page"], 1);
+  EXPECT_TRUE(r.lines[7]["ignored"]) << "level 0 is on the other page";
+  EXPECT_EQ(r.lines[9]["scene"], "PlayScene");
+  EXPECT_EQ(r.lines[9]["changes"].back(), nlohmann::json::parse(R"(["PlayScene", 1, 0, "LevelScene"])"));
+}
+
+TEST(SessionTool, TheAdsOptionTakesAnOutcome) {
+  EXPECT_EQ(Session("--json --ads video=maybe").code, 2);
+}
+
+TEST(SessionTool, ConvertsHintsThroughTheNoticeOnTheHub) {
+  const auto r = Session(
+      "--json --now \"2026-03-10 12:00:00\" --set int:TutoDone=1 --set string:wallet_inventory=[\\\"hint\\\",3] "
+      "--nav \"tap GetBtn\"");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 3u);
+  EXPECT_EQ(r.lines[1]["popup"], "NoticeCoinSystemPopup");
+  EXPECT_EQ(r.lines[1]["coinPopup"], nullptr);
+  EXPECT_EQ(r.lines[2]["wallet"]["coin"], 60);
+  EXPECT_EQ(r.lines[2]["wallet"]["hint"], 0);
+}

@@ -1,0 +1,313 @@
+#include "metagame/coins/coin_popups.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "analytics/analytics_helper.h"
+#include "economy/store/wallet.h"
+#include "engine/core/world.h"
+#include "engine/render/renderers.h"
+#include "engine/render/screen.h"
+#include "foundation/util/format.h"
+#include "metagame/coins/coin_ui_control.h"
+#include "metagame/coins/percentage_coin_table.h"
+#include "metagame/helpers/selection_helpers.h"
+#include "metagame/hub/hub_button.h"
+#include "metagame/hub/stand_ins.h"
+#include "metagame/rewards/reward_manager.h"
+#include "metagame/rewards/reward_video.h"
+#include "presentation/director/scene.h"
+#include "presentation/services/omb_sound_helper.h"
+
+using selection::Child;
+using selection::ChildComponent;
+using selection::Localized;
+using selection::Show;
+using ZarnPlatform::Store::Wallet;
+
+namespace {
+
+engine::Vector3 LerpClamped(engine::Vector3 a, engine::Vector3 b, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+
+void ClosePopup(const std::string& name) {
+  if (Scene::ClosePopup(name)) ScreenLog::Get().closed.push_back({name, std::any{}});
+}
+
+void PlaceOverlay(CoinUIControl* ui) {
+  if (!ui) return;
+  const float ratio = static_cast<float>(engine::Screen::width()) / static_cast<float>(std::max(engine::Screen::height(), 1));
+  auto at = CoinOverlayPlace(ratio, false);
+  at.z = -0.9f;  // the pop-up cameras stand 10 units in front of their pop-ups
+  ui->transform().localPosition = at;
+  ui->RefreshCoin();
+}
+
+}  // namespace
+
+engine::Vector3 CoinOverlayPlace(float ratio, bool topInset) {
+  float x = -1.88f, y = -0.81f;
+  if (ratio < 0.6f) {
+    const float t = std::clamp((ratio - 0.462f) / 0.288f, 0.0f, 1.0f);
+    x = -1.18f * t - 0.66f;
+    y = -7.68f * t + 1.82f;
+  }
+  if (topInset) y -= 1;
+  return {x, y, -10};
+}
+
+// ---- CoinThrowObject ----
+
+CoinThrowObject* CoinThrowObject::GetCopy(engine::GameObject* parent, engine::Vector3 localPosition) {
+  auto* go = hubui::Sprite(parent, "CoinThrow", "coin", localPosition, {0.4f, 0.4f});
+  return go->AddComponent<CoinThrowObject>();
+}
+
+void CoinThrowObject::ThrowCoin(engine::Vector3 from, engine::Vector3 to, float speed, std::function<void()> onArrive) {
+  from_ = from;
+  to_ = to;
+  mid_ = {from.x + (to.x - from.x) * 0.5f - 1, from.y + (to.y - from.y) * 0.5f, to.z};
+  speed_ = speed;
+  t_ = 0;
+  flying_ = true;
+  firstFrame_ = true;
+  onArrive_ = std::move(onArrive);
+  transform().SetPosition(from);
+}
+
+void CoinThrowObject::Update() {
+  if (!flying_) return;
+  const float dt = world().clock().deltaTime();
+  if (firstFrame_ || delay > 0) {
+    firstFrame_ = false;
+    delay -= dt;
+    return;
+  }
+  if (t_ >= 1) {
+    flying_ = false;
+    if (onArrive_) onArrive_();
+    world().Destroy(gameObject());
+    return;
+  }
+  t_ += speed_ * dt;
+  transform().SetPosition(t_ < 0.5f ? LerpClamped(from_, mid_, 2 * t_) : LerpClamped(mid_, to_, 2 * (t_ - 0.5f)));
+}
+
+// ---- CoinFlights ----
+
+std::function<void()> CoinFlights::Arrival() {
+  return [this, gen = generation_] {
+    if (gen != generation_ || pending_ <= 0) return;
+    --pending_;
+    OmbSoundHelper::Play("coin_earn");
+    Wallet::Gain("coin", each_, std::nullopt);
+  };
+}
+
+void CoinFlights::Finish() {
+  if (pending_ > 0) Wallet::Gain("coin", pending_ * each_, std::nullopt);
+  pending_ = 0;
+  ++generation_;  // coins still in the air credit nothing more
+  Wallet::Save();
+}
+
+// ---- OpenCoinPopupHandler ----
+
+OpenCoinPopupHandler::OpenCoinPopupHandler() {
+  OnMessage("OnEscape", [this](const std::any&) { Skip(); });
+  OnMessage("OnClick", [this](const std::any& item) {
+    if (auto* go = std::any_cast<engine::GameObject*>(&item)) OnClick(*go);
+  });
+}
+
+void OpenCoinPopupHandler::Awake() {
+  auto* root = gameObject();
+  particleDust = Child(root, "particleDust");
+  box_open = Child(root, "box_open");
+  box_close = Child(root, "box_close");
+  txtCoinAmount = ChildComponent<engine::TextMesh>(root, "txtCoinAmount");
+  getBtnText = ChildComponent<engine::TextMesh>(root, "GetBtn_label");
+  rewardBtnText = ChildComponent<engine::TextMesh>(root, "VideoBtn_label");
+  btns[0] = Child(root, "GetBtn");
+  btns[1] = Child(root, "VideoBtn");
+  coloredPaper = Child(root, "coloredPaper");
+  coinUI = CoinUIControl::Create(root, {-1.88f, -0.81f, -10});
+}
+
+void OpenCoinPopupHandler::OnEnterPopup(std::any param) {
+  ScreenLog::Get().opened.push_back({name(), param});
+  isDouble = false;
+  giftTime_ = -1;
+  thrown_ = 0;
+  flights_.Begin(0, 5);
+  Show(btns[1], RewardManager::IsVideoAvailable());
+  Show(btns[0], true);
+  Show(particleDust, false);
+  Show(coloredPaper, false);
+  if (txtCoinAmount) {
+    txtCoinAmount->transform().localScale = {1, 1, 1};
+    txtCoinAmount->gameObject()->SetActive(false);
+  }
+  if (auto* s = box_open ? box_open->GetComponent<engine::SpriteRenderer>() : nullptr) s->color = {0, 0, 0, 0};
+  if (auto* s = box_close ? box_close->GetComponent<engine::SpriteRenderer>() : nullptr) s->color = {1, 1, 1, 1};
+  PlaceOverlay(coinUI);
+  const std::string text = std::any_cast<std::string>(&param) ? std::any_cast<std::string>(param) : "";
+  const size_t colon = text.find(':');
+  const std::string source = text.substr(0, colon);
+  if (colon != std::string::npos) {
+    const std::string n = text.substr(colon + 1, text.find(':', colon + 1) - colon - 1);
+    int v = 0;
+    auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), v);
+    amount = ec == std::errc() && end == n.data() + n.size() && !n.empty() ? v : 0;
+  } else {
+    amount = PercentageCoinTable(source).GetCoin();
+  }
+  if (getBtnText) getBtnText->text = foundation::Format(Localized("get_coins_fmt_01"), amount);
+  if (rewardBtnText) rewardBtnText->text = foundation::Format(Localized("get_coins_fmt_02"), amount);
+  if (txtCoinAmount) txtCoinAmount->text = std::to_string(amount);
+  static constexpr std::pair<const char*, const char*> kZones[] = {
+      {"daily", "DailyDoublePopup"}, {"clear", "ClearCoinPopup"},      {"play", "PlayCoinButton"},
+      {"special", "ClearCoinBanner"}, {"time", "TimeAttackDoublePopup"}, {"star", "EventStarCoinPopup"},
+      {"pipe", "EventPipeCoinPopup"}};
+  for (auto& [src, zone] : kZones)
+    if (source == src) adzone = zone;
+}
+
+void OpenCoinPopupHandler::OnClick(engine::GameObject* item) {
+  if (!item) return;
+  if (item->name() == "btn_Skip") return Skip();
+  if (giftTime_ >= 0) return;
+  if (item->name() == "GetBtn") StartGift();
+  else if (item->name() == "VideoBtn") RewardManager::ShowVideoAd(adzone, [this] { OnDoubled(); });
+}
+
+void OpenCoinPopupHandler::OnDoubled() {
+  isDouble = true;
+  StartGift();
+  RewardManager::CountAdView();
+  RewardManager::AddLimitCount("DailyHint5");
+  RewardVideo::BannerReload();
+}
+
+void OpenCoinPopupHandler::StartGift() {
+  for (auto* b : btns) Show(b, false);
+  giftTime_ = 0;
+  thrown_ = 0;
+  flights_.Begin(amount / 5, 5);
+}
+
+// Gift timeline: wobble 1 s, open and show the amount, wait 1 s, count up 1 s when doubled,
+// throw one coin each 0.1 s, wait 2 s, close.
+void OpenCoinPopupHandler::Update() {
+  if (giftTime_ < 0) return;
+  const float before = giftTime_;
+  giftTime_ += world().clock().deltaTime();
+  constexpr float kWobble = 1, kReveal = 1;
+  const float countUp = isDouble ? 1.0f : 0.0f;
+  if (before < kWobble && giftTime_ >= kWobble) {
+    Show(particleDust, true);
+    if (auto* s = box_close ? box_close->GetComponent<engine::SpriteRenderer>() : nullptr) s->color = {0, 0, 0, 0};
+    OmbSoundHelper::Play("giftbox_reward");
+    if (txtCoinAmount) txtCoinAmount->gameObject()->SetActive(true);
+  }
+  const float throwAt = kWobble + kReveal + countUp;
+  if (isDouble && giftTime_ >= kWobble + kReveal && before < throwAt && txtCoinAmount) {
+    const float s = std::min(1 + (giftTime_ - kWobble - kReveal), 2.0f);
+    txtCoinAmount->transform().localScale = {s, s, s};
+    txtCoinAmount->text = std::to_string(static_cast<int>(amount + (s - 1) * amount));
+  }
+  if (before < throwAt && giftTime_ >= throwAt) {
+    if (isDouble) {
+      amount *= 2;
+      if (txtCoinAmount) txtCoinAmount->text = std::to_string(amount);
+      AnalyticsHelper::LogEvent("Reward", {std::string("impression"),
+                                           Scene::CurrentScene() ? Scene::CurrentScene()->name() : std::string()});
+    }
+    if (auto* s = box_open ? box_open->GetComponent<engine::SpriteRenderer>() : nullptr) s->color = {1, 1, 1, 1};
+    Show(coloredPaper, true);
+    flights_.Begin(amount / 5, 5);
+  }
+  const int coins = amount / 5;
+  while (giftTime_ >= throwAt && thrown_ < coins && giftTime_ >= throwAt + 0.1f * static_cast<float>(thrown_)) {
+    auto* c = CoinThrowObject::GetCopy(box_open ? box_open : gameObject(), {0, 0, 0});
+    auto from = c->transform().position(), to = coinUI ? coinUI->transform().position() : from;
+    from.z = to.z = -50;
+    c->ThrowCoin(from, to, 1, flights_.Arrival());
+    ++thrown_;
+  }
+  if (giftTime_ >= throwAt + 0.1f * static_cast<float>(coins) + 2) {
+    OmbSoundHelper::Play("button_back");
+    giftTime_ = -1;
+    flights_.Finish();
+    ClosePopup(name());
+  }
+}
+
+void OpenCoinPopupHandler::Skip() {
+  OmbSoundHelper::Play("button_back");
+  // Closing once the gift was taken credits the coins not yet arrived at once.
+  giftTime_ = -1;
+  flights_.Finish();
+  ClosePopup(name());
+}
+
+// ---- NoticeCoinSystemPopupHandler ----
+
+NoticeCoinSystemPopupHandler::NoticeCoinSystemPopupHandler() {
+  OnMessage("OnEscape", [this](const std::any&) { OnEscape(); });
+  OnMessage("OnClick", [this](const std::any& item) {
+    if (auto* go = std::any_cast<engine::GameObject*>(&item)) OnClick(*go);
+  });
+}
+
+void NoticeCoinSystemPopupHandler::Awake() {
+  auto* root = gameObject();
+  txtHint = ChildComponent<engine::TextMesh>(root, "txtHint");
+  txtCoin = ChildComponent<engine::TextMesh>(root, "txtCoin");
+  getBtnObj = Child(root, "GetBtn");
+  coinUIControl = CoinUIControl::Create(root, {-1.88f, -0.81f, -10});
+}
+
+void NoticeCoinSystemPopupHandler::OnEnterPopup(std::any param) {
+  ScreenLog::Get().opened.push_back({name(), param});
+  Show(getBtnObj, true);
+  closeIn_ = -1;
+  hint = Wallet::GetItemCount("hint");
+  coin = hint * kCoinsPerHint;
+  if (txtHint) txtHint->text = std::to_string(hint);
+  if (txtCoin) txtCoin->text = foundation::Format("{0:n0}", coin);
+  PlaceOverlay(coinUIControl);
+}
+
+void NoticeCoinSystemPopupHandler::OnClick(engine::GameObject* item) {
+  if (!item || item->name() != "GetBtn" || closeIn_ >= 0) return;
+  Show(getBtnObj, false);
+  OmbSoundHelper::Play("coin_spend");
+  if (hint > 0 && !Wallet::Use("hint", hint, std::string("ConvertToCoin"))) return;
+  flights_.Begin(hint, kCoinsPerHint);
+  for (int i = 0; i < hint; ++i) {
+    auto* c = CoinThrowObject::GetCopy(txtCoin ? txtCoin->gameObject() : gameObject(), {0, 0, 0});
+    c->delay = 0.05f * static_cast<float>(i);
+    auto from = c->transform().position(), to = coinUIControl ? coinUIControl->transform().position() : from;
+    from.z = to.z = -50;
+    c->ThrowCoin(from, to, 2, flights_.Arrival());
+  }
+  closeIn_ = static_cast<float>(hint) * 0.05f + 0.5f;
+}
+
+void NoticeCoinSystemPopupHandler::Update() {
+  if (closeIn_ < 0) return;
+  closeIn_ -= world().clock().deltaTime();
+  if (closeIn_ <= 0) OnEscape();
+}
+
+void NoticeCoinSystemPopupHandler::OnEscape() {
+  OmbSoundHelper::Play("button_back");
+  // Closing before every coin arrived credits the rest at once; the wallet is saved either way.
+  closeIn_ = -1;
+  flights_.Finish();
+  ClosePopup(name());
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The coin gift box "OpenCoinPopup" (coins fly one by one into the counter and are credited on
+// arrival; a rewarded video can double them first) and the hint conversion
+// "NoticeCoinSystemPopup" (each hint becomes 20 coins). Closing either early credits the coins
+// still in flight at once and saves the wallet.
+#include <any>
+#include <functional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "foundation/core/handler_interfaces.h"
+
+namespace engine {
+class TextMesh;
+}
+class CoinUIControl;
+
+// A flying coin: waits `delay`, then flies from → to over 1 / speed seconds in two legs through
+// a midpoint left of the straight line, calls onArrive and destroys itself.
+class CoinThrowObject : public engine::Component {
+ public:
+  static CoinThrowObject* GetCopy(engine::GameObject* parent, engine::Vector3 localPosition);
+  void ThrowCoin(engine::Vector3 from, engine::Vector3 to, float speed, std::function<void()> onArrive);
+  float delay = 0;
+
+ protected:
+  void Update() override;
+
+ private:
+  engine::Vector3 from_, mid_, to_;
+  float speed_ = 1, t_ = 0;
+  bool flying_ = false, firstFrame_ = true;
+  std::function<void()> onArrive_;
+};
+
+// Coins thrown into the counter, each credited on arrival; Finish credits what has not arrived.
+class CoinFlights {
+ public:
+  void Begin(int coins, int each) {
+    pending_ = coins;
+    each_ = each;
+    ++generation_;
+  }
+  // The arrival action of one coin of the current flights.
+  std::function<void()> Arrival();
+  // Credits the coins not yet arrived and saves the wallet.
+  void Finish();
+  int pending() const { return pending_; }
+
+ private:
+  int pending_ = 0, each_ = 0, generation_ = 0;
+};
+
+// The counter's place on the pop-ups for a screen ratio (width / height) and a top inset.
+engine::Vector3 CoinOverlayPlace(float ratio, bool topInset);
+
+class OpenCoinPopupHandler : public engine::Component, public IPopupWnd {
+ public:
+  OpenCoinPopupHandler();
+  void OnEnterPopup(std::any param) override;
+  void OnLeavePopup() override {}
+  void DoDataExchange() override {}
+  void OnClick(engine::GameObject* item);
+  void Skip();
+
+  CoinUIControl* coinUI = nullptr;
+  engine::GameObject* particleDust = nullptr;
+  engine::GameObject* box_open = nullptr;
+  engine::GameObject* box_close = nullptr;
+  engine::TextMesh* txtCoinAmount = nullptr;
+  engine::TextMesh* getBtnText = nullptr;
+  engine::TextMesh* rewardBtnText = nullptr;
+  engine::GameObject* btns[2] = {nullptr, nullptr};
+  engine::GameObject* coloredPaper = nullptr;
+  int amount = 5;
+  bool isDouble = false;
+  std::string adzone = "CoinBoxPopup";
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  void StartGift();
+  void OnDoubled();
+  CoinFlights flights_;
+  float giftTime_ = -1;  // seconds since the gift animation started; -1 when not running
+  int thrown_ = 0;
+};
+
+class NoticeCoinSystemPopupHandler : public engine::Component, public IPopupWnd {
+ public:
+  static constexpr int kCoinsPerHint = 20;
+  NoticeCoinSystemPopupHandler();
+  void OnEnterPopup(std::any param) override;
+  void OnLeavePopup() override {}
+  void DoDataExchange() override {}
+  void OnClick(engine::GameObject* item);
+  void OnEscape();
+
+  CoinUIControl* coinUIControl = nullptr;
+  engine::TextMesh* txtHint = nullptr;
+  engine::TextMesh* txtCoin = nullptr;
+  engine::GameObject* getBtnObj = nullptr;
+  int hint = 0;
+  int coin = 0;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  CoinFlights flights_;
+  float closeIn_ = -1;
+};

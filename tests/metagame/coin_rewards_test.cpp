@@ -1,0 +1,148 @@
+// Coin rewards: the coin tables, the gift box with its flying coins and video double, and the
+// hint conversion, with early closes that credit what is still in flight.
+#include <gmock/gmock.h>
+
+#include "economy/store/wallet.h"
+#include "metagame/coins/coin_popups.h"
+#include "metagame/coins/percentage_coin_table.h"
+#include "metagame/helpers/selection_helpers.h"
+#include "metagame/rewards/reward_video.h"
+#include "tests/metagame/startup_fixture.h"
+
+namespace startuptest {
+namespace {
+
+using ZarnPlatform::Store::Wallet;
+using PlayerPrefs = engine::PlayerPrefs;
+
+TEST(CoinTables, RowsByWeightAndTheFallback) {
+  engine::World world;  // the draws use the world's random source
+  const PercentageCoinTable main("clear"), other("store");
+  EXPECT_EQ(main.SumPercent(), 100);
+  EXPECT_EQ(main.percentageTable.size(), 4u);
+  EXPECT_EQ(other.percentageTable.size(), 3u);
+  const std::pair<int, int> draws[] = {{0, 0}, {64, 0}, {65, 1}, {84, 1}, {85, 2}, {95, 3}, {99, 3}, {100, 0}};
+  for (auto [draw, row] : draws) EXPECT_EQ(main.GetIndex(draw), row) << draw;
+  EXPECT_EQ(main.GetCoin(), 5);
+  EXPECT_EQ(PercentageCoinTable(PercentageCoinTable::Table{}).GetCoin(), 10) << "no rows";
+}
+
+TEST(CoinOverlay, PlaceByScreenRatio) {
+  const struct {
+    float ratio;
+    bool inset;
+    float x, y;
+  } cases[] = {{0.75f, false, -1.88f, -0.81f}, {0.462f, false, -0.66f, 1.82f}, {0.462f, true, -0.66f, 0.82f}};
+  for (auto& c : cases) {
+    const auto at = CoinOverlayPlace(c.ratio, c.inset);
+    EXPECT_NEAR(at.x, c.x, 1e-4) << c.ratio;
+    EXPECT_NEAR(at.y, c.y, 1e-4) << c.ratio;
+    EXPECT_FLOAT_EQ(at.z, -10);
+  }
+}
+
+class CoinPopupTest : public StartupTest {
+ protected:
+  void SetUp() override {
+    BootToHub(Prefs([](engine::PrefsStore& p) {
+      p.SetString("lastPlayed", "2026-03-10 10:00:00");
+      p.SetInt("TutoDone", 1);
+      p.SetString("datasrewards", "1,1,1,1,1,1,1");
+    }));
+    auto& v = RewardVideo::Current();
+    v.isPossibleToShowVideo = [](const std::string&) { return true; };
+    v.showVideo = [this](const std::string& zone, RewardVideo::OnClose close, int) {
+      zones.push_back(zone);
+      close(RewardVideo::Result::COMPLETE_SHOW);
+    };
+  }
+  template <class H>
+  H& Open(const std::string& popup, std::any param = {}) {
+    Scene::ShowPopup(popup, std::move(param));
+    Run(30);
+    return *Scene::CurrentPopup()->GetComponent<H>();
+  }
+  template <class H>
+  void Press(H& h, const char* name) {
+    h.OnClick(selection::Child(h.gameObject(), name));
+  }
+  std::vector<std::string> zones;
+};
+
+TEST_F(CoinPopupTest, TheGiftPaysOneCoinOfFiveOrTwoAfterAVideo) {
+  auto& h = Open<OpenCoinPopupHandler>("OpenCoinPopup", std::string("clear:5"));
+  EXPECT_EQ(h.amount, 5);
+  EXPECT_EQ(h.adzone, "ClearCoinPopup");
+  EXPECT_TRUE(h.btns[1]->activeSelf());
+  Press(h, "GetBtn");
+  Run(60 * 2);
+  EXPECT_EQ(Wallet::GetItemCount("coin"), 0) << "credited on arrival";
+  Run(75);
+  EXPECT_EQ(Wallet::GetItemCount("coin"), 5);
+  Run(60 * 2);
+  EXPECT_FALSE(Scene::IsPopupOpen("OpenCoinPopup"));
+
+  auto& again = Open<OpenCoinPopupHandler>("OpenCoinPopup", std::string("clear:5"));
+  Press(again, "VideoBtn");
+  Run(60 * 8);
+  EXPECT_EQ(again.amount, 10);
+  EXPECT_EQ(Wallet::GetItemCount("coin"), 15);
+  EXPECT_EQ(zones, std::vector<std::string>{"ClearCoinPopup"});
+  EXPECT_EQ(PlayerPrefs::GetInt("FIRB_REWARD_AD_COUNT", 0), 1);
+}
+
+TEST_F(CoinPopupTest, StoreKeepsTheZoneOfThePreviousOpening) {
+  auto& h = Open<OpenCoinPopupHandler>("OpenCoinPopup", std::string("store:5"));
+  EXPECT_EQ(h.adzone, "CoinBoxPopup");
+  h.Skip();
+  Run(30);
+  Open<OpenCoinPopupHandler>("OpenCoinPopup", std::string("time"));
+  EXPECT_EQ(h.amount, 5) << "drawn from the default table";
+  h.Skip();
+  Run(30);
+  Open<OpenCoinPopupHandler>("OpenCoinPopup", std::string("store:x"));
+  EXPECT_EQ(h.adzone, "TimeAttackDoublePopup");
+  EXPECT_EQ(h.amount, 0) << "an amount that does not parse pays nothing";
+}
+
+TEST_F(CoinPopupTest, SkippingTheGiftCreditsTheCoinsInFlightAndSaves) {
+  auto& h = Open<OpenCoinPopupHandler>("OpenCoinPopup", std::string("play:20"));
+  Press(h, "GetBtn");
+  Run(60 * 2 + 10);  // the first coins are in the air
+  EXPECT_LT(Wallet::GetItemCount("coin"), 20);
+  const std::string before = PlayerPrefs::GetString("wallet_inventory");
+  h.Skip();
+  EXPECT_EQ(Wallet::GetItemCount("coin"), 20);
+  EXPECT_NE(PlayerPrefs::GetString("wallet_inventory"), before);
+  Run(60 * 3);
+  EXPECT_EQ(Wallet::GetItemCount("coin"), 20) << "coins still flying credit nothing more";
+}
+
+TEST_F(CoinPopupTest, HintsBecomeTwentyCoinsEach) {
+  Scene::ClosePopup("NoticeCoinSystemPopup");
+  Wallet::Gain("hint", 3, std::nullopt);
+  auto& h = Open<NoticeCoinSystemPopupHandler>("NoticeCoinSystemPopup");
+  EXPECT_EQ(h.txtCoin->text, "60");
+  Press(h, "GetBtn");
+  EXPECT_EQ(Wallet::GetItemCount("hint"), 0);
+  Run(20);  // the coins (half a second each) are in the air
+  EXPECT_EQ(Wallet::GetItemCount("coin"), 0);
+  Run(60);
+  EXPECT_EQ(Wallet::GetItemCount("coin"), 60);
+  EXPECT_FALSE(Scene::IsPopupOpen("NoticeCoinSystemPopup"));
+}
+
+TEST_F(CoinPopupTest, EarlyCloseOfTheConversionCreditsEverythingAndLabelsUseSeparators) {
+  Wallet::Gain("hint", 1000, std::nullopt);
+  auto& h = Open<NoticeCoinSystemPopupHandler>("NoticeCoinSystemPopup");
+  EXPECT_EQ(h.txtHint->text, "1000");
+  EXPECT_EQ(h.txtCoin->text, "20,000");
+  Press(h, "GetBtn");
+  Run(10);
+  h.OnEscape();
+  EXPECT_EQ(Wallet::GetItemCount("coin"), 20000);
+  EXPECT_EQ(Wallet::GetItemCount("hint"), 0);
+}
+
+}  // namespace
+}  // namespace startuptest
