@@ -54,7 +54,7 @@ TEST_F(StoreUpdatePopupTest, MandatoryHidesCloseAndBackOnlyOpensTheStore) {
   Back();
   EXPECT_EQ(Scene::CurrentPopup(), popup->gameObject()) << "it stays";
   ASSERT_EQ(Urls().size(), 1u);
-  EXPECT_EQ(Urls()[0], "https://play.google.com/store/apps/details?id=" + engine::Application::identifier());
+  EXPECT_EQ(Urls()[0], "market://details?id=" + engine::Application::identifier());
 }
 
 TEST_F(StoreUpdatePopupTest, OptionalShowsCloseAndBothButtonsClose) {
