@@ -75,9 +75,11 @@ void ThemePopupHandler::OnClick(engine::GameObject* item) {
   const auto parts = Split(name, ',');
   int value = -1;
   try {
-    size_t used = 0;
-    if (parts.size() >= 3) value = std::stoi(parts[2], &used);
-    if (used != parts[2].size()) value = -1;
+    if (parts.size() >= 3) {
+      size_t used = 0;
+      value = std::stoi(parts[2], &used);
+      if (used != parts[2].size()) value = -1;
+    }
   } catch (const std::exception&) {
     value = -1;
   }
