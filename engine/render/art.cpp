@@ -256,6 +256,47 @@ const std::vector<Pattern>& Table() {
                                    {[](P p) { return RoundBox(p, {0.5f, 0.35f}, {0.3f, 0.22f}, 0.05f); }, {200, 200, 210, 255}},
                                    {[](P p) { return Disc(p, {0.5f, 0.37f}, 0.06f); }, {60, 60, 70, 255}}};
        }},
+      // Play-scene button icons: white strokes on the button.
+      {"icn_prev", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) {
+                                      return std::min(Segment(p, {0.6f, 0.78f}, {0.36f, 0.5f}, 0.07f),
+                                                      Segment(p, {0.36f, 0.5f}, {0.6f, 0.22f}, 0.07f));
+                                    },
+                                    kWhite}};
+       }},
+      {"icn_next", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) {
+                                      return std::min(Segment(p, {0.4f, 0.78f}, {0.64f, 0.5f}, 0.07f),
+                                                      Segment(p, {0.64f, 0.5f}, {0.4f, 0.22f}, 0.07f));
+                                    },
+                                    kWhite}};
+       }},
+      {"icn_undo", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) {
+                                      const float arc = Ring(p, {0.52f, 0.45f}, 0.24f, 0.06f) + (p.x < 0.5f && p.y > 0.45f ? 1.0f : 0.0f);
+                                      return std::min(arc, Segment(p, {0.3f, 0.69f}, {0.52f, 0.69f}, 0.07f));
+                                    },
+                                    kWhite}};
+       }},
+      {"icn_reset", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Ring(p, kMid, 0.26f, 0.07f) + (p.x > 0.5f && p.y > 0.55f ? 1.0f : 0.0f); }, kWhite}};
+       }},
+      {"icn_hint", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return std::min(Disc(p, {0.5f, 0.58f}, 0.22f), Box(p, 0.41f, 0.18f, 0.59f, 0.36f)); }, kWhite}};
+       }},
+      {"icn_setting", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) {
+                                      const float teeth = std::min(Box(p, 0.44f, 0.14f, 0.56f, 0.86f), Box(p, 0.14f, 0.44f, 0.86f, 0.56f));
+                                      return std::max(std::min(Disc(p, kMid, 0.27f), teeth), -Disc(p, kMid, 0.11f));
+                                    },
+                                    kWhite}};
+       }},
       {"icon", false,
        [](Color32) {
          return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.46f); }, {70, 110, 200, 255}},
