@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/tools/tools.h"
+#include "app/tools/ui_kit.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -532,13 +533,19 @@ int ShadowPress(const Args& args) {
 int RunUi(const Args& args) {
   static const std::map<std::string, int (*)(const Args&)> commands = {
       {"autolist", &AutoList}, {"snap", &Snap}, {"pagegrid", &PageGrid}, {"safearea", &SafeArea}, {"shadow", &ShadowPress}};
-  auto it = args.empty() ? commands.end() : commands.find(args[0]);
-  if (it == commands.end()) {
-    std::fprintf(stderr, "usage: pipepuzzle-tools ui autolist|snap|pagegrid|safearea|shadow ...\n");
+  int (*run)(const Args&) = nullptr;
+  if (!args.empty()) {
+    if (auto it = commands.find(args[0]); it != commands.end()) run = it->second;
+    else if (auto kit = UiKitCommands().find(args[0]); kit != UiKitCommands().end()) run = kit->second;
+  }
+  if (!run) {
+    std::string names = "autolist|snap|pagegrid|safearea|shadow";
+    for (const auto& [name, _] : UiKitCommands()) names += "|" + name;
+    std::fprintf(stderr, "usage: pipepuzzle-tools ui %s ...\n", names.c_str());
     return 2;
   }
   try {
-    return it->second(Args(args.begin() + 1, args.end()));
+    return run(Args(args.begin() + 1, args.end()));
   } catch (const BadInput& e) {
     std::fprintf(stderr, "ui %s: %s\n", args[0].c_str(), e.what());
     return 2;
