@@ -17,6 +17,7 @@
 #include "recording_sender.h"
 #include "sdk/android/android_device.h"
 #include "tests/foundation/log_capture.h"
+#include "tests/fixtures/temp_files.h"
 
 namespace {
 
@@ -28,9 +29,7 @@ using testutil::SentEvent;
 class AnalyticsSessionTest : public ::testing::Test {
  protected:
   AnalyticsSessionTest()
-      : prefsPath(std::filesystem::temp_directory_path() /
-                  ("analytics_session_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db")) {
+      : prefsPath(fixtures::TestPath("analytics_session", ".db")) {
     std::filesystem::remove(prefsPath);
     Start();
   }

@@ -12,6 +12,7 @@
 #include "foundation/startup/profile.h"
 #include "recording_sender.h"
 #include "tests/foundation/log_capture.h"
+#include "tests/fixtures/temp_files.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ using testutil::SentEvent;
 class AnalyticsStageTest : public ::testing::Test {
  protected:
   AnalyticsStageTest()
-      : prefsPath(std::filesystem::temp_directory_path() /
-                  ("analytics_stage_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db")) {
+      : prefsPath(fixtures::TestPath("analytics_stage", ".db")) {
     std::filesystem::remove(prefsPath);
     Start();
   }

@@ -11,19 +11,13 @@
 
 #include "devtools/editor/data_path.h"
 #include "devtools/editor/level_sources.h"
+#include "tests/fixtures/temp_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 using ::testing::HasSubstr;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(DataPath, PlainNames) {
   for (const char* ok : {"classic", "walls_package", "a.b", "MASTER", "pack 1"}) EXPECT_TRUE(DataPath::IsPlainName(ok)) << ok;
@@ -35,8 +29,7 @@ TEST(DataPath, PlainNames) {
 class DataFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pp_data_folder_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fixtures::TestPath("pp_data_folder");
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "data/MASTER");
   }
@@ -144,7 +137,7 @@ TEST_F(DataFolderTest, BuildWritesOnlyWhatPassesAndKeepsTheOldFile) {
   const fs::path out = dir_ / "out.bin";
   std::vector<std::string> errors;
   ASSERT_TRUE(LevelSources::Build(dir_ / "data", "MASTER", "data", out, errors)) << errors[0];
-  const std::string first = ReadFile(out);
+  const std::string first = fixtures::ReadFile(out);
   pb::Data::Root root;
   ASSERT_TRUE(root.ParseFromString(first));
   EXPECT_EQ(root.packs(0).levels(0).key(), "p.0");
@@ -154,7 +147,7 @@ TEST_F(DataFolderTest, BuildWritesOnlyWhatPassesAndKeepsTheOldFile) {
   errors.clear();
   EXPECT_FALSE(LevelSources::Build(dir_ / "data", "MASTER", "data", out, errors));
   EXPECT_THAT(errors[0], HasSubstr("off the board"));
-  EXPECT_EQ(ReadFile(out), first);
+  EXPECT_EQ(fixtures::ReadFile(out), first);
   for (const auto& e : fs::directory_iterator(dir_)) EXPECT_THAT(e.path().filename().string(), ::testing::Not(HasSubstr(".tmp")));
 }
 
@@ -162,7 +155,7 @@ TEST_F(DataFolderTest, BuildWritesOnlyWhatPassesAndKeepsTheOldFile) {
 TEST(CommittedSources, EachPackFolderMergesToItsPackageFile) {
   const fs::path data = fs::path(PP_SOURCE_DIR) / "assets/levels";
   ASSERT_TRUE(LevelSources::IsDataFolder(data));
-  const Json packs = Json::parse(ReadFile(data / "MASTER/packs.txt"));
+  const Json packs = Json::parse(fixtures::ReadFile(data / "MASTER/packs.txt"));
   ASSERT_FALSE(packs.empty());
   for (std::size_t p = 0; p < packs.size(); ++p) {
     const std::string name = packs[p]["name"];
@@ -171,13 +164,13 @@ TEST(CommittedSources, EachPackFolderMergesToItsPackageFile) {
     number.insert(0, 3 - std::min<std::size_t>(3, number.size()), '0');
     const fs::path dir = data / "MASTER/000_NORMAL" / (number + "_" + name);
     ASSERT_TRUE(fs::is_directory(dir));
-    const Json package = Json::parse(ReadFile(data / "MASTER" / (packs[p]["levels"].get<std::string>() + ".txt")));
+    const Json package = Json::parse(fixtures::ReadFile(data / "MASTER" / (packs[p]["levels"].get<std::string>() + ".txt")));
     std::size_t files = 0;
     for (const auto& e : fs::directory_iterator(dir)) files += e.path().extension() == ".txt";
     ASSERT_EQ(files, package.size());
     Json merged = Json::array();
     for (std::size_t k = 1; k <= files; ++k) {
-      const Json one = Json::parse(ReadFile(dir / (std::to_string(k) + ".txt")));
+      const Json one = Json::parse(fixtures::ReadFile(dir / (std::to_string(k) + ".txt")));
       ASSERT_EQ(one.size(), 1u);
       merged.push_back(one[0]);
     }

@@ -28,18 +28,14 @@
 #include "presentation/director/scene.h"
 #include "presentation/services/omb_pool.h"
 #include "puzzle/data/data_builder.h"
+#include "tests/fixtures/temp_files.h"
 
 namespace editortest {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-inline std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using fixtures::ReadFile;
 
 // A level of one pack: w x w, colour k a bar along row k (cells k*w .. k*w + w-1) for k < bars.
 inline Json BarLevel(const std::string& pack, int num, int w, int bars) {
@@ -53,8 +49,7 @@ inline Json BarLevel(const std::string& pack, int num, int w, int bars) {
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    project_ = fs::temp_directory_path() / ("pp_editor_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    project_ = fixtures::TestPath("pp_editor");
     fs::remove_all(project_);
     fs::create_directories(project_ / "assets/Resources");
     fs::copy_file(fs::path(PP_SOURCE_DIR) / "assets/Resources/EditorScene.json",

@@ -17,6 +17,7 @@
 #include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
 #include "puzzle/data/level_data.pb.h"
+#include "tests/fixtures/temp_files.h"
 
 namespace {
 
@@ -31,18 +32,10 @@ struct LevelSpec {
   std::vector<std::vector<int>> flows = {{0, 1}};
 };
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class ValidatorsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pp_validators_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fixtures::TestPath("pp_validators");
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "res");
     fs::create_directories(dir_ / "data");
@@ -126,7 +119,7 @@ TEST_F(ValidatorsTest, CheckFlowDropsDummyLinesAndWritesThePackUnderItsDataSet) 
   EXPECT_EQ(LinesWith("p_pack has dummy flows."), 1);
   EXPECT_EQ(LinesWith("q_pack"), 0);
   EXPECT_EQ(LinesWith("File saved in Assets/Data/text/A/p_package.txt"), 1);
-  const Json written = Json::parse(ReadFile(dir_ / "data" / "A" / "p_package.txt"));
+  const Json written = Json::parse(fixtures::ReadFile(dir_ / "data" / "A" / "p_package.txt"));
   ASSERT_EQ(written.size(), 2u);
   EXPECT_EQ(written[0]["flows"], Json::parse("[[3, 7], [12, 14]]"));
   EXPECT_FALSE(fs::exists(dir_ / "data" / "q_package.txt"));
@@ -136,7 +129,7 @@ TEST_F(ValidatorsTest, ValidateKeyRenewsKeysAndWritesWithoutADataSet) {
   Load({{"p", {{0, "x"}, {1, "p.1"}}}});
   LevelValidator::ValidateKey(Pack(0));
   EXPECT_EQ(Pack(0).levels[0]->key, "p.0");
-  const Json written = Json::parse(ReadFile(dir_ / "data" / "p_package.txt"));
+  const Json written = Json::parse(fixtures::ReadFile(dir_ / "data" / "p_package.txt"));
   EXPECT_EQ(written[0]["key"], "p.0");
   EXPECT_EQ(LinesWith("File saved in Assets/Data/text/p_package.txt"), 1);
 }
@@ -144,7 +137,7 @@ TEST_F(ValidatorsTest, ValidateKeyRenewsKeysAndWritesWithoutADataSet) {
 TEST_F(ValidatorsTest, SortingWritesTheLevelsInNumberOrder) {
   Load({{"p", {{4, "p.4"}, {2, "p.2"}, {0, "p.0"}, {3, "p.3"}, {1, "p.1"}}}});
   SortLevel::SortByNum(Pack(0));
-  const Json sorted = Json::parse(ReadFile(dir_ / "data" / "new_package.txt"));
+  const Json sorted = Json::parse(fixtures::ReadFile(dir_ / "data" / "new_package.txt"));
   ASSERT_EQ(sorted.size(), 5u);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(sorted[i]["num"], i);
   EXPECT_EQ(Nums(0), (std::vector<int>{4, 2, 0, 3, 1}));  // the pack itself is unchanged

@@ -13,15 +13,14 @@
 
 #include "engine/core/world.h"
 #include "tests/engine/prefs_fixtures.h"
+#include "tests/fixtures/temp_files.h"
 #include "tests/foundation/log_capture.h"
 
 namespace {
 
 class PrefsStoreTest : public ::testing::Test {
  protected:
-  std::filesystem::path path = std::filesystem::temp_directory_path() /
-                               ("prefs_" + std::to_string(::getpid()) + "_" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
+  std::filesystem::path path = fixtures::TestPath("prefs", ".db");
   void SetUp() override { std::filesystem::remove(path); }
   void TearDown() override { std::filesystem::remove(path); }
 };
@@ -216,8 +215,7 @@ using Problem = engine::PrefsStore::Problem;
 
 class PrefsStoreFiles : public ::testing::Test {
  protected:
-  fs::path dir = fs::temp_directory_path() / ("prefs_files_" + std::to_string(::getpid()) + "_" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path dir = fixtures::TestPath("prefs_files");
   void SetUp() override {
     fs::remove_all(dir);
     fs::create_directories(dir);

@@ -12,6 +12,7 @@
 #include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.pb.h"
 #include "tests/foundation/log_capture.h"
+#include "tests/fixtures/temp_files.h"
 
 namespace {
 
@@ -23,11 +24,7 @@ using Container = DataContainer<Data::Root>;
 class DataContainerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("pp_data_container_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
+    root_ = fixtures::FreshTestDir("pp_data_container");
     engine::World::Options o;
     o.resourcesRoot = root_;
     world_ = std::make_unique<engine::World>(o);

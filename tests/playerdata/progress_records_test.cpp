@@ -26,6 +26,7 @@
 #include "puzzle/logic/logic.h"
 #include "puzzle/play/play_scene_handler.h"
 #include "tests/foundation/log_capture.h"
+#include "tests/fixtures/temp_files.h"
 
 namespace {
 
@@ -47,11 +48,7 @@ std::string Record(bool clear, bool perfect, int best) {
 class ProgressRecordsTest : public ::testing::Test {
  protected:
   ProgressRecordsTest() {
-    root = std::filesystem::temp_directory_path() /
-           ("records_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
+    root = fixtures::FreshTestDir("records_test");
     engine::World::Options o;
     o.resourcesRoot = root;
     o.prefsPath = root / "prefs.db";

@@ -11,6 +11,7 @@
 #include "foundation/data/context_holder.h"
 #include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.pb.h"
+#include "tests/fixtures/temp_files.h"
 
 namespace {
 
@@ -37,9 +38,7 @@ std::string Cells(std::initializer_list<int> cells) {
 
 class BoardTool : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("board_tool_" + std::to_string(::getpid()) + "_" +
-                               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  std::filesystem::path dir = fixtures::TestPath("board_tool");
   std::filesystem::path file = dir / "levels.bin";
 
   void SetUp() override {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <numeric>
 #include <sstream>
+#include "tests/fixtures/temp_files.h"
 
 namespace {
 
@@ -17,18 +18,10 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using ::testing::HasSubstr;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class EditorToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pp_editor_tool_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fixtures::TestPath("pp_editor_tool");
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "project/assets");
     fs::copy(fs::path(PP_SOURCE_DIR) / "assets/Resources", dir_ / "project/assets/Resources", fs::copy_options::recursive);
@@ -72,7 +65,7 @@ class EditorToolTest : public ::testing::Test {
                             "' --script '" + script + "' --json " + extra + " >'" + out.string() + "' 2>'" +
                             err.string() + "'";
     const int status = std::system(cmd.c_str());
-    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err), {}};
+    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, fixtures::ReadFile(out), fixtures::ReadFile(err), {}};
     std::stringstream s(r.out);
     for (std::string line; std::getline(s, line);) r.lines.push_back(Json::parse(line));
     return r;
@@ -111,12 +104,12 @@ TEST_F(EditorToolTest, APackEditedAndSavedBuilds) {
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.lines.back()["message"], "Saved this pack!");
   EXPECT_EQ(r.lines.back()["hasMadeChanges"], false);
-  EXPECT_THAT(ReadFile(Levels() / "MASTER/000_NORMAL/000_classic/2.txt"), HasSubstr(R"("flows":[[0,1,6],[10,11]])"));
+  EXPECT_THAT(fixtures::ReadFile(Levels() / "MASTER/000_NORMAL/000_classic/2.txt"), HasSubstr(R"("flows":[[0,1,6],[10,11]])"));
   const auto bin = dir_ / "built.bin";
   const std::string cmd = "'" + std::string(PP_TOOLS_BIN) + "' levels build '" + Levels().string() + "' '" +
                           bin.string() + "' >/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  EXPECT_EQ(ReadFile(bin), ReadFile(dir_ / "project/assets/Resources/Data.Root.MASTER.bin"));
+  EXPECT_EQ(fixtures::ReadFile(bin), fixtures::ReadFile(dir_ / "project/assets/Resources/Data.Root.MASTER.bin"));
 }
 
 TEST_F(EditorToolTest, ATestPlayComesBackToTheUnsavedLevel) {
@@ -181,7 +174,7 @@ TEST_F(EditorToolTest, TheGeneratorFillsANewLevelOfTheOpenPack) {
   EXPECT_THAT(made["log"].dump(), HasSubstr("Generation succeeded at trial"));
 
   EXPECT_EQ(r.lines[6]["message"], "Saved all levels!");
-  const Json saved = Json::parse(ReadFile(Levels() / "MASTER/000_NORMAL/000_classic/3.txt"));
+  const Json saved = Json::parse(fixtures::ReadFile(Levels() / "MASTER/000_NORMAL/000_classic/3.txt"));
   EXPECT_EQ(saved[0]["flows"], level["flows"]);
 }
 
@@ -191,7 +184,7 @@ TEST_F(EditorToolTest, ValidatorsRunOnAPackOfTheLevelData) {
   const Json& last = r.lines[0]["log"].back();  // after the start-up's lines
   EXPECT_EQ(last[0], "Warning");
   EXPECT_THAT(last[1].get<std::string>(), HasSubstr("File saved in Assets/Data/text/walls_package.txt"));
-  const Json written = Json::parse(ReadFile(Levels() / "walls_package.txt"));
+  const Json written = Json::parse(fixtures::ReadFile(Levels() / "walls_package.txt"));
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0]["key"], "walls.0");
 
@@ -201,7 +194,7 @@ TEST_F(EditorToolTest, ValidatorsRunOnAPackOfTheLevelData) {
 }
 
 TEST_F(EditorToolTest, BadInputIsNamedBeforeAnythingRuns) {
-  const std::string before = ReadFile(Levels() / "MASTER/packs.txt");
+  const std::string before = fixtures::ReadFile(Levels() / "MASTER/packs.txt");
   struct Case {
     const char* script;
     const char* error;
@@ -230,7 +223,7 @@ TEST_F(EditorToolTest, BadInputIsNamedBeforeAnythingRuns) {
     EXPECT_THAT(r.err, HasSubstr(c.error));
     EXPECT_TRUE(r.lines.empty());
   }
-  EXPECT_EQ(ReadFile(Levels() / "MASTER/packs.txt"), before);
+  EXPECT_EQ(fixtures::ReadFile(Levels() / "MASTER/packs.txt"), before);
 
   const std::string cmd = "'" + std::string(PP_TOOLS_BIN) + "' editor --project '" + (dir_ / "none").string() +
                           "' --script kR 2>/dev/null";

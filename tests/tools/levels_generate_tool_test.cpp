@@ -8,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include "tests/fixtures/temp_files.h"
 
 namespace {
 
@@ -20,20 +21,10 @@ struct Result {
   std::string err;
 };
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class LevelsGenerateToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pp_levels_gen_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = fixtures::FreshTestDir("pp_levels_gen");
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -42,8 +33,8 @@ class LevelsGenerateToolTest : public ::testing::Test {
     const std::string cmd =
         std::string("'") + PP_TOOLS_BIN + "' levels " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(cmd.c_str());
-    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, ReadFile(err)};
-    std::istringstream in(ReadFile(out));
+    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, fixtures::ReadFile(err)};
+    std::istringstream in(fixtures::ReadFile(out));
     for (std::string line; std::getline(in, line);) r.lines.push_back(Json::parse(line));
     return r;
   }
@@ -79,7 +70,7 @@ TEST_F(LevelsGenerateToolTest, OutWritesOneFilePerLevelAndRefusesAFolderOfLevels
   const auto out = dir_ / "pack";
   auto r = Run("generate --width 5 --height 5 --min 3 --max 6 --count 2 --seed 1 --out '" + out.string() + "'");
   ASSERT_EQ(r.rc, 0) << r.err;
-  const Json second = Json::parse(ReadFile(out / "2.txt"));
+  const Json second = Json::parse(fixtures::ReadFile(out / "2.txt"));
   ASSERT_TRUE(second.is_array());
   EXPECT_EQ(second[0], r.lines[3]["level"]);
   EXPECT_TRUE(fs::exists(out / "1.txt"));
@@ -174,7 +165,7 @@ TEST_F(LevelsGenerateToolTest, CheckReportsInOrderAndRepairsOnlyUnderAProject) {
 
   r = Run("check '" + src.string() + "' --json --project '" + dir_.string() + "' --dataset MASTER");
   ASSERT_EQ(r.rc, 1) << r.err;
-  const Json written = Json::parse(ReadFile(dir_ / "assets/levels/MASTER/p_package.txt"));
+  const Json written = Json::parse(fixtures::ReadFile(dir_ / "assets/levels/MASTER/p_package.txt"));
   ASSERT_EQ(written.size(), 3u);
   EXPECT_EQ(written[1]["flows"], Json::parse("[[0, 1]]"));
   EXPECT_EQ(written[1]["num"], 1);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "puzzle/data/level_data.pb.h"
+#include "tests/fixtures/temp_files.h"
 
 namespace {
 
@@ -34,20 +35,10 @@ struct Result {
   std::string out, err;
 };
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class LevelsToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pp_levels_tool_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = fixtures::FreshTestDir("pp_levels_tool");
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -57,7 +48,7 @@ class LevelsToolTest : public ::testing::Test {
     const std::string cmd = shell + "'" + PP_TOOLS_BIN + "' " + args + " >'" + out.string() + "' 2>'" +
                             err.string() + "'";
     const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fixtures::ReadFile(out), fixtures::ReadFile(err)};
   }
   fs::path Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
@@ -170,7 +161,7 @@ TEST_F(LevelsToolTest, BuildThenDumpGivesTheSources) {
   const auto again = dir_ / "again.bin";
   ASSERT_EQ(Run("levels build '" + Write("dump.json", res.out).string() + "' '" + again.string() + "'").rc,
             0);
-  EXPECT_EQ(ReadFile(again), ReadFile(bin));
+  EXPECT_EQ(fixtures::ReadFile(again), fixtures::ReadFile(bin));
 }
 
 TEST_F(LevelsToolTest, BuildRefusesInconsistentLevels) {
@@ -289,7 +280,7 @@ TEST_F(LevelsToolTest, BuildRefusesMalformedSources) {
 
 TEST_F(LevelsToolTest, BuildRefusesAnOutputThatWouldReplaceItsSource) {
   const auto file = LevelSource(Json::parse(R"({"width": 2, "height": 1, "flows": [[0, 1]]})"));
-  const std::string source = ReadFile(file);
+  const std::string source = fixtures::ReadFile(file);
   fs::create_directories(dir_ / "folder");
   fs::copy_file(file, dir_ / "folder" / "0.json");
   fs::create_directories(dir_ / "folder2");
@@ -325,8 +316,8 @@ TEST_F(LevelsToolTest, BuildRefusesAnOutputThatWouldReplaceItsSource) {
     EXPECT_THAT(res.err, HasSubstr(c.refusal));
     EXPECT_THAT(res.err, HasSubstr("nothing written"));
     EXPECT_EQ(fs::exists(c.out), existed);
-    EXPECT_EQ(ReadFile(file), source);
-    EXPECT_EQ(ReadFile(dir_ / "folder" / "0.json"), source);
+    EXPECT_EQ(fixtures::ReadFile(file), source);
+    EXPECT_EQ(fixtures::ReadFile(dir_ / "folder" / "0.json"), source);
   }
 }
 
@@ -375,7 +366,7 @@ TEST_F(LevelsToolTest, BuildReadsADataFolder) {
   ASSERT_EQ(res.rc, 0) << res.err;
   EXPECT_THAT(res.out, HasSubstr("1 packs, 1 levels"));
   ASSERT_EQ(Run("levels build '" + single.string() + "' '" + b.string() + "'").rc, 0);
-  EXPECT_EQ(ReadFile(a), ReadFile(b));
+  EXPECT_EQ(fixtures::ReadFile(a), fixtures::ReadFile(b));
 
   pack["levels"] = "../p_package";
   Write("data/MASTER/packs.txt", Json::array({pack}).dump());

@@ -12,6 +12,7 @@
 
 #include "engine/prefs/prefs_store.h"
 #include "tests/engine/prefs_fixtures.h"
+#include "tests/fixtures/temp_files.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ Run Tool(const std::string& args, const std::string& env = "") {
 
 class PrefsTool : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("prefs_tool_" + std::to_string(::getpid()) + "_" +
-                               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  std::filesystem::path dir = fixtures::TestPath("prefs_tool");
   void SetUp() override {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
