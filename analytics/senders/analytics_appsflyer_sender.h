@@ -1,21 +1,5 @@
 #pragma once
 // Attribution sender.
-#include <map>
-#include <string>
+#include "analytics/senders/property_keeping_sender.h"
 
-#include "analytics/i_analytics_sender.h"
-
-class AnalyticsAppsflyerSender : public IAnalyticsSender {
- public:
-  ANALYTICS_TYPE AnalyticsType() const override { return ANALYTICS_TYPE::APPSFLYER; }
-  std::string GetUserProperty(const std::string& key) override {
-    auto it = userProperties.find(key);
-    return it == userProperties.end() ? std::string() : it->second;
-  }
-  void SetUserProperty(const std::string& key, const std::string& value) override {
-    userProperties[key] = value;
-  }
-  void SendLog(const std::string&, const EventParameters&) override {}
-
-  std::map<std::string, std::string> userProperties;
-};
+class AnalyticsAppsflyerSender : public PropertyKeepingSender<ANALYTICS_TYPE::APPSFLYER> {};
