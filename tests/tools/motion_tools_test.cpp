@@ -8,34 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/tool_run.h"
+
 namespace {
 
-struct ToolRun {
-  int code;
-  std::vector<nlohmann::json> lines;
-  std::string err;
-};
-
-// Stdout as JSON lines; stderr kept apart.
-ToolRun Tool(const std::string& args) {
-  // One file per process: test programs of other builds may run at the same time.
-  const std::string errFile = testing::TempDir() + "/motion_tool_err_" + std::to_string(::getpid()) + ".txt";
-  const std::string cmd = PP_TOOLS_BIN " " + args + " 2>" + errFile;
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  const int status = pclose(p);
-  ToolRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, {}};
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) r.lines.push_back(nlohmann::json::parse(line));
-  if (FILE* e = std::fopen(errFile.c_str(), "r")) {
-    while (size_t n = fread(buf, 1, sizeof buf, e)) r.err.append(buf, n);
-    std::fclose(e);
-  }
-  std::remove(errFile.c_str());
-  return r;
-}
+using ToolRun = testutil::ToolResult;
+const auto Tool = testutil::RunTool;
 
 TEST(MotionTools, BadNamesOpsAndNumbersExitTwoNamingThem) {
   struct Case {

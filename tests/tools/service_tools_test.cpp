@@ -9,39 +9,15 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "tests/tools/tool_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Result {
-  int code = -1;
-  std::vector<json> lines;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-Result Tool(const std::string& args) {
-  const auto base = fs::temp_directory_path() / ("pp_service_tools_" + std::to_string(::getpid()));
-  const fs::path out = base.string() + ".out", err = base.string() + ".err";
-  const std::string cmd = std::string("'") + PP_TOOLS_BIN + "' " + args + " >'" + out.string() + "' 2>'" +
-                          err.string() + "'";
-  const int status = std::system(cmd.c_str());
-  Result r;
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::istringstream in(ReadFile(out));
-  for (std::string line; std::getline(in, line);) r.lines.push_back(json::parse(line));
-  r.err = ReadFile(err);
-  fs::remove(out);
-  fs::remove(err);
-  return r;
-}
+using Result = testutil::ToolResult;
+const auto Tool = testutil::RunTool;
 
 const std::string kResources = std::string("'") + PP_SOURCE_DIR + "/assets/Resources'";
 

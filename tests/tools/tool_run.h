@@ -5,11 +5,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/fixtures/temp_files.h"
 
 namespace testutil {
 
@@ -29,18 +30,12 @@ inline ToolResult RunTool(const std::string& args) {
   const int status = std::system(cmd.c_str());
   ToolResult r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  auto read = [](const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
-  std::istringstream in(read(out));
+  std::istringstream in(fixtures::ReadFile(out));
   for (std::string line; std::getline(in, line);) {
     r.lines.push_back(nlohmann::json::parse(line, nullptr, false));
     r.text.push_back(line);
   }
-  r.err = read(err);
+  r.err = fixtures::ReadFile(err);
   fs::remove(out);
   fs::remove(err);
   return r;
