@@ -70,7 +70,8 @@ const std::vector<ToolGroup>& Groups() {
        "ui autolist ROWS --view H (--height S | --heights a,b,...) --scroll y1,... | ui snap --items w1,... --viewport W "
        "[--screen-spacing] [--dots D,I --align top|bottom --offset O] --script \"...\" | ui pagegrid --script \"p,c,r ...\" | "
        "ui safearea --screen WxH [--safe x,y,w,h] [--platform android|iphone] [--editor] [--fake-notch] [--notch TOP,BOTTOM] "
-       "[--portrait] --script \"...\" | ui shadow --distance X,Y --fade D --script \"...\"",
+       "[--portrait] --script \"...\" | ui shadow --distance X,Y --fade D --script \"...\""
+       " | ui input [--pattern DIGITS]... --script \"...\"",
        &RunUi},
       {"editor", "editor --project DIR --script \"TOKENS\" [--store PREFS.db] [--json]", &RunEditor},
       {"tween", "tween sample EASE [--steps N] [--duration S] [--amplitude A] [--period P] [--overshoot O]", &RunTween},

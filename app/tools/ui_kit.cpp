@@ -2,8 +2,12 @@
 
 namespace tools {
 
+int RunUiInput(const Args& args);
+
 const std::map<std::string, int (*)(const Args&)>& UiKitCommands() {
-  static const std::map<std::string, int (*)(const Args&)> commands = {};
+  static const std::map<std::string, int (*)(const Args&)> commands = {
+      {"input", &RunUiInput},
+  };
   return commands;
 }
 
