@@ -68,6 +68,11 @@ Rect SpriteKitCamera::ScreenExtents() const {
   return {-w / 2, -h / 2, w, h};
 }
 
+Vector2 SpriteKitCamera::TargetResolution() const {
+  if (Camera* cam = camera()) return {cam->pixelWidth(), cam->pixelHeight()};
+  return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
 void SpriteKitCamera::Sync() {
   Camera* cam = camera();
   if (!cam) return;

@@ -51,6 +51,11 @@ class Camera : public Cloneable<Camera> {
 class SpriteKitCamera : public Cloneable<SpriteKitCamera> {
  public:
   enum class Origin { Center, BottomLeft };
+  // How a resolution override scales the native resolution to the target one.
+  enum class AutoScaleMode { None = 0, FitWidth = 1, FitHeight = 2 };
+  struct ResolutionOverride {
+    AutoScaleMode autoScaleMode = AutoScaleMode::None;
+  };
   int nativeResolutionWidth = 1080;
   int nativeResolutionHeight = 1920;
   Origin origin = Origin::Center;
@@ -59,8 +64,12 @@ class SpriteKitCamera : public Cloneable<SpriteKitCamera> {
 
   // The camera whose settings are in effect (this one, or the end of its inheritance chain).
   const SpriteKitCamera& SettingsRoot() const;
+  // The override in effect for the current screen.
+  ResolutionOverride resolutionOverride;
   // The view in world units: the native height fills the screen height.
   Rect ScreenExtents() const;
+  // The pixel size the camera renders to.
+  Vector2 TargetResolution() const;
   Camera* camera() const;
   // Brings the engine camera's size and offset in line with the extents.
   void Sync();

@@ -94,8 +94,9 @@ void OrientationObserver::UpdateAndroidScreenLock() {
   }
 }
 
-bool OrientationObserver::IsPortrate() {
-  if (androidLock()) return true;
+bool OrientationObserver::IsPortrate() { return androidLock() || IsScreenPortrait(); }
+
+bool OrientationObserver::IsScreenPortrait() {
   const auto& s = engine::Screen::Settings();
   switch (s.orientation) {
     case ScreenOrientation::Portrait:

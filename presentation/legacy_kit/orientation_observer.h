@@ -19,6 +19,9 @@ class OrientationObserver : public engine::Component {
   static void UpdateCamResolution(engine::ScreenOrientation ori);
   void UpdateAndroidScreenLock();
   static bool IsPortrate();
+  // The engine's orientation read as portrait, the rotation lock aside: AutoRotation counts as
+  // portrait only when neither landscape side is allowed.
+  static bool IsScreenPortrait();
   static void OrientationLock(bool isLock);
 
   void OnApplicationFocus(bool) override { UpdateAndroidScreenLock(); }
