@@ -35,6 +35,8 @@ void SpriteKitUIItem::Update() {
     } else if (t.fingerId == fingerId_ && (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)) {
       fingerId_ = -1;
       const bool over = t.phase == TouchPhase::Ended && HitsFirst(gameObject(), t.position);
+      if (GameObject* target = sendMessageTarget.Get(); over && target && !SendMessageOnClickMethodName.empty())
+        target->SendMessage(SendMessageOnClickMethodName, this);
       if (over) OnUp.Raise(this);
       OnRelease.Raise(this);
       if (over) OnClick.Raise(this);

@@ -133,13 +133,24 @@ class KeyedEvent {
 using SpriteKitItemEvent = KeyedEvent<SpriteKitUIItem*>;
 
 // A pressable item: a touch that begins on the object's collider (the first hit through any
-// camera) is a press. OnDown fires at the press. When that touch ends: OnUp if it ends over the
-// item, then OnRelease in any case, then OnClick if over the item.
+// camera) is a press. OnDown fires at the press. When that touch ends over the item, the click
+// message goes to `sendMessageTarget` first (the item is its argument; nothing without a target
+// or a message name); then OnUp if it ends over the item, OnRelease in any case, and OnClick if
+// over the item.
 class SpriteKitUIItem : public Cloneable<SpriteKitUIItem> {
  public:
   SpriteKitItemEvent OnDown, OnUp, OnClick, OnRelease;
+  Ref<GameObject> sendMessageTarget;
+  std::string SendMessageOnClickMethodName;
   bool isPressed() const { return fingerId_ >= 0; }
-  void OnCloned(const CloneMap&) override { *this = SpriteKitUIItem(); }
+  // A copy keeps its message target (mapped into the copy) and name, not the handlers.
+  void OnCloned(const CloneMap& map) override {
+    auto target = map.MapRef(sendMessageTarget);
+    auto name = std::move(SendMessageOnClickMethodName);
+    *this = SpriteKitUIItem();
+    sendMessageTarget = target;
+    SendMessageOnClickMethodName = std::move(name);
+  }
 
  protected:
   void Update() override;
