@@ -24,6 +24,21 @@ Vector3 FirstTouch() {
   return {p.x, p.y, 0};
 }
 
+// The primary pointer: the mouse button, or on a touch screen the first touch's phase.
+using engine::TouchPhase;
+bool PrimaryDown() {
+  return engine::Input::GetMouseButtonDown(0) || engine::Input::GetTouch(0).phase == TouchPhase::Began;
+}
+bool PrimaryUp() {
+  const auto phase = engine::Input::GetTouch(0).phase;
+  return engine::Input::GetMouseButtonUp(0) || phase == TouchPhase::Ended || phase == TouchPhase::Canceled;
+}
+bool PrimaryHeld() {
+  const auto phase = engine::Input::GetTouch(0).phase;
+  return engine::Input::GetMouseButton(0) || phase == TouchPhase::Began || phase == TouchPhase::Moved ||
+         phase == TouchPhase::Stationary;
+}
+
 }  // namespace
 
 foundation::Event<Vector3>& InputManager::onMouseDown() { return S().onMouseDown; }
@@ -45,21 +60,21 @@ void InputManager::Update() {
   if (world().clock().timeScale() <= 0) return;
   if (Input::touchCount() > 0) {
     const Vector3 prev = mousePosition;
-    if (Input::GetMouseButtonDown(0) && !buttonDown) {
+    if (PrimaryDown() && !buttonDown) {
       buttonDown = true;
       mousePosition = FirstTouch();
       onMouseDown().Invoke(mousePosition);
     }
-    if (Input::GetMouseButtonUp(0) && buttonDown) {
+    if (PrimaryUp() && buttonDown) {
       buttonDown = false;
       mousePosition = FirstTouch();
       onMouseUp().Invoke(mousePosition);
     }
-    if (Input::GetMouseButton(0) && buttonDown) {
+    if (PrimaryHeld() && buttonDown) {
       onMousePress().Invoke(mousePosition);
+      // The pointer is the first touch (the mouse is touch 0).
       mousePosition = FirstTouch();
-      const auto pointer = Input::mousePosition();
-      if (!(prev == Vector3{pointer.x, pointer.y, 0})) onMouseDrag().Invoke(mousePosition);
+      if (!(prev == mousePosition)) onMouseDrag().Invoke(mousePosition);
     }
   }
   if (CheckAndroidEscapeKeyState()) {

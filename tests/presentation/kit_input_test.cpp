@@ -125,6 +125,17 @@ TEST_F(KitInput, PointerEventsFollowTheFirstTouch) {
   EXPECT_THAT(Take(), IsEmpty());
 }
 
+TEST_F(KitInput, ATouchScreenFingerIsThePointerToo) {
+  auto touch = [this](TouchPhase phase, Vector2 at) {
+    engine::Input::Feed({{engine::InputEvent::TouchAt(0, phase, at)}});
+    Frame();
+  };
+  touch(TouchPhase::Began, {10, 20});
+  touch(TouchPhase::Moved, {30, 40});
+  touch(TouchPhase::Ended, {30, 40});
+  EXPECT_THAT(Take(), ElementsAre("down 10,20", "press 10,20", "drag 10,20", "press 10,20", "drag 30,40", "up 30,40"));
+}
+
 TEST_F(KitInput, NothingWhilePausedOrWithoutATouch) {
   Until(1);
   world.clock().SetTimeScale(0);
