@@ -113,7 +113,8 @@ IOSSwitch::SWITCH_STATE IOSSwitch::GetSwitchState() {
   if (!cam) ChooseCamera();
   engine::Camera* camera = cam.Get();
   if (!camera) return SWITCH_STATE::NOTHING;
-  const Vector2 pointer = engine::Input::mousePosition();
+  // The pointer: the first touch (the mouse is touch 0), else the mouse.
+  const Vector2 pointer = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position : engine::Input::mousePosition();
   const Vector3 p = camera->ScreenToWorldPoint({pointer.x, pointer.y, 0});
   if (startTouchPos == OUTOFSCREEN_POS) startTouchPos = p;
   if (std::abs(p.x - startTouchPos.x) <= 0.3f) return SWITCH_STATE::NOTHING;

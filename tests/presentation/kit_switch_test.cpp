@@ -15,6 +15,7 @@
 #include "engine/render/sprite_kit.h"
 #include "engine/tween/tween.h"
 #include "presentation/legacy_kit/ios_switch.h"
+#include "tests/foundation/log_capture.h"
 
 namespace {
 
@@ -220,6 +221,21 @@ TEST_F(SwitchTest, IsOnIsIgnoredDuringASlideButSwitchIsNot) {
   EXPECT_NEAR(Knob(s).x, -s->handlerSmallPosX, 1e-5);
   s->SetIsOn(true);
   EXPECT_TRUE(s->IsOn());
+}
+
+TEST_F(SwitchTest, OverlayCameraMissingIsAssertedAndTheDragReadsNothing) {
+  testutil::LogCapture log;
+  IOSSwitch* s = Make(0, [](IOSSwitch& s) {
+    s.useOnOverlay = true;
+    s.cam = nullptr;
+  });
+  Frames(1);
+  EXPECT_EQ(s->cam.Get(), nullptr);
+  EXPECT_THAT(log.From("You_don't_have_Overlay_Camera."), ::testing::Not(::testing::IsEmpty()));
+  Touch(-0.6f, 0, TouchPhase::Began);
+  Touch(0.9f, 0, TouchPhase::Moved);
+  EXPECT_EQ(s->GetSwitchState(), IOSSwitch::SWITCH_STATE::NOTHING);
+  EXPECT_FALSE(s->IsOn());
 }
 
 }  // namespace
