@@ -54,7 +54,8 @@ int RunUiInput(const Args& args) {
   bool hasScript = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if ((a == "--pattern" || a == "--script") && i + 1 >= args.size()) return motion::Bad(kTool, "option needs a value", a);
+    if ((a == "--pattern" || a == "--script") && i + 1 >= args.size())
+      return motion::Bad(kTool, "option needs a value", a);
     if (a == "--pattern") {
       if (!Digits(args[i + 1])) return motion::Bad(kTool, "pattern is not digits 1-9", args[i + 1]);
       patterns.push_back(args[++i]);
@@ -78,7 +79,9 @@ int RunUiInput(const Args& args) {
 
   json events = json::array();
   auto position = [&](const char* name) {
-    return [&events, name](engine::Vector3 p) { events.push_back({name, motion::Round6(p.x), motion::Round6(p.y)}); };
+    return [&events, name](engine::Vector3 p) {
+      events.push_back({name, motion::Round6(p.x), motion::Round6(p.y)});
+    };
   };
   InputManager::onMouseDown().Add({&events, "down"}, position("onMouseDown"));
   InputManager::onMousePress().Add({&events, "press"}, position("onMousePress"));
@@ -86,7 +89,9 @@ int RunUiInput(const Args& args) {
   InputManager::onMouseUp().Add({&events, "up"}, position("onMouseUp"));
   InputManager::onEscape().Add({&events, "escape"}, [&events] { events.push_back({"onEscape"}); });
   for (const std::string& p : patterns)
-    InputPatternManager::RegisterPattern(p, {{&events, p}, [&events, p] { events.push_back({"pattern", p}); }});
+    InputPatternManager::RegisterPattern(p, {{&events, p}, [&events, p] {
+                                               events.push_back({"pattern", p});
+                                             }});
 
   auto frames = [&](int n) {
     for (int i = 0; i < n; ++i) world.Tick(kFrame);

@@ -97,18 +97,23 @@ engine::Routine BannerAnchor::PlaceNextFrame() {
 void BannerAnchor::Place() {
   using ZarnModule::SpriteKit::OmbTool;
   engine::Camera* camera = SceneObjectExtension::FindCameraForObject(gameObject());
-  Debugger::Assert(camera != nullptr, "BannerAnchor.UpdatePosition() Camera is null : Go[" + gameObject()->name() + "]");
+  Debugger::Assert(camera != nullptr,
+                   "BannerAnchor.UpdatePosition() Camera is null : Go[" + gameObject()->name() + "]");
   // Without a camera or a toolkit camera there is no screen bottom: the object stays.
   if (!camera) return;
   auto* kit = camera->gameObject()->GetComponent<engine::SpriteKitCamera>();
-  if (!kit) return engine::Log::Error("BannerAnchor.UpdatePosition() no toolkit camera : Go[" + gameObject()->name() + "]");
+  if (!kit)
+    return engine::Log::Error("BannerAnchor.UpdatePosition() no toolkit camera : Go[" + gameObject()->name() +
+                              "]");
   AdManager* ads = AdManager::Instance();
   if (!ads) return;
   const float gap = OmbTool::ConvertMillimeterToWorldLength(camera, offsetMilli);
-  const float banner =
-      ads->Running() ? OmbTool::ConvertPixelToWorldLength(camera, static_cast<float>(AdManager::GetBannerHeightInPixel())) : 0;
+  const float banner = ads->Running() ? OmbTool::ConvertPixelToWorldLength(
+                                            camera, static_cast<float>(AdManager::GetBannerHeightInPixel()))
+                                      : 0;
   const engine::Rect view = kit->ScreenExtents();
-  const float bottom = kit->SettingsRoot().origin == engine::SpriteKitCamera::Origin::Center ? -view.height / 2 : view.y;
+  const float bottom =
+      kit->SettingsRoot().origin == engine::SpriteKitCamera::Origin::Center ? -view.height / 2 : view.y;
   Vector3 p = transform().position();
   p.y = camera->transform().position().y + bottom + banner + gap;
   transform().SetPosition(p);
@@ -126,14 +131,17 @@ bool GUIAnchor2::IsPortrate() { return OrientationObserver::IsScreenPortrait(); 
 
 void GUIAnchor2::RecalcLayout() {
   if (!viewCamera) {
-    if ((anchor.left && anchor.right) || (anchor.top && anchor.bottom)) engine::Log::Warning("Invalid Camera !!!");
+    if ((anchor.left && anchor.right) || (anchor.top && anchor.bottom))
+      engine::Log::Warning("Invalid Camera !!!");
     viewCamera = engine::Camera::main();
   }
   engine::Camera* cam = viewCamera.Get();
   if (!cam) return engine::Log::Error("GUIAnchor2.RecalcLayout no camera : Go[" + gameObject()->name() + "]");
   constexpr float kPortrait = 0.6666667f, kLandscape = 1.5f;
-  if (engine::Application::isEditor()) _aspect = cam->aspect() > 1 ? kLandscape : kPortrait;
-  else _aspect = IsPortrate() ? kPortrait : kLandscape;
+  if (engine::Application::isEditor())
+    _aspect = cam->aspect() > 1 ? kLandscape : kPortrait;
+  else
+    _aspect = IsPortrate() ? kPortrait : kLandscape;
   float a = cam->aspect();
   if ((a < 1 && _aspect > 1) || (a > 1 && _aspect < 1)) a = 1 / a;
   if (a == _aspect || a <= range.min || a >= range.max) return;
@@ -146,12 +154,17 @@ void GUIAnchor2::RecalcLayoutNormal(float a) {
   if (!cam) return;
   const float cx = cam->transform().position().x, s = cam->orthographicSize, k = rate;
   const Vector3 P = position;
-  if (anchor.left && anchor.right) transform().SetPosition({k * (P.x - cx) * a / _aspect + cx, P.y, P.z});
-  else if (anchor.left) transform().SetPosition({P.x + k * s * (_aspect - a), P.y, P.z});
-  else if (anchor.right) transform().SetPosition({P.x - k * s * (_aspect - a), P.y, P.z});
+  if (anchor.left && anchor.right)
+    transform().SetPosition({k * (P.x - cx) * a / _aspect + cx, P.y, P.z});
+  else if (anchor.left)
+    transform().SetPosition({P.x + k * s * (_aspect - a), P.y, P.z});
+  else if (anchor.right)
+    transform().SetPosition({P.x - k * s * (_aspect - a), P.y, P.z});
   const float f = k * a / _aspect;
-  if (scale == eScaleType::ALL) transform().localScale = transform().localScale * f;
-  else if (scale == eScaleType::HORIZON) transform().localScale = {localScale.x * f, localScale.y, localScale.z};
+  if (scale == eScaleType::ALL)
+    transform().localScale = transform().localScale * f;
+  else if (scale == eScaleType::HORIZON)
+    transform().localScale = {localScale.x * f, localScale.y, localScale.z};
 }
 
 void GUIAnchor2::RecalcLayoutOrthgraphic(float a) {
@@ -162,18 +175,25 @@ void GUIAnchor2::RecalcLayoutOrthgraphic(float a) {
   // The horizontal step's x stays: an object anchored to a side and to the top or bottom moves
   // towards both.
   const float x = transform().position().x;
-  if (anchor.top && anchor.bottom) transform().SetPosition({x, k * _aspect * (P.y - cy) / a + cy, P.z});
-  else if (anchor.top) transform().SetPosition({x, P.y + f * s * k, P.z});
-  else if (anchor.bottom) transform().SetPosition({x, P.y - f * s * k, P.z});
+  if (anchor.top && anchor.bottom)
+    transform().SetPosition({x, k * _aspect * (P.y - cy) / a + cy, P.z});
+  else if (anchor.top)
+    transform().SetPosition({x, P.y + f * s * k, P.z});
+  else if (anchor.bottom)
+    transform().SetPosition({x, P.y - f * s * k, P.z});
   const float g = _aspect * k / a;
-  if (scale == eScaleType::ORTH_ALL) transform().localScale = transform().localScale * g;
-  else if (scale == eScaleType::ORTH_HORIZON) transform().localScale = {localScale.x, localScale.y * g, localScale.z};
+  if (scale == eScaleType::ORTH_ALL)
+    transform().localScale = transform().localScale * g;
+  else if (scale == eScaleType::ORTH_HORIZON)
+    transform().localScale = {localScale.x, localScale.y * g, localScale.z};
 }
 
 void Stretcher::Start() {
   if (!gameObject()->GetComponent<engine::Renderer>()) return;
-  if (auto* sprite = GetDimensionObject()) StretchDimensions(*sprite);
-  else StretchScale();
+  if (auto* sprite = GetDimensionObject())
+    StretchDimensions(*sprite);
+  else
+    StretchScale();
 }
 
 engine::SpriteKitSlicedSprite* Stretcher::GetDimensionObject() const {
@@ -192,16 +212,20 @@ void Stretcher::StretchScale() {
     return engine::Log::Error("Stretcher.StretchScale empty bounds : Go[" + gameObject()->name() + "]");
   const engine::Rect r = cam->ScreenExtents();
   const Vector3 scaled{r.width / size.x, r.height / size.y, 1};
-  if (sprite) sprite->SetScale(scaled);
-  else transform().localScale = scaled;
+  if (sprite)
+    sprite->SetScale(scaled);
+  else
+    transform().localScale = scaled;
 }
 
 void Stretcher::StretchDimensions(engine::SpriteKitSlicedSprite& obj) {
-  if (!cam) return engine::Log::Error("Stretcher.StretchDimensions no camera : Go[" + gameObject()->name() + "]");
+  if (!cam)
+    return engine::Log::Error("Stretcher.StretchDimensions no camera : Go[" + gameObject()->name() + "]");
   using Mode = engine::SpriteKitCamera::AutoScaleMode;
   float w = obj.dimensions.x, h = obj.dimensions.y;
   const auto& root = cam->SettingsRoot();
-  const float nw = static_cast<float>(root.nativeResolutionWidth), nh = static_cast<float>(root.nativeResolutionHeight);
+  const float nw = static_cast<float>(root.nativeResolutionWidth),
+              nh = static_cast<float>(root.nativeResolutionHeight);
   const engine::Vector2 t = cam->TargetResolution();
   const Mode mode = cam->resolutionOverride.autoScaleMode;
   if (mode == Mode::FitHeight) {

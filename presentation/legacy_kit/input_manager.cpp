@@ -49,8 +49,10 @@ foundation::Event<>& InputManager::onEscape() { return S().onEscape; }
 float& InputManager::timeEscapeInterval() { return S().timeEscapeInterval; }
 
 bool InputManager::CheckAndroidEscapeKeyState() const {
-  const bool platform = engine::Application::platform() == engine::RuntimePlatform::Android || engine::Application::isEditor();
-  return platform && engine::Input::BackKeyReleased() && world().clock().time() - timeEscape > timeEscapeInterval();
+  const bool platform =
+      engine::Application::platform() == engine::RuntimePlatform::Android || engine::Application::isEditor();
+  return platform && engine::Input::BackKeyReleased() &&
+         world().clock().time() - timeEscape > timeEscapeInterval();
 }
 
 void InputManager::ResetAndroidEscapeKeyState() { timeEscape = world().clock().time(); }

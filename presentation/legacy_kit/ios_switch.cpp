@@ -28,7 +28,8 @@ void IOSSwitch::InitData() {
   auto* knob = handler.Get();
   auto* back = bgBack.Get();
   if (!knob || !back) {
-    Ombrix::Diagnostics::Debugger::Error("IOSSwitch.InitData needs the knob and the back layer : Go[" + gameObject()->name() + "]");
+    Ombrix::Diagnostics::Debugger::Error("IOSSwitch.InitData needs the knob and the back layer : Go[" +
+                                         gameObject()->name() + "]");
     return;
   }
   // The sprites may wake after the switch: measure their built meshes.
@@ -86,8 +87,10 @@ void IOSSwitch::OnDisable() {
 void IOSSwitch::Update() {
   if (!isPressed) return;
   const SWITCH_STATE s = GetSwitchState();
-  if (isOn && s == SWITCH_STATE::OFF) SetIsOn(false);
-  else if (!isOn && s == SWITCH_STATE::ON) SetIsOn(true);
+  if (isOn && s == SWITCH_STATE::OFF)
+    SetIsOn(false);
+  else if (!isOn && s == SWITCH_STATE::ON)
+    SetIsOn(true);
 }
 
 void IOSSwitch::SetIsOn(bool value) {
@@ -114,7 +117,8 @@ IOSSwitch::SWITCH_STATE IOSSwitch::GetSwitchState() {
   engine::Camera* camera = cam.Get();
   if (!camera) return SWITCH_STATE::NOTHING;
   // The pointer: the first touch (the mouse is touch 0), else the mouse.
-  const Vector2 pointer = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position : engine::Input::mousePosition();
+  const Vector2 pointer =
+      engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position : engine::Input::mousePosition();
   const Vector3 p = camera->ScreenToWorldPoint({pointer.x, pointer.y, 0});
   if (startTouchPos == OUTOFSCREEN_POS) startTouchPos = p;
   if (std::abs(p.x - startTouchPos.x) <= 0.3f) return SWITCH_STATE::NOTHING;
@@ -206,7 +210,8 @@ void IOSSwitch::AnimateSwitchHandler(bool on) {
   if (auto* back = bgBack.Get()) {
     engine::Ref<engine::SpriteKitSprite> sprite(back);
     engine::TweenEngine::Get()
-        .To(std::function<engine::Color()>([sprite] { return sprite ? sprite->GetColor() : engine::Color{}; }),
+        .To(std::function<engine::Color()>(
+                [sprite] { return sprite ? sprite->GetColor() : engine::Color{}; }),
             std::function<void(engine::Color)>([sprite](engine::Color c) {
               if (sprite) sprite->SetColor(c);
             }),

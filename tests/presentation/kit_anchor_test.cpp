@@ -36,7 +36,8 @@ struct FixedMediation : Ombrix::Promotion::IMediationHelper {
 class BannerAnchorTest : public ::testing::Test {
  protected:
   BannerAnchorTest() : ads_("banner_anchor") {
-    ads_.Write("adconfig.android.json", R"({"order": [], "networks": [], "mediation": "fake", "bannerSize": "Banner"})");
+    ads_.Write("adconfig.android.json",
+               R"({"order": [], "networks": [], "mediation": "fake", "bannerSize": "Banner"})");
     ads_.Open();
     engine::Application::Settings().platform = engine::RuntimePlatform::LinuxPlayer;
     engine::Screen::SetResolution(1080, 1920);
@@ -48,7 +49,8 @@ class BannerAnchorTest : public ::testing::Test {
     camGo->transform().localPosition = {0, 100, -10};
     camGo->AddComponent<engine::Camera>();
     kit = camGo->AddComponent<SpriteKitCamera>();
-    AdManager::SetMediationHelper(std::make_shared<FixedMediation>(), Ombrix::Promotion::MediationInitTiming::Awake);
+    AdManager::SetMediationHelper(std::make_shared<FixedMediation>(),
+                                  Ombrix::Promotion::MediationInitTiming::Awake);
     manager = std::make_unique<AdManager>();
     manager->Initialize();
   }
@@ -150,7 +152,8 @@ class GUIAnchor2Test : public ::testing::Test {
     camGo->transform().localPosition = {0, 0, -10};
     cam = camGo->AddComponent<engine::Camera>();
   }
-  GUIAnchor2* Make(GUIAnchor2::Anchor anchor, GUIAnchor2::eScaleType scale = GUIAnchor2::eScaleType::NONE, float rate = 1) {
+  GUIAnchor2* Make(GUIAnchor2::Anchor anchor, GUIAnchor2::eScaleType scale = GUIAnchor2::eScaleType::NONE,
+                   float rate = 1) {
     auto* go = world.CreateGameObject("item");
     go->SetActive(false);
     go->transform().localPosition = {1, 2, 3};
@@ -217,7 +220,8 @@ TEST_F(GUIAnchor2Test, ScalesByTheAspectRatio) {
 
 TEST_F(GUIAnchor2Test, TheDesignAspectOrOneOutsideTheRangeIsLeftAlone) {
   cam->SetAspect(0.6666667f);
-  EXPECT_EQ(Make({true, false, true, false}, GUIAnchor2::eScaleType::ALL)->transform().localScale, (Vector3{2, 2, 2}));
+  EXPECT_EQ(Make({true, false, true, false}, GUIAnchor2::eScaleType::ALL)->transform().localScale,
+            (Vector3{2, 2, 2}));
   cam->ResetAspect();
   auto* go = world.CreateGameObject("ranged");
   go->SetActive(false);
@@ -318,8 +322,10 @@ TEST_F(StretcherTest, SlicedSpriteDimensionsBySideAndScaleMode) {
     s->side = c.side;
     s->rateMaintain = c.rate;
     world.Tick(1.0f / 60);
-    EXPECT_NEAR(sprite->dimensions.x, c.want.x, 1e-3) << static_cast<int>(c.mode) << static_cast<int>(c.side) << c.rate;
-    EXPECT_NEAR(sprite->dimensions.y, c.want.y, 1e-3) << static_cast<int>(c.mode) << static_cast<int>(c.side) << c.rate;
+    EXPECT_NEAR(sprite->dimensions.x, c.want.x, 1e-3)
+        << static_cast<int>(c.mode) << static_cast<int>(c.side) << c.rate;
+    EXPECT_NEAR(sprite->dimensions.y, c.want.y, 1e-3)
+        << static_cast<int>(c.mode) << static_cast<int>(c.side) << c.rate;
   }
 }
 

@@ -13,10 +13,10 @@
 
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using engine::TouchPhase;
 using engine::Vector2;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 // A 1080 x 1920 screen, the main camera at (0, 0, -10) with size 5 (192 px a unit), both
 // managers, and a record of every event they raise.
@@ -133,7 +133,8 @@ TEST_F(KitInput, ATouchScreenFingerIsThePointerToo) {
   touch(TouchPhase::Began, {10, 20});
   touch(TouchPhase::Moved, {30, 40});
   touch(TouchPhase::Ended, {30, 40});
-  EXPECT_THAT(Take(), ElementsAre("down 10,20", "press 10,20", "drag 10,20", "press 10,20", "drag 30,40", "up 30,40"));
+  EXPECT_THAT(Take(), ElementsAre("down 10,20", "press 10,20", "drag 10,20", "press 10,20", "drag 30,40",
+                                  "up 30,40"));
 }
 
 TEST_F(KitInput, NothingWhilePausedOrWithoutATouch) {

@@ -81,7 +81,9 @@ class SwitchTest : public ::testing::Test {
     engine::Input::Feed({{engine::InputEvent::MouseAt(phase, {540 + x * 192, 960 + y * 192})}});
     Frames(1);
   }
-  static engine::SpriteKitUIItem* Item(IOSSwitch* s) { return s->handler->gameObject()->GetComponent<engine::SpriteKitUIItem>(); }
+  static engine::SpriteKitUIItem* Item(IOSSwitch* s) {
+    return s->handler->gameObject()->GetComponent<engine::SpriteKitUIItem>();
+  }
   static Vector3 Knob(IOSSwitch* s) { return s->handler->transform().localPosition; }
   static bool Near(engine::Color a, engine::Color b) {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) + std::abs(a.a - b.a) < 1e-5f;

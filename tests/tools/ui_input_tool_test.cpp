@@ -23,21 +23,23 @@ TEST(UiInputTool, PatternAndPointerEventsPerToken) {
 }
 
 TEST(UiInputTool, BackKeyDebounceResetAndTimeScale) {
-  const auto r = RunTool("ui input --script 'w1 esc w0.5 esc w0.2 esc reset esc w0.7 scale0 esc d540,960 scale1 esc'");
+  const auto r =
+      RunTool("ui input --script 'w1 esc w0.5 esc w0.2 esc reset esc w0.7 scale0 esc d540,960 scale1 esc'");
   ASSERT_EQ(r.code, 0) << r.err;
   std::vector<std::pair<std::string, bool>> got;
   for (const auto& l : r.lines) got.emplace_back(l["token"], l["events"] == json::parse(R"([["onEscape"]])"));
   const std::vector<std::pair<std::string, bool>> want = {
-      {"start", false}, {"w1", false},    {"esc", true},    {"w0.5", false},   {"esc", false},
-      {"w0.2", false},  {"esc", true},    {"reset", false}, {"esc", false},    {"w0.7", false},
-      {"scale0", false}, {"esc", false},  {"d540,960", false}, {"scale1", false}, {"esc", true}};
+      {"start", false},  {"w1", false},  {"esc", true},       {"w0.5", false},   {"esc", false},
+      {"w0.2", false},   {"esc", true},  {"reset", false},    {"esc", false},    {"w0.7", false},
+      {"scale0", false}, {"esc", false}, {"d540,960", false}, {"scale1", false}, {"esc", true}};
   EXPECT_EQ(got, want);
   EXPECT_EQ(r.lines[12]["events"], json::array()) << "no pointer event while paused";
 }
 
 TEST(UiInputTool, BadInputExitsWithTwoAndPrintsNothing) {
-  for (const char* args : {"ui input", "ui input --script 'd1'", "ui input --script 'q'", "ui input --pattern 0 --script ''",
-                           "ui input --script 'w-1'", "ui input --script 'scalex'", "ui input --bogus 1 --script ''"}) {
+  for (const char* args :
+       {"ui input", "ui input --script 'd1'", "ui input --script 'q'", "ui input --pattern 0 --script ''",
+        "ui input --script 'w-1'", "ui input --script 'scalex'", "ui input --bogus 1 --script ''"}) {
     const auto r = RunTool(args);
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_TRUE(r.lines.empty()) << args;
