@@ -123,6 +123,18 @@ TEST_F(BannerAnchorTest, PollingFollowsTheAdManagerWithinAPeriod) {
   EXPECT_FLOAT_EQ(Y(b), 100 - 960);
 }
 
+TEST_F(BannerAnchorTest, ThePollerIsKeptWhileDisabledAndReplacedOnceDestroyed) {
+  BannerAnchor::useCheckBannerAnchorAutomatically() = true;
+  BannerAnchor* a = Anchor("a");
+  a->gameObject()->SetActive(false);
+  BannerAnchor* b = Anchor("b");
+  EXPECT_EQ(BannerAnchor::checkInstance().Get(), a) << "disabling keeps the poller";
+  ads_.world().Destroy(a->gameObject());
+  Frames(1);
+  BannerAnchor* c = Anchor("c");
+  EXPECT_EQ(BannerAnchor::checkInstance().Get(), c);
+}
+
 TEST_F(BannerAnchorTest, DisabledAnchorsLeaveTheListAndNoAdManagerMovesNothing) {
   BannerAnchor* a = Anchor("a");
   BannerAnchor* b = Anchor("b");
