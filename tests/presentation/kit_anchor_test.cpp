@@ -127,7 +127,7 @@ TEST_F(BannerAnchorTest, ThePollerIsKeptWhileDisabledAndReplacedOnceDestroyed) {
   BannerAnchor::useCheckBannerAnchorAutomatically() = true;
   BannerAnchor* a = Anchor("a");
   a->gameObject()->SetActive(false);
-  BannerAnchor* b = Anchor("b");
+  Anchor("b");
   EXPECT_EQ(BannerAnchor::checkInstance().Get(), a) << "disabling keeps the poller";
   ads_.world().Destroy(a->gameObject());
   Frames(1);
