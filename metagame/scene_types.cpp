@@ -25,10 +25,15 @@
 #include "presentation/widgets/paged_scroller.h"
 #include "puzzle/input/input_manager_with_stylus_pen.h"
 #include "puzzle/play/clear_info_log_helper.h"
+#include "puzzle/effects/band.h"
+#include "puzzle/effects/circle.h"
 #include "puzzle/effects/jump.h"
 #include "puzzle/play/play_scene_handler.h"
 #include "puzzle/play/play_scene_ui.h"
 #include "puzzle/play/setting_in_game_ui.h"
+#include "puzzle/play/stop_watch.h"
+#include "puzzle/play/timer_controller.h"
+#include "puzzle/popups/fail_popup_handler.h"
 
 namespace metagame {
 
@@ -75,7 +80,19 @@ void RegisterOnce() {
   ComponentTypes::Register<Page>("Page");
   ComponentTypes::Register<PackageButton>("PackageButton");
   ComponentTypes::Register<PackageProgress>("PackageProgress");
-  ComponentTypes::Register<Jump>("Jump");
+  ComponentTypes::Register<Jump>("Jump", [](Jump& j, const json& f) {
+    if (auto t = f.value("targetPos", json()); t.is_array() && t.size() == 3)
+      j.targetPos = {t[0].get<float>(), t[1].get<float>(), t[2].get<float>()};
+  });
+  ComponentTypes::Register<Band>("Band", [](Band& b, const json& f) {
+    b.offanimate = f.value("offanimate", false);
+    b.delay = f.value("delay", 0.0f);
+  });
+  ComponentTypes::Register<Circle>("Circle");
+  ComponentTypes::Register<TimerController>("TimerController");
+  ComponentTypes::Register<StopWatch>("StopWatch");
+  ComponentTypes::Register<FailPopupHandler>("FailPopupHandler");
+  ComponentTypes::Register<PausePopupHandler>("PausePopupHandler");
   ComponentTypes::Register<PackageLockPopupHandler>("PackageLockPopupHandler");
   ComponentTypes::Register<PackageOpenPopupHandler>("PackageOpenPopupHandler");
   ComponentTypes::Register<OpenCoinPopupHandler>("OpenCoinPopupHandler");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/core/singleton.h"
+#include "puzzle/data/level_data.h"
 
 class EventController : public SingletonComponent<EventController> {
  public:
@@ -13,6 +14,10 @@ class EventController : public SingletonComponent<EventController> {
   static void InitEvents() { Names() = {"pipe", "star", "time"}; }
   static const std::vector<std::string>& Events() { return Names(); }
   static bool IsEventOn(const std::string&) { return false; }
+  // A pack played against the clock: its category is "TIME".
+  static bool IsPackTimeAttack(const Data::Package* pack) {
+    return pack && pack->packCategory.value_or("") == "TIME";
+  }
 
  private:
   static std::vector<std::string>& Names() { return engine::World::Current().Service<EventNames>().names; }

@@ -6,6 +6,7 @@
 #include "analytics/logs/play_logs.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/input/collider.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/renderers.h"
 #include "foundation/data/data_container.h"
@@ -13,6 +14,7 @@
 #include "foundation/startup/profile.h"
 #include "foundation/util/date_time.h"
 #include "live/daily/daily_puzzle.h"
+#include "live/events/event_controller.h"
 #include "metagame/director/director.h"
 #include "metagame/hub/main_scene_handler.h"
 #include "metagame/packs/package_manager.h"
@@ -32,6 +34,8 @@
 #include "puzzle/play/play_scene_handler.h"
 #include "puzzle/play/play_scene_ui.h"
 #include "puzzle/play/setting_in_game_ui.h"
+#include "puzzle/play/timer_controller.h"
+#include "puzzle/popups/fail_popup_handler.h"
 #include "puzzle/util/access_opt.h"
 
 using ZarnPlatform::Diagnostics::Debugger;
@@ -54,6 +58,19 @@ std::string ToLowerInvariant(std::string s) {
   return s;
 }
 
+// The child of that name with its T, made when the scene has none.
+template <class T>
+T* ChildPart(engine::GameObject* parent, const char* name) {
+  engine::Transform* found = parent->transform().Find(name);
+  engine::GameObject* go = found ? found->gameObject() : engine::World::Current().CreateGameObject(name, parent);
+  if (auto* part = go->GetComponent<T>()) return part;
+  return go->AddComponent<T>();
+}
+
+void SetCollider(engine::Component* c, bool on) {
+  if (auto* box = c ? c->gameObject()->GetComponent<engine::BoxCollider>() : nullptr) box->SetEnabled(on);
+}
+
 bool IsText(const std::any& a, const char* text) {
   const auto* s = std::any_cast<std::string>(&a);
   return s && *s == text;
@@ -69,6 +86,9 @@ bool IsPackClear() {
 
 PlaySceneHandler::PlaySceneHandler() {
   OnMessage("OnEscape", [this](const std::any&) { OnEscape(); });
+  OnMessage("OnClickDown", [this](const std::any& item) {
+    if (auto* go = std::any_cast<engine::GameObject*>(&item)) OnClickDown(*go);
+  });
 }
 
 void PlaySceneHandler::Awake() {
@@ -78,7 +98,9 @@ void PlaySceneHandler::Awake() {
   if (!tileRootTfm) tileRootTfm = &world.CreateGameObject("TileRoot", self)->transform();
   if (!board) board = world.CreateGameObject("Board", self)->AddComponent<Board>();
   if (!hint) hint = world.CreateGameObject("Hint", self)->AddComponent<Hint>();
-  if (!band) band = world.CreateGameObject("Band", self)->AddComponent<Band>();
+  if (!band) band = ChildPart<Band>(self, "Band");
+  if (!band2) band2 = ChildPart<Band>(self, "Band2");
+  if (!timerController) timerController = ChildPart<TimerController>(self, "Timer");
   if (!logic) {
     logic = world.CreateGameObject("Logic", self)->AddComponent<Logic>();
     logic->undoBtnJump = world.CreateGameObject("BtnUndo", self)->AddComponent<Jump>();
@@ -105,6 +127,7 @@ void PlaySceneHandler::Awake() {
 
 void PlaySceneHandler::OnDestroy() {
   Unsubscribe();
+  TimerController::onTimerComplete().Remove(this, &PlaySceneHandler::OnTimerComplete);
   if (Instance() == this) Instance() = nullptr;
 }
 
@@ -113,6 +136,8 @@ int PlaySceneHandler::Moves() const { return Logic::moveCount(); }
 // --- entry -------------------------------------------------------------------
 
 void PlaySceneHandler::OnEnterScene(std::any param) {
+  TimerController::onTimerComplete().Remove(this, &PlaySceneHandler::OnTimerComplete);
+  TimerController::onTimerComplete().Add(this, &PlaySceneHandler::OnTimerComplete);
   const auto* values = std::any_cast<std::vector<std::any>>(&param);
   const int* pack = values && values->size() >= 3 ? std::any_cast<int>(&(*values)[0]) : nullptr;
   const int* level = values && values->size() >= 3 ? std::any_cast<int>(&(*values)[1]) : nullptr;
@@ -166,7 +191,7 @@ void PlaySceneHandler::Unsubscribe() {
 }
 
 void PlaySceneHandler::AllHoleConnectedButNotCleared() {
-  if (band) band->queText = "Fill up the blank!";
+  Band::queText() = "Fill up the blank!";
 }
 
 void PlaySceneHandler::StartLevel() {
@@ -199,6 +224,7 @@ void PlaySceneHandler::StartLevel() {
     BG->gameObject()->SetActive(show);
     if (show) BG->color = {0, 0, 0, 0};
   }
+  CheckTimer(-1);
 }
 
 engine::Routine PlaySceneHandler::CoSolver() {
@@ -250,6 +276,8 @@ void PlaySceneHandler::OnApplicationPause(bool) {
 void PlaySceneHandler::OnLeaveScene() {
   retryCount = 0;
   isPlaying = false;
+  StopTimer();
+  TimerController::onTimerComplete().Remove(this, &PlaySceneHandler::OnTimerComplete);
   Unsubscribe();
   StopAllCoroutines();
   CheckDataSync();
@@ -271,6 +299,7 @@ void PlaySceneHandler::CheckClear() {
 }
 
 void PlaySceneHandler::ClearLevel() {
+  StopTimer();
   enableBtn() = false;
   isPlaying = false;
   logic->EndLogic();
@@ -341,6 +370,7 @@ void PlaySceneHandler::ShowGiftPopup() {
 
 void PlaySceneHandler::ShowClearPopup() {
   retryCount = 0;
+  StopTimer();
   auto level = CurrentLevel();
   const int minMoves = level ? level->MinMoveCount() : 0;
   const int moves = Moves();
@@ -389,15 +419,19 @@ void PlaySceneHandler::OnClearPopupClosed(const std::any& result) {
 }
 
 void PlaySceneHandler::DoReplay(bool isContinue) {
-  // A continue keeps board and lines; its extra time belongs to the time-attack timer.
-  if (isContinue) return;
+  // A continue keeps board and lines and only re-arms the timer.
+  if (isContinue) {
+    CheckTimer(static_cast<float>(FailPopupHandler::SecondsOf(FailPopupHandler::retryCount())));
+    return;
+  }
   board->Initialize();
   logic->ResetPipeLines();
   logic->StartLogic();
   if (auto level = CurrentLevel(); level && bestLabel)
     bestLabel->text = "Best: " + std::to_string(level->record().bestMoveCount);
-  usedResetCountInLevel = 0;
   RefreshUI();
+  CheckTimer(-1);
+  usedResetCountInLevel = 0;
 }
 
 void PlaySceneHandler::OnTimerComplete() {
@@ -414,6 +448,76 @@ void PlaySceneHandler::OnTimerComplete() {
       DoReplay(false);
     }
   });
+}
+
+// --- time attack -------------------------------------------------------------
+
+int PlaySceneHandler::GetTimerTick() const {
+  auto level = CurrentLevel();
+  return TimerController::GetTimerTick(level ? level->width : 0);
+}
+
+void PlaySceneHandler::StopTimer() {
+  if (timerController && timerController->IsRunning()) timerController->Stop();
+}
+
+void PlaySceneHandler::CheckTimer(float startTick) {
+  StopTimer();
+  hasPlayTimeAttack = false;
+  if (!timerController || !band2) return;
+  StopCoroutine(countdown_);
+  if (status() == PLAYSCENE_STATUS::TUTORIAL || status() == PLAYSCENE_STATUS::DAILY ||
+      !EventController::IsPackTimeAttack(CurrentPack().get())) {
+    timerController->gameObject()->SetActive(false);
+    return;
+  }
+  hasPlayTimeAttack = true;
+  timerController->gameObject()->SetActive(true);
+  if (isIpad()) {
+    timerController->transform().localPosition = {0.12f, 5.99f, 0};
+    timerController->transform().localScale = {0.5f, 0.5f, 1};
+  }
+  const int seconds = startTick == -1 ? GetTimerTick() : static_cast<int>(startTick);
+  timerController->Set(static_cast<float>(seconds));
+  band2->offanimate = true;
+  SetCollider(band2, true);
+  countdown_ = StartCoroutine(CoBand2([this] {
+                                SetCollider(band2, false);
+                                timerController->Run();
+                              }),
+                              "CoBand2");
+}
+
+void PlaySceneHandler::ShowBand2(std::function<void()> callback) {
+  StopCoroutine(countdown_);
+  countdown_ = StartCoroutine(CoBand2(std::move(callback)), "CoBand2");
+}
+
+// "3", "2", "1" about a second each on the countdown band; a tap on it ends the countdown.
+engine::Routine PlaySceneHandler::CoBand2(std::function<void()> callback) {
+  skipBand2 = false;
+  for (int i = 3; i > 0; --i) {
+    Band::queText() = std::to_string(i);
+    band2->Show();
+    OmbSoundHelper::Play("bubble_spread");
+    float tick = 1;
+    for (;;) {
+      co_yield nullptr;
+      if (tick <= 0) break;
+      tick -= engine::World::Current().clock().deltaTime();
+      if (skipBand2) {
+        band2->Skip();
+        if (callback) callback();
+        co_return;
+      }
+    }
+  }
+  band2->Skip();
+  if (callback) callback();
+}
+
+void PlaySceneHandler::OnClickDown(engine::GameObject* item) {
+  if (enableBtn() && item && item->name() == "Band2") skipBand2 = true;
 }
 
 void PlaySceneHandler::ShowHavingFunPopup() {

@@ -5,6 +5,7 @@
 //
 // Entry parameter: std::vector<std::any> {pack index (int), level index (int), source (string)}.
 #include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,7 @@ class Jump;
 class Logic;
 class PlaySceneUI;
 class SettingInGameUI;
+class TimerController;
 
 enum class PLAYSCENE_STATUS : int { DEFAULT = 0, TUTORIAL = 1, DAILY = 2, EDITOR = 3, TRIAL = 4 };
 
@@ -78,6 +80,8 @@ class PlaySceneHandler : public engine::Component, public IGameScene {
   Logic* logic = nullptr;
   Hint* hint = nullptr;
   Band* band = nullptr;
+  Band* band2 = nullptr;  // the time-attack countdown, child "Band2"
+  TimerController* timerController = nullptr;  // child "Timer"
   engine::TextMesh* bestLabel = nullptr;
   PlaySceneUI* ui = nullptr;  // the heads-up display, child "UI"
   SettingInGameUI* setting = nullptr;  // the pause panel, "UI/setting/settingPanel"
@@ -130,6 +134,15 @@ class PlaySceneHandler : public engine::Component, public IGameScene {
   // The time-attack timer ran out: the fail pop-up with the new retry count.
   void OnTimerComplete();
 
+  // Time attack. CheckTimer(-1) arms a fresh start, any other value a continue of that many
+  // seconds; outside a time-attack pack, the tutorial and the daily puzzle the timer is hidden.
+  void CheckTimer(float startTick);
+  int GetTimerTick() const;
+  void StopTimer();
+  // The press of a HUD item; "Band2" skips the countdown.
+  void OnClickDown(engine::GameObject* item);
+  void ShowBand2(std::function<void()> callback);
+
   // Stage events and logs.
   void StartStageEvent();
   void EndStageEvent(bool clear);
@@ -163,7 +176,9 @@ class PlaySceneHandler : public engine::Component, public IGameScene {
   void AllHoleConnectedButNotCleared();
   void OnClearPopupClosed(const std::any& result);
   engine::Routine CoBandThen(bool gift);
+  engine::Routine CoBand2(std::function<void()> callback);
   engine::Routine CoSolver();
   int Moves() const;
   bool subscribed_ = false;
+  engine::Coroutine countdown_;
 };

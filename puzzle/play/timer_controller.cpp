@@ -3,9 +3,22 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/game_object.h"
 #include "engine/render/renderers.h"
 #include "presentation/director/scene.h"
 #include "puzzle/play/setting_in_game_ui.h"
+
+void TimerController::Awake() {
+  if (!txtTimer)
+    if (engine::Transform* t = transform().Find("txtTimer")) txtTimer = t->gameObject()->GetComponent<engine::TextMesh>();
+  if (!gageSpr)
+    if (engine::Transform* t = transform().Find("gage")) gageSpr = t->gameObject()->GetComponent<engine::SpriteRenderer>();
+}
+
+const std::string& TimerController::text() const {
+  static const std::string kNone;
+  return txtTimer ? txtTimer->text : kNone;
+}
 
 void TimerController::Show(const std::string& text) {
   if (txtTimer) txtTimer->text = text;
@@ -50,9 +63,7 @@ void TimerController::Update() {
     return;
   }
   Show("0");
-  if (onTimerComplete().empty()) return;
-  // A copy: a callback may change the list.
-  const auto callbacks = onTimerComplete();
-  for (const auto& callback : callbacks) callback();
+  if (onTimerComplete().Empty()) return;
+  onTimerComplete().Invoke();
   state = TIMER_STATE::IDLE;
 }

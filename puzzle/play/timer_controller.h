@@ -1,12 +1,12 @@
 #pragma once
 // The time-attack countdown of the play scene. It counts only while running with the pause
 // panel closed and no pop-up open; at zero it shows "0" and calls the completion callbacks once.
-#include <functional>
+// Its text and gauge are the children "txtTimer" and "gage" when the scene sets none.
 #include <string>
-#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/world.h"
+#include "foundation/core/event.h"
 
 namespace engine {
 class SpriteRenderer;
@@ -17,7 +17,7 @@ enum class TIMER_STATE : int { IDLE = 0, RUN = 1 };
 
 class TimerController : public engine::Component {
  public:
-  static std::vector<std::function<void()>>& onTimerComplete() { return Shared().onTimerComplete; }
+  static foundation::Event<>& onTimerComplete() { return Shared().onTimerComplete; }
 
   TIMER_STATE state = TIMER_STATE::IDLE;
   float Timer = 0;
@@ -30,6 +30,8 @@ class TimerController : public engine::Component {
   void Stop() { state = TIMER_STATE::IDLE; }
   bool IsRunning() const { return state == TIMER_STATE::RUN; }
   float Percent() const { return percent_; }
+  // The time shown ("" without a text).
+  const std::string& text() const;
   // The gauge is (lerp(20, 329.1, value), 35.4) wide and high.
   void SetPercent(float value);
 
@@ -39,11 +41,12 @@ class TimerController : public engine::Component {
   static int GetTimerTick(int width);
 
  protected:
+  void Awake() override;
   void Update() override;
 
  private:
   struct Statics {
-    std::vector<std::function<void()>> onTimerComplete;
+    foundation::Event<> onTimerComplete;
   };
   static Statics& Shared() { return engine::World::Current().Service<Statics>(); }
   void Show(const std::string& text);

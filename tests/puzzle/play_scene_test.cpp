@@ -244,7 +244,7 @@ TEST_F(PlaySceneTest, ThirtiethLevelShowsBandGiftClearPopupAndHavingFunOnce) {
   Enter(1, 29, "LevelScene");
   SolveBars(5, 5);
   EXPECT_FALSE(PlaySceneHandler::enableBtn());
-  EXPECT_THAT(Handler()->band->shown, ElementsAre(""));
+  EXPECT_EQ(Handler()->band->text(), "CRAZY GOOD!");
   Run(60);
   EXPECT_THAT(Opened(), ElementsAre("OpenCoinPopup"));
   EXPECT_EQ(std::any_cast<std::string>(PopupParam("OpenCoinPopup")), "special");
@@ -281,7 +281,7 @@ TEST_F(PlaySceneTest, ThirtiethLevelShowsBandGiftClearPopupAndHavingFunOnce) {
   Run(30);
   EXPECT_THAT(Opened(), ElementsAre("ClearPopup"));
   EXPECT_EQ(PackageManager::ClearedLevelCount(), 1);
-  EXPECT_EQ(Handler()->band->shown.size(), 2u);
+  EXPECT_EQ(Handler()->band->text(), "THUMBS UP!") << "the second band of the scene";
 }
 
 TEST_F(PlaySceneTest, ClearSendsStageEndAndNextStartsTheFollowingLevel) {
@@ -361,7 +361,7 @@ TEST_F(PlaySceneTest, ArtLevelClearPopupXStaysInThePlayScene) {
   Enter(4, 0, "LevelScene");
   SolvePlayed();
   Run(30);
-  EXPECT_TRUE(Handler()->band->shown.empty()) << "the art reveal takes the band's place";
+  EXPECT_EQ(Handler()->band->text(), "") << "the art reveal takes the band's place";
   EXPECT_THAT(Opened(), ElementsAre("ClearPopup"));
   ASSERT_TRUE(Scene::ClosePopup("ClearPopup", std::string("x")));
   Run(60);
@@ -558,7 +558,7 @@ TEST_F(PlaySceneTest, FillUpTheBlankReplacesTheNextBand) {
   Enter(1, 0, "LevelScene");
   Handler()->logic->OnAllHoleConnectedButNotCleared.Invoke();
   SolveBars(5, 5);
-  EXPECT_THAT(Handler()->band->shown, ElementsAre("Fill up the blank!"));
+  EXPECT_EQ(Handler()->band->text(), "Fill up the blank!");
   EXPECT_EQ(engine::PlayerPrefs::GetInt("af_level0_clear"), 1);
 }
 

@@ -27,7 +27,7 @@ TEST(TimerController, CountsDownStandsWhileThePanelIsOpenAndCompletesOnce) {
   auto* timer = go->AddComponent<TimerController>();
   timer->txtTimer = world.CreateGameObject("txt", go)->AddComponent<engine::TextMesh>();
   int completed = 0;
-  TimerController::onTimerComplete().push_back([&] { ++completed; });
+  TimerController::onTimerComplete().Add({nullptr, "count"}, [&] { ++completed; });
   timer->Set(1);
   EXPECT_EQ(timer->txtTimer->text, "00:01");
   world.Tick(0.5f);

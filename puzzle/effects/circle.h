@@ -1,0 +1,37 @@
+#pragma once
+// The circle under the finger: it grows on touch-down in the touched colour, follows the finger,
+// turns denser once both holes of that colour lie in lines, and shrinks on release. Steps are
+// per frame (60 frames a second): the first at once, the next at the end of each later frame.
+#include "engine/core/component.h"
+
+namespace engine {
+class SpriteRenderer;
+}
+class Tile;
+
+class Circle : public engine::Component {
+ public:
+  float zoomSpeed = 0.05f;
+  float thickDeg = 0.5f;
+  float scale = 0;
+  Tile* clickedT = nullptr;
+  int colorIdx = -1;
+  engine::SpriteRenderer* sprite = nullptr;  // its own sprite when unset
+
+  void ResetProperty();
+  // Nothing (beyond stopping a running zoom) while no tile is under the finger.
+  void ZoomIn();
+  void ZoomOut();
+  void FollowMouse();
+  // Alpha thickDeg while both holes of the touched colour are linked, else 0.3.
+  void Thick();
+
+ protected:
+  void Awake() override;
+
+ private:
+  engine::Routine CoZoomIn();
+  engine::Routine CoZoomOut();
+  void SetAlpha(float alpha);
+  engine::Coroutine zoom_;
+};
