@@ -216,6 +216,11 @@ const std::vector<Pattern>& Table() {
       {"frameB", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Box(p, 0, 0, 1, 0.1f); }, kFrame}}; }},
       // Interface pieces: rounded rectangles with corners that slice at a quarter of the side.
       // A disabled button: the same shape in greys.
+      {"btn_long_grey", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {95, 100, 110, 255}},
+                                   {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.46f, 0.43f}, 0.17f); }, {130, 135, 145, 255}}};
+       }},
       {"btn_small_gray", false,
        [](Color32) {
          return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {95, 100, 110, 255}},

@@ -419,9 +419,10 @@ void PlaySceneHandler::OnClearPopupClosed(const std::any& result) {
 }
 
 void PlaySceneHandler::DoReplay(bool isContinue) {
-  // A continue keeps board and lines and only re-arms the timer.
+  // A continue keeps board and lines and only re-arms the timer. The fail pop-up was opened with
+  // this handler's retry count, so its seconds follow from it.
   if (isContinue) {
-    CheckTimer(static_cast<float>(FailPopupHandler::SecondsOf(FailPopupHandler::retryCount())));
+    CheckTimer(static_cast<float>(FailPopupHandler::SecondsOf(retryCount)));
     return;
   }
   board->Initialize();
