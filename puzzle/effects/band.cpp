@@ -6,19 +6,16 @@
 #include "foundation/core/handler_interfaces.h"
 #include "presentation/services/omb_sound_helper.h"
 #include "puzzle/play/play_scene_handler.h"
+#include "puzzle/util/child_part.h"
 
 namespace {
 
-engine::GameObject* ChildOrNew(engine::GameObject* parent, const std::string& name) {
+// A part the scene leaves out starts hidden, as the band does.
+engine::GameObject* HiddenChild(engine::GameObject* parent, const char* name) {
   if (engine::Transform* found = parent->transform().Find(name)) return found->gameObject();
   auto* go = engine::World::Current().CreateGameObject(name, parent);
   go->SetActive(false);
   return go;
-}
-
-engine::TextMesh* LabelOf(engine::GameObject* go) {
-  if (auto* t = go->GetComponent<engine::TextMesh>()) return t;
-  return go->AddComponent<engine::TextMesh>();
 }
 
 void SetActive(engine::GameObject* go, bool value) {
@@ -46,11 +43,11 @@ void Band::Bind() {
   if (bound_) return;
   bound_ = true;
   engine::GameObject* self = gameObject();
-  if (!bg) bg = ChildOrNew(self, "bg");
-  if (!band) band = ChildOrNew(self, "band");
-  if (!word) word = ChildOrNew(self, "word");
-  if (!wordLabel) wordLabel = LabelOf(ChildOrNew(word, "wordLabel"));
-  if (!wordShadow) wordShadow = LabelOf(ChildOrNew(word, "wordShadow"));
+  if (!bg) bg = HiddenChild(self, "bg");
+  if (!band) band = HiddenChild(self, "band");
+  if (!word) word = HiddenChild(self, "word");
+  if (!wordLabel) wordLabel = puzzleutil::ChildPart<engine::TextMesh>(word, "wordLabel");
+  if (!wordShadow) wordShadow = puzzleutil::ChildPart<engine::TextMesh>(word, "wordShadow");
 }
 
 const std::string& Band::text() const {

@@ -37,6 +37,7 @@
 #include "puzzle/play/timer_controller.h"
 #include "puzzle/popups/fail_popup_handler.h"
 #include "puzzle/util/access_opt.h"
+#include "puzzle/util/child_part.h"
 
 using ZarnPlatform::Diagnostics::Debugger;
 
@@ -56,15 +57,6 @@ std::string ToLowerInvariant(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
-}
-
-// The child of that name with its T, made when the scene has none.
-template <class T>
-T* ChildPart(engine::GameObject* parent, const char* name) {
-  engine::Transform* found = parent->transform().Find(name);
-  engine::GameObject* go = found ? found->gameObject() : engine::World::Current().CreateGameObject(name, parent);
-  if (auto* part = go->GetComponent<T>()) return part;
-  return go->AddComponent<T>();
 }
 
 void SetCollider(engine::Component* c, bool on) {
@@ -98,9 +90,9 @@ void PlaySceneHandler::Awake() {
   if (!tileRootTfm) tileRootTfm = &world.CreateGameObject("TileRoot", self)->transform();
   if (!board) board = world.CreateGameObject("Board", self)->AddComponent<Board>();
   if (!hint) hint = world.CreateGameObject("Hint", self)->AddComponent<Hint>();
-  if (!band) band = ChildPart<Band>(self, "Band");
-  if (!band2) band2 = ChildPart<Band>(self, "Band2");
-  if (!timerController) timerController = ChildPart<TimerController>(self, "Timer");
+  if (!band) band = puzzleutil::ChildPart<Band>(self, "Band");
+  if (!band2) band2 = puzzleutil::ChildPart<Band>(self, "Band2");
+  if (!timerController) timerController = puzzleutil::ChildPart<TimerController>(self, "Timer");
   if (!logic) {
     logic = world.CreateGameObject("Logic", self)->AddComponent<Logic>();
     logic->undoBtnJump = world.CreateGameObject("BtnUndo", self)->AddComponent<Jump>();

@@ -1,5 +1,7 @@
 #include "puzzle/play/stop_watch.h"
 
+#include <cstdio>
+
 #include "engine/core/game_object.h"
 #include "engine/render/renderers.h"
 
@@ -26,7 +28,9 @@ void StopWatch::Stop() {
 
 std::string StopWatch::Text(foundation::TimeSpan remaining) {
   if (remaining.ticks <= 0) return "00:00:00";
-  return foundation::Format("{0:00}:{1:00}:{2:00}", remaining.Hours(), remaining.Minutes(), remaining.Seconds());
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", remaining.Hours(), remaining.Minutes(), remaining.Seconds());
+  return text;
 }
 
 engine::Routine StopWatch::CoTimer() {

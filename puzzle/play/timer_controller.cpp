@@ -7,12 +7,11 @@
 #include "engine/render/renderers.h"
 #include "presentation/director/scene.h"
 #include "puzzle/play/setting_in_game_ui.h"
+#include "puzzle/util/child_part.h"
 
 void TimerController::Awake() {
-  if (!txtTimer)
-    if (engine::Transform* t = transform().Find("txtTimer")) txtTimer = t->gameObject()->GetComponent<engine::TextMesh>();
-  if (!gageSpr)
-    if (engine::Transform* t = transform().Find("gage")) gageSpr = t->gameObject()->GetComponent<engine::SpriteRenderer>();
+  if (!txtTimer) txtTimer = puzzleutil::ChildPart<engine::TextMesh>(gameObject(), "txtTimer");
+  if (!gageSpr) gageSpr = puzzleutil::ChildPart<engine::SpriteRenderer>(gameObject(), "gage");
 }
 
 const std::string& TimerController::text() const {
