@@ -197,12 +197,17 @@ TEST_F(ResultPopupTest, TimeAttackLevelRunsOutContinuesAndClears) {
   EXPECT_EQ(Scene::CurrentPopup(), nullptr);
   EXPECT_EQ(Wallet::GetItemCount("coin"), 0);
   EXPECT_EQ(timer.text(), "00:12");
-  Run(200);
-  EXPECT_TRUE(timer.IsRunning());
+  EXPECT_TRUE(play->band2->showing());
 
+  // A tap on the countdown band (over the board's middle) starts the clock at once.
   auto* camera = selection::ChildComponent<engine::Camera>(play->gameObject(), "cam");
   ASSERT_NE(camera, nullptr);
   TouchPlayer finger(camera);
+  finger.Play({TouchToken::Kind::Down, 12});
+  EXPECT_TRUE(timer.IsRunning());
+  EXPECT_FALSE(play->band2->showing());
+  finger.Play({TouchToken::Kind::Up});
+  Run(10);
   for (int y = 0; y < 5; ++y) {
     finger.Play({TouchToken::Kind::Down, y * 5});
     for (int x = 1; x < 5; ++x) finger.Play({TouchToken::Kind::Drag, y * 5 + x});
