@@ -156,6 +156,7 @@ void RegisterBuiltins() {
     c.spriteName = JsonMember(f, "sprite", c.spriteName);
     c.size = JsonVector3(JsonMember(f, "size", nlohmann::json()), c.size);
     c.color = JsonColor(JsonMember(f, "color", nlohmann::json()), c.color);
+    c.sortingOrder = JsonMember(f, "sortingOrder", c.sortingOrder);
   });
   ComponentTypes::Register<MeshRenderer>("MeshRenderer", [](MeshRenderer& c, const nlohmann::json& f) {
     c.sortingOrder = JsonMember(f, "sortingOrder", c.sortingOrder);
