@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/renderers.h"
+#include "engine/render/screen.h"
 #include "foundation/data/data_container.h"
 #include "puzzle/data/data_builder.h"
 #include "foundation/util/date_time.h"
@@ -96,6 +97,14 @@ TEST_F(TimeAttackTest, TheClockIsHiddenOutsideTimeAttackPacksTheTutorialAndTheDa
     Seconds(4);
     EXPECT_EQ(Timer().IsRunning(), c.timed) << c.pack << " " << c.source;
   }
+}
+
+TEST_F(TimeAttackTest, OnATabletTheClockMovesUnderTheLevelLabelAtHalfSize) {
+  StartTimed();
+  engine::Screen::SetResolution(1536, 2048);  // 3:4
+  Enter(kTimed, 0, "LevelScene");
+  EXPECT_EQ(Timer().transform().localPosition, (engine::Vector3{0.12f, 5.99f, 0}));
+  EXPECT_EQ(Timer().transform().localScale, (engine::Vector3{0.5f, 0.5f, 1}));
 }
 
 TEST_F(TimeAttackTest, TheClockStandsWhileThePanelOrAPopupIsOpen) {
