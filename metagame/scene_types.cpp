@@ -27,6 +27,7 @@
 #include "puzzle/play/clear_info_log_helper.h"
 #include "puzzle/effects/band.h"
 #include "puzzle/effects/circle.h"
+#include "puzzle/effects/effects.h"
 #include "puzzle/effects/jump.h"
 #include "puzzle/play/play_scene_handler.h"
 #include "puzzle/play/play_scene_ui.h"
@@ -89,6 +90,24 @@ void RegisterOnce() {
     b.delay = f.value("delay", 0.0f);
   });
   ComponentTypes::Register<Circle>("Circle");
+  ComponentTypes::Register<Effect>("Effect");
+  ComponentTypes::Register<Gauge>("Gauge", [](Gauge& g, const json& f) {
+    g.minDimension = f.value("minDimension", 0.0f);
+    g.maxDimension = f.value("maxDimension", 0.0f);
+    g.max = f.value("max", 1);
+    g.onChangeTiming = f.value("onChangeTiming", 0.0f);
+  });
+  ComponentTypes::Register<Highlighting>("Highlighting");
+  ComponentTypes::Register<ScaleUpDown>("ScaleUpDown");
+  ComponentTypes::Register<Breath>("Breath");
+  ComponentTypes::Register<ButtonScaleUp>("ButtonScaleUp");
+  ComponentTypes::Register<Blink>("Blink");
+  ComponentTypes::Register<Rotate>("Rotate");
+  ComponentTypes::Register<ShineRotate>("ShineRotate", [](ShineRotate& r, const json& f) {
+    r.xSpeed = f.value("xSpeed", 0.0f);
+    r.ySpeed = f.value("ySpeed", 0.0f);
+    r.zSpeed = f.value("zSpeed", 0.0f);
+  });
   ComponentTypes::Register<TimerController>("TimerController");
   ComponentTypes::Register<StopWatch>("StopWatch");
   ComponentTypes::Register<FailPopupHandler>("FailPopupHandler");

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/tween/tween.h"
 #include "engine/render/renderers.h"
 #include "puzzle/data/common_data.h"
+#include "tests/foundation/log_capture.h"
 #include "puzzle/effects/band.h"
 #include "puzzle/effects/circle.h"
+#include "puzzle/effects/effects.h"
 #include "puzzle/effects/jump.h"
 #include "tests/puzzle/board_world.h"
 
@@ -153,6 +156,134 @@ TEST_F(CircleTest, ZoomWithoutATileUnderTheFingerLeavesTheCircleAndZoomOutShrink
   EXPECT_FLOAT_EQ(circle->transform().localScale.x, 0);
   circle->ResetProperty();
   EXPECT_EQ(circle->colorIdx, -1);
+}
+
+// ---- fades, gauge, highlight, pulses ----
+
+class EffectTest : public ::testing::Test {
+ protected:
+  EffectTest() {
+    effect = world.CreateGameObject("Effect")->AddComponent<Effect>();
+    target = world.CreateGameObject("finger");
+    sprite = target->AddComponent<engine::SpriteRenderer>();
+  }
+  // Frames until the sprite's alpha is 1 (at most 200).
+  int FramesToOpaque() {
+    int n = 0;
+    for (; n < 200 && sprite->color.a < 1; ++n) world.Tick(1.0f / 60);
+    return n;
+  }
+  engine::World world;
+  Effect* effect = nullptr;
+  engine::GameObject* target = nullptr;
+  engine::SpriteRenderer* sprite = nullptr;
+};
+
+TEST_F(EffectTest, FadeStepsByAFixedShareOfTheDurationPerFrame) {
+  const struct {
+    float dur;
+    float firstAlpha;
+    int laterFrames;
+  } cases[] = {{0, 1, 0}, {-1, 0.01f, 99}, {0.5f, 1.0f / 30, 29}, {1, 1.0f / 60, 59}};
+  for (const auto& c : cases) {
+    effect->FadeIn(target, c.dur);
+    EXPECT_NEAR(sprite->color.a, c.firstAlpha, 1e-5) << "the first step at once, dur " << c.dur;
+    EXPECT_NEAR(FramesToOpaque(), c.laterFrames, 1) << c.dur;
+    world.Tick(1.0f / 60);
+  }
+  sprite->color = {0.2f, 0.4f, 0.6f, 1};
+  effect->ChangeColor(target, 1, {1, 1, 1, 1});
+  EXPECT_NEAR(sprite->color.r, 0.2f + 0.8f / 60, 1e-5) << "from the colour it had";
+  effect->StopAll();
+  world.Tick(1.0f / 60);
+  const float stopped = sprite->color.r;
+  world.Tick(1.0f / 60);
+  EXPECT_FLOAT_EQ(sprite->color.r, stopped);
+}
+
+TEST(GaugeTest, WidthsByTargetAndAnInvalidTargetIsLoggedButRuns) {
+  engine::World world;
+  ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
+  auto* go = world.CreateGameObject("bar");
+  auto* bar = go->AddComponent<engine::SpriteRenderer>();
+  bar->size = {10, 3, 0};
+  auto* gauge = go->AddComponent<Gauge>();
+  gauge->minDimension = 10;
+  gauge->maxDimension = 110;
+  gauge->max = 4;
+  for (auto [target, width] : {std::pair{0, 10.0f}, {1, 35.0f}, {4, 110.0f}}) {
+    gauge->Set(target);
+    EXPECT_FLOAT_EQ(bar->size.x, width) << target;
+    EXPECT_FLOAT_EQ(bar->size.y, 3);
+  }
+  int changed = 0;
+  gauge->onChangeTiming = 0.5f;
+  gauge->onChange = [&] { ++changed; };
+  gauge->Set(0);
+  {
+    testutil::LogCapture logs;
+    gauge->ChangeTo(8);
+    EXPECT_EQ(logs.From("[ASSERT]_Gauge_target_number_is_invalid!").size(), 1u);
+  }
+  for (int i = 0; i < 28; ++i) world.Tick(1.0f / 60);
+  EXPECT_EQ(changed, 0);
+  world.Tick(1.0f / 60);
+  EXPECT_EQ(changed, 1) << "raised in the frame that reaches half way";
+  for (int i = 0; i < 40; ++i) world.Tick(1.0f / 60);
+  EXPECT_EQ(changed, 1);
+  EXPECT_FLOAT_EQ(bar->size.x, 210) << "still runs to the width of 8 out of 4";
+}
+
+class HighlightTest : public testutil::BoardWorld {
+ protected:
+  HighlightTest() {
+    board->Load(tileRoot, testutil::MakeLevel(5, 5, {Data::Bytes{0, 4}}));
+    auto* go = world.CreateGameObject("Highlight");
+    sprite = go->AddComponent<engine::SpriteRenderer>();
+    ring = go->AddComponent<Highlighting>();
+  }
+  Highlighting* ring = nullptr;
+  engine::SpriteRenderer* sprite = nullptr;
+};
+
+TEST_F(HighlightTest, AColouredTileGrowsAndFadesOnceAnUncolouredOneOnlyMovesTheRing) {
+  ring->Show(T(2));
+  const engine::Vector3 at = T(2)->transform().position();
+  EXPECT_EQ(ring->transform().position(), (engine::Vector3{at.x, at.y, -11.5f}));
+  EXPECT_FALSE(ring->isShowing) << "no colour: nothing starts";
+
+  ring->Show(T(4));
+  EXPECT_TRUE(ring->isShowing);
+  EXPECT_FLOAT_EQ(ring->transform().localScale.x, 0.5f);
+  EXPECT_FLOAT_EQ(sprite->color.a, 0.6f);
+  ring->Show(T(0));
+  EXPECT_EQ(ring->transform().position().x, T(4)->transform().position().x) << "ignored while showing";
+  for (int i = 0; i < 11; ++i) world.Tick(1.0f / 60);
+  EXPECT_FALSE(ring->isShowing);
+  EXPECT_FLOAT_EQ(sprite->color.a, 0);
+}
+
+TEST(PulseTest, ScaleUpDownLoopsItsCountAndStopRestoresTheScale) {
+  engine::World world;
+  auto* go = world.CreateGameObject("btnHint");
+  auto* pulse = go->AddComponent<ScaleUpDown>();
+  auto tick = [&](float s) {
+    for (int i = 0, n = static_cast<int>(s * 60 + 0.5f); i < n; ++i) world.Tick(1.0f / 60);
+  };
+  pulse->Show();
+  tick(0.5f);
+  EXPECT_NEAR(go->transform().localScale.x, 1.1f, 1e-3);
+  tick(1.0f);
+  EXPECT_NEAR(go->transform().localScale.x, 1.1f, 1e-3) << "the second loop";
+  tick(1.0f);
+  EXPECT_FLOAT_EQ(go->transform().localScale.x, 1) << "two loops, then it rests";
+  EXPECT_FALSE(engine::TweenEngine::Get().IsPlaying(std::string("btnHint")));
+  pulse->Show();
+  tick(0.3f);
+  pulse->Stop();
+  EXPECT_EQ(go->transform().localScale, (engine::Vector3{1, 1, 1}));
+  tick(0.5f);
+  EXPECT_EQ(go->transform().localScale, (engine::Vector3{1, 1, 1})) << "stopped for good";
 }
 
 }  // namespace
