@@ -462,6 +462,7 @@ void PlaySceneHandler::CheckTimer(float startTick) {
   if (status() == PLAYSCENE_STATUS::TUTORIAL || status() == PLAYSCENE_STATUS::DAILY ||
       !EventController::IsPackTimeAttack(CurrentPack().get())) {
     timerController->gameObject()->SetActive(false);
+    SetCollider(band2, false);  // a countdown cut short by a leave left it on
     return;
   }
   hasPlayTimeAttack = true;
