@@ -4,12 +4,14 @@
 #include "presentation/director/button_tween.h"
 #include "presentation/director/chain_pop_builder.h"
 #include "presentation/director/gui_scene_spotlight.h"
+#include "presentation/legacy_kit/scroll_view.h"
 #include "presentation/spritekit/sprite_button.h"
 #include "presentation/spritekit/sprite_mesh.h"
 #include "presentation/spritekit/ui_color_up_down.h"
 #include "presentation/services/omb_pool.h"
 #include "presentation/widgets/button_effects.h"
 #include "presentation/widgets/indicator_with_message.h"
+#include "presentation/widgets/plane_mesh_object.h"
 #include "presentation/widgets/scrollbar_ext.h"
 #include "presentation/widgets/safe_area.h"
 #include "presentation/widgets/scroll_rect_level.h"
@@ -104,6 +106,31 @@ void RegisterOnce() {
         c.bottomRatioOffset = f.value("bottomRatioOffset", c.bottomRatioOffset);
         c.fakeDevice = f.value("fakeDevice", c.fakeDevice);
       });
+  ComponentTypes::Register<ZarnModule::Core::PlaneMeshObject>(
+      "PlaneMeshObject", [](ZarnModule::Core::PlaneMeshObject& c, const json& f) {
+        c.scale = engine::JsonVector3(f.value("scale", json()), c.scale);
+        for (const json& entry : f.value("colors", json::array()))
+          c.colors.push_back(ColorField(json{{"c", entry}}, "c", {}));
+      });
+  ComponentTypes::Register<ZarnModule::Core::PlaneRoundSpotObject>(
+      "PlaneRoundSpotObject", [](ZarnModule::Core::PlaneRoundSpotObject& c, const json& f) {
+        c.divideCount = f.value("divideCount", c.divideCount);
+        c.innerRadius = f.value("innerRadius", c.innerRadius);
+        c.outerRadius = f.value("outerRadius", c.outerRadius);
+        c.innerColor = ColorField(f, "innerColor", c.innerColor);
+        c.outerColor = ColorField(f, "outerColor", c.outerColor);
+      });
+  ComponentTypes::Register<OmbCommon::ScrollView>("ScrollView", [](OmbCommon::ScrollView& c, const json& f) {
+    c.haveExpendSlot = f.value("haveExpendSlot", c.haveExpendSlot);
+    c.margin = f.value("margin", c.margin);
+    c.scrollSensitivity = f.value("scrollSensitivity", c.scrollSensitivity);
+    c.bounceBackSpeed = f.value("bounceBackSpeed", c.bounceBackSpeed);
+    c.bounceBackRate = f.value("bounceBackRate", c.bounceBackRate);
+    c.currentIndex = f.value("currentIndex", c.currentIndex);
+    c.messageScrollBegin = f.value("messageScrollBegin", c.messageScrollBegin);
+    c.messageScroll = f.value("messageScroll", c.messageScroll);
+    c.messageScrollEnd = f.value("messageScrollEnd", c.messageScrollEnd);
+  });
 }
 
 }  // namespace

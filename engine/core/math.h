@@ -21,6 +21,16 @@ struct Vector3 {
   friend bool operator==(Vector3, Vector3) = default;
   static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
   float magnitude() const { return std::sqrt(x * x + y * y + z * z); }
+  float sqrMagnitude() const { return x * x + y * y + z * z; }
+  // Unit length; zero for a vector too short to have a direction.
+  Vector3 normalized() const {
+    const float m = magnitude();
+    return m > 1e-5f ? Vector3{x / m, y / m, z / m} : Vector3{};
+  }
+  static float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+  static Vector3 Cross(Vector3 a, Vector3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  }
 };
 
 struct Color {

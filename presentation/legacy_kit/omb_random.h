@@ -1,13 +1,15 @@
 #pragma once
 // The kit's seeded random numbers (the C runtime's linear congruential step), its device bucket
-// index and the per-device staggered activation of features.
+// index and the per-device staggered activation of features; OmbTool's mesh family is in omb_mesh.h.
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "presentation/legacy_kit/omb_mesh.h"
+
 namespace OmbCommon {
 
-class OmbTool {
+class OmbTool : public OmbToolMeshes {
  public:
   static bool UseSeed();
   static void SetUseSeed(bool use);  // the state is left as it is
