@@ -3,10 +3,16 @@
 namespace tools {
 
 int RunUiInput(const Args& args);
+int UiOutline(const Args& args);
+int UiMesh(const Args& args);
+int UiScrollView(const Args& args);
 
 const std::map<std::string, int (*)(const Args&)>& UiKitCommands() {
   static const std::map<std::string, int (*)(const Args&)> commands = {
       {"input", &RunUiInput},
+      {"outline", &UiOutline},
+      {"mesh", &UiMesh},
+      {"scrollview", &UiScrollView},
   };
   return commands;
 }
