@@ -17,6 +17,7 @@
 
 #include "app/tools/tools.h"
 #include "app/tools/ui_kit.h"
+#include "app/tools/ui_kit_args.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -36,27 +37,9 @@ using json = nlohmann::ordered_json;
 
 constexpr float kFrame = 1.0f / 60;
 
-struct BadInput : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-float Number(const std::string& text, const std::string& what) {
-  size_t used = 0;
-  float v = 0;
-  try {
-    v = std::stof(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used == 0 || used != text.size() || !std::isfinite(v)) throw BadInput(what + ": '" + text + "' is not a number");
-  return v;
-}
-
-int Whole(const std::string& text, const std::string& what) {
-  const float v = Number(text, what);
-  if (v != std::floor(v) || std::abs(v) > 1e9f) throw BadInput(what + ": '" + text + "' is not a whole number");
-  return static_cast<int>(v);
-}
+using kit::BadInput;
+using kit::Number;
+using kit::Whole;
 
 std::vector<float> Numbers(const std::string& text, char sep, const std::string& what) {
   std::vector<float> out;
@@ -76,33 +59,7 @@ std::vector<std::string> Tokens(const std::string& script) {
 double Round(float v) { return std::round(static_cast<double>(v) * 1e4) / 1e4 + 0.0; }
 json Pair(engine::Vector2 v) { return json::array({Round(v.x), Round(v.y)}); }
 
-// Options of one command: flags without a value and options with one.
-struct Options {
-  std::vector<std::string> positional;
-  std::map<std::string, std::string> values;
-  std::set<std::string> flags;
-  Options(const Args& args, const std::set<std::string>& valued, const std::set<std::string>& flagNames) {
-    for (size_t i = 0; i < args.size(); ++i) {
-      const std::string& a = args[i];
-      if (valued.count(a)) {
-        if (i + 1 >= args.size()) throw BadInput(a + " needs a value");
-        values[a] = args[++i];
-      } else if (flagNames.count(a)) {
-        flags.insert(a);
-      } else if (a.starts_with("--")) {
-        throw BadInput("unknown option " + a);
-      } else {
-        positional.push_back(a);
-      }
-    }
-  }
-  const std::string& Need(const std::string& key) const {
-    auto it = values.find(key);
-    if (it == values.end()) throw BadInput(key + " is required");
-    return it->second;
-  }
-  bool Has(const std::string& key) const { return values.count(key) || flags.count(key); }
-};
+using kit::Options;
 
 // A world with a 1080 x 1920 screen and an overlay canvas of scale 1.
 struct Stage {
