@@ -311,6 +311,19 @@ TEST(OmbLabelling, AgreesWithAFloodFill) {
   }
 }
 
+TEST(OmbLabelling, EdgePointsOfAnAbsentLabelAreNone) {
+  engine::World world;
+  testutil::LogCapture log;
+  ByteGrid labels(3, 3);
+  labels.at(1, 1) = 2;
+  EXPECT_FALSE(OmbTool::CreateEdgePointsForLabel(labels, 1));
+  EXPECT_FALSE(OmbTool::CreateEdgePointsForLabel(labels, 0));
+  EXPECT_FALSE(OmbTool::CreateEdgePointsForLabel(labels, 300));
+  ASSERT_TRUE(OmbTool::CreateEdgePointsForLabel(labels, 2));
+  EXPECT_EQ(OmbTool::CreateEdgePointsForLabel(labels, 2)->size(), 5u);
+  EXPECT_TRUE(log.lines().empty());
+}
+
 TEST(OmbLabelling, GridReadsAndPrint) {
   engine::World world;
   ByteGrid g = OmbTool::CreateBitMapFromBlocks({{0, 0}, {2, 1}}, 3, 1, 3, 2);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <utility>
 
+#include "engine/core/clone.h"
 #include "engine/core/world.h"
 #include "engine/input/collider.h"
 #include "engine/input/input.h"
@@ -283,6 +284,25 @@ TEST(ScrollView, CreationWarnsAboutAMisplacedRoot) {
   });
   EXPECT_THAT(log.From("must be"), ElementsAre("must be Vector3.one!!!", "must be ItemRoot!!!"));
   EXPECT_THAT(log.From("Item Root's LocalScale"), ::testing::SizeIs(1));
+}
+
+TEST(ScrollView, ACopyScrollsItsOwnItems) {
+  Stage s;
+  s.Build(3, 2);
+  auto* copyGo = engine::Instantiate(s.view_->gameObject());
+  auto* copy = copyGo->GetComponent<ScrollView>();
+  ASSERT_TRUE(copy);
+  ASSERT_EQ(copy->items.size(), 3u);
+  EXPECT_EQ(copy->itemRoot->parent(), copyGo);
+  EXPECT_EQ(copy->items[2]->parent(), copy->itemRoot.Get());
+  int copyEvents = 0;
+  copy->onScroll().Add({&copyEvents, "n"}, [&](ScrollView*) { ++copyEvents; });
+  s.TakeEvents();
+  copy->SetScrollIndex(2, 0);
+  EXPECT_EQ(copy->itemRoot->transform().localPosition, (Vector3{-4, 0, 0}));
+  EXPECT_EQ(s.Root(), (Vector3{0, 0, 0}));
+  EXPECT_EQ(copyEvents, 1);
+  EXPECT_TRUE(s.TakeEvents().empty()) << "the copy has its own events";
 }
 
 }  // namespace
