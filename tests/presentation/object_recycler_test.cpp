@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/scene_description.h"
 #include "engine/core/world.h"
+#include "presentation/component_types.h"
 #include "presentation/widgets/object_recycler.h"
 #include "presentation/widgets/plane_mesh_object.h"
 #include "tests/foundation/log_capture.h"
@@ -152,6 +154,26 @@ TEST(PlaneRoundSpotObject, ColourSettersRebuildOnlyOnAChange) {
   EXPECT_EQ(spot->outerColor, (Color{0, 1, 0, 1}));
   EXPECT_EQ(spot->color(), (Color{0, 1, 0, 1}));
   EXPECT_NE(filter->mesh.get(), built);
+}
+
+TEST(PlaneMeshObject, ScenesCarryBothMeshObjects) {
+  engine::World world;
+  presentation::RegisterComponentTypes();
+  auto scene = engine::SceneDescription::Parse("meshes", R"({"objects": [
+      {"name": "quad", "components": [{"type": "PlaneMeshObject", "scale": [2, 2, 1],
+        "colors": [[1, 0, 0], [1, 0, 0], [1, 0, 0], [0, 0, 1, 0.5]]}]},
+      {"name": "spot", "components": [{"type": "PlaneRoundSpotObject", "divideCount": 6, "innerRadius": 0.5,
+        "outerRadius": 3, "outerColor": [0, 1, 0, 0]}]}]})", nullptr);
+  ASSERT_TRUE(scene);
+  scene->Build(world);
+  world.Tick(1.0f / 60);
+  const auto& quad = *world.Find("quad")->GetComponent<engine::MeshFilter>()->mesh;
+  EXPECT_EQ(quad.vertices[3], (Vector3{2, 2, 0}));
+  EXPECT_THAT(quad.colors, ElementsAre(Color{1, 0, 0, 1}, Color{1, 0, 0, 1}, Color{1, 0, 0, 1}, Color{0, 0, 1, 0.5f}));
+  const auto& spot = *world.Find("spot")->GetComponent<engine::MeshFilter>()->mesh;
+  EXPECT_EQ(spot.vertices.size(), 12u);
+  EXPECT_EQ(spot.colors[1], (Color{0, 1, 0, 0}));
+  EXPECT_EQ(spot.bounds.size.x, 3);
 }
 
 }  // namespace
