@@ -17,8 +17,8 @@ void BM_BlockFieldOutline(benchmark::State& state) {
       if (x % 4 != 1 || y % 4 != 1) blocks.push_back({x, y});
   size_t vertices = 0;
   for (auto _ : state) {
-    auto mesh = OmbCommon::OmbTool::CreateBoundMeshFromBlocks(blocks, 1, 0, 0.2f, 0.1f, 1, OmbCommon::LineOffset::Outer,
-                                                              OmbCommon::LineOffset::Inner);
+    auto mesh = OmbCommon::OmbTool::CreateBoundMeshFromBlocks(
+        blocks, 1, 0, 0.2f, 0.1f, 1, OmbCommon::LineOffset::Outer, OmbCommon::LineOffset::Inner);
     vertices = mesh->vertices.size();
     benchmark::DoNotOptimize(mesh);
   }

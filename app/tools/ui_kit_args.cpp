@@ -7,7 +7,8 @@
 
 namespace tools::kit {
 
-Options::Options(const Args& args, const std::set<std::string>& valued, const std::set<std::string>& flagNames) {
+Options::Options(const Args& args, const std::set<std::string>& valued,
+                 const std::set<std::string>& flagNames) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (valued.count(a)) {
@@ -50,7 +51,8 @@ float Number(const std::string& text, const std::string& what) {
 
 int Whole(const std::string& text, const std::string& what) {
   const float v = Number(text, what);
-  if (v != std::floor(v) || std::abs(v) > 1e9f) throw BadInput(what + ": '" + text + "' is not a whole number");
+  if (v != std::floor(v) || std::abs(v) > 1e9f)
+    throw BadInput(what + ": '" + text + "' is not a whole number");
   return static_cast<int>(v);
 }
 

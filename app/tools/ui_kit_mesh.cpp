@@ -27,7 +27,8 @@ json MeshJson(const engine::Mesh& m) {
   json vertices = json::array(), uvs = json::array(), colors = json::array();
   for (const auto& v : m.vertices) vertices.push_back(Xyz(v));
   for (const auto& uv : m.uv) uvs.push_back(Xy(uv.x, uv.y));
-  for (const auto& c : m.colors) colors.push_back(json::array({Round6(c.r), Round6(c.g), Round6(c.b), Round6(c.a)}));
+  for (const auto& c : m.colors)
+    colors.push_back(json::array({Round6(c.r), Round6(c.g), Round6(c.b), Round6(c.a)}));
   return {{"vertices", vertices},
           {"uvs", uvs},
           {"colors", colors},
@@ -59,7 +60,8 @@ int Outline(const Args& args) {
   std::vector<OmbCommon::Point> blocks;
   for (const engine::Vector2 p : kit::Pairs(o.positional[0], "BLOCKS")) {
     if (p.x != std::floor(p.x) || p.y != std::floor(p.y) || std::abs(p.x) > 4096 || std::abs(p.y) > 4096)
-      throw kit::BadInput("BLOCKS: '" + o.positional[0] + "' holds a cell that is not a whole number up to 4096");
+      throw kit::BadInput("BLOCKS: '" + o.positional[0] +
+                          "' holds a cell that is not a whole number up to 4096");
     blocks.push_back({static_cast<int32_t>(p.x), static_cast<int32_t>(p.y)});
   }
   const float size = Positive(o, "--size", 1), width = Positive(o, "--width", 0.1f);
@@ -69,8 +71,8 @@ int Outline(const Args& args) {
   using OmbCommon::LineOffset;
   const auto traced = OmbCommon::OmbTool::TraceBlockOutlines(blocks, size, size, round);
   if (!traced) throw kit::BadInput(error.text);
-  const auto mesh = OmbCommon::OmbTool::CreateBoundMeshFromBlocks(blocks, size, 0, round, width, 1, LineOffset::Outer,
-                                                                 LineOffset::Inner);
+  const auto mesh = OmbCommon::OmbTool::CreateBoundMeshFromBlocks(blocks, size, 0, round, width, 1,
+                                                                  LineOffset::Outer, LineOffset::Inner);
   json outlines = json::array();
   for (const auto& outline : traced->outlines) {
     json corners = json::array(), path = json::array();
@@ -84,7 +86,10 @@ int Outline(const Args& args) {
                         {"flipY", outline.hole}});
   }
   const json m = MeshJson(*mesh);
-  const json out = {{"count", traced->groups}, {"outlines", outlines}, {"vertices", m["vertices"]}, {"indices", m["indices"]}};
+  const json out = {{"count", traced->groups},
+                    {"outlines", outlines},
+                    {"vertices", m["vertices"]},
+                    {"indices", m["indices"]}};
   std::printf("%s\n", out.dump().c_str());
   return 0;
 }
@@ -99,12 +104,15 @@ std::shared_ptr<engine::Mesh> Line(const Args& args) {
   LineOffset offset = LineOffset::Centered;
   if (o.Has("--offset")) {
     const std::string& name = o.Need("--offset");
-    if (name == "inner") offset = LineOffset::Inner;
-    else if (name == "outer") offset = LineOffset::Outer;
-    else if (name != "centered") throw kit::BadInput("--offset: '" + name + "' is not centered, inner or outer");
+    if (name == "inner")
+      offset = LineOffset::Inner;
+    else if (name == "outer")
+      offset = LineOffset::Outer;
+    else if (name != "centered")
+      throw kit::BadInput("--offset: '" + name + "' is not centered, inner or outer");
   }
-  return OmbCommon::OmbTool::CreateLineMesh(path, o.NumberOr("--width", 0.1f), o.NumberOr("--uv", 1), o.Has("--flip"),
-                                            o.Has("--closed"), offset);
+  return OmbCommon::OmbTool::CreateLineMesh(path, o.NumberOr("--width", 0.1f), o.NumberOr("--uv", 1),
+                                            o.Has("--flip"), o.Has("--closed"), offset);
 }
 
 std::shared_ptr<engine::Mesh> Spot(const Args& args) {
@@ -112,7 +120,9 @@ std::shared_ptr<engine::Mesh> Spot(const Args& args) {
   if (!o.positional.empty()) throw kit::BadInput("unexpected '" + o.positional[0] + "'");
   const int divide = o.WholeOr("--divide", 36);
   if (divide < 1 || divide > 10000) throw kit::BadInput("--divide: must be 1 to 10000");
-  auto* spot = engine::World::Current().CreateGameObject("spot")->AddComponent<ZarnModule::Core::PlaneRoundSpotObject>();
+  auto* spot = engine::World::Current()
+                   .CreateGameObject("spot")
+                   ->AddComponent<ZarnModule::Core::PlaneRoundSpotObject>();
   spot->divideCount = divide;
   spot->innerRadius = o.NumberOr("--inner", 0);
   spot->outerRadius = o.NumberOr("--outer", 1);
@@ -122,7 +132,8 @@ std::shared_ptr<engine::Mesh> Spot(const Args& args) {
 
 std::shared_ptr<engine::Mesh> Plane(const Args& args) {
   if (!args.empty()) throw kit::BadInput("unexpected '" + args[0] + "'");
-  auto* plane = engine::World::Current().CreateGameObject("plane")->AddComponent<ZarnModule::Core::PlaneMeshObject>();
+  auto* plane =
+      engine::World::Current().CreateGameObject("plane")->AddComponent<ZarnModule::Core::PlaneMeshObject>();
   plane->BuildMesh();
   return plane->gameObject()->GetComponent<engine::MeshFilter>()->mesh;
 }
@@ -133,17 +144,25 @@ int Mesh(const Args& args) {
   engine::World world;
   motion::LogToStderr logs;
   std::shared_ptr<engine::Mesh> mesh;
-  if (args[0] == "line") mesh = Line(rest);
-  else if (args[0] == "spot") mesh = Spot(rest);
-  else if (args[0] == "plane") mesh = Plane(rest);
-  else throw kit::BadInput("'" + args[0] + "' is not line, spot or plane");
+  if (args[0] == "line")
+    mesh = Line(rest);
+  else if (args[0] == "spot")
+    mesh = Spot(rest);
+  else if (args[0] == "plane")
+    mesh = Plane(rest);
+  else
+    throw kit::BadInput("'" + args[0] + "' is not line, spot or plane");
   std::printf("%s\n", MeshJson(*mesh).dump().c_str());
   return 0;
 }
 
 }  // namespace
 
-int UiOutline(const Args& args) { return kit::Guard("outline", [&] { return Outline(args); }); }
-int UiMesh(const Args& args) { return kit::Guard("mesh", [&] { return Mesh(args); }); }
+int UiOutline(const Args& args) {
+  return kit::Guard("outline", [&] { return Outline(args); });
+}
+int UiMesh(const Args& args) {
+  return kit::Guard("mesh", [&] { return Mesh(args); });
+}
 
 }  // namespace tools

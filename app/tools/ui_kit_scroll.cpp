@@ -98,7 +98,9 @@ int ScrollViewRun(const Args& args) {
   go->SetActive(true);
 
   auto line = [&](const std::string& token) {
-    const json out = {{"token", token}, {"index", view->GetScrollIndex()}, {"root", motion::Json(root->transform().localPosition)},
+    const json out = {{"token", token},
+                      {"index", view->GetScrollIndex()},
+                      {"root", motion::Json(root->transform().localPosition)},
                       {"events", events}};
     std::printf("%s\n", out.dump().c_str());
     events = json::array();
@@ -114,6 +116,8 @@ int ScrollViewRun(const Args& args) {
 
 }  // namespace
 
-int UiScrollView(const Args& args) { return kit::Guard("scrollview", [&] { return ScrollViewRun(args); }); }
+int UiScrollView(const Args& args) {
+  return kit::Guard("scrollview", [&] { return ScrollViewRun(args); });
+}
 
 }  // namespace tools

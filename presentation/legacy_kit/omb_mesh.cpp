@@ -77,10 +77,12 @@ Point::CardinalDirection Point::DirectionTo(Point p) const {
 ByteGrid::ByteGrid(int32_t xmax, int32_t ymax, uint8_t fill)
     : xmax_(std::max(xmax, 0)), ymax_(std::max(ymax, 0)), cells_(static_cast<size_t>(xmax_) * ymax_, fill) {}
 
-OmbToolMeshes::MeshPtr OmbToolMeshes::CreateLineMesh(const std::vector<Vector3>& pos, float lineWidth, float uvScale,
-                                                     bool flipY, bool closed, LineOffset Loffset) {
+OmbToolMeshes::MeshPtr OmbToolMeshes::CreateLineMesh(const std::vector<Vector3>& pos, float lineWidth,
+                                                     float uvScale, bool flipY, bool closed,
+                                                     LineOffset Loffset) {
   const int n = static_cast<int>(pos.size());
-  Ombrix::Diagnostics::Debugger::Assert(n >= 2, "OmbTool.CreateLineMesh pos lenth fail : " + std::to_string(n));
+  Ombrix::Diagnostics::Debugger::Assert(n >= 2,
+                                        "OmbTool.CreateLineMesh pos lenth fail : " + std::to_string(n));
   auto mesh = std::make_shared<engine::Mesh>();
   if (n < 2) return mesh;
   for (int i = 0; i < n - 1; ++i) {
@@ -149,8 +151,8 @@ ByteGrid OmbToolMeshes::CreateBitMapFromBlocks(const std::vector<Point>& blks, u
   return grid;
 }
 
-int32_t OmbToolMeshes::ConnectedComponentLabeling(const ByteGrid& data, ByteGrid& labels, int32_t xmax, int32_t ymax,
-                                                  bool use8Way) {
+int32_t OmbToolMeshes::ConnectedComponentLabeling(const ByteGrid& data, ByteGrid& labels, int32_t xmax,
+                                                  int32_t ymax, bool use8Way) {
   // Never past either grid.
   xmax = std::min({xmax, data.GetLength(0), labels.GetLength(0)});
   ymax = std::min({ymax, data.GetLength(1), labels.GetLength(1)});
@@ -190,7 +192,8 @@ int32_t OmbToolMeshes::ConnectedComponentLabeling(const ByteGrid& data, ByteGrid
   return highest;
 }
 
-std::optional<std::vector<Point>> OmbToolMeshes::CreateEdgePointsForLabel(const ByteGrid& labels, int32_t labelIndex) {
+std::optional<std::vector<Point>> OmbToolMeshes::CreateEdgePointsForLabel(const ByteGrid& labels,
+                                                                          int32_t labelIndex) {
   if (labelIndex < 1 || labelIndex > 255) return std::nullopt;
   const auto v = static_cast<uint8_t>(labelIndex);
   const Point first = FindFirstOccurance(labels, v);
@@ -198,14 +201,19 @@ std::optional<std::vector<Point>> OmbToolMeshes::CreateEdgePointsForLabel(const 
   const Point start{first.x - 1, first.y - 1};
   const int initial = MarchingSquareVal(labels, start.x, start.y, v);
   if (initial == 0 || initial == 15) {
-    engine::Log::Error("CreateBoundMeshFromBlocks initialVal(" + std::to_string(initial) + ") is out of range " +
-                       start.ToString());
+    engine::Log::Error("CreateBoundMeshFromBlocks initialVal(" + std::to_string(initial) +
+                       ") is out of range " + start.ToString());
     return std::nullopt;
   }
-  enum class Step { None, Left, Down, Right, Up };
+  // Offsets left, down, right, up; the step of each code, the saddles 5 and 10 chosen by the
+  // previous step.
+  static constexpr Point kMove[] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
+  enum Step { Left, Down, Right, Up, Saddle, None };
+  static constexpr Step kStep[16] = {None, Left, Down,   Left, Right, Saddle, Down, Left,
+                                     Up,   Up,   Saddle, Up,   Right, Right,  Down, None};
   std::vector<Point> points = {start};
   Point cur = start;
-  Step prev = Step::None;
+  Step prev = None;
   do {
     const int code = MarchingSquareVal(labels, cur.x, cur.y, v);
     if (code == 0 || code == 15) {
@@ -213,19 +221,10 @@ std::optional<std::vector<Point>> OmbToolMeshes::CreateEdgePointsForLabel(const 
                          std::to_string(code));
       return std::nullopt;
     }
-    Step step;
-    switch (code) {
-      case 1: case 3: case 7: step = Step::Left; break;
-      case 2: case 6: case 14: step = Step::Down; break;
-      case 4: case 12: case 13: step = Step::Right; break;
-      case 8: case 9: case 11: step = Step::Up; break;
-      case 5: step = prev == Step::Up ? Step::Right : Step::Left; break;
-      default: step = prev == Step::Left ? Step::Up : Step::Down; break;  // 10
-    }
-    if (step == Step::Left) --cur.x;
-    else if (step == Step::Down) --cur.y;
-    else if (step == Step::Right) ++cur.x;
-    else ++cur.y;
+    Step step = kStep[code];
+    if (code == 5) step = prev == Up ? Right : Left;
+    if (code == 10) step = prev == Left ? Up : Down;
+    cur = {cur.x + kMove[step].x, cur.y + kMove[step].y};
     points.push_back(cur);
     prev = step;
   } while (cur != start);
@@ -234,7 +233,8 @@ std::optional<std::vector<Point>> OmbToolMeshes::CreateEdgePointsForLabel(const 
 
 std::set<uint8_t> OmbToolMeshes::Get5Neighbors(const ByteGrid& grid, Point cur) {
   std::set<uint8_t> out;
-  for (Point p : {Point{cur.x - 1, cur.y}, Point{cur.x - 1, cur.y + 1}, Point{cur.x, cur.y + 1}, Point{cur.x + 1, cur.y + 1}})
+  for (Point p : {Point{cur.x - 1, cur.y}, Point{cur.x - 1, cur.y + 1}, Point{cur.x, cur.y + 1},
+                  Point{cur.x + 1, cur.y + 1}})
     if (uint8_t g = Grid(grid, p)) out.insert(g);
   return out;
 }
@@ -247,8 +247,8 @@ std::set<uint8_t> OmbToolMeshes::Get3Neighbors(const ByteGrid& grid, Point cur) 
 }
 
 int32_t OmbToolMeshes::MarchingSquareVal(const ByteGrid& data, int32_t x, int32_t y, uint8_t v) {
-  return (Grid(data, x, y) == v ? 1 : 0) | (Grid(data, x + 1, y) == v ? 2 : 0) | (Grid(data, x + 1, y + 1) == v ? 4 : 0) |
-         (Grid(data, x, y + 1) == v ? 8 : 0);
+  return (Grid(data, x, y) == v ? 1 : 0) | (Grid(data, x + 1, y) == v ? 2 : 0) |
+         (Grid(data, x + 1, y + 1) == v ? 4 : 0) | (Grid(data, x, y + 1) == v ? 8 : 0);
 }
 
 Point OmbToolMeshes::FindFirstOccurance(const ByteGrid& grid, uint8_t val) {
@@ -267,8 +267,9 @@ void OmbToolMeshes::Print(const ByteGrid& board) {
   engine::Log::Info(text);
 }
 
-std::optional<BlockOutlines> OmbToolMeshes::TraceBlockOutlines(const std::vector<Point>& blks, float blockSizeX,
-                                                               float blockSizeY, float round) {
+std::optional<BlockOutlines> OmbToolMeshes::TraceBlockOutlines(const std::vector<Point>& blks,
+                                                               float blockSizeX, float blockSizeY,
+                                                               float round) {
   int32_t xmax = 0, ymax = 0;
   for (const Point& b : blks) {
     if (b.x < 0 || b.y < 0) {
@@ -304,10 +305,9 @@ std::optional<BlockOutlines> OmbToolMeshes::TraceBlockOutlines(const std::vector
   return result;
 }
 
-OmbToolMeshes::MeshPtr OmbToolMeshes::CreateBoundMeshFromBlocks(const std::vector<Point>& blks, float blockSizeX,
-                                                                float blockSizeY, float, float round, float lineWidth,
-                                                                float lineUVScale, LineOffset outsideLineOffset,
-                                                                LineOffset insideLineOffset) {
+OmbToolMeshes::MeshPtr OmbToolMeshes::CreateBoundMeshFromBlocks(
+    const std::vector<Point>& blks, float blockSizeX, float blockSizeY, float, float round, float lineWidth,
+    float lineUVScale, LineOffset outsideLineOffset, LineOffset insideLineOffset) {
   const auto traced = TraceBlockOutlines(blks, blockSizeX, blockSizeY, round);
   if (!traced) return nullptr;
   auto merged = std::make_shared<engine::Mesh>();
@@ -323,9 +323,10 @@ OmbToolMeshes::MeshPtr OmbToolMeshes::CreateBoundMeshFromBlocks(const std::vecto
   return merged;
 }
 
-OmbToolMeshes::MeshPtr OmbToolMeshes::CreateBoundMeshFromBlocks(const std::vector<Point>& blks, float blockSize,
-                                                                float border, float round, float lineWidth,
-                                                                float lineUVScale, LineOffset outsideLineOffset,
+OmbToolMeshes::MeshPtr OmbToolMeshes::CreateBoundMeshFromBlocks(const std::vector<Point>& blks,
+                                                                float blockSize, float border, float round,
+                                                                float lineWidth, float lineUVScale,
+                                                                LineOffset outsideLineOffset,
                                                                 LineOffset insideLineOffset) {
   return CreateBoundMeshFromBlocks(blks, blockSize, blockSize, border, round, lineWidth, lineUVScale,
                                    outsideLineOffset, insideLineOffset);

@@ -63,8 +63,12 @@ class ByteGrid {
   int32_t GetLength(int dim) const { return dim == 0 ? xmax_ : ymax_; }
   bool Contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < xmax_ && y < ymax_; }
   // Inside the grid only.
-  uint8_t& at(int32_t x, int32_t y) { return cells_[static_cast<size_t>(y) * static_cast<size_t>(xmax_) + static_cast<size_t>(x)]; }
-  uint8_t at(int32_t x, int32_t y) const { return cells_[static_cast<size_t>(y) * static_cast<size_t>(xmax_) + static_cast<size_t>(x)]; }
+  uint8_t& at(int32_t x, int32_t y) {
+    return cells_[static_cast<size_t>(y) * static_cast<size_t>(xmax_) + static_cast<size_t>(x)];
+  }
+  uint8_t at(int32_t x, int32_t y) const {
+    return cells_[static_cast<size_t>(y) * static_cast<size_t>(xmax_) + static_cast<size_t>(x)];
+  }
 
  private:
   int32_t xmax_ = 0, ymax_ = 0;
@@ -81,7 +85,7 @@ struct BlockOutline {
 };
 
 struct BlockOutlines {
-  int32_t groups = 0;  // the highest group label
+  int32_t groups = 0;                  // the highest group label
   std::vector<BlockOutline> outlines;  // groups, then holes, in the order they are meshed
 };
 
@@ -116,14 +120,17 @@ class OmbToolMeshes {
                                          int32_t xmax, int32_t ymax);
   // Labels the non-zero cells of data into labels (zeroed, same size); the highest final label.
   // -1 with an error line and labels left zero when more than 255 provisional labels are needed.
-  static int32_t ConnectedComponentLabeling(const ByteGrid& data, ByteGrid& labels, int32_t xmax, int32_t ymax,
-                                            bool use8Way);
+  static int32_t ConnectedComponentLabeling(const ByteGrid& data, ByteGrid& labels, int32_t xmax,
+                                            int32_t ymax, bool use8Way);
   // The closed border of the cells holding labelIndex, as grid corners; none when absent or broken.
-  static std::optional<std::vector<Point>> CreateEdgePointsForLabel(const ByteGrid& labels, int32_t labelIndex);
+  static std::optional<std::vector<Point>> CreateEdgePointsForLabel(const ByteGrid& labels,
+                                                                    int32_t labelIndex);
   static std::set<uint8_t> Get5Neighbors(const ByteGrid& grid, Point cur);
   static std::set<uint8_t> Get3Neighbors(const ByteGrid& grid, Point cur);
   static uint8_t Grid(const ByteGrid& grid, Point p) { return Grid(grid, p.x, p.y); }
-  static uint8_t Grid(const ByteGrid& grid, int32_t x, int32_t y) { return grid.Contains(x, y) ? grid.at(x, y) : 0; }
+  static uint8_t Grid(const ByteGrid& grid, int32_t x, int32_t y) {
+    return grid.Contains(x, y) ? grid.at(x, y) : 0;
+  }
   // Bit 0 (x, y), bit 1 (x+1, y), bit 2 (x+1, y+1), bit 3 (x, y+1): set where the cell holds v.
   static int32_t MarchingSquareVal(const ByteGrid& data, int32_t x, int32_t y, uint8_t v);
   // Rows from y = 0, in each x from 0; (-1, -1) when none.

@@ -30,11 +30,13 @@ void ScrollView::OnCloned(const engine::CloneMap& map) {
 
 void ScrollView::Awake() {
   engine::GameObject* root = itemRoot.Get();
-  if (!root || root->parent() != gameObject()) engine::Log::Warning("Item Root's Parent must be ScrollView!!!");
+  if (!root || root->parent() != gameObject())
+    engine::Log::Warning("Item Root's Parent must be ScrollView!!!");
   if (root && !(root->transform().localScale == Vector3{1, 1, 1}))
     engine::Log::Warning("Item Root's LocalScale must be Vector3.one!!!");
   for (const auto& item : items)
-    if (!item || !root || item->parent() != root) engine::Log::Warning("Scroll Items Root's Parent must be ItemRoot!!!");
+    if (!item || !root || item->parent() != root)
+      engine::Log::Warning("Scroll Items Root's Parent must be ItemRoot!!!");
   if (!viewCamera) viewCamera = engine::Camera::main();
   if (root) initPosition = root->transform().localPosition;
 }
@@ -59,12 +61,14 @@ Vector3 ScrollView::PointerWorld() const {
 
 bool ScrollView::HitTest() const {
   engine::RaycastHit hit;
-  if (!engine::Physics::Raycast(viewCamera->ScreenPointToRay(engine::Input::mousePosition()), &hit)) return false;
+  if (!engine::Physics::Raycast(viewCamera->ScreenPointToRay(engine::Input::mousePosition()), &hit))
+    return false;
   return hit.collider && hit.collider == gameObject()->GetComponent<engine::Collider>();
 }
 
 void ScrollView::CompleteSnap() {
-  if (engine::GameObject* root = itemRoot.Get()) engine::TweenEngine::Get().Complete(&root->transform(), true);
+  if (engine::GameObject* root = itemRoot.Get())
+    engine::TweenEngine::Get().Complete(&root->transform(), true);
 }
 
 void ScrollView::Update() {
@@ -119,8 +123,9 @@ void ScrollView::DragStep() {
     } else {
       const Vector3 p = ItemLocal(currentIndex - 1) - c, n = ItemLocal(currentIndex + 1) - c;
       // Dragging towards the side of the next item brings the previous one in, and the other way.
-      targetIndex = (n.normalized() + dn).sqrMagnitude() > (p.normalized() + dn).sqrMagnitude() ? currentIndex - 1
-                                                                                                : currentIndex + 1;
+      targetIndex = (n.normalized() + dn).sqrMagnitude() > (p.normalized() + dn).sqrMagnitude()
+                        ? currentIndex - 1
+                        : currentIndex + 1;
     }
   }
   Vector3 axis{defaultDirection.x, defaultDirection.y, 0};

@@ -1,10 +1,11 @@
+#include "presentation/widgets/object_recycler.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/scene_description.h"
 #include "engine/core/world.h"
 #include "presentation/component_types.h"
-#include "presentation/widgets/object_recycler.h"
 #include "presentation/widgets/plane_mesh_object.h"
 #include "tests/foundation/log_capture.h"
 
@@ -12,18 +13,19 @@ namespace {
 
 using engine::Color;
 using engine::Vector3;
+using ::testing::ElementsAre;
+using ::testing::Pair;
 using ZarnModule::Core::ObjectRecycler;
 using ZarnModule::Core::PlaneMeshObject;
 using ZarnModule::Core::PlaneRoundSpotObject;
-using ::testing::ElementsAre;
-using ::testing::Pair;
 
 TEST(ObjectRecycler, HandsOutFreeCopiesInOrderAndGrowsWhenAllAreUsed) {
   engine::World world;
   auto* tmpl = world.CreateGameObject("bullet");
   ObjectRecycler recycler(tmpl, 3);
   std::vector<std::pair<int, int>> told;
-  recycler.onObjectRecyclerChanged.Add({&told, "t"}, [&](int free, int total) { told.emplace_back(free, total); });
+  recycler.onObjectRecyclerChanged.Add({&told, "t"},
+                                       [&](int free, int total) { told.emplace_back(free, total); });
   ASSERT_EQ(recycler.objectList.size(), 3u);
   for (auto& copy : recycler.objectList) {
     EXPECT_FALSE(copy->activeSelf());
@@ -51,7 +53,8 @@ TEST(ObjectRecycler, InitForgetsCopiesAndKeepsItsOwnCount) {
   ObjectRecycler recycler(tmpl, 2);
   const auto earlier = recycler.objectList;
   recycler.Init();
-  EXPECT_TRUE(recycler.objectList.empty()) << "totalObjectsAtStart stays 0 after the two-argument constructor";
+  EXPECT_TRUE(recycler.objectList.empty())
+      << "totalObjectsAtStart stays 0 after the two-argument constructor";
   EXPECT_TRUE(earlier[0]) << "forgotten, not destroyed";
   recycler.totalObjectsAtStart = 2;
   recycler.Init(parent);
@@ -83,7 +86,8 @@ TEST(PlaneMeshObject, QuadFromRegionScaleAndUvWithFourColours) {
   auto* filter = go->GetComponent<engine::MeshFilter>();
   ASSERT_TRUE(filter && filter->mesh);
   const auto& m = *filter->mesh;
-  EXPECT_THAT(m.vertices, ElementsAre(Vector3{-2, -6, 0}, Vector3{-2, 3, 0}, Vector3{2, -6, 0}, Vector3{2, 3, 0}));
+  EXPECT_THAT(m.vertices,
+              ElementsAre(Vector3{-2, -6, 0}, Vector3{-2, 3, 0}, Vector3{2, -6, 0}, Vector3{2, 3, 0}));
   EXPECT_THAT(m.uv, ElementsAre(engine::Vector2{0.5f, 0}, engine::Vector2{0.5f, 1}, engine::Vector2{1, 0},
                                 engine::Vector2{1, 1}));
   EXPECT_THAT(m.triangles, ElementsAre(0, 1, 3, 0, 3, 2));
@@ -163,13 +167,15 @@ TEST(PlaneMeshObject, ScenesCarryBothMeshObjects) {
       {"name": "quad", "components": [{"type": "PlaneMeshObject", "scale": [2, 2, 1],
         "colors": [[1, 0, 0], [1, 0, 0], [1, 0, 0], [0, 0, 1, 0.5]]}]},
       {"name": "spot", "components": [{"type": "PlaneRoundSpotObject", "divideCount": 6, "innerRadius": 0.5,
-        "outerRadius": 3, "outerColor": [0, 1, 0, 0]}]}]})", nullptr);
+        "outerRadius": 3, "outerColor": [0, 1, 0, 0]}]}]})",
+                                               nullptr);
   ASSERT_TRUE(scene);
   scene->Build(world);
   world.Tick(1.0f / 60);
   const auto& quad = *world.Find("quad")->GetComponent<engine::MeshFilter>()->mesh;
   EXPECT_EQ(quad.vertices[3], (Vector3{2, 2, 0}));
-  EXPECT_THAT(quad.colors, ElementsAre(Color{1, 0, 0, 1}, Color{1, 0, 0, 1}, Color{1, 0, 0, 1}, Color{0, 0, 1, 0.5f}));
+  EXPECT_THAT(quad.colors,
+              ElementsAre(Color{1, 0, 0, 1}, Color{1, 0, 0, 1}, Color{1, 0, 0, 1}, Color{0, 0, 1, 0.5f}));
   const auto& spot = *world.Find("spot")->GetComponent<engine::MeshFilter>()->mesh;
   EXPECT_EQ(spot.vertices.size(), 12u);
   EXPECT_EQ(spot.colors[1], (Color{0, 1, 0, 0}));

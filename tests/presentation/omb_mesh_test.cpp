@@ -73,7 +73,8 @@ TEST(OmbLineMesh, LayoutOffsetsAndFlip) {
     LineOffset offset;
     float lo, hi;  // y of the two vertices of a point
   };
-  for (const Case& c : {Case{LineOffset::Centered, -0.5f, 0.5f}, Case{LineOffset::Inner, -1, 0}, Case{LineOffset::Outer, 0, 1}}) {
+  for (const Case& c : {Case{LineOffset::Centered, -0.5f, 0.5f}, Case{LineOffset::Inner, -1, 0},
+                        Case{LineOffset::Outer, 0, 1}}) {
     mesh = OmbTool::CreateLineMesh(path, 1, 1, false, false, c.offset);
     for (int i = 0; i < 3; ++i) {
       ExpectNear(mesh->vertices[2 * i], {float(i), c.lo, 0}, "side 0 of point " + std::to_string(i));
@@ -94,8 +95,8 @@ TEST(OmbLineMesh, TextureRepeatsAWholeNumberOfTimes) {
     float length, uvScale, lastU;
   };
   for (const Case& c : {Case{2.6f, 1, 3}, Case{2.4f, 1, 2}, Case{2.5f, 1, 3}, Case{2.4f, 0.5f, 1}}) {
-    auto mesh = OmbTool::CreateLineMesh({{0, 0, 0}, {c.length / 2, 0, 0}, {c.length, 0, 0}}, 0.1f, c.uvScale, false,
-                                        false, LineOffset::Centered);
+    auto mesh = OmbTool::CreateLineMesh({{0, 0, 0}, {c.length / 2, 0, 0}, {c.length, 0, 0}}, 0.1f, c.uvScale,
+                                        false, false, LineOffset::Centered);
     EXPECT_FLOAT_EQ(mesh->uv.front().x, 0) << c.length;
     EXPECT_NEAR(mesh->uv[2].x, c.lastU / 2, 1e-5) << c.length;
     EXPECT_NEAR(mesh->uv.back().x, c.lastU, 1e-5) << c.length;
@@ -155,11 +156,13 @@ TEST(OmbBlockOutlines, SingleBlockIsASquareAroundItsCell) {
   ASSERT_EQ(traced->outlines.size(), 1u);
   const auto& o = traced->outlines[0];
   EXPECT_EQ(o.corners, Corners({{-1, -1}, {0, -1}, {0, 0}, {-1, 0}, {-1, -1}}));
-  const std::vector<Vector3> square = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {-0.5f, -0.5f, 0}};
+  const std::vector<Vector3> square = {
+      {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {-0.5f, -0.5f, 0}};
   EXPECT_EQ(o.path, square);
   ASSERT_EQ(o.round.size(), 15u);
   for (int i = 0; i < 3; ++i) ExpectNear(o.round[12 + i], o.round[i], "last three repeat the first three");
-  auto mesh = OmbTool::CreateBoundMeshFromBlocks({{0, 0}}, 1, 0, 0.2f, 0.1f, 1, LineOffset::Outer, LineOffset::Inner);
+  auto mesh =
+      OmbTool::CreateBoundMeshFromBlocks({{0, 0}}, 1, 0, 0.2f, 0.1f, 1, LineOffset::Outer, LineOffset::Inner);
   ASSERT_TRUE(mesh);
   EXPECT_EQ(mesh->vertices.size(), 30u);
   EXPECT_EQ(mesh->triangles.size(), 6u * 14);
@@ -187,7 +190,8 @@ TEST(OmbBlockOutlines, DiagonalBlocksAreOneGroupWalkedThroughTheSaddle) {
     const int saddle = OmbTool::MarchingSquareVal(labels, 0, 0, 1);
     EXPECT_TRUE(saddle == 5 || saddle == 10) << saddle;
   }
-  const std::vector<Point> walked = {{-1, -1}, {0, -1}, {0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {-1, 0}, {-1, -1}};
+  const std::vector<Point> walked = {{-1, -1}, {0, -1}, {0, 0},  {1, 0},  {1, 1},
+                                     {0, 1},   {0, 0},  {-1, 0}, {-1, -1}};
   EXPECT_EQ(OmbTool::TraceBlockOutlines({{0, 0}, {1, 1}}, 1, 1, 0)->outlines[0].corners, walked);
 }
 
@@ -202,7 +206,8 @@ TEST(OmbBlockOutlines, RingHasAnOuterRibbonAndAFlippedHoleRibbon) {
   EXPECT_EQ(traced->outlines[1].corners, Corners({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}));
 
   const float width = 0.1f;
-  auto mesh = OmbTool::CreateBoundMeshFromBlocks(ring, 1, 0, 0.2f, width, 1, LineOffset::Outer, LineOffset::Inner);
+  auto mesh =
+      OmbTool::CreateBoundMeshFromBlocks(ring, 1, 0, 0.2f, width, 1, LineOffset::Outer, LineOffset::Inner);
   ASSERT_TRUE(mesh);
   const size_t outer = 2 * traced->outlines[0].round.size();
   ASSERT_EQ(mesh->vertices.size(), outer + 2 * traced->outlines[1].round.size());
@@ -225,8 +230,23 @@ TEST(OmbBlockOutlines, EmptyRegionsOnTheGridEdgeAreNoHoles) {
   for (const Case& c : {Case{"open to the top", {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}}, 0},
                         Case{"left column empty", {{1, 0}, {2, 0}, {1, 1}, {2, 1}}, 0},
                         Case{"a diagonal gap to the edge leaves the hole closed (4-way)",
-                             {{1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}, 1},
-                        Case{"two holes", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {0, 1}, {2, 1}, {4, 1}, {0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}}, 2}}) {
+                             {{1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}},
+                             1},
+                        Case{"two holes",
+                             {{0, 0},
+                              {1, 0},
+                              {2, 0},
+                              {3, 0},
+                              {4, 0},
+                              {0, 1},
+                              {2, 1},
+                              {4, 1},
+                              {0, 2},
+                              {1, 2},
+                              {2, 2},
+                              {3, 2},
+                              {4, 2}},
+                             2}}) {
     const auto traced = OmbTool::TraceBlockOutlines(c.blocks, 1, 1, 0.2f);
     ASSERT_TRUE(traced) << c.what;
     size_t holes = 0;
@@ -255,7 +275,9 @@ TEST(OmbBlockOutlines, BadBlocksGiveAnErrorAndNoMesh) {
   EXPECT_EQ(traced->outlines.size(), 255u);
   EXPECT_TRUE(log.lines().empty());
   apart.push_back({0, 2});
-  EXPECT_EQ(OmbTool::CreateBoundMeshFromBlocks(apart, 1, 0, 0.2f, 0.1f, 1, LineOffset::Outer, LineOffset::Inner), nullptr);
+  EXPECT_EQ(
+      OmbTool::CreateBoundMeshFromBlocks(apart, 1, 0, 0.2f, 0.1f, 1, LineOffset::Outer, LineOffset::Inner),
+      nullptr);
   EXPECT_THAT(log.lines(), ElementsAre(HasSubstr("more than 255 labels")));
 
   // A size past the grids reads and writes inside them only.

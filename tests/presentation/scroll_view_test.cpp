@@ -1,3 +1,5 @@
+#include "presentation/legacy_kit/scroll_view.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,7 +15,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/tween/tween.h"
-#include "presentation/legacy_kit/scroll_view.h"
 #include "tests/foundation/log_capture.h"
 
 namespace {
@@ -68,9 +69,15 @@ struct Stage {
     world_.Tick(1.0f / 60);
   }
   static engine::Vector2 Pixel(float x, float y) { return {540 + x * 192, 960 + y * 192}; }
-  void Down(float x, float y = 0) { Frame({engine::InputEvent::MouseAt(engine::TouchPhase::Began, Pixel(x, y))}); }
-  void Move(float x, float y = 0) { Frame({engine::InputEvent::MouseAt(engine::TouchPhase::Moved, Pixel(x, y))}); }
-  void Up(float x, float y = 0) { Frame({engine::InputEvent::MouseAt(engine::TouchPhase::Ended, Pixel(x, y))}); }
+  void Down(float x, float y = 0) {
+    Frame({engine::InputEvent::MouseAt(engine::TouchPhase::Began, Pixel(x, y))});
+  }
+  void Move(float x, float y = 0) {
+    Frame({engine::InputEvent::MouseAt(engine::TouchPhase::Moved, Pixel(x, y))});
+  }
+  void Up(float x, float y = 0) {
+    Frame({engine::InputEvent::MouseAt(engine::TouchPhase::Ended, Pixel(x, y))});
+  }
   void Wait(float seconds) {
     for (int i = 0, n = static_cast<int>(std::lround(seconds * 60)); i < n; ++i) Frame();
   }
@@ -156,7 +163,8 @@ TEST(ScrollView, AwayFromTheOnlyNeighbourMovesAtHalfSpeedAndSnapsBack) {
     float drag;
   };
   for (const Case& c : {Case{3, 0, 1}, Case{3, 2, -1}, Case{1, 0, 1}, Case{1, 0, -1}}) {
-    SCOPED_TRACE("items " + std::to_string(c.count) + " at " + std::to_string(c.start) + " drag " + std::to_string(c.drag));
+    SCOPED_TRACE("items " + std::to_string(c.count) + " at " + std::to_string(c.start) + " drag " +
+                 std::to_string(c.drag));
     Stage s;
     s.Build(c.count, 2, [&](ScrollView& v) { v.currentIndex = c.start; });
     const float x0 = s.Root().x;

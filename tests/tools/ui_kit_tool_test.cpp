@@ -6,8 +6,8 @@
 namespace {
 
 using nlohmann::json;
-using testutil::RunTool;
 using ::testing::HasSubstr;
+using testutil::RunTool;
 
 TEST(UiKitTool, OutlineListsGroupsThenHolesAndTheMergedMesh) {
   const auto one = RunTool("ui outline '0,0'");
@@ -19,7 +19,8 @@ TEST(UiKitTool, OutlineListsGroupsThenHolesAndTheMergedMesh) {
   EXPECT_EQ(o["outlines"][0]["kind"], "group");
   EXPECT_EQ(o["outlines"][0]["label"], 1);
   EXPECT_EQ(o["outlines"][0]["corners"], json::parse("[[-1,-1],[0,-1],[0,0],[-1,0],[-1,-1]]"));
-  EXPECT_EQ(o["outlines"][0]["path"], json::parse("[[-0.5,-0.5],[0.5,-0.5],[0.5,0.5],[-0.5,0.5],[-0.5,-0.5]]"));
+  EXPECT_EQ(o["outlines"][0]["path"],
+            json::parse("[[-0.5,-0.5],[0.5,-0.5],[0.5,0.5],[-0.5,0.5],[-0.5,-0.5]]"));
   EXPECT_EQ(o["outlines"][0]["points"], 15);
   EXPECT_EQ(o["outlines"][0]["flipY"], false);
   EXPECT_EQ(o["vertices"].size(), 30u);
@@ -53,7 +54,8 @@ TEST(UiKitTool, MeshLinePlaneAndSpot) {
 
   const auto plane = RunTool("ui mesh plane");
   ASSERT_EQ(plane.code, 0) << plane.err;
-  EXPECT_EQ(plane.lines[0]["vertices"], json::parse("[[-1.0,-1.0,0.0],[-1.0,1.0,0.0],[1.0,-1.0,0.0],[1.0,1.0,0.0]]"));
+  EXPECT_EQ(plane.lines[0]["vertices"],
+            json::parse("[[-1.0,-1.0,0.0],[-1.0,1.0,0.0],[1.0,-1.0,0.0],[1.0,1.0,0.0]]"));
   EXPECT_EQ(plane.lines[0]["bounds"]["center"], json::parse("[0.0,0.0,0.0]"));
 }
 
@@ -79,11 +81,12 @@ TEST(UiKitTool, ScrollViewScriptReportsIndexRootAndEvents) {
 }
 
 TEST(UiKitTool, BadInputIsOneLineAndExitTwo) {
-  for (const char* args : {"ui outline '0,0;-1,2'", "ui outline '0,0;1.5,0'", "ui outline", "ui outline '0,0' --size 0",
-                           "ui mesh line '0,0'", "ui mesh line '0,0;1,1' --offset side", "ui mesh cube",
-                           "ui mesh spot --divide 0", "ui mesh plane extra", "ui scrollview 3 --script go1",
-                           "ui scrollview 3 --spacing 1 --script 'd1,2 x'", "ui scrollview -1 --spacing 1",
-                           "ui scrollview 3 --spacing 1 --script 'm1'", "ui mesh line '0,0;1,1' --bogus 1"}) {
+  for (const char* args :
+       {"ui outline '0,0;-1,2'", "ui outline '0,0;1.5,0'", "ui outline", "ui outline '0,0' --size 0",
+        "ui mesh line '0,0'", "ui mesh line '0,0;1,1' --offset side", "ui mesh cube",
+        "ui mesh spot --divide 0", "ui mesh plane extra", "ui scrollview 3 --script go1",
+        "ui scrollview 3 --spacing 1 --script 'd1,2 x'", "ui scrollview -1 --spacing 1",
+        "ui scrollview 3 --spacing 1 --script 'm1'", "ui mesh line '0,0;1,1' --bogus 1"}) {
     const auto r = RunTool(args);
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_TRUE(r.lines.empty()) << args;
