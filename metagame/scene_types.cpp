@@ -35,6 +35,7 @@
 #include "puzzle/play/stop_watch.h"
 #include "puzzle/play/timer_controller.h"
 #include "puzzle/popups/fail_popup_handler.h"
+#include "puzzle/tutorial/tutorial.h"
 
 namespace metagame {
 
@@ -127,6 +128,8 @@ void RegisterOnce() {
   ComponentTypes::Register<PlaySceneHandler>("PlaySceneHandler");
   ComponentTypes::Register<PlaySceneUI>("PlaySceneUI");
   ComponentTypes::Register<SettingInGameUI>("SettingInGameUI");
+  ComponentTypes::Register<Tutorial>("Tutorial");
+  ComponentTypes::Register<GuideFinger>("GuideFinger");
   ComponentTypes::Register<LoadingHandler>("LoadingHandler");
   ComponentTypes::Register<SplashSceneHandler>("SplashSceneHandler");
   ComponentTypes::Register<MainThreadKeeper>("MainThreadKeeper");

@@ -21,6 +21,10 @@
 #include "puzzle/play/play_scene_handler.h"
 #include "puzzle/play/play_scene_ui.h"
 #include "puzzle/play/setting_in_game_ui.h"
+#include "puzzle/effects/effects.h"
+#include "puzzle/play/stop_watch.h"
+#include "puzzle/tutorial/tutorial.h"
+#include "metagame/hub/hub_button.h"
 
 namespace tools {
 
@@ -151,6 +155,11 @@ void RegisterStageTypes() {
   engine::ComponentTypes::Register<PlaySceneHandler>("PlaySceneHandler");
   engine::ComponentTypes::Register<PlaySceneUI>("PlaySceneUI");
   engine::ComponentTypes::Register<SettingInGameUI>("SettingInGameUI");
+  engine::ComponentTypes::Register<HubButton>("HubButton");
+  engine::ComponentTypes::Register<ScaleUpDown>("ScaleUpDown");
+  engine::ComponentTypes::Register<StopWatch>("StopWatch");
+  engine::ComponentTypes::Register<Tutorial>("Tutorial");
+  engine::ComponentTypes::Register<GuideFinger>("GuideFinger");
   engine::ComponentTypes::Register<StandInScene>("StandInScene");
   engine::ComponentTypes::Register<EchoPopup>("EchoPopup");
   EditorSceneHandler::RegisterComponentTypes();

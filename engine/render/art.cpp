@@ -226,6 +226,26 @@ const std::vector<Pattern>& Table() {
          return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {95, 100, 110, 255}},
                                    {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.46f, 0.43f}, 0.17f); }, {130, 135, 145, 255}}};
        }},
+      {"btn_small_blue", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {35, 95, 185, 255}},
+                                   {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.46f, 0.43f}, 0.17f); }, {60, 135, 230, 255}}};
+       }},
+      // The tutorial's guide: a fingertip with its nail, and a dotted track.
+      {"finger", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return std::min(Disc(p, {0.5f, 0.7f}, 0.2f), Box(p, 0.3f, 0.05f, 0.7f, 0.7f)); },
+                                    {250, 215, 185, 255}},
+                                   {[](P p) { return Disc(p, {0.5f, 0.75f}, 0.1f); }, {255, 240, 230, 255}}};
+       }},
+      {"dot_line", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) {
+                                      const float cell = std::fmod(p.x, 0.2f) - 0.1f;
+                                      return std::sqrt(cell * cell + (p.y - 0.5f) * (p.y - 0.5f)) - 0.06f;
+                                    },
+                                    {255, 255, 255, 170}}};
+       }},
       {"btn", false,
        [](Color32) {
          return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {40, 150, 90, 255}},

@@ -32,7 +32,8 @@ class DailyPuzzle {
 // the number of that day's levels cleared.
 class DailyPuzzleLevelManager {
  public:
-  // Raises the day's digit to clearNumber (0..9) when it is lower; saves and flushes.
+  // Raises the day's digit to clearNumber (0..9) when it is lower; saves and flushes. The month's
+  // text holds one digit a day of that month.
   static void SetIsCleared(int year, int month, int day, int clearNumber);
   static bool GetIsCleared(int year, int month, int day, int index);
 };

@@ -18,6 +18,8 @@ class EventController : public SingletonComponent<EventController> {
   static bool IsPackTimeAttack(const Data::Package* pack) {
     return pack && pack->packCategory.value_or("") == "TIME";
   }
+  // Adds to the current round's collected count; with no round installed there is none to add to.
+  static void SetEventStep(const std::string&, int) {}
 
  private:
   static std::vector<std::string>& Names() { return engine::World::Current().Service<EventNames>().names; }

@@ -4,6 +4,7 @@
 
 #include "analytics/analytics_helper.h"
 #include "analytics/logs/play_logs.h"
+#include "economy/store/tollivan.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/input/collider.h"
@@ -28,6 +29,7 @@
 #include "puzzle/data/level_data.h"
 #include "puzzle/effects/band.h"
 #include "puzzle/effects/jump.h"
+#include "puzzle/input/input_manager_with_stylus_pen.h"
 #include "puzzle/logic/hint.h"
 #include "puzzle/logic/logic.h"
 #include "puzzle/play/clear_info_log_helper.h"
@@ -36,6 +38,7 @@
 #include "puzzle/play/setting_in_game_ui.h"
 #include "puzzle/play/timer_controller.h"
 #include "puzzle/popups/fail_popup_handler.h"
+#include "puzzle/tutorial/tutorial.h"
 #include "puzzle/util/access_opt.h"
 #include "puzzle/util/child_part.h"
 
@@ -81,6 +84,14 @@ PlaySceneHandler::PlaySceneHandler() {
   OnMessage("OnClickDown", [this](const std::any& item) {
     if (auto* go = std::any_cast<engine::GameObject*>(&item)) OnClickDown(*go);
   });
+  // HUD items and the panel's buttons both report here; the panel's go to the panel.
+  OnMessage("OnClick", [this](const std::any& a) {
+    auto* const* item = std::any_cast<engine::GameObject*>(&a);
+    if (!item || !*item) return;
+    const std::string& name = (*item)->name();
+    if (setting && (name == "btnSound" || name == "btnMusic" || name == "btnLeave")) setting->OnClick(*item);
+    else OnClick(*item);
+  });
 }
 
 void PlaySceneHandler::Awake() {
@@ -115,6 +126,7 @@ void PlaySceneHandler::Awake() {
   }
   ui->logic = logic;
   if (!bestLabel) bestLabel = ui->bestLabel;
+  BindButtons();
 }
 
 void PlaySceneHandler::OnDestroy() {
@@ -128,8 +140,10 @@ int PlaySceneHandler::Moves() const { return Logic::moveCount(); }
 // --- entry -------------------------------------------------------------------
 
 void PlaySceneHandler::OnEnterScene(std::any param) {
+  EnterButtons();
   TimerController::onTimerComplete().Remove(this, &PlaySceneHandler::OnTimerComplete);
   TimerController::onTimerComplete().Add(this, &PlaySceneHandler::OnTimerComplete);
+  MainSceneHandler::ResetScene();
   const auto* values = std::any_cast<std::vector<std::any>>(&param);
   const int* pack = values && values->size() >= 3 ? std::any_cast<int>(&(*values)[0]) : nullptr;
   const int* level = values && values->size() >= 3 ? std::any_cast<int>(&(*values)[1]) : nullptr;
@@ -148,8 +162,14 @@ void PlaySceneHandler::OnEnterScene(std::any param) {
     engine::PlayerPrefs::Save();
   }
   isPlaying = false;
+  tutorial->End();
+  tutorial->gameObject()->SetActive(false);
 
   status() = ChooseStatus(lastSceneName(), packIdx());
+  if (status() == PLAYSCENE_STATUS::TUTORIAL) {
+    tutorial->gameObject()->SetActive(true);
+    tutorial->Begin(0);
+  }
 
   if (auto current = CurrentPack()) {
     const std::string played = current->name.value_or("") + "_played";
@@ -163,7 +183,10 @@ void PlaySceneHandler::OnEnterScene(std::any param) {
   Subscribe();
   if (cam && boardTfm) board->Stretch(cam, *boardTfm);
   StartLevel();
+  RefreshRewardBtn();
+  ui->AdjustUIForIPadPro();
   if (IsSolverMode()) StartCoroutine(CoSolver(), "CoSolver");
+  EnterCoinOverlay();
 }
 
 void PlaySceneHandler::Subscribe() {
@@ -171,6 +194,8 @@ void PlaySceneHandler::Subscribe() {
   if (!IsSolverMode()) logic->OnDidUp.Add(this, &PlaySceneHandler::CheckClear);
   logic->OnDidUp.Add(this, &PlaySceneHandler::RefreshUI);
   logic->OnAllHoleConnectedButNotCleared.Add(this, &PlaySceneHandler::AllHoleConnectedButNotCleared);
+  InputManagerWithStylusPen::onMouseDrag().Add(this, &PlaySceneHandler::RefreshUIWithEvent);
+  InputManagerWithStylusPen::onMouseUp().Add(this, &PlaySceneHandler::EmphasizeHintBtn);
   subscribed_ = true;
 }
 
@@ -179,6 +204,8 @@ void PlaySceneHandler::Unsubscribe() {
   logic->OnDidUp.Remove(this, &PlaySceneHandler::CheckClear);
   logic->OnDidUp.Remove(this, &PlaySceneHandler::RefreshUI);
   logic->OnAllHoleConnectedButNotCleared.Remove(this, &PlaySceneHandler::AllHoleConnectedButNotCleared);
+  InputManagerWithStylusPen::onMouseDrag().Remove(this, &PlaySceneHandler::RefreshUIWithEvent);
+  InputManagerWithStylusPen::onMouseUp().Remove(this, &PlaySceneHandler::EmphasizeHintBtn);
   subscribed_ = false;
 }
 
@@ -200,6 +227,7 @@ void PlaySceneHandler::StartLevel() {
   logic->StartLogic();
   RefreshUI();
   if (lastSceneName() == "EditorScene") return;
+  RefreshRewardBtn();
 
   usedResetCountInLevel = 0;
   isEmphasizedHint = false;
@@ -304,6 +332,7 @@ void PlaySceneHandler::ClearLevel() {
   }
   if (status() == PLAYSCENE_STATUS::TUTORIAL) {
     AnalyticsHelper::LogEvent("tutorial", {std::string("clear")});
+    StartCoroutine(CoTutorialClear(), "CoTutorialClear");
     enableBtn() = true;
     return;
   }
@@ -392,7 +421,9 @@ void PlaySceneHandler::OnClearPopupClosed(const std::any& result) {
       else
         MainSceneHandler::ChangeTap(gameObject(), "LevelScene", std::vector<std::any>{pack, std::string("PlayScene")});
     }
-    AnalyticsHelper::LogEvent((pack ? pack->name.value_or("") : "") + "_" + std::to_string(levelIdx()) + "_pressX", {});
+    // Named after the pack played, as the stage name is: the daily pack during a daily play.
+    const auto played = CurrentPack();
+    AnalyticsHelper::LogEvent((played ? played->name.value_or("") : "") + "_" + std::to_string(levelIdx()) + "_pressX", {});
   } else if (IsText(result, "replay")) {
     DoReplay(false);
   } else if (IsText(result, "next")) {
@@ -526,7 +557,7 @@ void PlaySceneHandler::ShowRateUsPopup() {
   Scene::ShowPopup("NoticePopup", std::string("RateUs"), [](std::any result) {
     OmbSoundHelper::Play("popup");
     if (!IsText(result, "no")) return;
-    // The store's review page opens through the store links once they exist.
+    ZarnPlatform::Store::Tollivan::OpenStore(std::nullopt, true);
     if (auto root = DataContainer<Data::Root>::Data(); root && root->savedata) {
       root->savedata->record().rated = true;
       root->savedata->SaveContext();

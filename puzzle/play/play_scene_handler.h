@@ -28,12 +28,16 @@ class Transform;
 }  // namespace engine
 class Band;
 class Board;
+class CoinUIControl;
 class Hint;
 class Jump;
 class Logic;
 class PlaySceneUI;
+class ScaleUpDown;
 class SettingInGameUI;
 class TimerController;
+class StopWatch;
+class Tutorial;
 
 enum class PLAYSCENE_STATUS : int { DEFAULT = 0, TUTORIAL = 1, DAILY = 2, EDITOR = 3, TRIAL = 4 };
 
@@ -88,6 +92,18 @@ class PlaySceneHandler : public engine::Component, public IGameScene {
   engine::SpriteRenderer* BG = nullptr;
   engine::SpriteKitCamera* cam = nullptr;
   engine::Transform* boardTfm = nullptr;
+  Tutorial* tutorial = nullptr;  // the tutorial overlay, child "Tutorial"
+  // The HUD's economy buttons (play_buttons.cpp finds them under "UI").
+  engine::SpriteRenderer* reward_bg = nullptr;
+  engine::GameObject* rewardBtn = nullptr;
+  engine::GameObject* rewardBtnHintIcon = nullptr;
+  StopWatch* rewardTimer = nullptr;
+  ScaleUpDown* hintBtnZoomCatcher = nullptr;
+  ScaleUpDown* rewardBtnZoomCatcher = nullptr;
+  engine::Transform* btnHintTr = nullptr;
+  engine::TextMesh* freeCoinsTextMesh = nullptr;
+  engine::GameObject* offsetUR = nullptr;
+  CoinUIControl* coinUIControl = nullptr;
 
   int numFreeCoins = 0;
   bool hasPlayTimeAttack = false;
@@ -142,6 +158,20 @@ class PlaySceneHandler : public engine::Component, public IGameScene {
   // The press of a HUD item; "Band2" skips the countdown.
   void OnClickDown(engine::GameObject* item);
   void ShowBand2(std::function<void()> callback);
+  // HUD buttons and rewards (play_buttons.cpp).
+  static constexpr int kHintPrice = 20;
+  // By the item's name: Reset, Prev, Next, Undo, Setting, Reward, Back, Hint; nothing while the
+  // buttons are disabled.
+  void OnClick(engine::GameObject* item);
+  void RefreshRewardBtn();
+  void DisableRewardBtn();
+  static bool IsGetAbleRewardLevel(int level);
+  static void SetRewardLevel(int level);
+  void BlowCoin();
+  // On every finger lift: after 80 s of play, the emphasis rule.
+  void EmphasizeHintBtn();
+  // The tutorial after a cleared board: the band, then the next board or the way back.
+  engine::Routine CoTutorialClear();
 
   // Stage events and logs.
   void StartStageEvent();
@@ -179,6 +209,15 @@ class PlaySceneHandler : public engine::Component, public IGameScene {
   engine::Routine CoBand2(std::function<void()> callback);
   engine::Routine CoSolver();
   int Moves() const;
+  // Entry steps of the HUD buttons, the coin overlay and the tutorial (play_buttons.cpp).
+  void BindButtons();
+  void EnterButtons();
+  void EnterCoinOverlay();
+  void ClickHint();
+  void ClickNext();
+  void OnRewardSuccess();
+  void Emphasize();
+  void RefreshUIWithEvent();
   bool subscribed_ = false;
   engine::Coroutine countdown_;
 };

@@ -69,9 +69,9 @@ void PlaySceneUI::Bind() {
     if (!bg) bg = Part<engine::SpriteRenderer>(bgObject);
     if (!icon) icon = Part<engine::SpriteRenderer>(ChildOrNew(bgObject, "icon"));
   };
-  button(prevBtn, prev_sprite_bg, prev_sprite_icon, "prevBtn");
-  button(nextBtn, next_sprite_bg, next_sprite_icon, "nextBtn");
-  button(undoBtn, undo_sprite_bg, undo_sprite_icon, "undoBtn");
+  button(prevBtn, prev_sprite_bg, prev_sprite_icon, "Prev");
+  button(nextBtn, next_sprite_bg, next_sprite_icon, "Next");
+  button(undoBtn, undo_sprite_bg, undo_sprite_icon, "Undo");
 }
 
 bool PlaySceneUI::IsEnabled(const engine::GameObject* button) {

@@ -2,7 +2,7 @@
 // The play scene's heads-up display: level, best, size, moves, pipe share, the Prev / Next /
 // Undo buttons and the hint count. Its items are children of its object, found by name on
 // Awake ("levelLabel", "bestLabel", "sizeLabel", "moveLabel", "pipeLabel", "hintCount",
-// "hintPlus", and the buttons "prevBtn", "nextBtn", "undoBtn" with their "bg" and "bg/icon"
+// "hintPlus", and the buttons "Prev", "Next", "Undo" with their "bg" and "bg/icon"
 // sprites); an item the scene leaves out is made empty so the refresh always has a target.
 #include "engine/core/math.h"
 #include "engine/core/component.h"
@@ -11,6 +11,7 @@ namespace engine {
 class GameObject;
 class SpriteRenderer;
 class TextMesh;
+class Transform;
 }  // namespace engine
 class Logic;
 class PlaySceneHandler;
@@ -38,11 +39,23 @@ class PlaySceneUI : public engine::Component {
   engine::GameObject* hintPlus = nullptr;
   PlaySceneHandler* playScene = nullptr;
   Logic* logic = nullptr;
+  // Laid out for the phone or the tablet aspect on every entry (play_scene_ui_layout.cpp); unset
+  // ones are the HUD's children of these names, and one the scene leaves out is not moved.
+  engine::Transform* anchorUL = nullptr;
+  engine::Transform* anchorUR = nullptr;
+  engine::Transform* boardInfos = nullptr;
+  engine::Transform* LLBannerAnchor = nullptr;
+  engine::Transform* LRBannerAnchor = nullptr;
+  engine::Transform* LCBannerAnchor = nullptr;
+  engine::Transform* outglowUp = nullptr;
+  engine::Transform* outglowDown = nullptr;
 
   // Every label and button; on each level start, replay, Reset, Hint and finger lift.
   void Refresh();
   // The per-move labels, the Undo button and the hint count.
   void RefreshOnMove();
+  // The tablet layout at width / height within [0.65, 0.75], else the phone layout.
+  void AdjustUIForIPadPro();
 
   // A button is enabled when its collider is on.
   static bool IsEnabled(const engine::GameObject* button);

@@ -106,6 +106,15 @@ struct PlayPopup : scenetest::PopupRecorder {
   }
 };
 
+// A screen beside the play scene that keeps the parameter it was entered with.
+struct PlayPeerScene : scenetest::SceneRecorder {
+  std::any enterParam;
+  void OnEnterScene(std::any param) override {
+    enterParam = param;
+    scenetest::SceneRecorder::OnEnterScene(param);
+  }
+};
+
 class PlaySceneTest : public ::testing::Test {
  protected:
   PlaySceneTest() {
@@ -144,12 +153,13 @@ class PlaySceneTest : public ::testing::Test {
     scenetest::RegisterTypes();
     engine::ComponentTypes::Register<PlaySceneHandler>("PlaySceneHandler");
     engine::ComponentTypes::Register<PlayPopup>("PlayPopup");
+    engine::ComponentTypes::Register<PlayPeerScene>("PlayPeerScene");
     world_->CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
     nlohmann::json scenes = nlohmann::json::array(), popups = nlohmann::json::array();
     scenes.push_back(scenetest::Member("PlayScene", "PlaySceneHandler", 1));
     for (const char* n : {"MainScene", "EditorScene", "DailyPuzzleScene"})
-      scenes.push_back(scenetest::Member(n, "SceneRecorder", 1));
-    for (const char* n : {"ClearPopup", "OpenCoinPopup", "NoticePopup", "FailPopup"})
+      scenes.push_back(scenetest::Member(n, "PlayPeerScene", 1));
+    for (const char* n : {"ClearPopup", "OpenCoinPopup", "NoticePopup", "FailPopup", "StorePopup", "PackageLockPopup"})
       popups.push_back(scenetest::Member(n, "PlayPopup", 0));
     nlohmann::json d = {{"objects",
                          {{{"name", "GameScene"}, {"children", scenes}},
@@ -227,6 +237,12 @@ class PlaySceneTest : public ::testing::Test {
     for (auto* g : world_->AllObjects())
       if (g->name() == name && g->parent())
         if (auto* r = g->GetComponent<PlayPopup>()) return r->enterParam;
+    return {};
+  }
+  std::any SceneParam(const std::string& name) {
+    for (auto* g : world_->AllObjects())
+      if (g->name() == name)
+        if (auto* r = g->GetComponent<PlayPeerScene>()) return r->enterParam;
     return {};
   }
   std::vector<std::string> EventNames() const {

@@ -395,7 +395,7 @@ TEST_F(PlaySceneTest, DailyClearMarksTheDayAndNextWalksTheDailyPack) {
   EXPECT_EQ(PlaySceneHandler::status(), PLAYSCENE_STATUS::DAILY);
   SolvePlayed();
   Run(60);
-  EXPECT_EQ(engine::PlayerPrefs::GetString("isClearedDPLv202612"), "001");
+  EXPECT_EQ(engine::PlayerPrefs::GetString("isClearedDPLv202612"), "001" + std::string(28, '0')) << "a digit a day";
   EXPECT_TRUE(DailyPuzzleLevelManager::GetIsCleared(2026, 12, 3, 1));
   EXPECT_FALSE(PackOf(1)->levels[5]->record().isClear) << "a daily clear saves no level record";
   auto param = std::any_cast<std::vector<std::any>>(PopupParam("ClearPopup"));
@@ -405,7 +405,7 @@ TEST_F(PlaySceneTest, DailyClearMarksTheDayAndNextWalksTheDailyPack) {
   EXPECT_EQ(PlaySceneHandler::levelIdx(), 1);
   SolvePlayed();
   Run(60);
-  EXPECT_EQ(engine::PlayerPrefs::GetString("isClearedDPLv202612"), "002");
+  EXPECT_EQ(engine::PlayerPrefs::GetString("isClearedDPLv202612"), "002" + std::string(28, '0'));
   ASSERT_TRUE(Scene::ClosePopup("ClearPopup", std::string("next")));
   Run(60);
   EXPECT_EQ(Scene::CurrentScene()->name(), "DailyPuzzleScene");

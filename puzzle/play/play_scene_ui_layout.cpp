@@ -1,0 +1,56 @@
+// The HUD's two layouts: the phone's and the tablet's (a wider screen gets smaller corners and
+// board texts, and the board moves up).
+#include "engine/core/game_object.h"
+#include "puzzle/data/level_data.h"
+#include "puzzle/play/play_scene_handler.h"
+#include "puzzle/play/play_scene_ui.h"
+
+namespace {
+
+void Find(engine::GameObject* hud, engine::Transform*& field, const char* name) {
+  if (!field) field = hud->transform().Find(name);
+}
+
+void Scale(engine::Transform* t, engine::Vector3 s) {
+  if (t) t->localScale = s;
+}
+
+// x and z set, y kept.
+void PlaceXZ(engine::Transform* t, float x, float z) {
+  if (t) t->localPosition = {x, t->localPosition.y, z};
+}
+
+}  // namespace
+
+void PlaySceneUI::AdjustUIForIPadPro() {
+  engine::GameObject* hud = gameObject();
+  Find(hud, anchorUL, "anchorUL");
+  Find(hud, anchorUR, "anchorUR");
+  Find(hud, boardInfos, "boardInfos");
+  Find(hud, LLBannerAnchor, "LLBannerAnchor");
+  Find(hud, LRBannerAnchor, "LRBannerAnchor");
+  Find(hud, LCBannerAnchor, "LCBannerAnchor");
+  Find(hud, outglowUp, "outglowUp");
+  Find(hud, outglowDown, "outglowDown");
+  const bool tablet = PlaySceneHandler::isIpad();
+  const float corner = tablet ? 0.7f : 1.0f;
+  Scale(anchorUL, {corner, corner, corner});
+  Scale(anchorUR, {corner, corner, corner});
+  if (boardInfos) {
+    boardInfos->localPosition = {0, tablet ? 5.28f : 5.55f, 0};
+    const float s = tablet ? 0.5f : 0.9f;
+    boardInfos->localScale = {s, s, s};
+  }
+  if (playScene && playScene->boardTfm) playScene->boardTfm->localPosition = {0, tablet ? 0.77f : 0.0f, 0};
+  PlaceXZ(LLBannerAnchor, tablet ? 5.0f : 6.95f, 7);
+  PlaceXZ(LRBannerAnchor, tablet ? -0.36f : 0.0f, 7);
+  const float banner = tablet ? 0.95f : 1.43f;
+  Scale(LLBannerAnchor, {banner, banner, 1});
+  Scale(LRBannerAnchor, {banner, banner, 1});
+  const float centre = tablet ? 0.72f : 1.11f;
+  Scale(LCBannerAnchor, {centre, centre, 1});
+  const auto level = PlaySceneHandler::CurrentLevel();
+  const float glow = tablet || (level && level->width > 8) ? 0.7f : 1.0f;
+  Scale(outglowUp, {1, glow, 1});
+  Scale(outglowDown, {1, glow, 1});
+}
