@@ -126,6 +126,7 @@ void PlaySceneHandler::OnClick(engine::GameObject* item) {
     board->Initialize();
     logic->ResetPipeLines();
     logic->StartLogic();
+    CheckTimer(-1);
     RefreshUI();
     if (++usedResetCountInLevel == 5) Emphasize();
   } else if (name == "Prev") {

@@ -29,6 +29,7 @@
 #include "puzzle/data/level_data.h"
 #include "puzzle/effects/band.h"
 #include "puzzle/effects/jump.h"
+#include "puzzle/effects/circle.h"
 #include "puzzle/input/input_manager_with_stylus_pen.h"
 #include "puzzle/logic/hint.h"
 #include "puzzle/logic/logic.h"
@@ -127,6 +128,7 @@ void PlaySceneHandler::Awake() {
   ui->logic = logic;
   if (!bestLabel) bestLabel = ui->bestLabel;
   BindButtons();
+  BindTouchEffects();
 }
 
 void PlaySceneHandler::OnDestroy() {
@@ -182,6 +184,7 @@ void PlaySceneHandler::OnEnterScene(std::any param) {
   setting->Init();
   Subscribe();
   if (cam && boardTfm) board->Stretch(cam, *boardTfm);
+  circle->ResetProperty();
   StartLevel();
   RefreshRewardBtn();
   ui->AdjustUIForIPadPro();
@@ -194,8 +197,7 @@ void PlaySceneHandler::Subscribe() {
   if (!IsSolverMode()) logic->OnDidUp.Add(this, &PlaySceneHandler::CheckClear);
   logic->OnDidUp.Add(this, &PlaySceneHandler::RefreshUI);
   logic->OnAllHoleConnectedButNotCleared.Add(this, &PlaySceneHandler::AllHoleConnectedButNotCleared);
-  InputManagerWithStylusPen::onMouseDrag().Add(this, &PlaySceneHandler::RefreshUIWithEvent);
-  InputManagerWithStylusPen::onMouseUp().Add(this, &PlaySceneHandler::EmphasizeHintBtn);
+  SubscribeTouch(true);
   subscribed_ = true;
 }
 
@@ -204,8 +206,7 @@ void PlaySceneHandler::Unsubscribe() {
   logic->OnDidUp.Remove(this, &PlaySceneHandler::CheckClear);
   logic->OnDidUp.Remove(this, &PlaySceneHandler::RefreshUI);
   logic->OnAllHoleConnectedButNotCleared.Remove(this, &PlaySceneHandler::AllHoleConnectedButNotCleared);
-  InputManagerWithStylusPen::onMouseDrag().Remove(this, &PlaySceneHandler::RefreshUIWithEvent);
-  InputManagerWithStylusPen::onMouseUp().Remove(this, &PlaySceneHandler::EmphasizeHintBtn);
+  SubscribeTouch(false);
   subscribed_ = false;
 }
 
@@ -227,6 +228,7 @@ void PlaySceneHandler::StartLevel() {
   logic->StartLogic();
   RefreshUI();
   if (lastSceneName() == "EditorScene") return;
+  circle->ZoomOut();
   RefreshRewardBtn();
 
   usedResetCountInLevel = 0;
@@ -321,6 +323,7 @@ void PlaySceneHandler::CheckClear() {
 void PlaySceneHandler::ClearLevel() {
   StopTimer();
   enableBtn() = false;
+  circle->ZoomOut();
   isPlaying = false;
   logic->EndLogic();
   auto level = CurrentLevel();

@@ -28,7 +28,9 @@ class Transform;
 }  // namespace engine
 class Band;
 class Board;
+class Circle;
 class CoinUIControl;
+class Highlighting;
 class Hint;
 class Jump;
 class Logic;
@@ -93,6 +95,8 @@ class PlaySceneHandler : public engine::Component, public IGameScene {
   engine::SpriteKitCamera* cam = nullptr;
   engine::Transform* boardTfm = nullptr;
   Tutorial* tutorial = nullptr;  // the tutorial overlay, child "Tutorial"
+  Circle* circle = nullptr;  // under the finger, child "Circle"
+  Highlighting* highlighting = nullptr;  // on the partner hole, child "Highlighting"
   // The HUD's economy buttons (play_buttons.cpp finds them under "UI").
   engine::SpriteRenderer* reward_bg = nullptr;
   engine::GameObject* rewardBtn = nullptr;
@@ -218,6 +222,14 @@ class PlaySceneHandler : public engine::Component, public IGameScene {
   void OnRewardSuccess();
   void Emphasize();
   void RefreshUIWithEvent();
+  // Finger hooks of the touch hub (play_touch_hooks.cpp), each acting while the logic is on.
+  void BindTouchEffects();
+  void SubscribeTouch(bool on);
+  void ZoomInCircle();
+  void ZoomOutCircle();
+  void ThickCircle();
+  void FollowCircle();
+  void HighlightTile();
   bool subscribed_ = false;
   engine::Coroutine countdown_;
 };

@@ -16,6 +16,7 @@
 #include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
 #include "puzzle/effects/band.h"
+#include "puzzle/effects/circle.h"
 #include "puzzle/effects/effects.h"
 #include "puzzle/play/play_scene_ui.h"
 #include "puzzle/play/setting_in_game_ui.h"
@@ -377,6 +378,32 @@ TEST_F(ButtonsTest, UndoSettingBackAndTheGate) {
   Click("Back");
   Run(60);
   EXPECT_EQ(Scene::CurrentScene()->name(), "MainScene");
+}
+
+// --- touch hooks -----------------------------------------------------------------
+
+TEST_F(ButtonsTest, ThePressedHoleGrowsACircleAndRingsItsEmptyPartner) {
+  StartWithCoins(0);
+  Enter(1, 0, "LevelScene");
+  Stroke({0, 1});  // the finger is ready
+  Circle* circle = Handler()->circle;
+  Highlighting* ring = Handler()->highlighting;
+  finger_->Play({TouchToken::Kind::Down, 15});
+  Run(2);
+  EXPECT_TRUE(ring->isShowing) << "cell 19, the other end of the touched colour, is empty";
+  Run(30);
+  EXPECT_FLOAT_EQ(circle->transform().localScale.x, 1) << "held at full size while pressed";
+  EXPECT_EQ(circle->colorIdx, 3);
+  finger_->Play({TouchToken::Kind::Up});
+  Run(30);
+  EXPECT_FLOAT_EQ(circle->transform().localScale.x, 0) << "shrunk after the lift";
+
+  Stroke({15, 16, 17, 18, 19});
+  Run(60);
+  finger_->Play({TouchToken::Kind::Down, 4});
+  Run(2);
+  EXPECT_FALSE(ring->isShowing) << "cell 0 already lies in a line";
+  finger_->Play({TouchToken::Kind::Up});
 }
 
 // --- tutorial --------------------------------------------------------------------
