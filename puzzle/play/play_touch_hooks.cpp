@@ -16,25 +16,20 @@ void PlaySceneHandler::BindTouchEffects() {
   if (!highlighting) highlighting = puzzleutil::ChildPart<Highlighting>(gameObject(), "Highlighting");
 }
 
+// In the order the touch hub raises them to; removed alike.
 void PlaySceneHandler::SubscribeTouch(bool on) {
   using Hub = InputManagerWithStylusPen;
-  if (on) {
-    Hub::onMouseDown().Add(this, &PlaySceneHandler::ZoomInCircle);
-    Hub::onMouseDrag().Add(this, &PlaySceneHandler::RefreshUIWithEvent);
-    Hub::onMouseDrag().Add(this, &PlaySceneHandler::ThickCircle);
-    Hub::onMouseDown().Add(this, &PlaySceneHandler::HighlightTile);
-    Hub::onMouseUp().Add(this, &PlaySceneHandler::ZoomOutCircle);
-    Hub::onMousePress().Add(this, &PlaySceneHandler::FollowCircle);
-    Hub::onMouseUp().Add(this, &PlaySceneHandler::EmphasizeHintBtn);
-    return;
-  }
-  Hub::onMouseDown().Remove(this, &PlaySceneHandler::ZoomInCircle);
-  Hub::onMouseDrag().Remove(this, &PlaySceneHandler::RefreshUIWithEvent);
-  Hub::onMouseDrag().Remove(this, &PlaySceneHandler::ThickCircle);
-  Hub::onMouseDown().Remove(this, &PlaySceneHandler::HighlightTile);
-  Hub::onMouseUp().Remove(this, &PlaySceneHandler::ZoomOutCircle);
-  Hub::onMousePress().Remove(this, &PlaySceneHandler::FollowCircle);
-  Hub::onMouseUp().Remove(this, &PlaySceneHandler::EmphasizeHintBtn);
+  auto hook = [this, on](foundation::Event<>& event, void (PlaySceneHandler::*fn)()) {
+    if (on) event.Add(this, fn);
+    else event.Remove(this, fn);
+  };
+  hook(Hub::onMouseDown(), &PlaySceneHandler::ZoomInCircle);
+  hook(Hub::onMouseDrag(), &PlaySceneHandler::RefreshUIWithEvent);
+  hook(Hub::onMouseDrag(), &PlaySceneHandler::ThickCircle);
+  hook(Hub::onMouseDown(), &PlaySceneHandler::HighlightTile);
+  hook(Hub::onMouseUp(), &PlaySceneHandler::ZoomOutCircle);
+  hook(Hub::onMousePress(), &PlaySceneHandler::FollowCircle);
+  hook(Hub::onMouseUp(), &PlaySceneHandler::EmphasizeHintBtn);
 }
 
 void PlaySceneHandler::ZoomInCircle() {
