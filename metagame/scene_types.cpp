@@ -24,10 +24,13 @@
 #include "presentation/services/omb_pool.h"
 #include "presentation/widgets/paged_scroller.h"
 #include "puzzle/input/input_manager_with_stylus_pen.h"
+#include "puzzle/play/art_clear.h"
 #include "puzzle/play/clear_info_log_helper.h"
 #include "puzzle/effects/band.h"
 #include "puzzle/effects/circle.h"
 #include "puzzle/effects/effects.h"
+#include "puzzle/play/clear_popup_handler.h"
+#include "puzzle/play/special_level_clear.h"
 #include "puzzle/effects/jump.h"
 #include "puzzle/play/play_scene_handler.h"
 #include "puzzle/play/play_scene_ui.h"
@@ -127,6 +130,10 @@ void RegisterOnce() {
   ComponentTypes::Register<PlaySceneHandler>("PlaySceneHandler");
   ComponentTypes::Register<PlaySceneUI>("PlaySceneUI");
   ComponentTypes::Register<SettingInGameUI>("SettingInGameUI");
+  ComponentTypes::Register<ClearPopupHandler>("ClearPopupHandler");
+  ComponentTypes::Register<ArtPackGauge>("ArtPackGauge");
+  ComponentTypes::Register<ArtClear>("ArtClear");
+  ComponentTypes::Register<SpecialLevelClear>("SpecialLevelClear");
   ComponentTypes::Register<LoadingHandler>("LoadingHandler");
   ComponentTypes::Register<SplashSceneHandler>("SplashSceneHandler");
   ComponentTypes::Register<MainThreadKeeper>("MainThreadKeeper");

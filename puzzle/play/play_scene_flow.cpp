@@ -30,6 +30,7 @@
 #include "puzzle/effects/jump.h"
 #include "puzzle/logic/hint.h"
 #include "puzzle/logic/logic.h"
+#include "puzzle/play/art_clear.h"
 #include "puzzle/play/clear_info_log_helper.h"
 #include "puzzle/play/play_scene_handler.h"
 #include "puzzle/play/play_scene_ui.h"
@@ -115,6 +116,13 @@ void PlaySceneHandler::Awake() {
   }
   ui->logic = logic;
   if (!bestLabel) bestLabel = ui->bestLabel;
+  if (!artClear) {
+    engine::Transform* found = self->transform().Find("ArtClear");
+    artClear = found ? found->gameObject()->GetComponent<ArtClear>() : nullptr;
+    if (!artClear) artClear = world.CreateGameObject("ArtClear", self)->AddComponent<ArtClear>();
+  }
+  artClear->logic = logic;
+  artClear->tileRoot = tileRootTfm;
 }
 
 void PlaySceneHandler::OnDestroy() {
@@ -299,7 +307,8 @@ void PlaySceneHandler::ClearLevel() {
 
   if (status() == PLAYSCENE_STATUS::EDITOR) {
     enableBtn() = true;
-    Scene::ChangeTo("EditorScene");
+    if (level && level->isArtLevel) artClear->Show([] { Scene::ChangeTo("EditorScene"); });
+    else Scene::ChangeTo("EditorScene");
     return;
   }
   if (status() == PLAYSCENE_STATUS::TUTORIAL) {
@@ -329,10 +338,8 @@ void PlaySceneHandler::ClearLevel() {
 
   const std::string giftKey = "gotSpecial_" + std::to_string(packIdx()) + "_" + std::to_string(levelIdx());
   const bool gift = (levelIdx() + 1) % 30 == 0 && engine::PlayerPrefs::GetInt(giftKey) == 0;
-  // The art reveal is not built yet: an art level goes straight on to the next step.
   if (level && level->isArtLevel) {
-    if (gift) ShowGiftPopup();
-    else ShowClearPopup();
+    artClear->Show([this, gift] { gift ? ShowGiftPopup() : ShowClearPopup(); });
     return;
   }
   StartCoroutine(CoBandThen(gift), "CoBand");
@@ -379,6 +386,7 @@ void PlaySceneHandler::ShowClearPopup() {
 }
 
 void PlaySceneHandler::OnClearPopupClosed(const std::any& result) {
+  if (artClear) artClear->Reset();
   if (logic) logic->ResetHint();
   if (tileRootTfm) tileRootTfm->localScale = TileRootScale();
   enableBtn() = true;

@@ -26,6 +26,7 @@ class SpriteRenderer;
 class TextMesh;
 class Transform;
 }  // namespace engine
+class ArtClear;
 class Band;
 class Board;
 class Hint;
@@ -88,6 +89,7 @@ class PlaySceneHandler : public engine::Component, public IGameScene {
   engine::SpriteRenderer* BG = nullptr;
   engine::SpriteKitCamera* cam = nullptr;
   engine::Transform* boardTfm = nullptr;
+  ArtClear* artClear = nullptr;  // the art reveal, child "ArtClear"
 
   int numFreeCoins = 0;
   bool hasPlayTimeAttack = false;

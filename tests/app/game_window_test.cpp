@@ -115,6 +115,7 @@ class GameWindow : public TestFolder {
       const char* what = token->kind == TouchToken::Kind::Down ? "down" : token->kind == TouchToken::Kind::Drag ? "move" : "up";
       if (token->kind != TouchToken::Kind::Up) at = finger.Pixel(token->value);
       script << t << " " << what << " " << at.x << " " << at.y << "\n";
+      lastEvent_ = t;
       t += 0.05;
     }
     script << tail;
@@ -142,12 +143,17 @@ class GameWindow : public TestFolder {
 
   std::string levelKey_;
   int levelCols_ = 0, levelRows_ = 0;
+  double lastEvent_ = 0;  // seconds from the entry to the solution's last event
 };
 
 TEST_F(GameWindow, ReplayedDragsClearTheLevelAlikeHeadlessAndInAWindow) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   const fs::path input = SolutionInput("");
-  const std::string args = "--level 1 0 --frames 600 --input '" + input.string() + "' --data-dir '";
+  // The screenshot comes after the last line and before the clear pop-up, which opens after the
+  // half-second praise band and covers the board.
+  const int frames = static_cast<int>((lastEvent_ + 0.25) * 60);
+  const std::string args =
+      "--level 1 0 --frames " + std::to_string(frames) + " --input '" + input.string() + "' --data-dir '";
 
   const Outcome headless = Game(args + (dir_ / "headless").string() + "' --screenshot '" + (dir_ / "h.png").string() + "'", false);
   ASSERT_EQ(headless.code, 0) << headless.out;
