@@ -112,12 +112,13 @@ int RunPlay(const Args& args) {
     };
     if (args[i] == "--from" || args[i] == "--date" || args[i] == "--now" || args[i] == "--size" ||
         args[i] == "--video") {
+      const std::string name = args[i];
       std::string v;
-      if (!value(v)) return Bad(args[i] + " takes a value");
-      if (args[i] == "--from") sceneOptions.from = v;
-      else if (args[i] == "--date") date = v;
-      else if (args[i] == "--now") now = v;
-      else if (args[i] == "--size") size = v;
+      if (!value(v)) return Bad(name + " takes a value");
+      if (name == "--from") sceneOptions.from = v;
+      else if (name == "--date") date = v;
+      else if (name == "--now") now = v;
+      else if (name == "--size") size = v;
       else video = v;
       continue;
     }

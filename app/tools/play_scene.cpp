@@ -184,11 +184,11 @@ json SpriteOf(const engine::SpriteRenderer* s) { return s ? json(s->spriteName) 
 
 bool Shown(const engine::GameObject* go) { return go && go->activeInHierarchy(); }
 
-json Hud() {
+nlohmann::ordered_json Hud() {
   auto* play = PlaySceneHandler::Instance();
   PlaySceneUI* ui = play ? play->ui : nullptr;
   if (!ui) return nullptr;
-  json color = nullptr;
+  nlohmann::ordered_json color = nullptr;
   if (ui->moveLabel) {
     const engine::Color c = ui->moveLabel->color;
     auto byte = [](float f) { return static_cast<int>(std::lround(f * 255)); };
@@ -215,7 +215,7 @@ json Hud() {
           {"freeCoins", play->numFreeCoins}};
 }
 
-json Timer() {
+nlohmann::ordered_json Timer() {
   engine::GameObject* scene = PlaySceneObject();
   if (!scene) return nullptr;
   for (auto* t : scene->GetComponentsInChildren<TimerController>(true))
@@ -231,7 +231,7 @@ ClearPopupHandler* ClearPopupOf() {
   return nullptr;
 }
 
-json ClearPopupState() {
+nlohmann::ordered_json ClearPopupState() {
   ClearPopupHandler* h = ClearPopupOf();
   if (!h || !h->hasEntered) return nullptr;
   const std::string gauge = h->ShownGauge();
@@ -373,7 +373,7 @@ class Runner {
 };
 
 // The state keys that the trace lines and the last line share.
-void AddState(json& out) {
+void AddState(nlohmann::ordered_json& out) {
   out["hud"] = Hud();
   out["timer"] = Timer();
   out["panel"] = SettingInGameUI::active();
@@ -473,7 +473,7 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
   for (const auto& step : steps) {
     if (!runner.Run(step)) return 2;
     if (!(o.trace && asJson)) continue;
-    json line = {{"token", step.text}};
+    nlohmann::ordered_json line = {{"token", step.text}};
     AddState(line);
     line["wallet"] = Wallet();
     line["scenes"] = Since(Entries(), scenesAt);
@@ -490,7 +490,7 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
 
   const bool cleared = Board::IsAllFloorColored();
   const int moves = Logic::moveCount();
-  json state = json::object();
+  nlohmann::ordered_json state = nlohmann::ordered_json::object();
   AddState(state);
   state["bands"] = Bands();
   state["emphasis"] = Emphasis();
@@ -507,8 +507,8 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
     records[lv->GetKey()] = {
         {"isClear", r.isClear}, {"isPerfectClear", r.isPerfectClear}, {"bestMoveCount", r.bestMoveCount}};
   }
-  json out = {{"cleared", cleared}, {"moves", moves},          {"records", records},
-              {"wallet", Wallet()}, {"popups", Popups()},      {"events", log->events}};
+  nlohmann::ordered_json out = {{"cleared", cleared}, {"moves", moves},     {"records", records},
+                                {"wallet", Wallet()}, {"popups", Popups()}, {"events", log->events}};
   for (auto& [k, v] : state.items()) out[k] = v;
   out["scenes"] = scenes;
   out["sounds"] = heard;

@@ -12,6 +12,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "puzzle/data/level_data.pb.h"
 #include "puzzle/logic/logic_script.h"
+#include "puzzle/logic/touch_script.h"
 
 namespace {
 
@@ -132,6 +133,104 @@ TEST(PlaySceneTool, AScriptFilePlaysLikeTheArgument) {
   EXPECT_EQ(f.last, a.last);
   EXPECT_EQ(PlayScene(byFile, (base + "_none.txt"), "--json", "--script-file").code, 2);
   for (const auto& p : {script, byArgument, byFile}) fs::remove(p);
+}
+
+// The solution of pack 1, level 0 (a 5 x 5 board whose clear is perfect) as scene tokens.
+std::string Solution() {
+  pb::Data::Root root;
+  EXPECT_TRUE(root.ParseFromString(ReadFile(kResource)));
+  const auto& level = root.packs(1).levels(0);
+  std::vector<std::vector<std::uint8_t>> flows;
+  for (auto& f : level.flows()) flows.emplace_back(f.begin(), f.end());
+  return LogicScript::SolutionScript(flows, level.width());
+}
+
+TEST(PlaySceneTool, TokensReachTheHudAndTheResultPopups) {
+  const std::string solve = Solution();
+  const fs::path store = fs::temp_directory_path() / ("pp_scene_tokens_" + std::to_string(::getpid()) + ".db");
+  const nlohmann::json toLevels = nlohmann::json::parse(R"([["MainScene", "LevelScene", "walls", "PlayScene"]])");
+  struct Case {
+    std::string script, extra;
+    std::vector<std::pair<std::string, nlohmann::json>> want;  // JSON pointer -> value
+  } cases[] = {
+      {solve + " w2", "",
+       {{"/clearPopup", {{"gauge", "daily"}, {"label", "1/30"}, {"notice", nullptr}, {"offer", false}}},
+        {"/status", "DEFAULT"},
+        {"/level", {"walls", 0}},
+        {"/scene", "PlayScene"},
+        {"/popups/0/0", "ClearPopup"},
+        {"/popups/0/1", true}}},
+      // A perfect clear hides the buttons while its star plays: x is dead, the back key is not.
+      {solve + " pop:btn_x", "", {{"/scenes", nlohmann::json::array()}, {"/scene", "PlayScene"}}},
+      {solve + " pop:btn_x back", "", {{"/scenes", toLevels}, {"/scene", "MainScene"}}},
+      {solve + " w3 pop:btn_x", "", {{"/scenes", toLevels}}},
+      {solve + " pop:btn_next", "", {{"/level", {"walls", 1}}, {"/hud/level", "LEVEL 2"}, {"/cleared", false}}},
+      {solve + " ans:replay", "", {{"/level", {"walls", 0}}, {"/hud/move", "Move: 0/5"}, {"/hud/best", "Best: 5"}}},
+      {"pause", "", {{"/panel", true}, {"/clearPopup", nullptr}}},
+      {"w1", "--from DailyPuzzleScene --date 2024-02-03", {{"/status", "DAILY"}, {"/level", {"dailyPuzzle", 0}}}},
+      {"w1", "", {{"/hud/moveColor", {185, 203, 209, 255}}, {"/timer", nullptr}, {"/bands", {nullptr, nullptr}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script.substr(c.script.size() > 40 ? c.script.size() - 40 : 0) + " " + c.extra);
+    fs::remove(store);
+    const ToolRun run = PlayScene(store, c.script, "--json " + c.extra);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto out = nlohmann::json::parse(run.last);
+    for (const auto& [pointer, value] : c.want) EXPECT_EQ(out.at(nlohmann::json::json_pointer(pointer)), value) << pointer;
+  }
+  fs::remove(store);
+}
+
+TEST(PlaySceneTool, BadTokensAndOptionValuesExitTwo) {
+  const fs::path store = fs::temp_directory_path() / ("pp_scene_bad2_" + std::to_string(::getpid()) + ".db");
+  struct Case {
+    std::string script, extra, named;  // named: what stderr must name
+  } cases[] = {
+      {"pop:btn_next", "", "pop:btn_next"},  // no pop-up within 5 s
+      {"ans:", "", "ans:"},
+      {"btn:Nope", "", "btn:Nope"},
+      {"w1", "--video maybe", "--video"},
+      {"w1", "--size 0x10", "--size"},
+      {"w1", "--from Nowhere", "--from"},
+      {"w1", "--from DailyPuzzleScene", "--date"},
+      {"w1", "--from DailyPuzzleScene --date 2023-02-29", "--date"},
+      {"w1", "--now 2024-01-01", "--now"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(store);
+    const ToolRun run = PlayScene(store, c.script, "--json " + c.extra);
+    EXPECT_EQ(run.code, 2) << c.script << " " << c.extra;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(PlayScene(store, "w1", "--trace").code, 2) << "the trace lines are JSON";
+  fs::remove(store);
+}
+
+TEST(PlaySceneTool, TheTraceHasALinePerTokenWithWhatHappenedSinceTheLast) {
+  const fs::path store = fs::temp_directory_path() / ("pp_scene_trace_" + std::to_string(::getpid()) + ".db");
+  fs::remove(store);
+  const fs::path out = fs::temp_directory_path() / ("pp_scene_trace_" + std::to_string(::getpid()) + ".out");
+  const std::string script = Solution() + " pop:btn_replay";
+  const std::string cmd = "'" + std::string(PP_TOOLS_BIN) + "' play '" + kResource.string() + "' 1 0 --scene --store '" +
+                          store.string() + "' --script '" + script + "' --json --trace >'" + out.string() + "' 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::istringstream in(ReadFile(out));
+  std::vector<nlohmann::json> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  const auto tokens = TouchScript::Tokenize(script);
+  ASSERT_EQ(lines.size(), tokens.size() + 1);
+  int clearPopups = 0;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    EXPECT_EQ(lines[i]["token"], tokens[i]);
+    for (const char* k : {"hud", "timer", "panel", "clearPopup", "status", "level", "scene", "wallet", "scenes", "popups",
+                          "events", "sounds"})
+      EXPECT_TRUE(lines[i].contains(k)) << k;
+    for (auto& p : lines[i]["popups"]) clearPopups += p[0] == "ClearPopup";
+  }
+  EXPECT_EQ(clearPopups, 1) << "each opening once, on the line of the token it followed";
+  EXPECT_EQ(lines[tokens.size() - 1]["clearPopup"]["gauge"], "daily");
+  fs::remove(store);
+  fs::remove(out);
 }
 
 }  // namespace
