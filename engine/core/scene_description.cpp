@@ -157,6 +157,9 @@ void RegisterBuiltins() {
     c.size = JsonVector3(JsonMember(f, "size", nlohmann::json()), c.size);
     c.color = JsonColor(JsonMember(f, "color", nlohmann::json()), c.color);
     c.sortingOrder = JsonMember(f, "sortingOrder", c.sortingOrder);
+    // "drawMode": "Sliced" keeps the corners of a stretched panel.
+    if (JsonMember(f, "drawMode", std::string()) == "Sliced") c.drawMode = SpriteRenderer::DrawMode::Sliced;
+    c.sliceBorder = JsonMember(f, "sliceBorder", c.sliceBorder);
   });
   ComponentTypes::Register<MeshRenderer>("MeshRenderer", [](MeshRenderer& c, const nlohmann::json& f) {
     c.sortingOrder = JsonMember(f, "sortingOrder", c.sortingOrder);

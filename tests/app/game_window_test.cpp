@@ -148,13 +148,11 @@ class GameWindow : public TestFolder {
 
 TEST_F(GameWindow, ReplayedDragsClearTheLevelAlikeHeadlessAndInAWindow) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-  const fs::path input = SolutionInput("");
-  // The screenshot comes after the last line and before the clear pop-up, which opens after the
-  // half-second praise band and covers the board.
-  const int frames = static_cast<int>((lastEvent_ + 0.25) * 60);
-  const std::string args =
-      "--level 1 0 --frames " + std::to_string(frames) + " --input '" + input.string() + "' --data-dir '";
-
+  SolutionInput("");
+  // The game quits, and the screenshot is taken, right after the last line: before the clear
+  // pop-up, which opens after the half-second praise band and covers the board.
+  const fs::path input = SolutionInput(std::to_string(lastEvent_ + 0.1) + " quit\n");
+  const std::string args = "--level 1 0 --frames 600 --input '" + input.string() + "' --data-dir '";
   const Outcome headless = Game(args + (dir_ / "headless").string() + "' --screenshot '" + (dir_ / "h.png").string() + "'", false);
   ASSERT_EQ(headless.code, 0) << headless.out;
   const Outcome window = Game(args + (dir_ / "window").string() + "' --screenshot '" + (dir_ / "w.png").string() + "'", true);
