@@ -36,7 +36,7 @@ using nlohmann::json;
 json ToJson(const std::any& a) {
   if (auto* b = std::any_cast<bool>(&a)) return *b;
   if (auto* i = std::any_cast<int>(&a)) return *i;
-  if (auto* f = std::any_cast<float>(&a)) return std::round(*f * 100) / 100;
+  if (auto* f = std::any_cast<float>(&a)) return std::round(static_cast<double>(*f) * 100) / 100;
   if (auto* s = std::any_cast<std::string>(&a)) return *s;
   if (auto* p = std::any_cast<std::shared_ptr<Data::Package>>(&a)) return *p ? json((*p)->name.value_or("")) : json();
   if (auto* l = std::any_cast<std::vector<std::any>>(&a)) {

@@ -233,4 +233,85 @@ TEST(PlaySceneTool, TheTraceHasALinePerTokenWithWhatHappenedSinceTheLast) {
   fs::remove(out);
 }
 
+// Level data of three packs of 5 x 5 bar boards (colour k joins the ends of row k): a tutorial,
+// "regular" and "more" of 30 levels each, beside the game's item catalogue.
+fs::path BarsLevels(const fs::path& dir) {
+  pb::Data::Root root;
+  root.mutable_savedata()->set_key("savedata");
+  const std::pair<const char*, int> packs[] = {{"tutorial", 1}, {"regular", 30}, {"more", 30}};
+  for (int p = 0; p < 3; ++p) {
+    auto* pack = root.add_packs();
+    pack->set_num(p);
+    pack->set_name(packs[p].first);
+    pack->set_key(std::string("packs.") + packs[p].first);
+    pack->set_packcategory("BASIC");
+    pack->set_isopen(true);
+    pack->set_unlocklevelnumber(10);
+    for (int l = 0; l < packs[p].second; ++l) {
+      auto* lv = pack->add_levels();
+      lv->set_num(l);
+      lv->set_width(5);
+      lv->set_height(5);
+      lv->set_key(std::string(packs[p].first) + "." + std::to_string(l));
+      for (int y = 0; y < 5; ++y) lv->add_flows(std::string{static_cast<char>(y * 5), static_cast<char>(y * 5 + 4)});
+    }
+  }
+  fs::create_directories(dir);
+  std::ofstream(dir / "Data.Root.bin", std::ios::binary) << root.SerializeAsString();
+  fs::copy_file(fs::path(PP_SOURCE_DIR) / "assets/Resources/TollivanScriptable.json", dir / "TollivanScriptable.json",
+                fs::copy_options::overwrite_existing);
+  return dir / "Data.Root.bin";
+}
+
+TEST(PlaySceneTool, TheSixtiethClearGivesTheGiftThenOffersAVideoForCoinsThatAreSaved) {
+  const fs::path dir = fs::temp_directory_path() / ("pp_scene_gift_" + std::to_string(::getpid()));
+  const fs::path file = BarsLevels(dir), store = dir / "prefs.db";
+  {
+    // 59 levels cleared before: this clear is the 60th.
+    engine::PrefsStore s(store);
+    const std::string cleared = R"({"isClear":true,"isPerfectClear":true,"bestMoveCount":5})";
+    for (int l = 0; l < 29; ++l) s.SetString("regular." + std::to_string(l), cleared);
+    for (int l = 0; l < 30; ++l) s.SetString("more." + std::to_string(l), cleared);
+    ASSERT_TRUE(s.Save());
+  }
+  std::string solve = "w30";  // the offer needs 30 s of play
+  for (int y = 0; y < 5; ++y) {
+    solve += " d" + std::to_string(y * 5);
+    for (int x = 1; x < 5; ++x) solve += " m" + std::to_string(y * 5 + x);
+    solve += " u w1";
+  }
+  auto run = [&](const std::string& script) {
+    const fs::path out = dir / "out.txt";
+    const std::string cmd = "'" + std::string(PP_TOOLS_BIN) + "' play '" + file.string() + "' 1 29 --scene --store '" +
+                            store.string() + "' --script '" + script + "' --json --trace --video complete >'" +
+                            out.string() + "' 2>/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::istringstream in(ReadFile(out));
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+  };
+  const auto lines = run(solve + " w2 pop:btn_watch w1");
+  ASSERT_GE(lines.size(), 4u);
+  const auto& beforeWatch = lines[lines.size() - 4];
+  EXPECT_EQ(beforeWatch["token"], "w2");
+  EXPECT_EQ(beforeWatch["clearPopup"]["offer"], true);
+  EXPECT_EQ(beforeWatch["clearPopup"]["gauge"], nullptr);
+  EXPECT_EQ(beforeWatch["wallet"]["coin"], 5) << "the gift box's coins, credited when it closed";
+  const auto& last = lines.back();
+  std::vector<std::string> opened;
+  for (auto& p : last["popups"]) opened.push_back(p.dump());
+  // The last level of the pack, played 35.67 s; the having-fun notice waits behind the clear pop-up.
+  EXPECT_EQ(opened, (std::vector<std::string>{R"(["OpenCoinPopup","special"])", R"(["ClearPopup",true,true,35.67])",
+                                             R"(["OpenCoinPopup","clear:5"])"}));
+  EXPECT_EQ(last["wallet"]["coin"], 10);
+  EXPECT_EQ(last["clearPopup"]["offer"], false) << "the offer goes once watched";
+
+  // The credited coins were saved.
+  const auto again = run("w1");
+  ASSERT_FALSE(again.empty());
+  EXPECT_EQ(again.back()["wallet"]["coin"], 10);
+  fs::remove_all(dir);
+}
+
 }  // namespace
