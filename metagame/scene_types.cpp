@@ -30,6 +30,7 @@
 #include "puzzle/effects/circle.h"
 #include "puzzle/effects/effects.h"
 #include "puzzle/play/clear_popup_handler.h"
+#include "puzzle/play/counter.h"
 #include "puzzle/play/special_level_clear.h"
 #include "puzzle/effects/jump.h"
 #include "puzzle/play/play_scene_handler.h"
@@ -134,6 +135,7 @@ void RegisterOnce() {
   ComponentTypes::Register<ArtPackGauge>("ArtPackGauge");
   ComponentTypes::Register<ArtClear>("ArtClear");
   ComponentTypes::Register<SpecialLevelClear>("SpecialLevelClear");
+  ComponentTypes::Register<Counter>("Counter");
   ComponentTypes::Register<LoadingHandler>("LoadingHandler");
   ComponentTypes::Register<SplashSceneHandler>("SplashSceneHandler");
   ComponentTypes::Register<MainThreadKeeper>("MainThreadKeeper");

@@ -21,6 +21,7 @@
 #include "puzzle/data/level_data.h"
 #include "puzzle/play/art_clear.h"
 #include "puzzle/play/clear_popup_handler.h"
+#include "puzzle/play/counter.h"
 #include "puzzle/play/special_level_clear.h"
 #include "tests/puzzle/play_fixture.h"
 
@@ -313,6 +314,40 @@ TEST_F(ClearPopupTest, TheGaugeFillsFromTheLastCountToTheNewOne) {
   Run(70);
   EXPECT_FLOAT_EQ(g->bar->size.x, before);
   EXPECT_EQ(g->gaugelabel->text, "11/30");
+}
+
+// --- counter -----------------------------------------------------------------------------------
+
+TEST(CounterSteps, ATenthOfTheWayAtLeastOne) {
+  struct Case {
+    int shown, target, next;
+  } cases[] = {{0, 100, 10}, {10, 100, 19}, {19, 100, 27}, {95, 100, 96}, {100, 100, 100}, {100, 0, 90}, {5, 0, 4}, {-3, 0, -2}};
+  for (const auto& c : cases) EXPECT_EQ(Counter::StepToward(c.shown, c.target), c.next) << c.shown << " -> " << c.target;
+}
+
+TEST_F(ClearPopupTest, ACounterWalksToItsTargetAndEndsOnIt) {
+  StartPopup(Packs(10));
+  for (auto type : {Counter::TYPE::NORMAL, Counter::TYPE::SCALE}) {
+    auto* go = world_->CreateGameObject("counter");
+    auto* counter = go->AddComponent<Counter>();
+    counter->animationType = type;
+    counter->countText = world_->CreateGameObject("count", go)->AddComponent<engine::TextMesh>();
+    counter->Init();
+    EXPECT_EQ(counter->countText->text, "0");
+    counter->Set(100, true);
+    std::vector<std::string> shown;
+    for (int i = 0; i < 40; ++i) {
+      Run(1);
+      if (shown.empty() || shown.back() != counter->countText->text) shown.push_back(counter->countText->text);
+    }
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 3), (std::vector<std::string>{"10", "19", "27"}));
+    EXPECT_EQ(shown.back(), "100");
+    EXPECT_FLOAT_EQ(counter->countText->transform().localScale.x, 1.0f);
+    counter->Add(-50);
+    Seconds(1);
+    EXPECT_EQ(counter->countText->text, "50");
+  }
 }
 
 // --- gift box ------------------------------------------------------------------------------------
