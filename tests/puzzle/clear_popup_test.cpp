@@ -14,6 +14,7 @@
 #include "metagame/director/director.h"
 #include "metagame/helpers/selection_helpers.h"
 #include "metagame/packs/package_manager.h"
+#include "metagame/rewards/reward_manager.h"
 #include "metagame/rewards/reward_video.h"
 #include "metagame/scene_types.h"
 #include "puzzle/data/common_data.h"
@@ -374,6 +375,27 @@ TEST_F(ClearPopupTest, AVideoAddsOneHintAfterTheOwnersRewardOnce) {
   Seconds(2.1f);
   EXPECT_EQ(hintsAtReward.size(), 2u);
   EXPECT_EQ(Wallet::GetItemCount("hint"), start + 1) << "no second extra hint";
+}
+
+TEST_F(ClearPopupTest, TheVideoButtonShowsOnlyWhileADaily5ViewIsLeft) {
+  StartPopup(Packs(10));
+  RewardVideo::Current().isPossibleToShowVideo = [](const std::string&) { return true; };
+  auto* go = world_->CreateGameObject("SpecialLevelClear");
+  auto* rewardBtn = world_->CreateGameObject("rewardBtn", go);
+  auto* getHintBtn = world_->CreateGameObject("getHintBtn", go);
+  auto* box = go->AddComponent<SpecialLevelClear>();
+  box->ShowRewardBtn(true);
+  EXPECT_TRUE(rewardBtn->activeSelf());
+  EXPECT_FLOAT_EQ(rewardBtn->transform().localPosition.y, -7.19f);
+  EXPECT_FLOAT_EQ(getHintBtn->transform().localPosition.y, -20.0f) << "below the screen until it moves in";
+  Seconds(2.3f);
+  EXPECT_FLOAT_EQ(rewardBtn->transform().localScale.x, 1.5f);
+  EXPECT_FLOAT_EQ(getHintBtn->transform().localPosition.y, -9.73f);
+
+  for (int i = 0; i < 5; ++i) RewardManager::AddLimitCount("Daily5");
+  box->ShowRewardBtn(true);
+  EXPECT_FALSE(rewardBtn->activeSelf());
+  EXPECT_FLOAT_EQ(getHintBtn->transform().localPosition.y, -6.42f);
 }
 
 }  // namespace
