@@ -216,12 +216,10 @@ nlohmann::ordered_json Hud() {
 }
 
 nlohmann::ordered_json Timer() {
-  engine::GameObject* scene = PlaySceneObject();
-  if (!scene) return nullptr;
-  for (auto* t : scene->GetComponentsInChildren<TimerController>(true))
-    if (t->gameObject()->activeInHierarchy())
-      return {{"text", TextOf(t->txtTimer)}, {"running", t->IsRunning()}};
-  return nullptr;
+  auto* play = PlaySceneHandler::Instance();
+  TimerController* t = play ? play->timerController : nullptr;
+  if (!t || !t->gameObject()->activeInHierarchy()) return nullptr;
+  return {{"text", TextOf(t->txtTimer)}, {"running", t->IsRunning()}};
 }
 
 ClearPopupHandler* ClearPopupOf() {
@@ -244,11 +242,12 @@ nlohmann::ordered_json ClearPopupState() {
           {"offer", h->rewardSub && h->rewardSub->activeSelf()}};
 }
 
+// The praise band's and the countdown band's last texts; null before the first.
 json Bands() {
   auto* play = PlaySceneHandler::Instance();
   json out = json::array();
-  out.push_back(play && play->band && !play->band->shown.empty() ? json(play->band->shown.back()) : json(nullptr));
-  out.push_back(nullptr);
+  for (const Band* b : {play ? play->band : nullptr, play ? play->band2 : nullptr})
+    out.push_back(b && !b->text().empty() ? json(b->text()) : json(nullptr));
   return out;
 }
 

@@ -167,7 +167,7 @@ json PlaySceneMember(const json& described) {
   return scene;
 }
 
-std::string SceneDescription() {
+std::string SceneDescription(bool resultPopups) {
   const json described = GameDescription();
   json scenes = json::array({PlaySceneMember(described)});
   for (const char* n : {"MainScene", "DailyPuzzleScene"}) {
@@ -184,7 +184,7 @@ std::string SceneDescription() {
   json popups = json::array();
   // The result pop-ups are the game's own; the others stay stand-ins that answer by themselves.
   for (const char* n : {"ClearPopup", "FailPopup"}) {
-    json real = Named(described, n);
+    json real = resultPopups ? Named(described, n) : json();
     if (!real.is_object()) {
       popups.push_back(Member(n, "EchoPopup", 0));
       continue;
@@ -235,8 +235,8 @@ void RegisterStageTypes() {
   EditorSceneHandler::RegisterComponentTypes();
 }
 
-bool LoadStage(std::string& error) {
-  if (!engine::SceneManager::Get().RegisterDescription("play", SceneDescription(), &error)) return false;
+bool LoadStage(std::string& error, bool resultPopups) {
+  if (!engine::SceneManager::Get().RegisterDescription("play", SceneDescription(resultPopups), &error)) return false;
   engine::SceneManager::Get().LoadScene("play");
   Scene::SetTransitionName("Delay");
   return true;

@@ -115,7 +115,6 @@ class GameWindow : public TestFolder {
       const char* what = token->kind == TouchToken::Kind::Down ? "down" : token->kind == TouchToken::Kind::Drag ? "move" : "up";
       if (token->kind != TouchToken::Kind::Up) at = finger.Pixel(token->value);
       script << t << " " << what << " " << at.x << " " << at.y << "\n";
-      lastEvent_ = t;
       t += 0.05;
     }
     script << tail;
@@ -143,16 +142,13 @@ class GameWindow : public TestFolder {
 
   std::string levelKey_;
   int levelCols_ = 0, levelRows_ = 0;
-  double lastEvent_ = 0;  // seconds from the entry to the solution's last event
 };
 
 TEST_F(GameWindow, ReplayedDragsClearTheLevelAlikeHeadlessAndInAWindow) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-  SolutionInput("");
-  // The game quits, and the screenshot is taken, right after the last line: before the clear
-  // pop-up, which opens after the half-second praise band and covers the board.
-  const fs::path input = SolutionInput(std::to_string(lastEvent_ + 0.1) + " quit\n");
+  const fs::path input = SolutionInput("");
   const std::string args = "--level 1 0 --frames 600 --input '" + input.string() + "' --data-dir '";
+
   const Outcome headless = Game(args + (dir_ / "headless").string() + "' --screenshot '" + (dir_ / "h.png").string() + "'", false);
   ASSERT_EQ(headless.code, 0) << headless.out;
   const Outcome window = Game(args + (dir_ / "window").string() + "' --screenshot '" + (dir_ / "w.png").string() + "'", true);

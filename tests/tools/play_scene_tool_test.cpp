@@ -233,18 +233,19 @@ TEST(PlaySceneTool, TheTraceHasALinePerTokenWithWhatHappenedSinceTheLast) {
   fs::remove(out);
 }
 
-// Level data of three packs of 5 x 5 bar boards (colour k joins the ends of row k): a tutorial,
-// "regular" and "more" of 30 levels each, beside the game's item catalogue.
+// Level data of packs of 5 x 5 bar boards (colour k joins the ends of row k): a tutorial,
+// "regular" and "more" of 30 levels each; a fourth pack "clock" of one level is played against
+// the clock. The game's item catalogue lies beside it. "clock" of one level is played against the clock.
 fs::path BarsLevels(const fs::path& dir) {
   pb::Data::Root root;
   root.mutable_savedata()->set_key("savedata");
-  const std::pair<const char*, int> packs[] = {{"tutorial", 1}, {"regular", 30}, {"more", 30}};
-  for (int p = 0; p < 3; ++p) {
+  const std::pair<const char*, int> packs[] = {{"tutorial", 1}, {"regular", 30}, {"more", 30}, {"clock", 1}};
+  for (int p = 0; p < 4; ++p) {
     auto* pack = root.add_packs();
     pack->set_num(p);
     pack->set_name(packs[p].first);
     pack->set_key(std::string("packs.") + packs[p].first);
-    pack->set_packcategory("BASIC");
+    pack->set_packcategory(p == 3 ? "TIME" : "BASIC");
     pack->set_isopen(true);
     pack->set_unlocklevelnumber(10);
     for (int l = 0; l < packs[p].second; ++l) {
@@ -263,6 +264,52 @@ fs::path BarsLevels(const fs::path& dir) {
   return dir / "Data.Root.bin";
 }
 
+// Each row of the bars board as one stroke.
+std::string BarsSolution() {
+  std::string solve;
+  for (int y = 0; y < 5; ++y) {
+    solve += " d" + std::to_string(y * 5);
+    for (int x = 1; x < 5; ++x) solve += " m" + std::to_string(y * 5 + x);
+    solve += " u w1";
+  }
+  return solve;
+}
+
+TEST(PlaySceneTool, ATimeAttackLevelRunsOutIsContinuedForCoinsAndCleared) {
+  const fs::path dir = fs::temp_directory_path() / ("pp_scene_clock_" + std::to_string(::getpid()));
+  const fs::path file = BarsLevels(dir), store = dir / "prefs.db";
+  auto run = [&](int pack, int level, const std::string& script) {
+    const fs::path out = dir / "out.txt";
+    const std::string cmd = "'" + std::string(PP_TOOLS_BIN) + "' play '" + file.string() + "' " + std::to_string(pack) +
+                            " " + std::to_string(level) + " --scene --store '" + store.string() + "' --script '" +
+                            script + "' --json --trace >'" + out.string() + "' 2>/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::istringstream in(ReadFile(out));
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+  };
+  // The coins for the continue: the gift box of a pack's 30th level.
+  ASSERT_EQ(run(1, 29, BarsSolution() + " w2").back()["wallet"]["coin"], 5);
+
+  // 45 s for a 5-wide board after the countdown; the run-out asks 5 coins for 12 s more.
+  // The continue's 12 s run after its countdown.
+  const auto lines = run(3, 0, "btn:Band2 w1 w46 pop:btn_continue w4" + BarsSolution() + " w2");
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0]["token"], "btn:Band2");
+  EXPECT_EQ(lines[0]["timer"]["running"], true) << "the tap on the countdown band starts the clock";
+  EXPECT_EQ(lines[2]["popups"], nlohmann::json::parse(R"([["FailPopup", 1]])"));
+  EXPECT_EQ(lines[2]["timer"]["text"], "0");
+  EXPECT_EQ(lines[3]["wallet"]["coin"], 0) << "paid on the click";
+  EXPECT_EQ(lines[4]["timer"]["text"], "00:12");
+  const auto& last = lines.back();
+  EXPECT_TRUE(last["cleared"].get<bool>());
+  EXPECT_EQ(last["popups"].back()[0], "ClearPopup");
+  EXPECT_EQ(last["timer"]["running"], false);
+  EXPECT_EQ(last["status"], "DEFAULT");
+  fs::remove_all(dir);
+}
+
 TEST(PlaySceneTool, TheSixtiethClearGivesTheGiftThenOffersAVideoForCoinsThatAreSaved) {
   const fs::path dir = fs::temp_directory_path() / ("pp_scene_gift_" + std::to_string(::getpid()));
   const fs::path file = BarsLevels(dir), store = dir / "prefs.db";
@@ -274,12 +321,7 @@ TEST(PlaySceneTool, TheSixtiethClearGivesTheGiftThenOffersAVideoForCoinsThatAreS
     for (int l = 0; l < 30; ++l) s.SetString("more." + std::to_string(l), cleared);
     ASSERT_TRUE(s.Save());
   }
-  std::string solve = "w30";  // the offer needs 30 s of play
-  for (int y = 0; y < 5; ++y) {
-    solve += " d" + std::to_string(y * 5);
-    for (int x = 1; x < 5; ++x) solve += " m" + std::to_string(y * 5 + x);
-    solve += " u w1";
-  }
+  const std::string solve = "w30" + BarsSolution();  // the offer needs 30 s of play
   auto run = [&](const std::string& script) {
     const fs::path out = dir / "out.txt";
     const std::string cmd = "'" + std::string(PP_TOOLS_BIN) + "' play '" + file.string() + "' 1 29 --scene --store '" +
