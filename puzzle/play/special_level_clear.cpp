@@ -10,6 +10,7 @@
 #include "metagame/helpers/selection_helpers.h"
 #include "metagame/rewards/reward_manager.h"
 #include "metagame/rewards/reward_video.h"
+#include "puzzle/effects/effects.h"
 #include "presentation/director/scene.h"
 
 namespace {
@@ -34,17 +35,18 @@ void SpecialLevelClear::Awake() {
   if (!rewardBtn) rewardBtn = part("rewardBtn");
   if (!getHintBtn) getHintBtn = part("getHintBtn");
   if (!hintCount) hintCount = part("hintCount");
+  if (!breath && closed) breath = closed->GetComponent<Breath>();
 }
 
 void SpecialLevelClear::OnEnable() {
   Show(anim, true);
-  breathing = true;
+  if (breath) breath->Show();
   Show(hintCount, false);
 }
 
 void SpecialLevelClear::OnDisable() {
   Reset();
-  breathing = false;
+  if (breath) breath->Stop();
 }
 
 void SpecialLevelClear::SetButtons(bool on) {
@@ -109,7 +111,7 @@ void SpecialLevelClear::OnClickGetHintBtn() {
 }
 
 engine::Routine SpecialLevelClear::CoOpen() {
-  breathing = false;
+  if (breath) breath->Stop();
   if (gift) gift->transform().localScale = {1, 1, 1};
   animTrigger = "Show";
   co_yield engine::WaitForSeconds{delay};

@@ -10,6 +10,7 @@
 namespace engine {
 class GameObject;
 }
+class Breath;
 
 class SpecialLevelClear : public engine::Component {
  public:
@@ -25,8 +26,8 @@ class SpecialLevelClear : public engine::Component {
   std::string customWhere = "clear";
   // The owner's reward first, then the video's extra hint.
   foundation::Event<> callback;
-  // The closed box's breathing, on while shown and until it opens.
-  bool breathing = false;
+  // The closed box's breathing, on while shown and until it opens; the closed box's own when unset.
+  Breath* breath = nullptr;
   // The opening animation's last trigger.
   std::string animTrigger;
 
