@@ -18,6 +18,7 @@
 #include "metagame/rewards/reward_limit.h"
 #include "metagame/loading/loading_handler.h"
 #include "metagame/settings/store_update_popup_handler.h"
+#include "metagame/store/store_screens.h"
 #include "metagame/settings/theme_popup_handler.h"
 #include "metagame/versions/ab_test.h"
 #include "presentation/component_types.h"
@@ -120,6 +121,10 @@ void RegisterOnce() {
   ComponentTypes::Register<PackageOpenPopupHandler>("PackageOpenPopupHandler");
   ComponentTypes::Register<OpenCoinPopupHandler>("OpenCoinPopupHandler");
   ComponentTypes::Register<NoticeCoinSystemPopupHandler>("NoticeCoinSystemPopupHandler");
+  ComponentTypes::Register<StoreSceneHandler>("StoreSceneHandler");
+  ComponentTypes::Register<StorePopupHandler>("StorePopupHandler");
+  ComponentTypes::Register<ShopCoinButton>("ShopCoinButton");
+  ComponentTypes::Register<ShopHintButton>("ShopHintButton");
   ComponentTypes::Register<RewardLimit>("RewardLimit", [](RewardLimit& r, const json& f) {
     r.key = f.value("key", std::string());
     r.limitHour = f.value("limitHour", 0);

@@ -226,6 +226,45 @@ const std::vector<Pattern>& Table() {
          return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {95, 100, 110, 255}},
                                    {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.46f, 0.43f}, 0.17f); }, {130, 135, 145, 255}}};
        }},
+      // Store buttons: light, yellow and grey plates; bundle panels; the free-coin gift and
+      // the no-ads sign.
+      {"btn_small_white", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {190, 196, 215, 255}},
+                                   {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.47f, 0.44f}, 0.18f); }, {245, 246, 250, 255}}};
+       }},
+      {"btn_small_yellow", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, Shade(kGold, 0.8f)},
+                                   {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.47f, 0.44f}, 0.18f); }, {255, 225, 120, 255}}};
+       }},
+      {"btn_long_grey", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {95, 100, 110, 255}},
+                                   {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.46f, 0.43f}, 0.17f); }, {130, 135, 145, 255}}};
+       }},
+      {"shop_bg_weekend", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.1f); }, {120, 60, 170, 255}},
+                                   {[](P p) { return RoundBox(p, kMid, {0.48f, 0.48f}, 0.09f); }, {160, 95, 210, 255}}};
+       }},
+      {"shop_bg_", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.1f); }, {200, 90, 40, 255}},
+                                   {[](P p) { return RoundBox(p, kMid, {0.48f, 0.48f}, 0.09f); }, {240, 130, 60, 255}}};
+       }},
+      {"freecoin_gift", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, {0.5f, 0.4f}, {0.38f, 0.3f}, 0.05f); }, {220, 60, 80, 255}},
+                                   {[](P p) { return RoundBox(p, {0.5f, 0.72f}, {0.44f, 0.08f}, 0.03f); }, {240, 90, 110, 255}},
+                                   {[](P p) { return std::min(Box(p, 0.45f, 0.1f, 0.55f, 0.8f), Box(p, 0.06f, 0.36f, 0.94f, 0.44f)); }, kGold}};
+       }},
+      {"icon_ad", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.46f); }, {220, 60, 70, 255}},
+                                   {[](P p) { return Disc(p, kMid, 0.36f); }, kWhite},
+                                   {[](P p) { return Segment(p, {0.25f, 0.25f}, {0.75f, 0.75f}, 0.06f); }, {220, 60, 70, 255}}};
+       }},
       {"btn", false,
        [](Color32) {
          return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {40, 150, 90, 255}},

@@ -86,7 +86,7 @@ class StartupTest : public ::testing::Test {
   void Boot(const Start& s = {}) {
     const auto assets = std::filesystem::path(PP_SOURCE_DIR) / "assets/Resources";
     for (const char* f : {"zarnplatform.configuration", "play.json", "Loading.json", "TollivanScriptable.json",
-                          "levelButton.json", "PackageButton.json"})
+                          "levelButton.json", "PackageButton.json", "shopCoinButton.json"})
       std::filesystem::copy_file(assets / f, dir_ / f, std::filesystem::copy_options::overwrite_existing);
     if (!s.catalogue.empty()) std::ofstream(dir_ / "TollivanScriptable.json") << s.catalogue;
     WriteRoot(s);
