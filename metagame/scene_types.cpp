@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_description.h"
 #include "engine/render/renderers.h"
+#include "live/daily/daily_items.h"
 #include "live/daily/daily_puzzle_button.h"
 #include "metagame/director/director.h"
 #include "metagame/helpers/banner_anchor2.h"
@@ -13,6 +14,7 @@
 #include "metagame/hub/stand_ins.h"
 #include "metagame/levels/level_scene_handler.h"
 #include "metagame/coins/coin_popups.h"
+#include "metagame/coins/coin_ui_control.h"
 #include "metagame/packs/package_popups.h"
 #include "metagame/packs/package_scene_handler.h"
 #include "metagame/rewards/reward_limit.h"
@@ -121,6 +123,13 @@ void RegisterOnce() {
   ComponentTypes::Register<PackageOpenPopupHandler>("PackageOpenPopupHandler");
   ComponentTypes::Register<OpenCoinPopupHandler>("OpenCoinPopupHandler");
   ComponentTypes::Register<NoticeCoinSystemPopupHandler>("NoticeCoinSystemPopupHandler");
+  ComponentTypes::Register<CoinEarnPopupHandler>("CoinEarnPopupHandler");
+  ComponentTypes::Register<CoinUIControl>("CoinUIControl");
+  ComponentTypes::Register<CoinShopButton>("CoinShopButton");
+  ComponentTypes::Register<CoinThrowObject>("CoinThrowObject", [](CoinThrowObject& c, const json& f) {
+    c.delay = f.value("delay", c.delay);
+  });
+  ComponentTypes::Register<DailyRewardIcon>("DailyRewardIcon");
   ComponentTypes::Register<StoreSceneHandler>("StoreSceneHandler");
   ComponentTypes::Register<StorePopupHandler>("StorePopupHandler");
   ComponentTypes::Register<ShopCoinButton>("ShopCoinButton");

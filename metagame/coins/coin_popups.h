@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/clone.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "foundation/core/handler_interfaces.h"
@@ -16,10 +17,13 @@ class TextMesh;
 }
 class CoinUIControl;
 
-// A flying coin: waits `delay`, then flies from → to over 1 / speed seconds in two legs through
-// a midpoint left of the straight line, calls onArrive and destroys itself.
-class CoinThrowObject : public engine::Component {
+// A flying coin, a copy of the template "prefab/CoinThrow": waits `delay`, then flies from → to
+// over 1 / speed seconds in two legs through a midpoint left of the straight line, calls
+// onArrive and destroys itself.
+class CoinThrowObject : public engine::Cloneable<CoinThrowObject> {
  public:
+  static constexpr const char* kTemplate = "prefab/CoinThrow";
+  // None (and an error line) without the template.
   static CoinThrowObject* GetCopy(engine::GameObject* parent, engine::Vector3 localPosition);
   void ThrowCoin(engine::Vector3 from, engine::Vector3 to, float speed, std::function<void()> onArrive);
   float delay = 0;
@@ -87,6 +91,24 @@ class OpenCoinPopupHandler : public engine::Component, public IPopupWnd {
   CoinFlights flights_;
   float giftTime_ = -1;  // seconds since the gift animation started; -1 when not running
   int thrown_ = 0;
+};
+
+// A small daily-reward pop-up: its get button plays the icon's get animation. No flow of the
+// game opens it yet.
+class DailyRewardIcon;
+class CoinEarnPopupHandler : public engine::Component, public IPopupWnd {
+ public:
+  CoinEarnPopupHandler();
+  void OnEnterPopup(std::any param) override;
+  void OnLeavePopup() override {}
+  void DoDataExchange() override {}
+  void OnClick(engine::GameObject* item);
+  void OnEscape();
+
+  DailyRewardIcon* icon = nullptr;
+
+ protected:
+  void Awake() override;
 };
 
 class NoticeCoinSystemPopupHandler : public engine::Component, public IPopupWnd {

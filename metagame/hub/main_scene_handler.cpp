@@ -165,11 +165,11 @@ void MainSceneHandler::OnEnterScene(std::any param) {
   if (!btns.empty()) SetActive(btns[0], tutorialDone);
   SetActive(tutoBtn, !tutorialDone);
   // 8
-  if (!coinUIControl && offsetUL) coinUIControl = CoinUIControl::Create(offsetUL, {2.1f, 0, 0});
+  if (!coinUIControl && offsetUL) coinUIControl = CoinUIControl::GetCopy(offsetUL, {2.1f, 0, 0});
   if (!starUIControl && offsetUL) starUIControl = StarUIControl::Create(offsetUL, {0.75f, 0, 0});
   if (!settingUIControl && offsetUR) settingUIControl = SettingUIControl::Create(offsetUR, {-0.5f, 0, 0});
   if (starUIControl) starUIControl->RefreshStar();
-  if (coinUIControl) coinUIControl->RefreshCoin();
+  if (coinUIControl) coinUIControl->InvalidateItemCount();
   // 9-13
   if (IsXmasGiftTime()) Scene::QueuePopup("XmasGiftPopup");
   promotionPack = ChoosePromotionPack();
@@ -358,7 +358,7 @@ void MainSceneHandler::Update() {
 
 void MainSceneHandler::OnWalletChanged(const ZarnPlatform::Store::InventoryItem&, int32_t) {
   if (currentPackageIndex() == 0) reservTick = 1;
-  if (coinUIControl) coinUIControl->RefreshCoin();
+  if (coinUIControl) coinUIControl->InvalidateItemCount();
 }
 
 void MainSceneHandler::InvalidateDataSyncButton() {
@@ -565,7 +565,7 @@ void MainSceneHandler::MigDailyTest() {
 void MainSceneHandler::OnClickDataSync() {
   if (!DataSyncController::IsDataSyncConnect()) {
     Scene::ShowPopup("DataSyncPopup", std::string(), [this](std::any) {
-      if (coinUIControl) coinUIControl->RefreshCoin();
+      if (coinUIControl) coinUIControl->InvalidateItemCount();
       InvalidateDataSyncButton();
     });
     return;

@@ -198,11 +198,11 @@ void LevelSceneHandler::OnEnterScene(std::any param) {
   const int idx = source == "PlayScene" ? pack->record().lastPlayedLevelIdx : pack->LastClearedLevelIdx();
   pager->ChangePage(std::min(PageOfIndex(idx), pages - 1), false, 0.5f);
   RefreshUI();
-  if (!coinUIControl && offsetUL) coinUIControl = CoinUIControl::Create(offsetUL, {2.1f, -0.28f, 0});
+  if (!coinUIControl && offsetUL) coinUIControl = CoinUIControl::GetCopy(offsetUL, {2.1f, -0.28f, 0});
   if (!starUIControl && offsetUL) starUIControl = StarUIControl::Create(offsetUL, {0.75f, -0.28f, 0});
   if (!settingUIControl && offsetUR) settingUIControl = SettingUIControl::Create(offsetUR, {-0.5f, 0, 0});
   if (starUIControl) starUIControl->RefreshStar();
-  if (coinUIControl) coinUIControl->RefreshCoin();
+  if (coinUIControl) coinUIControl->InvalidateItemCount();
   Theme(pack->packCategory.value_or("") == "TIME");
 }
 

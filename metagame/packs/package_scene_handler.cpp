@@ -329,11 +329,11 @@ void PackageSceneHandler::OnEnterScene(std::any param) {
   pager->ChangePage(target, false, 0.5f);
   OnChangedPage(nullptr, pager->gameObject(), pager->pageIndex);
   pager->transform().localPosition = {0, 5.16f - SafeAreaController::poseCacheTop(), 0};
-  if (!coinUIControl && offsetUL) coinUIControl = CoinUIControl::Create(offsetUL, {2.1f, 0, 0});
+  if (!coinUIControl && offsetUL) coinUIControl = CoinUIControl::GetCopy(offsetUL, {2.1f, 0, 0});
   if (!starUIControl && offsetUL) starUIControl = StarUIControl::Create(offsetUL, {0.75f, 0, 0});
   if (!settingUIControl && offsetUR) settingUIControl = SettingUIControl::Create(offsetUR, {-0.5f, 0, 0});
   if (starUIControl) starUIControl->RefreshStar();
-  if (coinUIControl) coinUIControl->RefreshCoin();
+  if (coinUIControl) coinUIControl->InvalidateItemCount();
   if (Director::isTimeAttackRedirection()) {
     Director::isTimeAttackRedirection() = false;
     pager->ChangePage(TargetPage("TIME"), false, 0.5f);

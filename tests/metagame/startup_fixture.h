@@ -88,6 +88,8 @@ class StartupTest : public ::testing::Test {
     for (const char* f : {"zarnplatform.configuration", "play.json", "Loading.json", "TollivanScriptable.json",
                           "levelButton.json", "PackageButton.json", "shopCoinButton.json"})
       std::filesystem::copy_file(assets / f, dir_ / f, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(assets / "prefab", dir_ / "prefab",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     if (!s.catalogue.empty()) std::ofstream(dir_ / "TollivanScriptable.json") << s.catalogue;
     WriteRoot(s);
     engine::World::Options o;
