@@ -23,6 +23,7 @@
 #include "presentation/services/omb_sound_helper.h"
 
 using selection::Child;
+using selection::ClosePopup;
 using selection::ChildComponent;
 using selection::Localized;
 using selection::Show;
@@ -33,10 +34,6 @@ namespace {
 engine::Vector3 LerpClamped(engine::Vector3 a, engine::Vector3 b, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
-}
-
-void ClosePopup(const std::string& name) {
-  if (Scene::ClosePopup(name)) ScreenLog::Get().closed.push_back({name, std::any{}});
 }
 
 void PlaceOverlay(CoinUIControl* ui) {
@@ -64,16 +61,7 @@ engine::Vector3 CoinOverlayPlace(float ratio, bool topInset) {
 // ---- CoinThrowObject ----
 
 CoinThrowObject* CoinThrowObject::GetCopy(engine::GameObject* parent, engine::Vector3 localPosition) {
-  engine::GameObject* tpl = engine::Prefabs::Get().Load(kTemplate);
-  if (!tpl || !tpl->GetComponent<CoinThrowObject>()) {
-    engine::Log::Error(std::string("CoinThrowObject: template \"") + kTemplate + "\" not found in the resources");
-    return nullptr;
-  }
-  engine::GameObject* copy = engine::Instantiate(tpl, parent);
-  copy->SetName("CoinThrow");
-  copy->SetActive(true);
-  copy->transform().localPosition = localPosition;
-  return copy->GetComponent<CoinThrowObject>();
+  return selection::CopyOf<CoinThrowObject>(kTemplate, "CoinThrow", parent, localPosition);
 }
 
 void CoinThrowObject::ThrowCoin(engine::Vector3 from, engine::Vector3 to, float speed, std::function<void()> onArrive) {
@@ -126,12 +114,7 @@ void CoinFlights::Finish() {
 
 // ---- OpenCoinPopupHandler ----
 
-OpenCoinPopupHandler::OpenCoinPopupHandler() {
-  OnMessage("OnEscape", [this](const std::any&) { Skip(); });
-  OnMessage("OnClick", [this](const std::any& item) {
-    if (auto* go = std::any_cast<engine::GameObject*>(&item)) OnClick(*go);
-  });
-}
+OpenCoinPopupHandler::OpenCoinPopupHandler() = default;
 
 void OpenCoinPopupHandler::Awake() {
   auto* root = gameObject();
@@ -276,12 +259,7 @@ void OpenCoinPopupHandler::Skip() {
 
 // ---- NoticeCoinSystemPopupHandler ----
 
-NoticeCoinSystemPopupHandler::NoticeCoinSystemPopupHandler() {
-  OnMessage("OnEscape", [this](const std::any&) { OnEscape(); });
-  OnMessage("OnClick", [this](const std::any& item) {
-    if (auto* go = std::any_cast<engine::GameObject*>(&item)) OnClick(*go);
-  });
-}
+NoticeCoinSystemPopupHandler::NoticeCoinSystemPopupHandler() = default;
 
 void NoticeCoinSystemPopupHandler::Awake() {
   auto* root = gameObject();
@@ -336,12 +314,6 @@ void NoticeCoinSystemPopupHandler::OnEscape() {
 
 // ---- CoinEarnPopupHandler ----
 
-CoinEarnPopupHandler::CoinEarnPopupHandler() {
-  OnMessage("OnEscape", [this](const std::any&) { OnEscape(); });
-  OnMessage("OnClick", [this](const std::any& item) {
-    if (auto* go = std::any_cast<engine::GameObject*>(&item)) OnClick(*go);
-  });
-}
 
 void CoinEarnPopupHandler::Awake() { icon = ChildComponent<DailyRewardIcon>(gameObject(), "icon"); }
 

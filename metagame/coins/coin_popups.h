@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "foundation/core/handler_interfaces.h"
+#include "metagame/helpers/selection_helpers.h"
 
 namespace engine {
 class TextMesh;
@@ -59,13 +60,15 @@ class CoinFlights {
 // The counter's place on the pop-ups for a screen ratio (width / height) and a top inset.
 engine::Vector3 CoinOverlayPlace(float ratio, bool topInset);
 
-class OpenCoinPopupHandler : public engine::Component, public IPopupWnd {
+class OpenCoinPopupHandler : public selection::ClickScreen, public IPopupWnd {
  public:
   OpenCoinPopupHandler();
   void OnEnterPopup(std::any param) override;
   void OnLeavePopup() override {}
   void DoDataExchange() override {}
-  void OnClick(engine::GameObject* item);
+  void OnClick(engine::GameObject* item) override;
+  // The back key is the skip.
+  void OnEscape() override { Skip(); }
   void Skip();
 
   CoinUIControl* coinUI = nullptr;
@@ -96,14 +99,12 @@ class OpenCoinPopupHandler : public engine::Component, public IPopupWnd {
 // A small daily-reward pop-up: its get button plays the icon's get animation. No flow of the
 // game opens it yet.
 class DailyRewardIcon;
-class CoinEarnPopupHandler : public engine::Component, public IPopupWnd {
- public:
-  CoinEarnPopupHandler();
-  void OnEnterPopup(std::any param) override;
+class CoinEarnPopupHandler : public selection::ClickScreen, public IPopupWnd {
+ public:  void OnEnterPopup(std::any param) override;
   void OnLeavePopup() override {}
   void DoDataExchange() override {}
-  void OnClick(engine::GameObject* item);
-  void OnEscape();
+  void OnClick(engine::GameObject* item) override;
+  void OnEscape() override;
 
   DailyRewardIcon* icon = nullptr;
 
@@ -111,15 +112,15 @@ class CoinEarnPopupHandler : public engine::Component, public IPopupWnd {
   void Awake() override;
 };
 
-class NoticeCoinSystemPopupHandler : public engine::Component, public IPopupWnd {
+class NoticeCoinSystemPopupHandler : public selection::ClickScreen, public IPopupWnd {
  public:
   static constexpr int kCoinsPerHint = 20;
   NoticeCoinSystemPopupHandler();
   void OnEnterPopup(std::any param) override;
   void OnLeavePopup() override {}
   void DoDataExchange() override {}
-  void OnClick(engine::GameObject* item);
-  void OnEscape();
+  void OnClick(engine::GameObject* item) override;
+  void OnEscape() override;
 
   CoinUIControl* coinUIControl = nullptr;
   engine::TextMesh* txtHint = nullptr;

@@ -17,17 +17,7 @@
 using ZarnPlatform::Store::Wallet;
 
 CoinUIControl* CoinUIControl::GetCopy(engine::GameObject* parent, engine::Vector3 localPosition) {
-  engine::GameObject* tpl = engine::Prefabs::Get().Load(kTemplate);
-  auto* source = tpl ? tpl->GetComponent<CoinUIControl>() : nullptr;
-  if (!source) {
-    engine::Log::Error(std::string("CoinUIControl: template \"") + kTemplate + "\" not found in the resources");
-    return nullptr;
-  }
-  engine::GameObject* copy = engine::Instantiate(tpl, parent);
-  copy->SetName("CoinUI");
-  copy->SetActive(true);
-  copy->transform().localPosition = localPosition;
-  return copy->GetComponent<CoinUIControl>();
+  return selection::CopyOf<CoinUIControl>(kTemplate, "CoinUI", parent, localPosition);
 }
 
 CoinShopButton::CoinShopButton() {

@@ -422,7 +422,7 @@ void StorePopupHandler::OnEscape() {
 
 void StorePopupHandler::OnClickClose(engine::GameObject*) {
   if (Scene::CurrentPopup() != gameObject()) return;
-  if (Scene::ClosePopup(name())) ScreenLog::Get().closed.push_back({name(), std::any{}});
+  selection::ClosePopup(name());
 }
 
 void StorePopupHandler::OnWalletChanged(const ZarnPlatform::Store::InventoryItem&, int32_t) { reservTick = 3; }
