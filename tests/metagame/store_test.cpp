@@ -2,6 +2,7 @@
 // once a day, the wallet sync after changes in the open pop-up, and the network notice.
 #include <gmock/gmock.h>
 
+#include "economy/store/tollivan_instance.h"
 #include "economy/store/wallet.h"
 #include "engine/net/web_request.h"
 #include "engine/render/renderers.h"
@@ -252,6 +253,37 @@ TEST_F(StoreTest, ClosingEndsTheShownFlagAndReopeningRefillsInPlace) {
   Run(30);
   OpenStore();
   EXPECT_EQ(OmbPool::GetUsingItems(ShopCoinButton::kTemplate).size(), pooled) << "no new copies on re-entry";
+}
+
+TEST_F(StoreTest, HintItemButtonsShowTheirItemAndOneBadgeAtATime) {
+  Start("2026-03-11 12:00:00");
+  auto* store = ZarnPlatform::Store::TollivanInstance::Instance();
+  ASSERT_NE(store, nullptr);
+  engine::PlayerPrefs::SetString("ZARN_SISP_coin60", "  1,50 EUR ");
+  auto* go = world_->CreateGameObject("hintItem");
+  auto* b = go->AddComponent<ShopHintButton>();
+  auto label = [&](const char* n) { return world_->CreateGameObject(n, go)->AddComponent<engine::TextMesh>(); };
+  b->name = label("name");
+  b->rewardCount = label("count");
+  b->price = label("price");
+  b->hotBadge = world_->CreateGameObject("hot", go);
+  b->bestBadge = world_->CreateGameObject("best", go);
+  b->item = store->GetShopItemByID("coin60");
+  b->Refresh();
+  EXPECT_EQ(b->id, "coin60");
+  EXPECT_EQ(b->name->text, "60 coins");
+  EXPECT_EQ(b->rewardCount->text, "60");
+  EXPECT_EQ(b->price->text, "1,50 EUR") << "the cached store price, trimmed";
+  b->ActivateHotBadge(true);
+  b->ActivateBestBadge(true);
+  EXPECT_FALSE(b->hotBadge->activeSelf());
+  EXPECT_TRUE(b->bestBadge->activeSelf());
+  // A click on it reads its id, not the object's name.
+  auto& page = StorePage();
+  zones.clear();
+  b->id = "reward";
+  page.OnClickBuyItem(go);
+  EXPECT_THAT(zones, ElementsAre("StoreCoinButton"));
 }
 
 }  // namespace
