@@ -136,7 +136,6 @@ void OpenCoinPopupHandler::OnEnterPopup(std::any param) {
   isDouble = false;
   giftTime_ = -1;
   thrown_ = 0;
-  flights_.Begin(0, 5);
   Show(btns[1], RewardManager::IsVideoAvailable());
   Show(btns[0], true);
   Show(particleDust, false);
@@ -162,6 +161,8 @@ void OpenCoinPopupHandler::OnEnterPopup(std::any param) {
   if (getBtnText) getBtnText->text = foundation::Format(Localized("get_coins_fmt_01"), amount);
   if (rewardBtnText) rewardBtnText->text = foundation::Format(Localized("get_coins_fmt_02"), amount);
   if (txtCoinAmount) txtCoinAmount->text = std::to_string(amount);
+  // The coins are the player's from here: closing before taking them credits them all.
+  flights_.Begin(amount / 5, 5);
   static constexpr std::pair<const char*, const char*> kZones[] = {
       {"daily", "DailyDoublePopup"}, {"clear", "ClearCoinPopup"},      {"play", "PlayCoinButton"},
       {"special", "ClearCoinBanner"}, {"time", "TimeAttackDoublePopup"}, {"star", "EventStarCoinPopup"},

@@ -109,6 +109,13 @@ TEST_F(CoinPopupTest, StoreKeepsTheZoneOfThePreviousOpening) {
 }
 
 TEST_F(CoinPopupTest, SkippingTheGiftCreditsTheCoinsInFlightAndSaves) {
+  auto& untaken = Open<OpenCoinPopupHandler>("OpenCoinPopup", std::string("store:10"));
+  untaken.Skip();
+  EXPECT_EQ(Wallet::GetItemCount("coin"), 10) << "closed before the gift was taken";
+  EXPECT_EQ(PlayerPrefs::GetString("wallet_inventory").find("[\"coin\",10"), 0u);
+  Run(30);
+  Wallet::Use("coin", 10, std::nullopt);
+
   auto& h = Open<OpenCoinPopupHandler>("OpenCoinPopup", std::string("play:20"));
   Press(h, "GetBtn");
   Run(60 * 2 + 10);  // the first coins are in the air
