@@ -226,8 +226,8 @@ const std::vector<Pattern>& Table() {
          return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {95, 100, 110, 255}},
                                    {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.46f, 0.43f}, 0.17f); }, {130, 135, 145, 255}}};
        }},
-      // Store buttons: light, yellow and grey plates; bundle panels; the free-coin gift and
-      // the no-ads sign.
+      // Store buttons: light, yellow and grey plates; bundle panels; the gift boxes and the
+      // no-ads sign.
       {"btn_small_white", false,
        [](Color32) {
          return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {190, 196, 215, 255}},
@@ -252,6 +252,12 @@ const std::vector<Pattern>& Table() {
        [](Color32) {
          return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.1f); }, {200, 90, 40, 255}},
                                    {[](P p) { return RoundBox(p, kMid, {0.48f, 0.48f}, 0.09f); }, {240, 130, 60, 255}}};
+       }},
+      {"giftbox", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, {0.5f, 0.38f}, {0.36f, 0.3f}, 0.04f); }, {220, 60, 80, 255}},
+                                   {[](P p) { return RoundBox(p, {0.5f, 0.74f}, {0.42f, 0.09f}, 0.03f); }, {240, 90, 110, 255}},
+                                   {[](P p) { return Box(p, 0.45f, 0.08f, 0.55f, 0.83f); }, kGold}};
        }},
       {"freecoin_gift", false,
        [](Color32) {
