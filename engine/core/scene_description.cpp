@@ -136,6 +136,7 @@ void RegisterBuiltins() {
     c.nearClipPlane = JsonMember(f, "nearClipPlane", c.nearClipPlane);
     c.farClipPlane = JsonMember(f, "farClipPlane", c.farClipPlane);
     c.cullingMask = JsonMember(f, "cullingMask", c.cullingMask);
+    c.backgroundColor = JsonColor(JsonMember(f, "backgroundColor", nlohmann::json()), c.backgroundColor);
     if (f.contains("rect")) {
       auto& r = f["rect"];
       c.rect = {JsonAs<float>(r.at(0)), JsonAs<float>(r.at(1)), JsonAs<float>(r.at(2)), JsonAs<float>(r.at(3))};
