@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/core/component.h"
+#include "engine/core/clone.h"
 #include "engine/render/texture.h"
 
-class RenderTextureCamera : public engine::Component {
+class RenderTextureCamera : public engine::Cloneable<RenderTextureCamera> {
  public:
   bool useFullScreen = false;
   int32_t width = 256;

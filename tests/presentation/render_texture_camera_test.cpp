@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
+#include "engine/core/scene_description.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/screen.h"
+#include "presentation/component_types.h"
 #include "presentation/legacy_kit/omb_random.h"
 #include "presentation/legacy_kit/render_texture_camera.h"
 #include "tests/foundation/log_capture.h"
@@ -95,6 +97,23 @@ TEST_F(CaptureCameraTest, CaptureIntoAGivenTexture) {
   EXPECT_FALSE(c->BuildTexture2D(nullptr));
   EXPECT_EQ(logs.From("RenderTextureCamera.BuildTexture2D").size(), 3u);
   EXPECT_EQ(logs.From("is smaller than 8 x 4").size(), 3u);
+}
+
+TEST(CaptureCameraScenes, SceneDataSetsTheFieldsBeforeTheCameraWakes) {
+  engine::World world;
+  presentation::RegisterComponentTypes();
+  engine::Screen::SetResolution(720, 1280);
+  auto* go = engine::SceneDescription::BuildObject(world, nlohmann::json::parse(R"({"name": "shot", "components": [
+      {"type": "Camera", "backgroundColor": [0, 1, 0, 1]},
+      {"type": "RenderTextureCamera", "useFullScreen": true, "width": 16, "useMipMap": true}]})"), nullptr);
+  auto* c = go->GetComponent<RenderTextureCamera>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_FALSE(go->GetComponent<engine::Camera>()->enabled());
+  const auto tex = c->BuildTexture2D();
+  EXPECT_EQ(tex->width(), 720);
+  EXPECT_EQ(tex->height(), 1280);
+  EXPECT_TRUE(tex->mipChain());
+  EXPECT_TRUE(Same(tex->GetPixel(5, 5), {0, 255, 0, 255}));
 }
 
 TEST(KitTextureHelpers, AreTheCoreModulesUnderTheKitsName) {
