@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_store.h"
 #include "presentation/legacy_kit/daily_reward.h"
+#include "tests/fixtures/temp_files.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST_F(DailyRewardTest, WhenANewRewardIsDue) {
 }
 
 TEST_F(DailyRewardTest, MarkingStoresTheDayAndTheLocalTimeAndSaves) {
-  const auto path = std::filesystem::temp_directory_path() / ("pp_daily_reward_" + std::to_string(::getpid()) + ".db");
+  const auto path = fixtures::TestPath("pp_daily_reward", ".db");
   std::filesystem::remove(path);
   {
     engine::World::Options options;

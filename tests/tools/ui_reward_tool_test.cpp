@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/temp_files.h"
 #include "tests/tools/tool_run.h"
 
 namespace {
@@ -19,8 +19,7 @@ class UiRewardTool : public ::testing::Test {
   testutil::ToolResult Run(const std::string& verb, const std::string& now, const std::string& more = "") {
     return testutil::RunTool("ui reward " + verb + " --store '" + store_.string() + "' --now '" + now + "' " + more);
   }
-  std::filesystem::path store_ =
-      std::filesystem::temp_directory_path() / ("pp_ui_reward_" + std::to_string(::getpid()) + ".db");
+  std::filesystem::path store_ = fixtures::TestPath("pp_ui_reward", ".db");
 };
 
 TEST_F(UiRewardTool, QueryAndMarkFollowTheCalendarInTheStore) {
