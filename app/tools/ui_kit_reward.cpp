@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/tools/tools.h"
 #include "engine/core/log.h"
@@ -77,13 +78,19 @@ int RunUiReward(const Args& args) {
   const auto at = foundation::ParseExactInvariant(now, foundation::kDateTimeFormat);
   if (!at) return Bad("--now: '" + now + "' is not yyyy-MM-dd HH:mm:ss");
 
-  engine::Log::SetSink([](engine::LogType, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
   struct SinkReset {
     ~SinkReset() { engine::Log::SetSink(nullptr); }
   } sinkReset;
+  // Lines of the store's opening wait: a failed open is said once, below.
+  std::vector<std::string> opening;
+  engine::Log::SetSink([&opening](engine::LogType, const std::string& text) { opening.push_back(text); });
   engine::World::Options options;
   options.prefsPath = store;
   engine::World world(options);
+  // A file that is not a store stays as it is; the calendar would run in memory and save nothing.
+  if (!world.prefs().IsOpen()) return Bad(store + ": " + world.prefs().error());
+  engine::Log::SetSink([](engine::LogType, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
+  for (const auto& line : opening) std::fprintf(stderr, "%s\n", line.c_str());
   // Local time is --now: the zone offset stays 0.
   world.clock().SetUtcNow(at->ToWallTime());
   using Ombrix::DailyReward;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,14 @@ TEST_F(UiRewardTool, BadInputExitsTwoWithOneLine) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists(store_)) << "nothing is written on bad input";
+  {
+    std::ofstream(store_) << "not a store";
+  }
+  const auto r = Run("mark", "2026-03-10 12:00:00");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_TRUE(r.lines.empty()) << "nothing marked is reported";
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(fixtures::ReadFile(store_), "not a store");
 }
 
 }  // namespace
