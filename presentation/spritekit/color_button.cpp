@@ -25,6 +25,8 @@ void ColorButton::Awake() {
     sprite = PlainSprite(go);
     slicedSprite = go->GetComponent<engine::SpriteKitSlicedSprite>();
     textMesh = go->GetComponent<engine::SpriteKitTextMesh>();
+    planeRound = go->GetComponent<ZarnModule::Core::PlaneRoundSpotObject>();
+    planeMesh = go->GetComponent<ZarnModule::Core::PlaneMeshObject>();
   }
   if (randomColor) downColor = RandomPick();
 }
@@ -39,6 +41,8 @@ void ColorButton::SetOriginalColor() {
   if (sprite) originalColor = sprite->GetColor();
   if (slicedSprite) originalColor = slicedSprite->GetColor();
   if (textMesh) originalColor = textMesh->color;
+  if (planeRound) originalColor = planeRound->color();
+  if (planeMesh) originalColor = planeMesh->color();
 }
 
 void ColorButton::ChangeColor(engine::Color c) {
@@ -48,6 +52,8 @@ void ColorButton::ChangeColor(engine::Color c) {
     textMesh->color = c;
     textMesh->Commit();
   }
+  if (planeRound) planeRound->SetColor(c);
+  if (planeMesh) planeMesh->SetColor(c);
 }
 
 void ColorButton::OnMsgButtonDown(ZarnModule::SpriteKit::SpriteButton*) {

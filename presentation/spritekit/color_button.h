@@ -1,6 +1,7 @@
 #pragma once
 // Recolours a target object while a sprite button is held and restores a colour on release:
-// the target's toolkit sprite, sliced sprite and text mesh, each when present. With
+// the target's toolkit sprite, sliced sprite, text mesh, round spot and plane mesh, each when
+// present. With
 // randomColor the down colour is drawn from `colors` at each press.
 #include <array>
 
@@ -8,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/sprite_kit.h"
 #include "presentation/spritekit/sprite_button.h"
+#include "presentation/widgets/plane_mesh_object.h"
 
 class ColorButton : public engine::Cloneable<ColorButton> {
  public:
@@ -25,9 +27,12 @@ class ColorButton : public engine::Cloneable<ColorButton> {
   engine::Ref<engine::SpriteKitSprite> sprite;
   engine::Ref<engine::SpriteKitSlicedSprite> slicedSprite;
   engine::Ref<engine::SpriteKitTextMesh> textMesh;
+  engine::Ref<ZarnModule::Core::PlaneRoundSpotObject> planeRound;
+  engine::Ref<ZarnModule::Core::PlaneMeshObject> planeMesh;
   bool randomColor = false;
 
-  // The colour of the last found component, in the order sprite, sliced sprite, text mesh.
+  // The colour of the last found component, in the order sprite, sliced sprite, text mesh,
+  // round spot, plane mesh.
   void SetOriginalColor();
   void ChangeColor(engine::Color c);
   void OnMsgButtonDown(ZarnModule::SpriteKit::SpriteButton* pressed);

@@ -10,6 +10,7 @@
 #include "presentation/spritekit/audio_observer.h"
 #include "presentation/spritekit/color_button.h"
 #include "presentation/spritekit/sprite_button.h"
+#include "presentation/widgets/plane_mesh_object.h"
 
 namespace {
 
@@ -187,6 +188,22 @@ TEST_F(ColorButtonTest, APlainSpriteTakesTheUpColourOnRelease) {
   world_.DestroyImmediate(c->gameObject());
   Press();  // a destroyed colour button is no longer called
   EXPECT_EQ(sprite->GetColor(), (engine::Color{0, 0, 0, 1}));
+}
+
+TEST_F(ColorButtonTest, PlaneMeshesFollowAndThePlaneMeshIsFoundLast) {
+  auto* spot = target_->AddComponent<ZarnModule::Core::PlaneRoundSpotObject>();
+  spot->innerColor = {1, 0, 0, 1};
+  auto* plane = target_->AddComponent<ZarnModule::Core::PlaneMeshObject>();
+  plane->colors.assign(4, {0, 1, 0, 1});
+  ColorButton* c = Make(false, true);
+  EXPECT_EQ(c->originalColor, (engine::Color{0, 1, 0, 1}));
+  Press();
+  EXPECT_EQ(spot->color(), (engine::Color{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(spot->outerColor, (engine::Color{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(plane->colors[3], (engine::Color{0.5f, 0.5f, 0.5f, 1}));
+  Release();
+  EXPECT_EQ(spot->color(), (engine::Color{0, 1, 0, 1}));
+  EXPECT_EQ(plane->color(), (engine::Color{0, 1, 0, 1}));
 }
 
 TEST_F(ColorButtonTest, RandomDownColoursComeFromTheSix) {
