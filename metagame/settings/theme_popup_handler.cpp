@@ -10,6 +10,7 @@
 #include "metagame/helpers/screen_helpers.h"
 #include "metagame/helpers/selection_helpers.h"
 #include "metagame/hub/main_scene_handler.h"
+#include "metagame/hub/stand_ins.h"
 #include "metagame/settings/setting_popup_handler.h"
 #include "presentation/director/scene.h"
 #include "puzzle/play/play_scene_handler.h"
@@ -48,6 +49,11 @@ void ThemePopupHandler::Awake() {
   for (size_t i = 0; i < checks.size(); ++i) checks[i] = selection::Child(gameObject(), kCheckNames[i]);
 }
 
+void ThemePopupHandler::OnEnterPopup(std::any param) {
+  ScreenLog::Get().opened.push_back({name(), std::move(param)});
+  RefreshUI();
+}
+
 bool ThemePopupHandler::IsTheme(Data::THEME theme) {
   auto* s = Settings();
   return s && s->theme == theme;
@@ -60,7 +66,7 @@ void ThemePopupHandler::RefreshUI() {
 
 void ThemePopupHandler::OnEscape() {
   SoundHelper::Play("button_back", 1);
-  Scene::ClosePopup(kPopup);
+  if (Scene::ClosePopup(kPopup)) ScreenLog::Get().closed.push_back({kPopup, std::any{}});
 }
 
 void ThemePopupHandler::OnClick(engine::GameObject* item) {

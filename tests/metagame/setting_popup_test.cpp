@@ -10,6 +10,7 @@
 #include "engine/net/web_request.h"
 #include "engine/render/renderers.h"
 #include "foundation/startup/profile.h"
+#include "metagame/helpers/selection_helpers.h"
 #include "metagame/settings/setting_popup_handler.h"
 #include "playerdata/login/login_helper.h"
 #include "playerdata/login/login_manager.h"
@@ -98,6 +99,22 @@ TEST_F(SettingPopupTest, SwitchesFlipTheirSettingAndIcon) {
     EXPECT_EQ(std::count(clips.started.begin(), clips.started.end(), "button_click"), silent ? 0 : 1)
         << c.button << c.stored;
   }
+}
+
+TEST_F(SettingPopupTest, TheHubsGearOpensTheSettingsAndTheirCloseRefreshesTheHub) {
+  auto* gear = selection::Child(Hub().gameObject(), "btn_Setting");
+  ASSERT_TRUE(gear);
+  PlayedClips clips;
+  Hub().OnClick(gear);
+  Run(60);
+  EXPECT_EQ(TopName(), "SettingPopup");
+  EXPECT_EQ(clips.started, (std::vector<std::string>{"button_click", "popup"}));
+  PlayerPrefs::SetString("DataSet", "B");  // what the hub shows after a refresh
+  popup = Scene::CurrentPopup()->GetComponent<SettingPopupHandler>();
+  Click("btn_x", 60);
+  EXPECT_EQ(TopName(), "");
+  ASSERT_TRUE(Hub().ABTestLabel);
+  EXPECT_EQ(Hub().ABTestLabel->text, "B");
 }
 
 TEST_F(SettingPopupTest, NotificationsOffAndOnRegisterTheWakeUpPushAgain) {
