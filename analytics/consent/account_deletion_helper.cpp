@@ -1,7 +1,10 @@
 #include "analytics/consent/account_deletion_helper.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/clone.h"
+#include "engine/core/prefabs.h"
 #include "engine/core/world.h"
+#include "engine/render/renderers.h"
 #include "presentation/widgets/screen_lock.h"
 
 namespace {
@@ -17,18 +20,55 @@ WindowState& S() { return engine::World::Current().Service<WindowState>(); }
 
 AccountDeletionWindow* Open() { return S().open.Get(); }
 
+engine::GameObject* Part(engine::GameObject* root, const std::string& name) {
+  for (auto* t : root->transform().children()) {
+    if (t->gameObject()->name() == name) return t->gameObject();
+    if (auto* found = Part(t->gameObject(), name)) return found;
+  }
+  return nullptr;
+}
+
 // Opens a window under the core screen lock, replacing one still open.
 AccountDeletionWindow* OpenWindow(Window kind) {
   if (auto* old = Open()) old->Answer(false);
-  auto* go = engine::World::Current().CreateGameObject(AccountDeletionHelper::RootName);
-  auto* w = go->AddComponent<AccountDeletionWindow>();
-  w->kind = kind;
-  S().open = w;
   ScreenLock::Lock(true);
+  auto& world = engine::World::Current();
+  engine::GameObject* go = nullptr;
+  if (auto* tpl = engine::Prefabs::Get().Load(AccountDeletionHelper::RootName)) go = engine::Instantiate(tpl);
+  if (!go) go = world.CreateGameObject(AccountDeletionHelper::RootName);
+  go->SetActive(true);
+  auto* w = go->AddComponent<AccountDeletionWindow>();
+  w->Show(kind);
+  S().open = w;
   return w;
 }
 
+constexpr const char* kMessages[] = {"", "Delete your account\nand all game data?\nThis cannot be undone.",
+                                     "The account could not\nbe deleted.\nPlease try again later.",
+                                     "Your account has\nbeen deleted.\nThe game will now close."};
+
 }  // namespace
+
+AccountDeletionWindow::AccountDeletionWindow() {
+  OnMessage("OnClick", [this](const std::any& item) {
+    auto* const* go = std::any_cast<engine::GameObject*>(&item);
+    if (!go || !*go) return;
+    const std::string& n = (*go)->name();
+    const bool confirm = kind == Window::Confirm;
+    if (confirm && (n == "YesBtn" || n == "NoBtn")) Answer(n == "YesBtn");
+    else if (!confirm && n == "OKBtn") Answer(true);
+  });
+}
+
+void AccountDeletionWindow::Show(Window as) {
+  kind = as;
+  const bool confirm = as == Window::Confirm;
+  for (const char* n : {"YesBtn", "NoBtn"})
+    if (auto* b = Part(gameObject(), n)) b->SetActive(confirm);
+  if (auto* ok = Part(gameObject(), "OKBtn")) ok->SetActive(!confirm);
+  if (auto* m = Part(gameObject(), "message"))
+    if (auto* t = m->GetComponent<engine::TextMesh>()) t->text = kMessages[static_cast<int>(as)];
+}
 
 void AccountDeletionWindow::Answer(bool value) {
   if (answer.IsDone()) return;

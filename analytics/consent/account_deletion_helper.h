@@ -7,12 +7,15 @@
 
 #include "engine/core/component.h"
 #include "engine/task/task.h"
+#include "foundation/core/handler_interfaces.h"
 #include "foundation/runtime/debugger.h"
 
 class AccountDeletionHelper {
  public:
   using ErrorReason = ZarnPlatform::Diagnostics::ErrorReason;
   enum class Window { None, Confirm, Fail, Complete };
+  // Also the name of the window's template (its parts) in the resources; without one the window
+  // has no parts and is answered through Confirm and Ok only.
   static constexpr const char* RootName = "AccountDeletionPopup";
 
   // True when the player confirms the deletion.
@@ -30,12 +33,16 @@ class AccountDeletionHelper {
   static bool Ok();
 };
 
-// The component on a window's root.
-class AccountDeletionWindow : public engine::Component {
+// The component on a window's root: shows the parts of its kind ("message", "YesBtn" and
+// "NoBtn" for the confirmation, "OKBtn" for the notices) and takes their clicks.
+class AccountDeletionWindow : public engine::Component, public IHandlerBase {
  public:
+  AccountDeletionWindow();
   AccountDeletionHelper::Window kind = AccountDeletionHelper::Window::None;
   engine::TaskCompletionSource<bool> answer;
+  void Show(AccountDeletionHelper::Window as);
   void Answer(bool value);
+  void DoDataExchange() override {}
 
  protected:
   void OnDestroy() override;

@@ -34,6 +34,7 @@ class SettingPopupTest : public StartupTest {
     const auto assets = std::filesystem::path(PP_SOURCE_DIR) / "assets/Resources";
     std::filesystem::copy(assets / "Localization", dir_ / "Localization", std::filesystem::copy_options::recursive);
     std::filesystem::copy_file(assets / "OmbSoundSettings.json", dir_ / "OmbSoundSettings.json");
+    std::filesystem::copy_file(assets / "AccountDeletionPopup.json", dir_ / "AccountDeletionPopup.json");
     s.prefs = [](engine::PrefsStore& p) {
       p.SetString("lastPlayed", "2026-03-09 10:00:00");
       p.SetInt("TutoDone", 1);
@@ -281,6 +282,35 @@ TEST_F(SettingPopupTest, AccountDeletionOnEveryPath) {
     Scene::ClosePopup("SettingPopup", std::string("close"));
     Run(30);
   }
+}
+
+TEST_F(SettingPopupTest, TheDeletionWindowsAnswerThroughTheirButtons) {
+  auto press = [](const std::string& name) {
+    auto* root = AccountDeletionHelper::Root();
+    auto* button = root ? selection::Child(root, name) : nullptr;
+    if (!button || !button->activeInHierarchy()) return false;
+    root->SendMessage("OnClick", button);
+    return true;
+  };
+  ASSERT_TRUE(Open());
+  Click("DeleteAccount");
+  EXPECT_FALSE(press("OKBtn")) << "the confirmation has no OK";
+  ASSERT_TRUE(press("NoBtn"));
+  Run(5);
+  EXPECT_EQ(AccountDeletionHelper::CurrentWindow(), Window::None);
+  EXPECT_FALSE(Scene::IsLocked());
+  login->deleteAnswer = ScriptedAnswer::Fail;
+  SignIn(LoginBridge::TYPE::FACEBOOK);
+  Click("DeleteAccount");
+  ASSERT_TRUE(press("YesBtn"));
+  Run(5);
+  EXPECT_EQ(AccountDeletionHelper::CurrentWindow(), Window::Fail);
+  EXPECT_FALSE(press("YesBtn")) << "a notice has only OK";
+  ASSERT_TRUE(press("OKBtn"));
+  Run(5);
+  EXPECT_EQ(AccountDeletionHelper::CurrentWindow(), Window::None);
+  EXPECT_FALSE(Scene::IsLocked());
+  EXPECT_FALSE(ZarnModule::Core::ScreenLock::IsLock());
 }
 
 TEST_F(SettingPopupTest, DeclinedOrOfflineDeletionChangesNothing) {
