@@ -19,6 +19,8 @@
 #include "metagame/packs/package_scene_handler.h"
 #include "metagame/rewards/reward_limit.h"
 #include "metagame/loading/loading_handler.h"
+#include "metagame/settings/notice_popup_handler.h"
+#include "metagame/settings/setting_popup_handler.h"
 #include "metagame/settings/store_update_popup_handler.h"
 #include "metagame/store/store_screens.h"
 #include "metagame/settings/theme_popup_handler.h"
@@ -77,6 +79,19 @@ void RegisterOnce() {
   ComponentTypes::Register<StandInPopup>("StandInPopup");
   ComponentTypes::Register<StoreUpdatePopupHandler>("StoreUpdatePopupHandler");
   ComponentTypes::Register<ThemePopupHandler>("ThemePopupHandler");
+  ComponentTypes::Register<SettingPopupHandler>("SettingPopupHandler");
+  ComponentTypes::Register<NoticePopupHandler>("NoticePopupHandler");
+  ComponentTypes::Register<NoticePopupInfo>("NoticePopupInfo", [](NoticePopupInfo& n, const json& f) {
+    n.key = f.value("key", std::string());
+    n.titleLabel = f.value("titleLabel", std::string());
+    n.contentLabel = f.value("contentLabel", std::string());
+    const json count = f.value("buttonCount", json(0));
+    n.buttonCount = count == "TWO_BOTTON" || count == 1 ? NOTICE_POPUP_BUTTONCOUNT::TWO_BOTTON
+                                                        : NOTICE_POPUP_BUTTONCOUNT::ONE_BUTTON;
+    n.OkButtonLabel = f.value("OkButtonLabel", std::string());
+    n.YesButtonLabel = f.value("YesButtonLabel", std::string());
+    n.NoButtonLabel = f.value("NoButtonLabel", std::string());
+  });
   ComponentTypes::Register<StandInScene>("StandInScene");
   ComponentTypes::Register<selection::SelectionPager>("SelectionPager", [](selection::SelectionPager& p, const json& f) {
     p.pageWidth = f.value("pageWidth", p.pageWidth);

@@ -459,7 +459,7 @@ void MainSceneHandler::OnClick(engine::GameObject* item) {
     return;
   }
   if (name == "Setting") {
-    Scene::ShowPopup("SettingPopup");  // the settings overlay's button
+    SettingUIControl::OnClickSetting(item);
     return;
   }
   Click(name);
