@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_description.h"
 #include "engine/render/renderers.h"
+#include "live/daily/daily_items.h"
 #include "live/daily/daily_puzzle_button.h"
 #include "metagame/director/director.h"
 #include "metagame/helpers/banner_anchor2.h"
@@ -13,21 +14,29 @@
 #include "metagame/hub/stand_ins.h"
 #include "metagame/levels/level_scene_handler.h"
 #include "metagame/coins/coin_popups.h"
+#include "metagame/coins/coin_ui_control.h"
 #include "metagame/packs/package_popups.h"
 #include "metagame/packs/package_scene_handler.h"
 #include "metagame/rewards/reward_limit.h"
 #include "metagame/loading/loading_handler.h"
+#include "metagame/settings/notice_popup_handler.h"
+#include "metagame/settings/setting_popup_handler.h"
 #include "metagame/settings/store_update_popup_handler.h"
+#include "metagame/store/store_screens.h"
 #include "metagame/settings/theme_popup_handler.h"
 #include "metagame/versions/ab_test.h"
 #include "presentation/component_types.h"
 #include "presentation/services/omb_pool.h"
 #include "presentation/widgets/paged_scroller.h"
 #include "puzzle/input/input_manager_with_stylus_pen.h"
+#include "puzzle/play/art_clear.h"
 #include "puzzle/play/clear_info_log_helper.h"
 #include "puzzle/effects/band.h"
 #include "puzzle/effects/circle.h"
 #include "puzzle/effects/effects.h"
+#include "puzzle/play/clear_popup_handler.h"
+#include "puzzle/play/counter.h"
+#include "puzzle/play/special_level_clear.h"
 #include "puzzle/effects/jump.h"
 #include "puzzle/play/play_scene_handler.h"
 #include "puzzle/play/play_scene_ui.h"
@@ -71,6 +80,19 @@ void RegisterOnce() {
   ComponentTypes::Register<StandInPopup>("StandInPopup");
   ComponentTypes::Register<StoreUpdatePopupHandler>("StoreUpdatePopupHandler");
   ComponentTypes::Register<ThemePopupHandler>("ThemePopupHandler");
+  ComponentTypes::Register<SettingPopupHandler>("SettingPopupHandler");
+  ComponentTypes::Register<NoticePopupHandler>("NoticePopupHandler");
+  ComponentTypes::Register<NoticePopupInfo>("NoticePopupInfo", [](NoticePopupInfo& n, const json& f) {
+    n.key = f.value("key", std::string());
+    n.titleLabel = f.value("titleLabel", std::string());
+    n.contentLabel = f.value("contentLabel", std::string());
+    const json count = f.value("buttonCount", json(0));
+    n.buttonCount = count == "TWO_BOTTON" || count == 1 ? NOTICE_POPUP_BUTTONCOUNT::TWO_BOTTON
+                                                        : NOTICE_POPUP_BUTTONCOUNT::ONE_BUTTON;
+    n.OkButtonLabel = f.value("OkButtonLabel", std::string());
+    n.YesButtonLabel = f.value("YesButtonLabel", std::string());
+    n.NoButtonLabel = f.value("NoButtonLabel", std::string());
+  });
   ComponentTypes::Register<StandInScene>("StandInScene");
   ComponentTypes::Register<selection::SelectionPager>("SelectionPager", [](selection::SelectionPager& p, const json& f) {
     p.pageWidth = f.value("pageWidth", p.pageWidth);
@@ -117,6 +139,17 @@ void RegisterOnce() {
   ComponentTypes::Register<PackageOpenPopupHandler>("PackageOpenPopupHandler");
   ComponentTypes::Register<OpenCoinPopupHandler>("OpenCoinPopupHandler");
   ComponentTypes::Register<NoticeCoinSystemPopupHandler>("NoticeCoinSystemPopupHandler");
+  ComponentTypes::Register<CoinEarnPopupHandler>("CoinEarnPopupHandler");
+  ComponentTypes::Register<CoinUIControl>("CoinUIControl");
+  ComponentTypes::Register<CoinShopButton>("CoinShopButton");
+  ComponentTypes::Register<CoinThrowObject>("CoinThrowObject", [](CoinThrowObject& c, const json& f) {
+    c.delay = f.value("delay", c.delay);
+  });
+  ComponentTypes::Register<DailyRewardIcon>("DailyRewardIcon");
+  ComponentTypes::Register<StoreSceneHandler>("StoreSceneHandler");
+  ComponentTypes::Register<StorePopupHandler>("StorePopupHandler");
+  ComponentTypes::Register<ShopCoinButton>("ShopCoinButton");
+  ComponentTypes::Register<ShopHintButton>("ShopHintButton");
   ComponentTypes::Register<RewardLimit>("RewardLimit", [](RewardLimit& r, const json& f) {
     r.key = f.value("key", std::string());
     r.limitHour = f.value("limitHour", 0);
@@ -130,6 +163,11 @@ void RegisterOnce() {
   ComponentTypes::Register<SettingInGameUI>("SettingInGameUI");
   ComponentTypes::Register<Tutorial>("Tutorial");
   ComponentTypes::Register<GuideFinger>("GuideFinger");
+  ComponentTypes::Register<ClearPopupHandler>("ClearPopupHandler");
+  ComponentTypes::Register<ArtPackGauge>("ArtPackGauge");
+  ComponentTypes::Register<ArtClear>("ArtClear");
+  ComponentTypes::Register<SpecialLevelClear>("SpecialLevelClear");
+  ComponentTypes::Register<Counter>("Counter");
   ComponentTypes::Register<LoadingHandler>("LoadingHandler");
   ComponentTypes::Register<SplashSceneHandler>("SplashSceneHandler");
   ComponentTypes::Register<MainThreadKeeper>("MainThreadKeeper");

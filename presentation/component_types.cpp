@@ -4,7 +4,9 @@
 #include "presentation/director/button_tween.h"
 #include "presentation/director/chain_pop_builder.h"
 #include "presentation/director/gui_scene_spotlight.h"
+#include "presentation/legacy_kit/render_texture_camera.h"
 #include "presentation/legacy_kit/scroll_view.h"
+#include "presentation/spritekit/audio_observer.h"
 #include "presentation/spritekit/sprite_button.h"
 #include "presentation/spritekit/sprite_mesh.h"
 #include "presentation/spritekit/ui_color_up_down.h"
@@ -90,6 +92,15 @@ void RegisterOnce() {
   ComponentTypes::Register<ZarnModule::SelectableEffectShadow>("SelectableEffectShadow");
   ComponentTypes::Register<ZarnModule::ButtonGraphics>("ButtonGraphics", [](ZarnModule::ButtonGraphics& c, const json& f) {
     c.colors.fadeDuration = f.value("fadeDuration", c.colors.fadeDuration);
+  });
+  ComponentTypes::Register<AudioObserver>("AudioObserver", [](AudioObserver& c, const json& f) {
+    c.sfx = f.value("sfx", c.sfx);
+  });
+  ComponentTypes::Register<RenderTextureCamera>("RenderTextureCamera", [](RenderTextureCamera& c, const json& f) {
+    c.useFullScreen = f.value("useFullScreen", c.useFullScreen);
+    c.width = f.value("width", c.width);
+    c.height = f.value("height", c.height);
+    c.useMipMap = f.value("useMipMap", c.useMipMap);
   });
   ComponentTypes::Register<ZarnModule::Utility::ExtensibleSafeArea>(
       "ExtensibleSafeArea", [](ZarnModule::Utility::ExtensibleSafeArea& c, const json& f) {

@@ -18,6 +18,7 @@
 #include "foundation/startup/application_event_helper.h"
 #include "foundation/startup/platform.h"
 #include "foundation/startup/profile.h"
+#include "metagame/settings/setting_popup_handler.h"
 #include "presentation/services/font_asset_cache.h"
 
 namespace game {
@@ -43,6 +44,8 @@ void RegisterLoadHooks(engine::World& world) {
   auto& phases = world.loadPhases();
   phases.Register(LoadPhase::SubsystemRegistration, "RuntimeGeneratedInitializer.SubsystemRegistration",
                   &RuntimeGeneratedInitializer::SubsystemRegistration);
+  phases.Register(LoadPhase::SubsystemRegistration, "SettingPopupHandler.CheckAccountDeletion",
+                  &SettingPopupHandler::CheckAccountDeletion);
   phases.Register(LoadPhase::AfterAssembliesLoaded, "RuntimeGeneratedInitializer.AfterAssembliesLoaded",
                   &RuntimeGeneratedInitializer::AfterAssembliesLoaded);
   phases.Register(LoadPhase::BeforeSplashScreen, "ZarnPlatform.Diagnostics.Debugger.OnRuntimeMethodLoad",

@@ -17,7 +17,8 @@ bool LoadPlayScreens(engine::World& world, std::string& error) {
   tools::RegisterStageTypes();
   world.CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
   world.CreateGameObject("InputManagerWithStylusPen")->AddComponent<InputManagerWithStylusPen>();
-  if (!tools::LoadStage(error)) return false;
+  // The result pop-ups stay stand-ins that close by themselves, so a clear ends on its board.
+  if (!tools::LoadStage(error, false)) return false;
   Scene::SetEnableAndroidEscapeEvent(true);  // the back key reaches the current screen
   return true;
 }

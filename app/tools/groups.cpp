@@ -27,6 +27,7 @@ int RunSprite(const Args& args);
 int RunButton(const Args& args);
 int RunPager(const Args& args);
 int RunUpdate(const Args& args);
+int RunSettings(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -61,6 +62,11 @@ const std::vector<ToolGroup>& Groups() {
        "[--cloud ok|fail] [--timeout-setting X] [--autoinit true|false] [--cheat] [--prefs PREFS.db] [--seconds S] "
        "[--resources DIR]",
        &RunUpdate},
+      {"settings",
+       "settings run --store PREFS.db --script \"TOKENS\" [--scene MainScene|PlayScene] [--offline] "
+       "[--login none|facebook|google|apple] [--login-ready false] [--sync-id ID] [--remove ok|fail] "
+       "[--delete ok|fail] [--country CC] [--cheat] [--update-priority N] [--resources DIR]",
+       &RunSettings},
       {"session",
        "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--ads video=complete|cancel|fail|none] "

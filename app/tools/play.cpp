@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/tools/level_root.h"
+#include "app/tools/play_scene.h"
 #include "app/tools/tools.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -28,15 +29,13 @@
 
 namespace tools {
 
-// The level inside the play scene (play_scene.cpp).
-int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level, const std::string& script,
-                 const std::string& store, bool asJson);
-
 namespace {
 
 constexpr const char* kUsage =
     "usage: pipepuzzle-tools play FILE PACK LEVEL SCRIPT [--json]\n"
-    "       pipepuzzle-tools play FILE PACK LEVEL --scene --store PREFS.db SCRIPT [--json]\n"
+    "       pipepuzzle-tools play FILE PACK LEVEL --scene --store PREFS.db SCRIPT [--json] [--trace]\n"
+    "         [--from SOURCE] [--date YYYY-MM-DD] [--now \"YYYY-MM-DD HH:MM:SS\"] [--size WxH]\n"
+    "         [--video none|complete|cancel]\n"
     "SCRIPT: --script \"TOKENS\" or --script-file FILE (- for standard input)\n";
 
 bool ToIndex(const std::string& s, int& out) {
@@ -61,7 +60,38 @@ bool ReadScriptFile(const std::string& name, std::string& out) {
   return !in.bad();
 }
 
-// A private resources folder holding the file as the level data resource.
+bool ToPositive(std::string_view s, int& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && out > 0;
+}
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+  const auto x = s.find('x');
+  return x != std::string::npos && ToPositive(std::string_view(s).substr(0, x), w) &&
+         ToPositive(std::string_view(s).substr(x + 1), h) && w <= 8192 && h <= 8192;
+}
+
+bool ParseDate(const std::string& s, int& y, int& m, int& d) {
+  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
+  const std::string_view v(s);
+  if (!ToPositive(v.substr(0, 4), y) || !ToPositive(v.substr(5, 2), m) || !ToPositive(v.substr(8, 2), d)) return false;
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  return m <= 12 && d <= (m == 2 && !leap ? 28 : kDays[m - 1]);
+}
+
+// The scenes a play can be entered from.
+bool IsSource(const std::string& s) {
+  for (const char* n : {"LevelScene", "PackageScene", "MainScene", "DailyPuzzleScene", "EditorScene", "PlayScene"})
+    if (s == n) return true;
+  return false;
+}
+
+int Bad(const std::string& why) {
+  std::fprintf(stderr, "play: %s\n%s", why.c_str(), kUsage);
+  return 2;
+}
+
 }  // namespace
 
 int RunPlay(const Args& args) {
@@ -70,7 +100,32 @@ int RunPlay(const Args& args) {
   std::string store;
   int scripts = 0;
   bool fromFile = false, json = false, scene = false;
+  SceneOptions sceneOptions;
+  std::string date, now, size, video;
+  bool sceneOnly = false;  // an option that only the scene takes was given
   for (size_t i = 0; i < args.size(); ++i) {
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      sceneOnly = true;
+      return true;
+    };
+    if (args[i] == "--from" || args[i] == "--date" || args[i] == "--now" || args[i] == "--size" ||
+        args[i] == "--video") {
+      const std::string name = args[i];
+      std::string v;
+      if (!value(v)) return Bad(name + " takes a value");
+      if (name == "--from") sceneOptions.from = v;
+      else if (name == "--date") date = v;
+      else if (name == "--now") now = v;
+      else if (name == "--size") size = v;
+      else video = v;
+      continue;
+    }
+    if (args[i] == "--trace") {
+      sceneOptions.trace = sceneOnly = true;
+      continue;
+    }
     if (args[i] == "--script" && i + 1 < args.size()) {
       script = args[++i];
       ++scripts;
@@ -97,6 +152,20 @@ int RunPlay(const Args& args) {
     std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
+  if (sceneOnly && !scene) return Bad("--from, --date, --now, --size, --video and --trace need --scene");
+  if (!IsSource(sceneOptions.from)) return Bad("--from takes a scene name, not '" + sceneOptions.from + "'");
+  if (sceneOptions.from == "DailyPuzzleScene" && date.empty()) return Bad("--from DailyPuzzleScene needs --date");
+  if (!date.empty() && !ParseDate(date, sceneOptions.year, sceneOptions.month, sceneOptions.day))
+    return Bad("--date takes YYYY-MM-DD, not '" + date + "'");
+  if (!now.empty() &&
+      !(sceneOptions.now = foundation::ParseExactInvariant(now, foundation::kDateTimeFormat, foundation::DateTimeKind::Utc)))
+    return Bad("--now takes \"YYYY-MM-DD HH:MM:SS\", not '" + now + "'");
+  if (!size.empty() && !ParseSize(size, sceneOptions.width, sceneOptions.height))
+    return Bad("--size takes WxH, not '" + size + "'");
+  if (!video.empty() && video != "none" && video != "complete" && video != "cancel")
+    return Bad("--video takes none, complete or cancel, not '" + video + "'");
+  if (!video.empty()) sceneOptions.video = video;
+  if (sceneOptions.trace && !json) return Bad("--trace needs --json");
   const std::filesystem::path file = positional[0];
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
@@ -124,7 +193,7 @@ int RunPlay(const Args& args) {
     const auto catalogue = file.parent_path() / "TollivanScriptable.json";
     if (std::filesystem::is_regular_file(catalogue, ec))
       std::filesystem::copy_file(catalogue, root.dir() / "TollivanScriptable.json", ec);
-    return RunPlayScene(root.dir(), pack, level, script, store, json);
+    return RunPlayScene(root.dir(), pack, level, script, store, json, sceneOptions);
   }
   engine::World::Options options;
   options.resourcesRoot = root.dir();

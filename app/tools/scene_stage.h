@@ -20,9 +20,16 @@ bool SceneTokens(const char* tool, const std::string& script, std::vector<TouchT
 // Registers the staged screens' component types (process-wide, like the classes).
 void RegisterStageTypes();
 // Registers and loads the staged screens in the current world; false with the reason in error.
-bool LoadStage(std::string& error);
+// resultPopups: the clear and fail pop-ups are the game's own, else stand-ins like the others.
+bool LoadStage(std::string& error, bool resultPopups = true);
+// The pop-ups that stay stand-ins on the stage: each records its opening and closes with no
+// value 10 frames later unless answered first.
+inline constexpr const char* kStandInPopups[] = {"OpenCoinPopup", "StorePopup",   "PackageLockPopup",
+                                                 "NoticePopup",   "SettingPopup", "DataSyncPopup"};
 // Pop-ups opened in the current world so far: [name, params...] each.
 nlohmann::json& Popups();
+// Scene entries in the current world so far: [name, params...] each.
+nlohmann::json& Entries();
 // The play scene's camera, or none.
 engine::Camera* PlaySceneCamera();
 // Ticks the frames of that many seconds at 60 frames a second.

@@ -47,6 +47,7 @@
 #include "metagame/levels/level_scene_handler.h"
 #include "metagame/coins/coin_popups.h"
 #include "metagame/packs/package_scene_handler.h"
+#include "metagame/store/store_screens.h"
 #include "metagame/rewards/reward_video.h"
 #include "engine/net/web_request.h"
 #include "metagame/packs/package_manager.h"
@@ -277,6 +278,17 @@ class Session {
                                       {"video", coinPopup->btns[1] && coinPopup->btns[1]->activeSelf()}}
                                : json(nullptr);
     s["ads"] = adCalls ? std::exchange(*adCalls, json::array()) : json::array();
+    json store = nullptr;
+    if (auto* screen = ShownStore(sub)) {
+      store = json::array();
+      for (auto& b : screen->btnList)
+        if (b)
+          store.push_back({{"id", b->iapId},
+                           {"y", R3(b->transform().localPosition.y)},
+                           {"price", Shown(b->priceAreaObj) ? TextOf(b->txtPrice) : ""},
+                           {"available", b->isRewardAvailable}});
+    }
+    s["store"] = store;
     return s;
   }
 
@@ -418,9 +430,20 @@ class Session {
       if (auto* f = FindActive(t->gameObject(), name)) return f;
     return nullptr;
   }
+  // The store shown: the open store pop-up, else the hub's store page; none otherwise.
+  static StoreScreen* ShownStore(const std::string& sub) {
+    if (auto* popup = Scene::CurrentPopup())
+      if (auto* store = popup->GetComponent<StorePopupHandler>()) return store;
+    auto* hub = MainSceneHandler::Instance();
+    if (sub != "MainScene" || !hub || !hub->pageX || hub->pageX->pageIndex != 0) return nullptr;
+    return hub->storeSceneHandler;
+  }
   // A touch on the shown button of that name: on the pop-up when one is open, else on the scene;
-  // a button off the screen (another page) is not shown.
+  // a button off the screen (another page) is not shown. A store offer is scrolled into view.
   bool Tap(const std::string& name) {
+    if (auto* store = ShownStore(Sub()))
+      for (auto& b : store->btnList)
+        if (b && b->iapId == name) store->ScrollTo(b.Get());
     engine::GameObject* member = Scene::CurrentPopup() ? Scene::CurrentPopup() : Scene::CurrentScene();
     engine::GameObject* target = FindActive(member, name);
     engine::Camera* cam = member ? Scene::GetCamera(member) : nullptr;

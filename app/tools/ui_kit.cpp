@@ -6,6 +6,7 @@ int RunUiInput(const Args& args);
 int UiOutline(const Args& args);
 int UiMesh(const Args& args);
 int UiScrollView(const Args& args);
+int RunUiReward(const Args& args);
 
 const std::map<std::string, int (*)(const Args&)>& UiKitCommands() {
   static const std::map<std::string, int (*)(const Args&)> commands = {
@@ -13,6 +14,7 @@ const std::map<std::string, int (*)(const Args&)>& UiKitCommands() {
       {"outline", &UiOutline},
       {"mesh", &UiMesh},
       {"scrollview", &UiScrollView},
+      {"reward", &RunUiReward},
   };
   return commands;
 }

@@ -136,6 +136,7 @@ void RegisterBuiltins() {
     c.nearClipPlane = JsonMember(f, "nearClipPlane", c.nearClipPlane);
     c.farClipPlane = JsonMember(f, "farClipPlane", c.farClipPlane);
     c.cullingMask = JsonMember(f, "cullingMask", c.cullingMask);
+    c.backgroundColor = JsonColor(JsonMember(f, "backgroundColor", nlohmann::json()), c.backgroundColor);
     if (f.contains("rect")) {
       auto& r = f["rect"];
       c.rect = {JsonAs<float>(r.at(0)), JsonAs<float>(r.at(1)), JsonAs<float>(r.at(2)), JsonAs<float>(r.at(3))};
@@ -157,6 +158,9 @@ void RegisterBuiltins() {
     c.size = JsonVector3(JsonMember(f, "size", nlohmann::json()), c.size);
     c.color = JsonColor(JsonMember(f, "color", nlohmann::json()), c.color);
     c.sortingOrder = JsonMember(f, "sortingOrder", c.sortingOrder);
+    // "drawMode": "Sliced" keeps the corners of a stretched panel.
+    if (JsonMember(f, "drawMode", std::string()) == "Sliced") c.drawMode = SpriteRenderer::DrawMode::Sliced;
+    c.sliceBorder = JsonMember(f, "sliceBorder", c.sliceBorder);
   });
   ComponentTypes::Register<MeshRenderer>("MeshRenderer", [](MeshRenderer& c, const nlohmann::json& f) {
     c.sortingOrder = JsonMember(f, "sortingOrder", c.sortingOrder);

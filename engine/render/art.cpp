@@ -103,6 +103,20 @@ SDL_Surface* Paint(const std::vector<Layer>& layers, const Pose& pose = {}) {
   return s;
 }
 
+// Settings icon shapes in the unit square.
+float Note(P p) {
+  return std::min({Disc(p, {0.38f, 0.3f}, 0.12f), Segment(p, {0.48f, 0.3f}, {0.48f, 0.78f}, 0.04f),
+                   Segment(p, {0.48f, 0.78f}, {0.68f, 0.66f}, 0.04f)});
+}
+float Speaker(P p) {
+  const float body = std::min(Box(p, 0.18f, 0.4f, 0.32f, 0.6f), Box(p, 0.32f, 0.28f, 0.44f, 0.72f));
+  const float waves = std::min(Ring(p, {0.44f, 0.5f}, 0.16f, 0.035f), Ring(p, {0.44f, 0.5f}, 0.3f, 0.035f)) + (p.x < 0.52f ? 1.0f : 0.0f);
+  return std::min(body, waves);
+}
+float Bell(P p) {
+  return std::min({Disc(p, {0.5f, 0.56f}, 0.2f), Box(p, 0.3f, 0.32f, 0.7f, 0.56f), Box(p, 0.22f, 0.28f, 0.78f, 0.34f),
+                   Disc(p, {0.5f, 0.22f}, 0.06f)});
+}
 struct Word {
   std::string_view name;
   Color32 color;
@@ -128,6 +142,11 @@ constexpr std::array<Word, 16> kPalette{{{"red", {234, 55, 25, 255}},
 constexpr Color32 kWhite{255, 255, 255, 255};
 constexpr Color32 kFrame{92, 116, 190, 255};
 constexpr Color32 kGold{250, 196, 40, 255};
+
+// A white icon crossed by a red stroke.
+std::vector<Layer> Struck(float (*shape)(P)) {
+  return {{shape, kWhite}, {[](P p) { return Segment(p, {0.18f, 0.82f}, {0.82f, 0.18f}, 0.06f); }, {230, 70, 60, 255}}};
+}
 constexpr float kPipe = 0.17f;  // half width of a pipe stroke
 constexpr P kMid{0.5f, 0.5f};
 
@@ -246,6 +265,51 @@ const std::vector<Pattern>& Table() {
                                     },
                                     {255, 255, 255, 170}}};
        }},
+      // Store buttons: light, yellow and grey plates; bundle panels; the gift boxes and the
+      // no-ads sign.
+      {"btn_small_white", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {190, 196, 215, 255}},
+                                   {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.47f, 0.44f}, 0.18f); }, {245, 246, 250, 255}}};
+       }},
+      {"btn_small_yellow", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, Shade(kGold, 0.8f)},
+                                   {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.47f, 0.44f}, 0.18f); }, {255, 225, 120, 255}}};
+       }},
+      {"btn_long_grey", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {95, 100, 110, 255}},
+                                   {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.46f, 0.43f}, 0.17f); }, {130, 135, 145, 255}}};
+       }},
+      {"shop_bg_weekend", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.1f); }, {120, 60, 170, 255}},
+                                   {[](P p) { return RoundBox(p, kMid, {0.48f, 0.48f}, 0.09f); }, {160, 95, 210, 255}}};
+       }},
+      {"shop_bg_", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.1f); }, {200, 90, 40, 255}},
+                                   {[](P p) { return RoundBox(p, kMid, {0.48f, 0.48f}, 0.09f); }, {240, 130, 60, 255}}};
+       }},
+      {"giftbox", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, {0.5f, 0.38f}, {0.36f, 0.3f}, 0.04f); }, {220, 60, 80, 255}},
+                                   {[](P p) { return RoundBox(p, {0.5f, 0.74f}, {0.42f, 0.09f}, 0.03f); }, {240, 90, 110, 255}},
+                                   {[](P p) { return Box(p, 0.45f, 0.08f, 0.55f, 0.83f); }, kGold}};
+       }},
+      {"freecoin_gift", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, {0.5f, 0.4f}, {0.38f, 0.3f}, 0.05f); }, {220, 60, 80, 255}},
+                                   {[](P p) { return RoundBox(p, {0.5f, 0.72f}, {0.44f, 0.08f}, 0.03f); }, {240, 90, 110, 255}},
+                                   {[](P p) { return std::min(Box(p, 0.45f, 0.1f, 0.55f, 0.8f), Box(p, 0.06f, 0.36f, 0.94f, 0.44f)); }, kGold}};
+       }},
+      {"icon_ad", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.46f); }, {220, 60, 70, 255}},
+                                   {[](P p) { return Disc(p, kMid, 0.36f); }, kWhite},
+                                   {[](P p) { return Segment(p, {0.25f, 0.25f}, {0.75f, 0.75f}, 0.06f); }, {220, 60, 70, 255}}};
+       }},
       {"btn", false,
        [](Color32) {
          return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {40, 150, 90, 255}},
@@ -320,6 +384,24 @@ const std::vector<Pattern>& Table() {
                                       const float teeth = std::min(Box(p, 0.44f, 0.14f, 0.56f, 0.86f), Box(p, 0.14f, 0.44f, 0.86f, 0.56f));
                                       return std::max(std::min(Disc(p, kMid, 0.27f), teeth), -Disc(p, kMid, 0.11f));
                                     },
+                                    kWhite}};
+       }},
+      // Settings switch icons; an "off" icon is its "on" icon struck through (listed first: the
+      // names share prefixes).
+      {"icn_sound_off", false, [](Color32) { return Struck(Note); }},
+      {"icn_sound", false, [](Color32) { return std::vector<Layer>{{Note, kWhite}}; }},
+      {"icn_sfx_off", false, [](Color32) { return Struck(Speaker); }},
+      {"icn_sfx", false, [](Color32) { return std::vector<Layer>{{Speaker, kWhite}}; }},
+      {"icon_noti_off", false, [](Color32) { return Struck(Bell); }},
+      {"icn_noti", false, [](Color32) { return std::vector<Layer>{{Bell, kWhite}}; }},
+      {"icn_apple", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return std::min(Disc(p, {0.5f, 0.42f}, 0.3f), Segment(p, {0.5f, 0.72f}, {0.6f, 0.9f}, 0.05f)); },
+                                    kWhite}};
+       }},
+      {"icn_account", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return std::min(Disc(p, {0.5f, 0.66f}, 0.18f), RoundBox(p, {0.5f, 0.24f}, {0.32f, 0.16f}, 0.12f)); },
                                     kWhite}};
        }},
       {"icon", false,

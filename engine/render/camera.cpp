@@ -1,6 +1,7 @@
 #include "engine/render/camera.h"
 
 #include "engine/core/world.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/screen.h"
 
 namespace engine {
@@ -39,6 +40,10 @@ Vector3 Camera::ViewportToScreenPoint(Vector3 v) const {
 
 Ray Camera::ScreenPointToRay(Vector2 screen) const {
   return {ScreenToWorldPoint({screen.x, screen.y, nearClipPlane}), forward()};
+}
+
+void Camera::Render() {
+  if (targetTexture) targetTexture->Fill(ToColor32(backgroundColor));
 }
 
 Camera* Camera::main() {

@@ -1,11 +1,14 @@
 #pragma once
 // Orthographic cameras looking along +z, and the sprite toolkit's camera that sits beside one.
+#include <memory>
 #include <vector>
 
 #include "engine/core/bounds.h"
 #include "engine/core/clone.h"
 
 namespace engine {
+
+class RenderTexture;
 
 class Camera : public Cloneable<Camera> {
  public:
@@ -16,7 +19,13 @@ class Camera : public Cloneable<Camera> {
   float farClipPlane = 1000;
   // World offset of the view centre from the camera position (the toolkit's bottom-left origin).
   Vector2 viewOffset;
-  int cullingMask = -1;
+  int cullingMask = -1;  // 0: the background only
+  Color backgroundColor{0, 0, 0, 1};
+  // None: the camera draws on the screen.
+  std::shared_ptr<RenderTexture> targetTexture;
+
+  // Renders once, enabled or not. Headless draws the background only: it fills the target.
+  void Render();
 
   // Pixel width / height of the viewport unless set explicitly.
   float aspect() const;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/render/render_texture.h"
 
 namespace engine {
 
@@ -52,6 +56,25 @@ void Texture2D::Reinitialize(int width, int height, TextureFormat format, bool m
   format_ = format;
   mipChain_ = mipChain;
   pixels_.assign(static_cast<size_t>(width_) * height_, kClear32);
+}
+
+bool Texture2D::ReadPixels(Rect source, int destX, int destY) {
+  const auto target = RenderTexture::active();
+  if (!target) {
+    Log::Error("ReadPixels: no active render target");
+    return false;
+  }
+  const int x = static_cast<int>(std::lround(source.x)), y = static_cast<int>(std::lround(source.y));
+  const int w = static_cast<int>(std::lround(source.width)), h = static_cast<int>(std::lround(source.height));
+  const bool inTarget = x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= target->width() && y + h <= target->height();
+  const bool inTexture = destX >= 0 && destY >= 0 && destX + w <= width_ && destY + h <= height_;
+  if (!inTarget || !inTexture) {
+    Log::Error("ReadPixels: the block " + std::to_string(w) + " x " + std::to_string(h) + " does not fit");
+    return false;
+  }
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) SetPixel(destX + i, destY + j, target->GetPixel(x + i, y + j));
+  return true;
 }
 
 }  // namespace engine

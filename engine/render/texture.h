@@ -31,6 +31,10 @@ class Texture2D {
   void SetPixels(int x, int y, int w, int h, const std::vector<Color32>& pixels);
   // New size and format; the content becomes transparent black (as a new texture starts).
   void Reinitialize(int width, int height, TextureFormat format, bool mipChain);
+  // Copies the block `source` of the active render target to (destX, destY). False with an
+  // error line, and nothing copied, without an active target or when the block does not fit
+  // the target or this texture.
+  bool ReadPixels(Rect source, int destX, int destY);
   void Apply() { ++applyCount_; }
   int applyCount() const { return applyCount_; }
 

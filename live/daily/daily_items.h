@@ -3,4 +3,8 @@
 #include "presentation/services/omb_pool.h"
 
 class DailyPuzzleDay : public engine::Cloneable<DailyPuzzleDay, OmbRecycler> {};
-class DailyRewardIcon : public engine::Cloneable<DailyRewardIcon, OmbRecycler> {};
+class DailyRewardIcon : public engine::Cloneable<DailyRewardIcon, OmbRecycler> {
+ public:
+  // The get animation of a reward icon. Least form: the icon swells by a fifth and settles back.
+  void ShowGetAnimation();
+};

@@ -7,3 +7,4 @@ void CustomOmbSoundHelper::PlayBGM(const std::string& name, int channel, bool lo
   OmbSoundHelper::PlayBGM(name, channel, loop, useFade);
 }
 void CustomOmbSoundHelper::StopBGM(int channel, bool useFade) { OmbSoundHelper::StopBGM(channel, useFade); }
+void CustomOmbSoundHelper::Play(const std::string& name) { OmbSoundHelper::Play(name); }

@@ -14,4 +14,5 @@ class CustomOmbSoundHelper {
  public:
   static void PlayBGM(const std::string& name, int channel, bool loop, bool useFade);
   static void StopBGM(int channel, bool useFade);
+  static void Play(const std::string& name);
 };

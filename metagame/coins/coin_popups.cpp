@@ -6,14 +6,16 @@
 
 #include "analytics/analytics_helper.h"
 #include "economy/store/wallet.h"
+#include "engine/core/log.h"
+#include "engine/core/prefabs.h"
 #include "engine/core/world.h"
 #include "engine/render/renderers.h"
 #include "engine/render/screen.h"
 #include "foundation/util/format.h"
+#include "live/daily/daily_items.h"
 #include "metagame/coins/coin_ui_control.h"
 #include "metagame/coins/percentage_coin_table.h"
 #include "metagame/helpers/selection_helpers.h"
-#include "metagame/hub/hub_button.h"
 #include "metagame/hub/stand_ins.h"
 #include "metagame/rewards/reward_manager.h"
 #include "metagame/rewards/reward_video.h"
@@ -21,6 +23,7 @@
 #include "presentation/services/omb_sound_helper.h"
 
 using selection::Child;
+using selection::ClosePopup;
 using selection::ChildComponent;
 using selection::Localized;
 using selection::Show;
@@ -33,17 +36,13 @@ engine::Vector3 LerpClamped(engine::Vector3 a, engine::Vector3 b, float t) {
   return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 
-void ClosePopup(const std::string& name) {
-  if (Scene::ClosePopup(name)) ScreenLog::Get().closed.push_back({name, std::any{}});
-}
-
 void PlaceOverlay(CoinUIControl* ui) {
   if (!ui) return;
   const float ratio = static_cast<float>(engine::Screen::width()) / static_cast<float>(std::max(engine::Screen::height(), 1));
   auto at = CoinOverlayPlace(ratio, false);
   at.z = -0.9f;  // the pop-up cameras stand 10 units in front of their pop-ups
   ui->transform().localPosition = at;
-  ui->RefreshCoin();
+  ui->InvalidateItemCount();
 }
 
 }  // namespace
@@ -62,8 +61,7 @@ engine::Vector3 CoinOverlayPlace(float ratio, bool topInset) {
 // ---- CoinThrowObject ----
 
 CoinThrowObject* CoinThrowObject::GetCopy(engine::GameObject* parent, engine::Vector3 localPosition) {
-  auto* go = hubui::Sprite(parent, "CoinThrow", "coin", localPosition, {0.4f, 0.4f});
-  return go->AddComponent<CoinThrowObject>();
+  return selection::CopyOf<CoinThrowObject>(kTemplate, "CoinThrow", parent, localPosition);
 }
 
 void CoinThrowObject::ThrowCoin(engine::Vector3 from, engine::Vector3 to, float speed, std::function<void()> onArrive) {
@@ -116,12 +114,7 @@ void CoinFlights::Finish() {
 
 // ---- OpenCoinPopupHandler ----
 
-OpenCoinPopupHandler::OpenCoinPopupHandler() {
-  OnMessage("OnEscape", [this](const std::any&) { Skip(); });
-  OnMessage("OnClick", [this](const std::any& item) {
-    if (auto* go = std::any_cast<engine::GameObject*>(&item)) OnClick(*go);
-  });
-}
+OpenCoinPopupHandler::OpenCoinPopupHandler() = default;
 
 void OpenCoinPopupHandler::Awake() {
   auto* root = gameObject();
@@ -134,7 +127,8 @@ void OpenCoinPopupHandler::Awake() {
   btns[0] = Child(root, "GetBtn");
   btns[1] = Child(root, "VideoBtn");
   coloredPaper = Child(root, "coloredPaper");
-  coinUI = CoinUIControl::Create(root, {-1.88f, -0.81f, -10});
+  coinUI = CoinUIControl::GetCopy(root, {-1.88f, -0.81f, -10});
+  if (coinUI) Show(coinUI->btnCloseObj, false);
 }
 
 void OpenCoinPopupHandler::OnEnterPopup(std::any param) {
@@ -142,7 +136,6 @@ void OpenCoinPopupHandler::OnEnterPopup(std::any param) {
   isDouble = false;
   giftTime_ = -1;
   thrown_ = 0;
-  flights_.Begin(0, 5);
   Show(btns[1], RewardManager::IsVideoAvailable());
   Show(btns[0], true);
   Show(particleDust, false);
@@ -168,6 +161,8 @@ void OpenCoinPopupHandler::OnEnterPopup(std::any param) {
   if (getBtnText) getBtnText->text = foundation::Format(Localized("get_coins_fmt_01"), amount);
   if (rewardBtnText) rewardBtnText->text = foundation::Format(Localized("get_coins_fmt_02"), amount);
   if (txtCoinAmount) txtCoinAmount->text = std::to_string(amount);
+  // The coins are the player's from here: closing before taking them credits them all.
+  flights_.Begin(amount / 5, 5);
   static constexpr std::pair<const char*, const char*> kZones[] = {
       {"daily", "DailyDoublePopup"}, {"clear", "ClearCoinPopup"},      {"play", "PlayCoinButton"},
       {"special", "ClearCoinBanner"}, {"time", "TimeAttackDoublePopup"}, {"star", "EventStarCoinPopup"},
@@ -207,6 +202,12 @@ void OpenCoinPopupHandler::Update() {
   giftTime_ += world().clock().deltaTime();
   constexpr float kWobble = 1, kReveal = 1;
   const float countUp = isDouble ? 1.0f : 0.0f;
+  if (box_close && before < kWobble) {
+    // Five wobbles of a fifth of a second, each squeezing one axis as it stretches the other.
+    const float w = std::min(giftTime_, kWobble) * 5;
+    const float t = giftTime_ >= kWobble ? 1.0f : w - std::floor(w);
+    box_close->transform().localScale = {t * 0.15f - 0.075f + 0.5f, (1 - t) * 0.15f - 0.075f + 0.5f, 1};
+  }
   if (before < kWobble && giftTime_ >= kWobble) {
     Show(particleDust, true);
     if (auto* s = box_close ? box_close->GetComponent<engine::SpriteRenderer>() : nullptr) s->color = {0, 0, 0, 0};
@@ -232,13 +233,15 @@ void OpenCoinPopupHandler::Update() {
   }
   const int coins = amount / 5;
   while (giftTime_ >= throwAt && thrown_ < coins && giftTime_ >= throwAt + 0.1f * static_cast<float>(thrown_)) {
+    ++thrown_;
     auto* c = CoinThrowObject::GetCopy(box_open ? box_open : gameObject(), {0, 0, 0});
+    if (!c) continue;  // without the template the coin is credited when the pop-up closes
     auto from = c->transform().position(), to = coinUI ? coinUI->transform().position() : from;
     from.z = to.z = -50;
     c->ThrowCoin(from, to, 1, flights_.Arrival());
-    ++thrown_;
   }
   if (giftTime_ >= throwAt + 0.1f * static_cast<float>(coins) + 2) {
+    if (box_close) box_close->transform().localScale = {0.5f, 0.5f, 0.1f};
     OmbSoundHelper::Play("button_back");
     giftTime_ = -1;
     flights_.Finish();
@@ -250,25 +253,22 @@ void OpenCoinPopupHandler::Skip() {
   OmbSoundHelper::Play("button_back");
   // Closing once the gift was taken credits the coins not yet arrived at once.
   giftTime_ = -1;
+  if (box_close) box_close->transform().localScale = {0.5f, 0.5f, 0.1f};
   flights_.Finish();
   ClosePopup(name());
 }
 
 // ---- NoticeCoinSystemPopupHandler ----
 
-NoticeCoinSystemPopupHandler::NoticeCoinSystemPopupHandler() {
-  OnMessage("OnEscape", [this](const std::any&) { OnEscape(); });
-  OnMessage("OnClick", [this](const std::any& item) {
-    if (auto* go = std::any_cast<engine::GameObject*>(&item)) OnClick(*go);
-  });
-}
+NoticeCoinSystemPopupHandler::NoticeCoinSystemPopupHandler() = default;
 
 void NoticeCoinSystemPopupHandler::Awake() {
   auto* root = gameObject();
   txtHint = ChildComponent<engine::TextMesh>(root, "txtHint");
   txtCoin = ChildComponent<engine::TextMesh>(root, "txtCoin");
   getBtnObj = Child(root, "GetBtn");
-  coinUIControl = CoinUIControl::Create(root, {-1.88f, -0.81f, -10});
+  coinUIControl = CoinUIControl::GetCopy(root, {-1.88f, -0.81f, -10});
+  if (coinUIControl) Show(coinUIControl->btnCloseObj, false);
 }
 
 void NoticeCoinSystemPopupHandler::OnEnterPopup(std::any param) {
@@ -290,6 +290,7 @@ void NoticeCoinSystemPopupHandler::OnClick(engine::GameObject* item) {
   flights_.Begin(hint, kCoinsPerHint);
   for (int i = 0; i < hint; ++i) {
     auto* c = CoinThrowObject::GetCopy(txtCoin ? txtCoin->gameObject() : gameObject(), {0, 0, 0});
+    if (!c) continue;
     c->delay = 0.05f * static_cast<float>(i);
     auto from = c->transform().position(), to = coinUIControl ? coinUIControl->transform().position() : from;
     from.z = to.z = -50;
@@ -309,5 +310,23 @@ void NoticeCoinSystemPopupHandler::OnEscape() {
   // Closing before every coin arrived credits the rest at once; the wallet is saved either way.
   closeIn_ = -1;
   flights_.Finish();
+  ClosePopup(name());
+}
+
+// ---- CoinEarnPopupHandler ----
+
+
+void CoinEarnPopupHandler::Awake() { icon = ChildComponent<DailyRewardIcon>(gameObject(), "icon"); }
+
+void CoinEarnPopupHandler::OnEnterPopup(std::any param) { ScreenLog::Get().opened.push_back({name(), std::move(param)}); }
+
+void CoinEarnPopupHandler::OnClick(engine::GameObject* item) {
+  if (!item) return;
+  if (item->name() == "GetBtn" && icon) icon->ShowGetAnimation();
+  else if (item->name() == "btn_x") OnEscape();
+}
+
+void CoinEarnPopupHandler::OnEscape() {
+  OmbSoundHelper::Play("button_back");
   ClosePopup(name());
 }

@@ -7,19 +7,24 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/clone.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "foundation/core/handler_interfaces.h"
+#include "metagame/helpers/selection_helpers.h"
 
 namespace engine {
 class TextMesh;
 }
 class CoinUIControl;
 
-// A flying coin: waits `delay`, then flies from → to over 1 / speed seconds in two legs through
-// a midpoint left of the straight line, calls onArrive and destroys itself.
-class CoinThrowObject : public engine::Component {
+// A flying coin, a copy of the template "prefab/CoinThrow": waits `delay`, then flies from → to
+// over 1 / speed seconds in two legs through a midpoint left of the straight line, calls
+// onArrive and destroys itself.
+class CoinThrowObject : public engine::Cloneable<CoinThrowObject> {
  public:
+  static constexpr const char* kTemplate = "prefab/CoinThrow";
+  // None (and an error line) without the template.
   static CoinThrowObject* GetCopy(engine::GameObject* parent, engine::Vector3 localPosition);
   void ThrowCoin(engine::Vector3 from, engine::Vector3 to, float speed, std::function<void()> onArrive);
   float delay = 0;
@@ -55,13 +60,15 @@ class CoinFlights {
 // The counter's place on the pop-ups for a screen ratio (width / height) and a top inset.
 engine::Vector3 CoinOverlayPlace(float ratio, bool topInset);
 
-class OpenCoinPopupHandler : public engine::Component, public IPopupWnd {
+class OpenCoinPopupHandler : public selection::ClickScreen, public IPopupWnd {
  public:
   OpenCoinPopupHandler();
   void OnEnterPopup(std::any param) override;
   void OnLeavePopup() override {}
   void DoDataExchange() override {}
-  void OnClick(engine::GameObject* item);
+  void OnClick(engine::GameObject* item) override;
+  // The back key is the skip.
+  void OnEscape() override { Skip(); }
   void Skip();
 
   CoinUIControl* coinUI = nullptr;
@@ -89,15 +96,31 @@ class OpenCoinPopupHandler : public engine::Component, public IPopupWnd {
   int thrown_ = 0;
 };
 
-class NoticeCoinSystemPopupHandler : public engine::Component, public IPopupWnd {
+// A small daily-reward pop-up: its get button plays the icon's get animation. No flow of the
+// game opens it yet.
+class DailyRewardIcon;
+class CoinEarnPopupHandler : public selection::ClickScreen, public IPopupWnd {
+ public:  void OnEnterPopup(std::any param) override;
+  void OnLeavePopup() override {}
+  void DoDataExchange() override {}
+  void OnClick(engine::GameObject* item) override;
+  void OnEscape() override;
+
+  DailyRewardIcon* icon = nullptr;
+
+ protected:
+  void Awake() override;
+};
+
+class NoticeCoinSystemPopupHandler : public selection::ClickScreen, public IPopupWnd {
  public:
   static constexpr int kCoinsPerHint = 20;
   NoticeCoinSystemPopupHandler();
   void OnEnterPopup(std::any param) override;
   void OnLeavePopup() override {}
   void DoDataExchange() override {}
-  void OnClick(engine::GameObject* item);
-  void OnEscape();
+  void OnClick(engine::GameObject* item) override;
+  void OnEscape() override;
 
   CoinUIControl* coinUIControl = nullptr;
   engine::TextMesh* txtHint = nullptr;

@@ -29,6 +29,7 @@
 #include "metagame/director/app_types.h"
 #include "metagame/helpers/banner_anchor2.h"
 #include "metagame/packs/package_manager.h"
+#include "playerdata/login/login_helper.h"
 #include "playerdata/records/data_restoration.h"
 #include "playerdata/sync/data_sync_controller.h"
 #include "playerdata/sync/data_sync_helper.h"
@@ -104,8 +105,7 @@ void Director::SetIsPlayerOver83(bool value) { SetMilestone(value, "IsPlayerOver
 
 bool Director::IsDeveloperCondition() { return Ombrix::Profile::IsEnableCheat(); }
 
-// The login facade keeps no saved login type yet, so no Apple login is ever held.
-bool Director::IsConnectApple() { return false; }
+bool Director::IsConnectApple() { return LoginHelper::LoggedInType() == LoginBridge::TYPE::APPLE; }
 
 void Director::OnTurnBGM(bool active) {
   turnBGM() = active;

@@ -22,12 +22,14 @@
 #include "live/events/event_controller.h"
 #include "live/promotion/cross_promotion_manager.h"
 #include "metagame/coins/coin_ui_control.h"
+#include "metagame/coins/percentage_coin_table.h"
 #include "metagame/director/app_types.h"
 #include "metagame/director/director.h"
 #include "metagame/helpers/screen_helpers.h"
 #include "metagame/helpers/tap_area_control.h"
 #include "metagame/packs/package_manager.h"
 #include "metagame/settings/setting_ui_control.h"
+#include "metagame/store/store_screens.h"
 #include "metagame/versions/ab_test.h"
 #include "metagame/versions/version_manager.h"
 #include "playerdata/login/login_manager.h"
@@ -62,9 +64,6 @@ std::shared_ptr<Data::Package> PackAt(int idx) {
 }
 
 bool TutorialDone() { return PlayerPrefs::GetInt("TutoDone") == 1; }
-
-// One draw of the coin table "store"; the coin tables come with the coin rewards.
-int DrawStoreCoins() { return 10; }
 
 void SetActive(engine::GameObject* go, bool on) {
   if (go) go->SetActive(on);
@@ -132,7 +131,7 @@ void MainSceneHandler::Awake() {
   if (auto* g = FindDeep(root, "btn_TimeAttackBtn")) timeAttackBtn = g->GetComponent<DailyPuzzleButton>();
   onCheatCheck = FindDeep(root, "cheatCheck");
   onCheatObject = FindDeep(root, "cheatObject");
-  if (auto* g = FindDeep(root, "freeCoins")) freeCoinsLabel = g->GetComponent<engine::TextMesh>();
+  if (auto* g = FindDeep(root, "StorePage")) storeSceneHandler = g->GetComponent<StoreSceneHandler>();
 }
 
 void MainSceneHandler::OnDestroy() {
@@ -142,8 +141,7 @@ void MainSceneHandler::OnDestroy() {
 
 void MainSceneHandler::OnEnterScene(std::any param) {
   // 1-4
-  numFreeCoins() = DrawStoreCoins();
-  if (freeCoinsLabel) freeCoinsLabel->text = "Free coins: " + std::to_string(numFreeCoins());
+  numFreeCoins() = PercentageCoinTable("store").GetCoin();
   SetActive(loadingDummyObj, false);
   // The saved-record repair starts with the hub, after the start-up migrations.
   SetActive(FindDeep(gameObject(), "saveBestClear"), true);
@@ -167,11 +165,11 @@ void MainSceneHandler::OnEnterScene(std::any param) {
   if (!btns.empty()) SetActive(btns[0], tutorialDone);
   SetActive(tutoBtn, !tutorialDone);
   // 8
-  if (!coinUIControl && offsetUL) coinUIControl = CoinUIControl::Create(offsetUL, {2.1f, 0, 0});
+  if (!coinUIControl && offsetUL) coinUIControl = CoinUIControl::GetCopy(offsetUL, {2.1f, 0, 0});
   if (!starUIControl && offsetUL) starUIControl = StarUIControl::Create(offsetUL, {0.75f, 0, 0});
   if (!settingUIControl && offsetUR) settingUIControl = SettingUIControl::Create(offsetUR, {-0.5f, 0, 0});
   if (starUIControl) starUIControl->RefreshStar();
-  if (coinUIControl) coinUIControl->RefreshCoin();
+  if (coinUIControl) coinUIControl->InvalidateItemCount();
   // 9-13
   if (IsXmasGiftTime()) Scene::QueuePopup("XmasGiftPopup");
   promotionPack = ChoosePromotionPack();
@@ -184,7 +182,8 @@ void MainSceneHandler::OnEnterScene(std::any param) {
       Navigate(gameObject(), *name,
                std::vector<std::any>{(*list)[1], list->size() > 2 ? (*list)[2] : std::any{}});
   }
-  // 15-17 (the store and events pages show their own content already)
+  // 15-17 (the events page shows its own content already)
+  if (storeSceneHandler) storeSceneHandler->ActiveStoreTap();
   if (Wallet::GetItemCount("hint") > 0) Scene::QueuePopup("NoticeCoinSystemPopup");
   const char* events[] = {"star", "time", "pipe"};
   for (size_t i = 0; i < banners.size() && i < 3; ++i) SetActive(banners[i], EventController::IsEventOn(events[i]));
@@ -211,6 +210,15 @@ void MainSceneHandler::CheckDailyPopup() {
 void MainSceneHandler::SetChangePage(int idx) {
   previsit = idx;
   if (pageX) pageX->ChangePage(idx, false, 0.5f);
+  // Until pageX has its scrollable area the scroller does not move; the pages are placed here.
+  if (pageX && !pageX->ready() && idx >= 0 && idx < static_cast<int>(pageX->customPages.size())) {
+    pageX->pageIndex = idx;
+    for (size_t i = 0; i < pageX->customPages.size(); ++i)
+      if (auto* page = pageX->customPages[i])
+        page->transform().localPosition.x = pageX->pageGap * static_cast<float>(static_cast<int>(i) - idx);
+    if (tapAreaControl) tapAreaControl->SetIndex(idx);
+    currentPackageIndex() = idx;
+  }
   PageChecks(idx);
 }
 
@@ -225,6 +233,7 @@ void MainSceneHandler::PageChecks(int idx) {
   if (idx == 1) CheckDailyPopup();
   else firstSession = false;
   OmbSoundHelper::Play("slide");
+  if (idx == 0 && storeSceneHandler) storeSceneHandler->ActiveStoreTap();
   if (idx != 1) ViewCoinUI();
   SwipeRule(idx);
   if (PlaySceneHandler::isIpad())
@@ -349,7 +358,7 @@ void MainSceneHandler::Update() {
 
 void MainSceneHandler::OnWalletChanged(const ZarnPlatform::Store::InventoryItem&, int32_t) {
   if (currentPackageIndex() == 0) reservTick = 1;
-  if (coinUIControl) coinUIControl->RefreshCoin();
+  if (coinUIControl) coinUIControl->InvalidateItemCount();
 }
 
 void MainSceneHandler::InvalidateDataSyncButton() {
@@ -450,7 +459,7 @@ void MainSceneHandler::OnClick(engine::GameObject* item) {
     return;
   }
   if (name == "Setting") {
-    Scene::ShowPopup("SettingPopup");  // the settings overlay's button
+    SettingUIControl::OnClickSetting(item);
     return;
   }
   Click(name);
@@ -556,7 +565,7 @@ void MainSceneHandler::MigDailyTest() {
 void MainSceneHandler::OnClickDataSync() {
   if (!DataSyncController::IsDataSyncConnect()) {
     Scene::ShowPopup("DataSyncPopup", std::string(), [this](std::any) {
-      if (coinUIControl) coinUIControl->RefreshCoin();
+      if (coinUIControl) coinUIControl->InvalidateItemCount();
       InvalidateDataSyncButton();
     });
     return;

@@ -27,6 +27,7 @@ class StarUIControl;
 class SettingUIControl;
 class TapAreaControl;
 class DailyPuzzleButton;
+class StoreSceneHandler;
 
 class MainSceneHandler : public engine::Component, public IGameScene, public IScrollLevel {
  public:
@@ -105,7 +106,7 @@ class MainSceneHandler : public engine::Component, public IGameScene, public ISc
   DailyPuzzleButton* timeAttackBtn = nullptr;
   engine::GameObject* onCheatCheck = nullptr;
   engine::GameObject* onCheatObject = nullptr;
-  engine::TextMesh* freeCoinsLabel = nullptr;
+  StoreSceneHandler* storeSceneHandler = nullptr;
 
   CoinUIControl* coinUIControl = nullptr;
   StarUIControl* starUIControl = nullptr;

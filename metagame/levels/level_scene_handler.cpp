@@ -133,29 +133,11 @@ int LevelSceneHandler::PageOfIndex(int i) { return std::clamp((i + 1) / LevelPag
 
 int LevelSceneHandler::PageCountOf(int levelCount) { return std::max(levelCount - 1, 0) / LevelPage::kPerPage + 1; }
 
-LevelSceneHandler::LevelSceneHandler() {
-  OnMessage("OnEscape", [this](const std::any&) { OnClickBackButton(); });
-  OnMessage("OnClick", [this](const std::any& item) {
-    if (auto* go = std::any_cast<engine::GameObject*>(&item)) OnClick(*go);
-  });
-}
-
 void LevelSceneHandler::Awake() {
   Shared().Instance = this;
   auto* root = gameObject();
-  const auto theme = selection::ThemeSprites::Find(root);
-  sprTitleBg = theme.title;
-  sprSceneBg = theme.scene;
-  sprPopupBg = theme.box;
-  sprTopBg = theme.top;
-  offsetUL = Child(root, "offsetUL");
-  offsetUR = Child(root, "offsetUR");
+  FindParts();
   scrollArea = Child(root, "scrollArea");
-  pager = ChildComponent<selection::SelectionPager>(root, "pager");
-  titleLabel = ChildComponent<engine::TextMesh>(root, "title");
-  titleShadow = ChildComponent<engine::TextMesh>(root, "titleShadow");
-  arrowLeft = Child(root, "arrowLeft");
-  arrowRight = Child(root, "arrowRight");
   allPages.clear();
   for (int p = 0; p < 5; ++p)
     if (auto* page = Child(root, "page" + std::to_string(p))) allPages.push_back(page);
@@ -198,16 +180,8 @@ void LevelSceneHandler::OnEnterScene(std::any param) {
   const int idx = source == "PlayScene" ? pack->record().lastPlayedLevelIdx : pack->LastClearedLevelIdx();
   pager->ChangePage(std::min(PageOfIndex(idx), pages - 1), false, 0.5f);
   RefreshUI();
-  if (!coinUIControl && offsetUL) coinUIControl = CoinUIControl::Create(offsetUL, {2.1f, -0.28f, 0});
-  if (!starUIControl && offsetUL) starUIControl = StarUIControl::Create(offsetUL, {0.75f, -0.28f, 0});
-  if (!settingUIControl && offsetUR) settingUIControl = SettingUIControl::Create(offsetUR, {-0.5f, 0, 0});
-  if (starUIControl) starUIControl->RefreshStar();
-  if (coinUIControl) coinUIControl->RefreshCoin();
-  Theme(pack->packCategory.value_or("") == "TIME");
-}
-
-void LevelSceneHandler::Theme(bool timeAttack) {
-  selection::ThemeSprites{sprTitleBg, sprSceneBg, sprPopupBg, sprTopBg}.Apply(timeAttack);
+  ShowOverlays(-0.28f);
+  ApplyTheme(pack->packCategory.value_or("") == "TIME");
 }
 
 void LevelSceneHandler::SetTitle(const std::string& key) {
@@ -236,18 +210,6 @@ void LevelSceneHandler::OnClickBackButton() {
   MainSceneHandler::ChangeTap(gameObject(), "PackageScene", pack);
 }
 
-void LevelSceneHandler::OnClickArrowLeft() {
-  if (!pager) return;
-  pager->GoToPrevPage();
-  RefreshUI();
-}
-
-void LevelSceneHandler::OnClickArrowRight() {
-  if (!pager) return;
-  pager->GoToNextPage();
-  RefreshUI();
-}
-
 void LevelSceneHandler::CheckPosition() {
   if (auto* icons = Child(scrollArea, "PageIcons")) icons->transform().localPosition = {0, -11.826f, 0};
 }
@@ -255,7 +217,5 @@ void LevelSceneHandler::CheckPosition() {
 void LevelSceneHandler::OnClick(engine::GameObject* item) {
   if (!item) return;
   if (auto* btn = item->GetComponent<LevelButton>()) btn->OnClickBtn();
-  else if (item->name() == "btn_Back") OnClickBackButton();
-  else if (item == arrowLeft) OnClickArrowLeft();
-  else if (item == arrowRight) OnClickArrowRight();
+  else ClickShared(item);
 }

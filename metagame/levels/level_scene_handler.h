@@ -22,9 +22,6 @@ namespace engine {
 class SpriteRenderer;
 class TextMesh;
 }  // namespace engine
-class CoinUIControl;
-class StarUIControl;
-class SettingUIControl;
 
 // One level's button, pooled under the template name "levelButton".
 class LevelButton : public engine::Cloneable<LevelButton, OmbRecycler> {
@@ -74,14 +71,13 @@ class LevelPage : public engine::Component {
   void Awake() override;
 };
 
-class LevelSceneHandler : public engine::Component, public IGameScene, public IScrollLevel {
+class LevelSceneHandler : public selection::SelectionScreen, public IGameScene, public IScrollLevel {
  public:
   static LevelSceneHandler* Instance() { return Shared().Instance; }
   // The page that shows the level after index i (at most the fifth).
   static int PageOfIndex(int i);
   static int PageCountOf(int levelCount);
 
-  LevelSceneHandler();
   void OnEnterScene(std::any param) override;
   void OnLeaveScene() override {}
   void DoDataExchange() override {}
@@ -89,32 +85,17 @@ class LevelSceneHandler : public engine::Component, public IGameScene, public IS
   void OnChangedPage(PagedScroller*, engine::GameObject*, int) override { RefreshUI(); }
   void OnUpdatePage(PagedScroller*, engine::GameObject*, int) override {}
 
-  void OnClickBackButton();
-  void OnClickArrowLeft();
-  void OnClickArrowRight();
+  void OnClickBackButton() override;
   void CheckPosition();
-  void RefreshUI();
+  void RefreshUI() override;
   void SetTitle(const std::string& key);
+  void OnClick(engine::GameObject* item) override;
 
-  engine::SpriteRenderer* sprTitleBg = nullptr;
-  engine::SpriteRenderer* sprSceneBg = nullptr;
-  engine::SpriteRenderer* sprPopupBg = nullptr;
-  engine::SpriteRenderer* sprTopBg = nullptr;
-  engine::GameObject* offsetUL = nullptr;
-  engine::GameObject* offsetUR = nullptr;
   engine::GameObject* scrollArea = nullptr;
-  selection::SelectionPager* pager = nullptr;
-  engine::TextMesh* titleLabel = nullptr;
-  engine::TextMesh* titleShadow = nullptr;
-  engine::GameObject* arrowLeft = nullptr;
-  engine::GameObject* arrowRight = nullptr;
   std::vector<engine::GameObject*> allPages;
 
   std::shared_ptr<Data::Package> pack;
   std::vector<LevelPage*> pageList;
-  CoinUIControl* coinUIControl = nullptr;
-  StarUIControl* starUIControl = nullptr;
-  SettingUIControl* settingUIControl = nullptr;
   std::string trySetStr;
   float checkTick = 0;
 
@@ -128,6 +109,4 @@ class LevelSceneHandler : public engine::Component, public IGameScene, public IS
     LevelSceneHandler* Instance = nullptr;
   };
   static Statics& Shared() { return engine::World::Current().Service<Statics>(); }
-  void OnClick(engine::GameObject* item);
-  void Theme(bool timeAttack);
 };

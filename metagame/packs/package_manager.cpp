@@ -72,6 +72,15 @@ void PackageManager::OpenUnlocked() {
   }
 }
 
+std::shared_ptr<Data::Package> PackageManager::NeedShowUnlockPopup() {
+  for (auto& pack : Packs()) {
+    if (!pack || pack->isOpen || !pack->record().isOpen || pack->onSale || !pack->onLive) continue;
+    if (engine::PlayerPrefs::GetInt(pack->name.value_or("") + "UnlockShown", 0) != 0) continue;
+    if (pack->StarCount() == 0) return pack;
+  }
+  return nullptr;
+}
+
 int PackageManager::TrialPass() { return std::max(0, engine::PlayerPrefs::GetInt("pakage_free", 0)); }
 
 void PackageManager::LowerTrialPass() {

@@ -24,6 +24,10 @@ class PackageManager {
   // "<name>pack" is held, the first still-locked pack of that name.
   static void OpenUnlocked();
 
+  // The first pack not open by data, open by record, not on sale, on live, never announced
+  // ("<name>UnlockShown" 0 or absent) and with no cleared level; none when no pack qualifies.
+  static std::shared_ptr<Data::Package> NeedShowUnlockPopup();
+
   // The trial pass "pakage_free": the stored count, a value of 0 or below being no pass.
   static int TrialPass();
   static bool HasTrialPass() { return TrialPass() > 0; }

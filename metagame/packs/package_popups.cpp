@@ -18,26 +18,11 @@
 using Ombrix::Diagnostics::Debugger;
 using PlayerPrefs = engine::PlayerPrefs;
 using selection::Child;
+using selection::ClosePopup;
 using selection::ChildComponent;
 using selection::Localized;
 using selection::Show;
 using ZarnPlatform::Store::Wallet;
-
-namespace {
-
-// Closes the pop-up when it is the one shown, recording the answer for tools and tests.
-void ClosePopup(const std::string& name, const std::string& result) {
-  if (Scene::ClosePopup(name, result)) ScreenLog::Get().closed.push_back({name, result});
-}
-
-}  // namespace
-
-PackageLockPopupHandler::PackageLockPopupHandler() {
-  OnMessage("OnEscape", [this](const std::any&) { OnEscape(); });
-  OnMessage("OnClick", [this](const std::any& item) {
-    if (auto* go = std::any_cast<engine::GameObject*>(&item)) OnClick(*go);
-  });
-}
 
 void PackageLockPopupHandler::Awake() {
   auto* root = gameObject();
@@ -145,14 +130,9 @@ void PackageLockPopupHandler::OnClickCoin() {
   }
 }
 
-PackageOpenPopupHandler::PackageOpenPopupHandler() {
-  OnMessage("OnEscape", [this](const std::any&) {
-    OmbSoundHelper::Play("button_back");
-    ClosePopup(name(), "x");
-  });
-  OnMessage("OnClick", [this](const std::any& item) {
-    if (auto* go = std::any_cast<engine::GameObject*>(&item)) OnClick(*go);
-  });
+void PackageOpenPopupHandler::OnEscape() {
+  OmbSoundHelper::Play("button_back");
+  ClosePopup(name(), "x");
 }
 
 void PackageOpenPopupHandler::Awake() { contents = ChildComponent<engine::TextMesh>(gameObject(), "contents"); }

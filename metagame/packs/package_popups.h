@@ -17,16 +17,15 @@ namespace engine {
 class TextMesh;
 }
 
-class PackageLockPopupHandler : public engine::Component, public IPopupWnd {
+class PackageLockPopupHandler : public selection::ClickScreen, public IPopupWnd {
  public:
   static constexpr int kUnlockPrice = 300;
 
-  PackageLockPopupHandler();
   void OnEnterPopup(std::any param) override;
   void OnLeavePopup() override {}
   void DoDataExchange() override {}
-  void OnEscape() { Close(""); }
-  void OnClick(engine::GameObject* item);
+  void OnEscape() override { Close(""); }
+  void OnClick(engine::GameObject* item) override;
 
   engine::TextMesh* titleLabel = nullptr;
   engine::TextMesh* packNameLabel = nullptr;
@@ -50,13 +49,12 @@ class PackageLockPopupHandler : public engine::Component, public IPopupWnd {
   void ToLevels(engine::GameObject* from);
 };
 
-class PackageOpenPopupHandler : public engine::Component, public IPopupWnd {
- public:
-  PackageOpenPopupHandler();
-  void OnEnterPopup(std::any param) override;
+class PackageOpenPopupHandler : public selection::ClickScreen, public IPopupWnd {
+ public:  void OnEnterPopup(std::any param) override;
   void OnLeavePopup() override {}
   void DoDataExchange() override {}
-  void OnClick(engine::GameObject* item);
+  void OnEscape() override;
+  void OnClick(engine::GameObject* item) override;
 
   engine::TextMesh* contents = nullptr;
   std::shared_ptr<Data::Package> pack;

@@ -250,30 +250,12 @@ std::vector<std::shared_ptr<Data::Package>> PackageSceneHandler::LivePacks(PAGE_
   return out;
 }
 
-PackageSceneHandler::PackageSceneHandler() {
-  OnMessage("OnEscape", [this](const std::any&) { OnClickBackButton(); });
-  OnMessage("OnClick", [this](const std::any& item) {
-    if (auto* go = std::any_cast<engine::GameObject*>(&item)) OnClick(*go);
-  });
-}
-
 void PackageSceneHandler::Awake() {
   Shared().Instance = this;
   auto* root = gameObject();
   timeAttackObj = Child(root, "timeAttackBadge");
-  const auto theme = selection::ThemeSprites::Find(root);
-  sprTitleBg = theme.title;
-  sprSceneBg = theme.scene;
-  sprPopupBg = theme.box;
-  sprTopBg = theme.top;
-  offsetUL = Child(root, "offsetUL");
-  offsetUR = Child(root, "offsetUR");
+  FindParts();
   scrollArea_x = Child(root, "scrollArea_x");
-  pager = ChildComponent<selection::SelectionPager>(root, "pager");
-  titleLabel = ChildComponent<engine::TextMesh>(root, "title");
-  titleShadow = ChildComponent<engine::TextMesh>(root, "titleShadow");
-  arrowLeft = Child(root, "arrowLeft");
-  arrowRight = Child(root, "arrowRight");
   hey = Child(root, "hey");
   for (int p = 0; p < 4; ++p)
     if (auto* page = Child(root, "packPage" + std::to_string(p))) pageObjects.push_back(page);
@@ -329,11 +311,7 @@ void PackageSceneHandler::OnEnterScene(std::any param) {
   pager->ChangePage(target, false, 0.5f);
   OnChangedPage(nullptr, pager->gameObject(), pager->pageIndex);
   pager->transform().localPosition = {0, 5.16f - SafeAreaController::poseCacheTop(), 0};
-  if (!coinUIControl && offsetUL) coinUIControl = CoinUIControl::Create(offsetUL, {2.1f, 0, 0});
-  if (!starUIControl && offsetUL) starUIControl = StarUIControl::Create(offsetUL, {0.75f, 0, 0});
-  if (!settingUIControl && offsetUR) settingUIControl = SettingUIControl::Create(offsetUR, {-0.5f, 0, 0});
-  if (starUIControl) starUIControl->RefreshStar();
-  if (coinUIControl) coinUIControl->RefreshCoin();
+  ShowOverlays(0);
   if (Director::isTimeAttackRedirection()) {
     Director::isTimeAttackRedirection() = false;
     pager->ChangePage(TargetPage("TIME"), false, 0.5f);
@@ -379,9 +357,7 @@ void PackageSceneHandler::RefreshUI() {
   if (starUIControl) starUIControl->RefreshStar();
 }
 
-void PackageSceneHandler::SetTimeAttackTheme(bool active) {
-  selection::ThemeSprites{sprTitleBg, sprSceneBg, sprPopupBg, sprTopBg}.Apply(active);
-}
+void PackageSceneHandler::SetTimeAttackTheme(bool active) { ApplyTheme(active); }
 
 void PackageSceneHandler::Update() {
   if (!heyRunning) return;
@@ -396,18 +372,6 @@ void PackageSceneHandler::OnClickBackButton() {
   MainSceneHandler::ChangeTap(gameObject(), "MainScene", {});
 }
 
-void PackageSceneHandler::OnClickArrowLeft() {
-  if (!pager) return;
-  pager->GoToPrevPage();
-  RefreshUI();
-}
-
-void PackageSceneHandler::OnClickArrowRight() {
-  if (!pager) return;
-  pager->GoToNextPage();
-  RefreshUI();
-}
-
 void PackageSceneHandler::CheckPosition() {
   if (auto* icons = Child(scrollArea_x, "PageIcons")) icons->transform().localPosition = {0, -12.176f, 0};
 }
@@ -415,7 +379,5 @@ void PackageSceneHandler::CheckPosition() {
 void PackageSceneHandler::OnClick(engine::GameObject* item) {
   if (!item) return;
   if (auto* btn = item->GetComponent<PackageButton>()) btn->OnClickPackageButton();
-  else if (item->name() == "btn_Back") OnClickBackButton();
-  else if (item == arrowLeft) OnClickArrowLeft();
-  else if (item == arrowRight) OnClickArrowRight();
+  else ClickShared(item);
 }

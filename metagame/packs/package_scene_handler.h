@@ -24,9 +24,6 @@ class Camera;
 class SpriteRenderer;
 class TextMesh;
 }  // namespace engine
-class CoinUIControl;
-class StarUIControl;
-class SettingUIControl;
 
 enum class PAGE_MODE : int { BASIC = 0, BONUS = 1, PREMIUM = 2, TIME = 3 };
 const char* PageModeName(PAGE_MODE mode);
@@ -104,7 +101,7 @@ class Page : public engine::Component {
   void Awake() override;
 };
 
-class PackageSceneHandler : public engine::Component, public IGameScene, public IScrollLevel {
+class PackageSceneHandler : public selection::SelectionScreen, public IGameScene, public IScrollLevel {
  public:
   static PackageSceneHandler* Instance() { return Shared().Instance; }
   // The live packs of a category, in data order.
@@ -113,7 +110,6 @@ class PackageSceneHandler : public engine::Component, public IGameScene, public 
   // mapped to the pages there are.
   int TargetPage(const std::string& category) const;
 
-  PackageSceneHandler();
   void OnEnterScene(std::any param) override;
   void OnLeaveScene() override { heyRunning = false; }
   void DoDataExchange() override {}
@@ -121,36 +117,21 @@ class PackageSceneHandler : public engine::Component, public IGameScene, public 
   void OnChangedPage(PagedScroller* scroller, engine::GameObject* page, int pageIndex) override;
   void OnUpdatePage(PagedScroller*, engine::GameObject*, int) override {}
 
-  void OnClickBackButton();
-  void OnClickArrowLeft();
-  void OnClickArrowRight();
+  void OnClickBackButton() override;
   void CheckPosition();
-  void RefreshUI();
+  void RefreshUI() override;
+  void OnClick(engine::GameObject* item) override;
   void SetTimeAttackTheme(bool active);
   // The mode shown on a pager page.
   PAGE_MODE ModeOfPage(int page) const;
   std::string TitleKey() const;
 
   engine::GameObject* timeAttackObj = nullptr;
-  engine::SpriteRenderer* sprTitleBg = nullptr;
-  engine::SpriteRenderer* sprSceneBg = nullptr;
-  engine::SpriteRenderer* sprPopupBg = nullptr;
-  engine::SpriteRenderer* sprTopBg = nullptr;
-  engine::GameObject* offsetUL = nullptr;
-  engine::GameObject* offsetUR = nullptr;
   engine::Camera* cam = nullptr;
   engine::GameObject* scrollArea_x = nullptr;
-  selection::SelectionPager* pager = nullptr;
-  engine::TextMesh* titleLabel = nullptr;
-  engine::TextMesh* titleShadow = nullptr;
-  engine::GameObject* arrowLeft = nullptr;
-  engine::GameObject* arrowRight = nullptr;
   engine::GameObject* hey = nullptr;
   std::vector<engine::GameObject*> pageObjects;
 
-  CoinUIControl* coinUIControl = nullptr;
-  StarUIControl* starUIControl = nullptr;
-  SettingUIControl* settingUIControl = nullptr;
   int pageMode = 0;  // the page index shown
   std::vector<Page*> pageList;
   bool isThereBonusPack = true;
@@ -170,5 +151,4 @@ class PackageSceneHandler : public engine::Component, public IGameScene, public 
     PackageSceneHandler* Instance = nullptr;
   };
   static Statics& Shared() { return engine::World::Current().Service<Statics>(); }
-  void OnClick(engine::GameObject* item);
 };

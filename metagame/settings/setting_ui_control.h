@@ -1,5 +1,5 @@
 #pragma once
-// The settings button overlay of the hub. Least form: a round button that opens
+// The settings button overlay of the hub and the level list: a round button that opens
 // "SettingPopup".
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -7,4 +7,8 @@
 class SettingUIControl : public engine::Component {
  public:
   static SettingUIControl* Create(engine::GameObject* parent, engine::Vector3 at);
+  void Show();
+  void Hide();
+  // Opens the settings; when they close, the hub (if there is one) is refreshed.
+  static void OnClickSetting(engine::GameObject* item);
 };

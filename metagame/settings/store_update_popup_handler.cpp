@@ -6,6 +6,7 @@
 #include "foundation/startup/platform_context.h"
 #include "foundation/util/format.h"
 #include "metagame/helpers/screen_helpers.h"
+#include "metagame/hub/stand_ins.h"
 #include "presentation/director/scene.h"
 #include "presentation/services/localization_helper.h"
 
@@ -36,7 +37,8 @@ void StoreUpdatePopupHandler::Awake() {
   if (auto* d = Child(gameObject(), "description")) description = d->GetComponent<engine::TextMesh>();
 }
 
-void StoreUpdatePopupHandler::OnEnterPopup(std::any) {
+void StoreUpdatePopupHandler::OnEnterPopup(std::any param) {
+  ScreenLog::Get().opened.push_back({name(), std::move(param)});
   using ZarnModule::StoreUpdateBase::StoreUpdateChecker;
   using ZarnModule::StoreUpdateBase::UpdatePriority;
   const auto& suggestion = StoreUpdateChecker::GetVersionSuggestion();
@@ -59,12 +61,12 @@ void StoreUpdatePopupHandler::UpdateDescription() {
 void StoreUpdatePopupHandler::OnClickUpdateNow(engine::GameObject*) {
   SoundHelper::Play("button_click", 1);
   ZarnPlatform::Store::Tollivan::OpenStore(std::nullopt, false);
-  Scene::ClosePopup(kPopup);
+  if (Scene::ClosePopup(kPopup)) ScreenLog::Get().closed.push_back({kPopup, std::any{}});
 }
 
 void StoreUpdatePopupHandler::OnCloseUpdatePopup() {
   SoundHelper::Play("button_click", 1);
-  Scene::ClosePopup(kPopup);
+  if (Scene::ClosePopup(kPopup)) ScreenLog::Get().closed.push_back({kPopup, std::any{}});
 }
 
 void StoreUpdatePopupHandler::OnEscape() {

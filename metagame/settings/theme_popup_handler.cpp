@@ -8,8 +8,13 @@
 #include "foundation/data/data_container.h"
 #include "puzzle/data/data_builder.h"
 #include "metagame/helpers/screen_helpers.h"
+#include "metagame/helpers/selection_helpers.h"
 #include "metagame/hub/main_scene_handler.h"
+#include "metagame/hub/stand_ins.h"
+#include "metagame/settings/setting_popup_handler.h"
 #include "presentation/director/scene.h"
+#include "puzzle/play/play_scene_handler.h"
+#include "puzzle/play/play_scene_ui.h"
 
 namespace {
 
@@ -20,14 +25,6 @@ constexpr const char* kCheckNames[] = {"CheckBasic",     "CheckXmas",      "Chec
 Data::SaveData* Settings() {
   auto root = DataContainer<Data::Root>::Data();
   return root && root->savedata ? &root->savedata->record() : nullptr;
-}
-
-engine::GameObject* FindDeep(engine::GameObject* root, const std::string& name) {
-  for (auto* t : root->transform().children()) {
-    if (t->gameObject()->name() == name) return t->gameObject();
-    if (auto* found = FindDeep(t->gameObject(), name)) return found;
-  }
-  return nullptr;
 }
 
 std::vector<std::string> Split(const std::string& s, char sep) {
@@ -49,7 +46,12 @@ ThemePopupHandler::ThemePopupHandler() {
 }
 
 void ThemePopupHandler::Awake() {
-  for (size_t i = 0; i < checks.size(); ++i) checks[i] = FindDeep(gameObject(), kCheckNames[i]);
+  for (size_t i = 0; i < checks.size(); ++i) checks[i] = selection::Child(gameObject(), kCheckNames[i]);
+}
+
+void ThemePopupHandler::OnEnterPopup(std::any param) {
+  ScreenLog::Get().opened.push_back({name(), std::move(param)});
+  RefreshUI();
 }
 
 bool ThemePopupHandler::IsTheme(Data::THEME theme) {
@@ -64,7 +66,7 @@ void ThemePopupHandler::RefreshUI() {
 
 void ThemePopupHandler::OnEscape() {
   SoundHelper::Play("button_back", 1);
-  Scene::ClosePopup(kPopup);
+  if (Scene::ClosePopup(kPopup)) ScreenLog::Get().closed.push_back({kPopup, std::any{}});
 }
 
 void ThemePopupHandler::OnClick(engine::GameObject* item) {
@@ -95,6 +97,10 @@ void ThemePopupHandler::OnClick(engine::GameObject* item) {
   settings->theme = theme;
   DataContainer<Data::Root>::Data()->savedata->SaveContext();
   auto current = Scene::CurrentScene();
-  if (current && current->name() == "MainScene" && MainSceneHandler::Instance()) MainSceneHandler::Instance()->RefreshUI();
+  const std::string scene = current ? current->name() : "";
+  if (scene == "MainScene" && MainSceneHandler::Instance()) MainSceneHandler::Instance()->RefreshUI();
+  if (scene == "PlayScene")
+    if (auto* play = PlaySceneHandler::Instance(); play && play->ui) play->ui->Refresh();
+  if (auto* settings = SettingPopupHandler::Instance()) settings->RefreshUI();
   RefreshUI();
 }

@@ -15,7 +15,7 @@ class ThemePopupHandler : public engine::Component, public IPopupWnd {
   // CheckValentine, CheckHalloween, CheckNewyear.
   std::array<engine::GameObject*, 7> checks{};
 
-  void OnEnterPopup(std::any) override { RefreshUI(); }
+  void OnEnterPopup(std::any param) override;
   void OnLeavePopup() override {}
   void DoDataExchange() override {}
   static bool IsTheme(Data::THEME theme);

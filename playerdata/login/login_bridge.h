@@ -16,6 +16,12 @@ class FacebookLoginBridge : public LoginBridge {
   TYPE Type() const override { return TYPE::FACEBOOK; }
 };
 
+class AppleLoginBridge : public LoginBridge {
+ public:
+  std::string BridgeName() const override { return "APPLE"; }
+  TYPE Type() const override { return TYPE::APPLE; }
+};
+
 class GoogleLoginBridge : public LoginBridge {
  public:
   std::string BridgeName() const override { return "GOOGLE"; }

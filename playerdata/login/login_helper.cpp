@@ -9,6 +9,7 @@ namespace {
 struct LoginHelperState {
   std::shared_ptr<LoginHelperInstance> instance;
   std::map<LoginBridge::TYPE, std::shared_ptr<LoginBridge>> loginBridges;
+  LoginBridge::TYPE loggedInType = LoginBridge::TYPE::NONE;
 };
 
 LoginHelperState& S() { return engine::World::Current().Service<LoginHelperState>(); }
@@ -41,3 +42,29 @@ const std::map<LoginBridge::TYPE, std::shared_ptr<LoginBridge>>& LoginHelper::lo
 }
 
 void LoginHelper::OnSuccessLogin() {}
+
+bool LoginHelper::IsLogin() { return S().instance && S().instance->IsLogin(); }
+
+LoginBridge::TYPE LoginHelper::LoggedInType() { return S().loggedInType; }
+void LoginHelper::SetLoggedInType(LoginBridge::TYPE type) { S().loggedInType = type; }
+
+std::string LoginHelper::LoggedInBridgeName() {
+  auto* bridge = GetLoginBridge(LoggedInType());
+  return bridge ? bridge->BridgeName() : "";
+}
+
+std::string LoginHelper::LoggedInUniqueId() { return S().instance ? S().instance->UniqueId() : ""; }
+
+engine::Task<LoginHelperInstance::ErrorReason> LoginHelper::DeleteUser() {
+  using Reason = LoginHelperInstance::ErrorReason;
+  auto instance = S().instance;
+  if (!instance || !instance->IsLogin()) co_return Reason::Fail("Not Logined");
+  if (LoggedInType() == LoginBridge::TYPE::NONE && !instance->IsAnonymous()) co_return Reason::Fail("None LoginType");
+  auto answer = co_await instance->DeleteUser();
+  co_return answer;
+}
+
+void LoginHelper::Logout() {
+  S().loggedInType = LoginBridge::TYPE::NONE;
+  if (S().instance) S().instance->SignOut();
+}

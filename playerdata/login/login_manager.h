@@ -1,14 +1,15 @@
 #pragma once
-// The login facade's start-up state. Least form: no login bridge signs in on the desktop, so
-// the start-up attempt finishes with no login held.
+// The login facade's start-up state. Least form: the start-up attempt counts as finished unless
+// told otherwise; being signed in is holding a login type other than NONE.
 #include "engine/core/world.h"
+#include "playerdata/login/login_helper.h"
 
 class LoginManager {
  public:
   static bool IsInitialized() { return S().initialized; }
   static void SetInitialized(bool value) { S().initialized = value; }
-  static bool IsLoggedIn() { return false; }
-  static void Logout() {}
+  static bool IsLoggedIn() { return LoginHelper::LoggedInType() != LoginBridge::TYPE::NONE; }
+  static void Logout() { LoginHelper::Logout(); }
 
  private:
   struct Statics {

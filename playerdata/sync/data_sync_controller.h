@@ -1,6 +1,7 @@
 #pragma once
 // The game-side sync controller as the play scene uses it: push the local data when cloud sync
-// is connected. Until the login facade exists no login is ever held, so sync never connects.
+// is connected. On the desktop no login bridge signs in, so sync connects only when a login is
+// set by hand (tools, tests).
 #include <functional>
 #include <string>
 

@@ -111,6 +111,8 @@ class Scene {
   static int PopupShowAnimationCount();
   static void SetPopupShowAnimationCount(int value);
   static size_t PopupStackCount();
+  // Names of the open pop-ups, bottom of the stack first.
+  static std::vector<std::string> OpenPopups();
   // Names of the pop-ups queued behind the open ones, bottom of the stack first.
   static std::vector<std::string> QueuedPopups();
 

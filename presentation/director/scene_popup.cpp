@@ -254,6 +254,13 @@ int Scene::PopupShowAnimationCount() { return S().popupShowAnimationCount; }
 void Scene::SetPopupShowAnimationCount(int value) { S().popupShowAnimationCount = value; }
 size_t Scene::PopupStackCount() { return S().popupStack.size(); }
 
+std::vector<std::string> Scene::OpenPopups() {
+  std::vector<std::string> out;
+  for (auto& item : S().popupStack)
+    if (item->popup) out.push_back(item->popup->name());
+  return out;
+}
+
 std::vector<std::string> Scene::QueuedPopups() {
   std::vector<std::string> out;
   for (auto& item : S().popupStack)

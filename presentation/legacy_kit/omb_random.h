@@ -6,10 +6,13 @@
 #include <string>
 
 #include "presentation/legacy_kit/omb_mesh.h"
+#include "presentation/widgets/ombtool.h"
 
 namespace OmbCommon {
 
-class OmbTool : public OmbToolMeshes {
+// The texture family (CreateDummyTexture, GetScreenPixelSize, MergeTexture2D,
+// ConvertToNonTransparent, UIntToColor, ColorToUInt) is the core module's, under this name too.
+class OmbTool : public OmbToolMeshes, public ZarnModule::Core::OmbTool {
  public:
   static bool UseSeed();
   static void SetUseSeed(bool use);  // the state is left as it is

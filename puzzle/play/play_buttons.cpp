@@ -105,9 +105,9 @@ void PlaySceneHandler::EnterCoinOverlay() {
   if (status() == PLAYSCENE_STATUS::TUTORIAL) return;
   if (!coinUIControl) {
     const engine::Vector3 at = isIpad() ? engine::Vector3{-1.72f, -0.68f, -10} : engine::Vector3{-1.17f, -0.54f, 0};
-    coinUIControl = CoinUIControl::Create(offsetUR, at);
+    coinUIControl = CoinUIControl::GetCopy(offsetUR, at);
   }
-  coinUIControl->RefreshCoin();
+  if (coinUIControl) coinUIControl->InvalidateItemCount();
 }
 
 void PlaySceneHandler::RefreshUIWithEvent() {
@@ -207,7 +207,7 @@ void PlaySceneHandler::ClickHint() {
 
 void PlaySceneHandler::BlowCoin() {
   OmbSoundHelper::Play("coin_spend");
-  if (coinUIControl) coinUIControl->RefreshCoin();
+  if (coinUIControl) coinUIControl->InvalidateItemCount();
   if (!coinUIControl || !btnHintTr) return;
   engine::Vector3 from = coinUIControl->transform().position();
   engine::Vector3 to = btnHintTr->position();

@@ -33,6 +33,7 @@
 #include "puzzle/input/input_manager_with_stylus_pen.h"
 #include "puzzle/logic/hint.h"
 #include "puzzle/logic/logic.h"
+#include "puzzle/play/art_clear.h"
 #include "puzzle/play/clear_info_log_helper.h"
 #include "puzzle/play/play_scene_handler.h"
 #include "puzzle/play/play_scene_ui.h"
@@ -127,6 +128,13 @@ void PlaySceneHandler::Awake() {
   }
   ui->logic = logic;
   if (!bestLabel) bestLabel = ui->bestLabel;
+  if (!artClear) {
+    engine::Transform* found = self->transform().Find("ArtClear");
+    artClear = found ? found->gameObject()->GetComponent<ArtClear>() : nullptr;
+    if (!artClear) artClear = world.CreateGameObject("ArtClear", self)->AddComponent<ArtClear>();
+  }
+  artClear->logic = logic;
+  artClear->tileRoot = tileRootTfm;
   BindButtons();
   BindTouchEffects();
 }
@@ -330,7 +338,8 @@ void PlaySceneHandler::ClearLevel() {
 
   if (status() == PLAYSCENE_STATUS::EDITOR) {
     enableBtn() = true;
-    Scene::ChangeTo("EditorScene");
+    if (level && level->isArtLevel) artClear->Show([] { Scene::ChangeTo("EditorScene"); });
+    else Scene::ChangeTo("EditorScene");
     return;
   }
   if (status() == PLAYSCENE_STATUS::TUTORIAL) {
@@ -361,10 +370,8 @@ void PlaySceneHandler::ClearLevel() {
 
   const std::string giftKey = "gotSpecial_" + std::to_string(packIdx()) + "_" + std::to_string(levelIdx());
   const bool gift = (levelIdx() + 1) % 30 == 0 && engine::PlayerPrefs::GetInt(giftKey) == 0;
-  // The art reveal is not built yet: an art level goes straight on to the next step.
   if (level && level->isArtLevel) {
-    if (gift) ShowGiftPopup();
-    else ShowClearPopup();
+    artClear->Show([this, gift] { gift ? ShowGiftPopup() : ShowClearPopup(); });
     return;
   }
   StartCoroutine(CoBandThen(gift), "CoBand");
@@ -411,6 +418,7 @@ void PlaySceneHandler::ShowClearPopup() {
 }
 
 void PlaySceneHandler::OnClearPopupClosed(const std::any& result) {
+  if (artClear) artClear->Reset();
   if (logic) logic->ResetHint();
   if (tileRootTfm) tileRootTfm->localScale = TileRootScale();
   enableBtn() = true;

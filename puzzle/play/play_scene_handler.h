@@ -26,6 +26,7 @@ class SpriteRenderer;
 class TextMesh;
 class Transform;
 }  // namespace engine
+class ArtClear;
 class Band;
 class Board;
 class Circle;
@@ -108,6 +109,7 @@ class PlaySceneHandler : public engine::Component, public IGameScene {
   engine::TextMesh* freeCoinsTextMesh = nullptr;
   engine::GameObject* offsetUR = nullptr;
   CoinUIControl* coinUIControl = nullptr;
+  ArtClear* artClear = nullptr;  // the art reveal, child "ArtClear"
 
   int numFreeCoins = 0;
   bool hasPlayTimeAttack = false;

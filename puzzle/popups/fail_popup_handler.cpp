@@ -54,7 +54,7 @@ void FailPopupHandler::Awake() {
   if (!spContinueBg) spContinueBg = selection::ChildComponent<engine::SpriteRenderer>(root, "btn_continue");
   if (!coinOffsetTr)
     if (auto* go = selection::Child(root, "coinOffset")) coinOffsetTr = &go->transform();
-  if (!coinUIControl) coinUIControl = CoinUIControl::Create(root, {-1.88f, -0.81f, -10});
+  if (!coinUIControl) coinUIControl = CoinUIControl::GetCopy(root, {-1.88f, -0.81f, -10});
 }
 
 void FailPopupHandler::OnEnterPopup(std::any param) {
@@ -68,7 +68,7 @@ void FailPopupHandler::OnEnterPopup(std::any param) {
   if (spContinueBg)
     spContinueBg->spriteName = Wallet::GetItemCount("coin") < priceRetry ? "btn_long_grey" : "btn_long_green";
   if (coinUIControl) {
-    coinUIControl->RefreshCoin();
+    coinUIControl->InvalidateItemCount();
     const float ratio =
         static_cast<float>(engine::Screen::width()) / static_cast<float>(std::max(engine::Screen::height(), 1));
     engine::Vector3 at = CoinOverlayPlace(ratio, HasTopInset());
@@ -113,7 +113,7 @@ engine::Routine FailPopupHandler::CoContinue() {
   onCoroutine = true;
   OmbSoundHelper::Play("coin_spend");
   if (coinUIControl) {
-    coinUIControl->RefreshCoin();
+    coinUIControl->InvalidateItemCount();
     const engine::Vector3 target = coinOffsetTr ? coinOffsetTr->position() : transform().position();
     for (int i = 0; i < 4; ++i) {
       auto* coin = CoinThrowObject::GetCopy(coinUIControl->gameObject(), {0, 0, 0});

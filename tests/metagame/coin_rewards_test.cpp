@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 
 #include "economy/store/wallet.h"
+#include "engine/render/renderers.h"
 #include "metagame/coins/coin_popups.h"
+#include "metagame/coins/coin_ui_control.h"
+#include "live/daily/daily_items.h"
 #include "metagame/coins/percentage_coin_table.h"
 #include "metagame/helpers/selection_helpers.h"
 #include "metagame/rewards/reward_video.h"
@@ -106,6 +109,13 @@ TEST_F(CoinPopupTest, StoreKeepsTheZoneOfThePreviousOpening) {
 }
 
 TEST_F(CoinPopupTest, SkippingTheGiftCreditsTheCoinsInFlightAndSaves) {
+  auto& untaken = Open<OpenCoinPopupHandler>("OpenCoinPopup", std::string("store:10"));
+  untaken.Skip();
+  EXPECT_EQ(Wallet::GetItemCount("coin"), 10) << "closed before the gift was taken";
+  EXPECT_EQ(PlayerPrefs::GetString("wallet_inventory").find("[\"coin\",10"), 0u);
+  Run(30);
+  Wallet::Use("coin", 10, std::nullopt);
+
   auto& h = Open<OpenCoinPopupHandler>("OpenCoinPopup", std::string("play:20"));
   Press(h, "GetBtn");
   Run(60 * 2 + 10);  // the first coins are in the air
@@ -142,6 +152,81 @@ TEST_F(CoinPopupTest, EarlyCloseOfTheConversionCreditsEverythingAndLabelsUseSepa
   h.OnEscape();
   EXPECT_EQ(Wallet::GetItemCount("coin"), 20000);
   EXPECT_EQ(Wallet::GetItemCount("hint"), 0);
+}
+
+TEST_F(CoinPopupTest, TheGiftBoxWobblesFiveTimesThenRestsForTheNextOpening) {
+  auto& h = Open<OpenCoinPopupHandler>("OpenCoinPopup", std::string("clear:5"));
+  auto& box = h.box_close->transform();
+  Press(h, "GetBtn");
+  const struct {
+    int frames;  // since the press, at 60 frames a second
+    float x, y;
+  } cases[] = {{3, 0.4625f, 0.5375f}, {6, 0.5f, 0.5f}, {15, 0.4625f, 0.5375f}, {21, 0.5375f, 0.4625f}};
+  int ran = 0;
+  for (const auto& c : cases) {
+    Run(c.frames - ran);
+    ran = c.frames;
+    EXPECT_NEAR(box.localScale.x, c.x, 2e-3) << c.frames;
+    EXPECT_NEAR(box.localScale.y, c.y, 2e-3) << c.frames;
+  }
+  Run(60 * 5);
+  EXPECT_FALSE(Scene::IsPopupOpen("OpenCoinPopup"));
+  EXPECT_FLOAT_EQ(box.localScale.x, 0.5f);
+  EXPECT_FLOAT_EQ(box.localScale.z, 0.1f);
+}
+
+TEST_F(CoinPopupTest, TheCounterFollowsTheWalletAndLeadsToTheStore) {
+  auto* overlay = Hub().coinUIControl;
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_NE(overlay->txtCoinCount, nullptr);
+  Wallet::Gain("coin", 42, std::nullopt);
+  EXPECT_EQ(overlay->txtCoinCount->text, "42") << "refreshed by the wallet's event";
+  overlay->Hide();
+  EXPECT_FLOAT_EQ(overlay->transform().localScale.x, 0);
+  overlay->Show();
+  EXPECT_FLOAT_EQ(overlay->transform().localScale.x, 1);
+
+  overlay->OnClickShop();
+  EXPECT_EQ(MainSceneHandler::currentPackageIndex(), 0) << "on the hub: its store page";
+  EXPECT_FALSE(Scene::IsPopupOpen("StorePopup"));
+  Hub().SetChangePage(1);
+  Hub().OnClickPlay();
+  Run(30);
+  ASSERT_NE(MainSceneHandler::currentScene(), Hub().gameObject());
+  overlay->OnClickShop();
+  Run(30);
+  EXPECT_TRUE(Scene::IsPopupOpen("StorePopup")) << "over a selection: the store pop-up";
+
+  auto& gift = Open<OpenCoinPopupHandler>("OpenCoinPopup", std::string("clear:5"));
+  ASSERT_NE(gift.coinUI, nullptr);
+  EXPECT_FALSE(gift.coinUI->btnCloseObj->activeSelf()) << "no way to the store from the gift box";
+}
+
+TEST_F(CoinPopupTest, FlyingCoinsComeFromTheirTemplateAndLandAfterTheirDelay) {
+  auto* coin = CoinThrowObject::GetCopy(Hub().gameObject(), {0, 0, 0});
+  ASSERT_NE(coin, nullptr);
+  EXPECT_FLOAT_EQ(coin->delay, 0);
+  coin->delay = 0.5f;
+  int arrived = 0;
+  coin->ThrowCoin({0, 0, -50}, {2, 4, -50}, 2, [&] { ++arrived; });
+  Run(30 + 29);  // the delay, then most of the half-second flight
+  EXPECT_EQ(arrived, 0);
+  Run(3);
+  EXPECT_EQ(arrived, 1);
+}
+
+TEST_F(CoinPopupTest, TheEarnPopupAnimatesItsIconAndClosesOnEscape) {
+  auto& h = Open<CoinEarnPopupHandler>("CoinEarnPopup");
+  ASSERT_NE(h.icon, nullptr);
+  const float rest = h.icon->transform().localScale.x;
+  Press(h, "GetBtn");
+  Run(9);
+  EXPECT_GT(h.icon->transform().localScale.x, rest);
+  Run(20);
+  EXPECT_NEAR(h.icon->transform().localScale.x, rest, 1e-4);
+  h.OnEscape();
+  Run(30);
+  EXPECT_FALSE(Scene::IsPopupOpen("CoinEarnPopup"));
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ class AlertRecorder : public NativeInterfaceBase {
     std::function<void(bool)> answer;
   };
   std::vector<Alert> alerts;
+  std::string country = "KR";  // the device's
+  std::string GetCurrentLocaleID() override { return country; }
   void ShowAlert(const std::string& title, const std::string& message, const std::string&,
                  std::function<void(bool)> callback) override {
     alerts.push_back({title, message, std::move(callback)});
@@ -55,6 +57,7 @@ struct Start {
   std::function<void(engine::PrefsStore&)> prefs;  // before start-up
   std::function<void(pb::Data::Root&)> editRoot;
   std::string catalogue;  // TollivanScriptable.json text; empty: the shipped one
+  std::string country = "KR";  // the device's country
 };
 
 // The game registers its own cloud, attribution and log senders; this one takes the free kind.
@@ -86,8 +89,10 @@ class StartupTest : public ::testing::Test {
   void Boot(const Start& s = {}) {
     const auto assets = std::filesystem::path(PP_SOURCE_DIR) / "assets/Resources";
     for (const char* f : {"zarnplatform.configuration", "play.json", "Loading.json", "TollivanScriptable.json",
-                          "levelButton.json", "PackageButton.json"})
+                          "levelButton.json", "PackageButton.json", "shopCoinButton.json"})
       std::filesystem::copy_file(assets / f, dir_ / f, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(assets / "prefab", dir_ / "prefab",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     if (!s.catalogue.empty()) std::ofstream(dir_ / "TollivanScriptable.json") << s.catalogue;
     WriteRoot(s);
     engine::World::Options o;
@@ -100,6 +105,7 @@ class StartupTest : public ::testing::Test {
     engine::Application::Settings().cultureName = s.culture;
     if (s.prefs) s.prefs(world_->prefs());
     alerts_ = std::make_shared<AlertRecorder>();
+    alerts_->country = s.country;
     NativeInterface::SetImpl(alerts_);
     game::RegisterLoadHooks(*world_);
     std::string error;

@@ -143,6 +143,8 @@ class PlaySceneTest : public ::testing::Test {
     WriteRoot(packs);
     std::filesystem::copy_file(std::filesystem::path(PP_SOURCE_DIR) / "assets/Resources/OmbSoundSettings.json",
                                dir_ / "OmbSoundSettings.json", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(std::filesystem::path(PP_SOURCE_DIR) / "assets/Resources/prefab", dir_ / "prefab",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     engine::World::Options o;
     o.resourcesRoot = dir_;
     o.prefsPath = dir_ / "prefs.db";

@@ -360,7 +360,7 @@ TEST_F(PlaySceneTest, ArtLevelClearPopupXStaysInThePlayScene) {
   Start();
   Enter(4, 0, "LevelScene");
   SolvePlayed();
-  Run(30);
+  Seconds(4);  // the reveal: fade, shrink, a pause, then 1 s of colouring
   EXPECT_EQ(Handler()->band->text(), "") << "the art reveal takes the band's place";
   EXPECT_THAT(Opened(), ElementsAre("ClearPopup"));
   ASSERT_TRUE(Scene::ClosePopup("ClearPopup", std::string("x")));

@@ -113,7 +113,7 @@ TEST_F(EditorToolTest, APackEditedAndSavedBuilds) {
 }
 
 TEST_F(EditorToolTest, ATestPlayComesBackToTheUnsavedLevel) {
-  auto r = Run("kRight kR d0 m1 u kW d10 m11 u kP w1 d0 m1 u d10 m11 u w3");
+  auto r = Run("kRight kR d0 m1 u kW d10 m11 u kP w1 d0 m1 u d10 m11 u w6");  // an art level: the reveal first
   ASSERT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(r.lines[9]["token"], "kP");
   EXPECT_EQ(r.lines[10]["scene"], "PlayScene");

@@ -143,3 +143,27 @@ TEST(SessionTool, ConvertsHintsThroughTheNoticeOnTheHub) {
   EXPECT_EQ(r.lines[2]["wallet"]["coin"], 60);
   EXPECT_EQ(r.lines[2]["wallet"]["hint"], 0);
 }
+
+TEST(SessionTool, TakesTheFreeCoinsFromTheStorePageAndTapsOffersById) {
+  // A Saturday: both bundles are listed, the free coins are there once.
+  const auto r = Session(
+      "--json --now \"2026-03-14 12:00:00\" --set int:TutoDone=1 --set string:datasrewards=1,1,1,1,1,1,1 "
+      "--ads video=complete --nav \"page 0; tap reward; tap GetBtn; wait 6; answer x; tap coin6160; page 1\"");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 9u);
+  EXPECT_EQ(r.lines[1]["store"], nullptr) << "the main page is shown";
+  const auto& store = r.lines[2]["store"];
+  ASSERT_EQ(store.size(), 10u);
+  EXPECT_EQ(store[0], nlohmann::json::parse(R"({"id": "coinbeginner", "y": 0.12, "price": "$ 2.99", "available": false})"));
+  EXPECT_EQ(store[1]["id"], "coinweekend");
+  EXPECT_EQ(store[1]["y"], -3.45);
+  EXPECT_EQ(store[9], nlohmann::json::parse(R"({"id": "reward", "y": -20.25, "price": "", "available": true})"));
+  EXPECT_EQ(r.lines[3]["ads"], nlohmann::json::parse(R"([["ShowVideo", "StoreCoinButton"], ["BannerReload"], ["BannerReload"]])"));
+  EXPECT_EQ(r.lines[3]["popups"], nlohmann::json::parse(R"([["OpenCoinPopup", "store:5"]])"));
+  EXPECT_EQ(r.lines[5]["wallet"]["coin"], 5);
+  EXPECT_EQ(r.lines[5]["popup"], "DataSyncPopup") << "the store page's wallet sync";
+  EXPECT_FALSE(r.lines[5]["store"][9]["available"]) << "once a day";
+  EXPECT_FALSE(r.lines[7]["ignored"]) << "the last offer is scrolled into view";
+  EXPECT_EQ(r.lines[7]["popup"], nullptr) << "no purchase service: nothing opens";
+  EXPECT_EQ(r.lines[8]["store"], nullptr);
+}
