@@ -27,6 +27,7 @@
 // line. The wallet is read from the store when a catalogue "TollivanScriptable.json" lies beside
 // FILE; else it is empty.
 #include "app/tools/play_scene.h"
+#include "puzzle/play/stop_watch.h"
 
 #include <unistd.h>
 
@@ -109,10 +110,10 @@ struct HudItem {
   const char* token;
   const char* object;
 };
-constexpr HudItem kHudItems[] = {{"Reset", "resetBtn"},     {"Prev", "prevBtn"},       {"Next", "nextBtn"},
-                                 {"Undo", "undoBtn"},       {"Setting", "settingBtn"}, {"Reward", "rewardBtn"},
-                                 {"Back", "backBtn"},       {"Hint", "hintBtn"},       {"Band2", "Band2"},
-                                 {"btnSound", "btnSound"},  {"btnMusic", "btnMusic"},  {"btnLeave", "btnLeave"}};
+constexpr HudItem kHudItems[] = {{"Reset", "Reset"},        {"Prev", "Prev"},         {"Next", "Next"},
+                                 {"Undo", "Undo"},          {"Setting", "Setting"},   {"Reward", "Reward"},
+                                 {"Back", "Back"},          {"Hint", "Hint"},         {"Band2", "Band2"},
+                                 {"btnSound", "btnSound"},  {"btnMusic", "btnMusic"}, {"btnLeave", "btnLeave"}};
 
 const char* HudObject(const std::string& token) {
   for (const auto& h : kHudItems)
@@ -194,12 +195,9 @@ nlohmann::ordered_json Hud() {
     auto byte = [](float f) { return static_cast<int>(std::lround(f * 255)); };
     color = {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
   }
-  engine::GameObject* reward = SceneItem("rewardBtn");
-  engine::SpriteRenderer* rewardSprite = nullptr;
-  if (reward)
-    if (auto* bg = selection::Child(reward, "bg")) rewardSprite = bg->GetComponent<engine::SpriteRenderer>();
-  engine::GameObject* rewardTimer = SceneItem("rewardTimer");
-  auto* rewardTimerText = rewardTimer ? rewardTimer->GetComponent<engine::TextMesh>() : nullptr;
+  engine::SpriteRenderer* rewardSprite = play->reward_bg;
+  engine::GameObject* rewardTimer = play->rewardTimer ? play->rewardTimer->gameObject() : nullptr;
+  auto* rewardTimerText = play->rewardTimer ? play->rewardTimer->label : nullptr;
   return {{"level", TextOf(ui->levelLabel)},
           {"best", TextOf(ui->bestLabel)},
           {"size", TextOf(ui->sizeLabel)},

@@ -169,6 +169,9 @@ TEST(PlaySceneTool, TokensReachTheHudAndTheResultPopups) {
       {"pause", "", {{"/panel", true}, {"/clearPopup", nullptr}}},
       {"w1", "--from DailyPuzzleScene --date 2024-02-03", {{"/status", "DAILY"}, {"/level", {"dailyPuzzle", 0}}}},
       {"w1", "", {{"/hud/moveColor", {185, 203, 209, 255}}, {"/timer", nullptr}, {"/bands", {nullptr, nullptr}}}},
+      // HUD presses: no coins for a hint opens the store; no video leaves the reward button grey.
+      {"btn:Hint w1", "", {{"/popups/0/0", "StorePopup"}, {"/hud/reward", "btn_small_gray"}}},
+      {"btn:Setting w1", "", {{"/panel", true}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script.substr(c.script.size() > 40 ? c.script.size() - 40 : 0) + " " + c.extra);
