@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "analytics/analytics_helper.h"
+#include "analytics/logs/play_logs.h"
 #include "economy/store/wallet.h"
 #include "engine/core/log.h"
 #include "engine/core/prefabs.h"
@@ -30,6 +31,9 @@ using selection::Show;
 using ZarnPlatform::Store::Wallet;
 
 namespace {
+
+// A coin's unit value in the wallet transaction log.
+constexpr float kCoinValue = 0.198f;
 
 engine::Vector3 LerpClamped(engine::Vector3 a, engine::Vector3 b, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
@@ -163,12 +167,26 @@ void OpenCoinPopupHandler::OnEnterPopup(std::any param) {
   if (txtCoinAmount) txtCoinAmount->text = std::to_string(amount);
   // The coins are the player's from here: closing before taking them credits them all.
   flights_.Begin(amount / 5, 5);
-  static constexpr std::pair<const char*, const char*> kZones[] = {
-      {"daily", "DailyDoublePopup"}, {"clear", "ClearCoinPopup"},      {"play", "PlayCoinButton"},
-      {"special", "ClearCoinBanner"}, {"time", "TimeAttackDoublePopup"}, {"star", "EventStarCoinPopup"},
-      {"pipe", "EventPipeCoinPopup"}};
-  for (auto& [src, zone] : kZones)
-    if (source == src) adzone = zone;
+  // The gift's sources with their ad zone and the place of their wallet transaction log; any
+  // other source ("store") logs nothing and keeps the previous zone.
+  struct Source {
+    const char* name;
+    const char* zone;
+    TollivanWhere place;
+  };
+  static constexpr Source kSources[] = {{"daily", "DailyDoublePopup", TollivanWhere::daily_reward},
+                                        {"clear", "ClearCoinPopup", TollivanWhere::clear},
+                                        {"play", "PlayCoinButton", TollivanWhere::playscene},
+                                        {"special", "ClearCoinBanner", TollivanWhere::clear},
+                                        {"time", "TimeAttackDoublePopup", TollivanWhere::time},
+                                        {"star", "EventStarCoinPopup", TollivanWhere::star},
+                                        {"pipe", "EventPipeCoinPopup", TollivanWhere::pipe}};
+  for (const auto& s : kSources)
+    if (source == s.name) {
+      TollivanLogger::SendLog(TollivanStatus::Earn, s.place, "coin", amount, kCoinValue, true);
+      adzone = s.zone;
+      break;
+    }
 }
 
 void OpenCoinPopupHandler::OnClick(engine::GameObject* item) {
@@ -180,6 +198,7 @@ void OpenCoinPopupHandler::OnClick(engine::GameObject* item) {
 }
 
 void OpenCoinPopupHandler::OnDoubled() {
+  TollivanLogger::SendLog(TollivanStatus::Earn_ad, TollivanWhere::coinboxad, "coin", amount, kCoinValue, true);
   isDouble = true;
   StartGift();
   RewardManager::CountAdView();

@@ -94,6 +94,42 @@ TEST_F(CoinPopupTest, TheGiftPaysOneCoinOfFiveOrTwoAfterAVideo) {
   EXPECT_EQ(PlayerPrefs::GetInt("FIRB_REWARD_AD_COUNT", 0), 1);
 }
 
+TEST_F(CoinPopupTest, EachGiftSourceLogsItsPlaceAndTheVideoDoubleLogsTheBox) {
+  struct Case {
+    const char* param;
+    std::vector<std::vector<std::string>> logs;  // status, place, item, count of each "Tollivan"
+  } cases[] = {
+      {"daily:5", {{"Earn", "daily_reward", "coin", "5"}}},
+      {"clear:10", {{"Earn", "clear", "coin", "10"}}},
+      {"special:5", {{"Earn", "clear", "coin", "5"}}},
+      {"play:15", {{"Earn", "playscene", "coin", "15"}}},
+      {"time:5", {{"Earn", "time", "coin", "5"}}},
+      {"star:5", {{"Earn", "star", "coin", "5"}}},
+      {"pipe:5", {{"Earn", "pipe", "coin", "5"}}},
+      {"store:5", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.param);
+    sent.clear();
+    auto& h = Open<OpenCoinPopupHandler>("OpenCoinPopup", std::string(c.param));
+    std::vector<std::vector<std::string>> logs;
+    for (const auto& v : Events("Tollivan")) logs.push_back({v[1], v[2], v[4], v[5]});
+    EXPECT_EQ(logs, c.logs);
+    h.Skip();
+    Run(30);
+  }
+  sent.clear();
+  auto& h = Open<OpenCoinPopupHandler>("OpenCoinPopup", std::string("clear:5"));
+  Press(h, "VideoBtn");
+  Run(60 * 8);
+  const auto logs = Events("Tollivan");
+  ASSERT_EQ(logs.size(), 2u);
+  EXPECT_EQ((std::vector<std::string>{logs[1][1], logs[1][2], logs[1][5], logs[1][6]}),
+            (std::vector<std::string>{"Earn_ad", "coinboxad", "5", "0.990"}))
+      << "the double logs the amount before it doubles";
+  EXPECT_NE(logs[1][0], logs[0][0]) << "a new transaction";
+}
+
 TEST_F(CoinPopupTest, StoreKeepsTheZoneOfThePreviousOpening) {
   auto& h = Open<OpenCoinPopupHandler>("OpenCoinPopup", std::string("store:5"));
   EXPECT_EQ(h.adzone, "CoinBoxPopup");
