@@ -92,8 +92,13 @@ void IndicatorWithMessage::OnCloned(const engine::CloneMap& map) {
 
 void IndicatorWithMessage::ShowInternal(bool enableCurtain, const std::string& showMessage) {
   gameObject()->SetActive(true);
-  if (auto* cam = engine::Camera::main(); cam && boxCollider)
-    boxCollider->transform().SetPosition(cam->transform().position() + cam->forward());
+  // Without a main camera (the game tags none) the frontmost camera takes its place, so that the
+  // collider catches the touches of every screen below it.
+  engine::Camera* cam = engine::Camera::main();
+  if (!cam)
+    for (engine::Camera* c : engine::Camera::allCameras())
+      if (!cam || c->depth > cam->depth) cam = c;
+  if (cam && boxCollider) boxCollider->transform().SetPosition(cam->transform().position() + cam->forward());
   if (curtain) curtain->color = {0, 0, 0, enableCurtain ? 0.8f : 0.0f};
   if (message) message->text = enableCurtain ? showMessage : "";
   if (indicator) indicator->SetActive(enableCurtain);
