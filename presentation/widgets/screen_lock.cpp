@@ -92,10 +92,11 @@ void IndicatorWithMessage::OnCloned(const engine::CloneMap& map) {
 
 void IndicatorWithMessage::ShowInternal(bool enableCurtain, const std::string& showMessage) {
   gameObject()->SetActive(true);
-  // Without a main camera (the game tags none) the frontmost camera takes its place, so that the
-  // collider catches the touches of every screen below it.
+  // Without a main camera (the game tags none) a dimming lock stands in front of the frontmost
+  // camera, so that its collider catches the touches of every screen below the dimmed picture.
+  // A lock without curtain (the director's, during transitions) leaves the collider where it is.
   engine::Camera* cam = engine::Camera::main();
-  if (!cam)
+  if (!cam && enableCurtain)
     for (engine::Camera* c : engine::Camera::allCameras())
       if (!cam || c->depth > cam->depth) cam = c;
   if (cam && boxCollider) boxCollider->transform().SetPosition(cam->transform().position() + cam->forward());

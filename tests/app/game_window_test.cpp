@@ -197,8 +197,9 @@ std::vector<std::string> PopupsTraced(const std::string& out) {
   std::vector<std::string> names;
   std::istringstream in(out);
   for (std::string line; std::getline(in, line);)
-    if (line.rfind("{\"trace\"", 0) == 0)
-      if (auto j = nlohmann::json::parse(line, nullptr, false); j.is_object() && j["trace"] == "popup") names.push_back(j["name"]);
+    if (line.rfind('{', 0) == 0)
+      if (auto j = nlohmann::json::parse(line, nullptr, false); j.is_object() && j.value("trace", "") == "popup")
+        names.push_back(j["name"]);
   return names;
 }
 
