@@ -78,7 +78,7 @@ const std::vector<ToolGroup>& Groups() {
        "social --store PREFS.db --script \"STEP; ...\" [--sign ok|fail,...] [--report ok|fail,...] "
        "[--set int|float|string:KEY=VALUE]... [--resources DIR]",
        &RunSocial},
-      {"match", "match [--pair] --script \"STEP; ...\" [--resources DIR]", &RunMatch},
+      {"match", "match [--pair] --script \"STEP; ...\" [--set int|float|string:KEY=VALUE]... [--resources DIR]", &RunMatch},
       {"session",
        "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--ads video=complete|cancel|fail|none] "

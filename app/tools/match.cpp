@@ -1,6 +1,6 @@
 // pipepuzzle-tools match: the real-time match module on its loop-back transport, or two worlds
 // joined by the stand-in game-services client.
-//   match [--pair] --script "STEP; ..." [--resources DIR]
+//   match [--pair] --script "STEP; ..." [--set int|float|string:KEY=VALUE]... [--resources DIR]
 // World "a" runs MatchEditor101; with --pair worlds "a" and "b" run MatchGPGS101 over one broker
 // ("a" joins first). Steps, for world a unless prefixed "b:": open N, ready USERDATA MESSAGE
 // (JSON each), fin JSON, rematch yes|no, raw HEX (with --pair: those bytes arrive from the
@@ -22,7 +22,8 @@ namespace {
 using json = nlohmann::ordered_json;
 using namespace Ombrix::MultiPlayer;
 
-constexpr const char* kUsage = "match [--pair] --script \"STEP; ...\" [--resources DIR]";
+constexpr const char* kUsage =
+    "match [--pair] --script \"STEP; ...\" [--set int|float|string:KEY=VALUE]... [--resources DIR]";
 
 struct Step {
   std::string text, who = "a", verb;
@@ -107,10 +108,12 @@ std::optional<Step> ParseStep(const std::string& text, bool pair) {
 // One side: its world, transport and what it saw since the last line.
 class Side {
  public:
-  Side(const std::string& name, const std::filesystem::path& resources, std::shared_ptr<sdk::games::RealTimeBroker> broker) {
+  Side(const std::string& name, const std::filesystem::path& resources, std::shared_ptr<sdk::games::RealTimeBroker> broker,
+       const std::vector<std::string>& sets) {
     engine::World::Options wo;
     wo.resourcesRoot = resources;
     world_ = std::make_unique<engine::World>(wo);
+    for (const auto& entry : sets) ApplySet(world_->prefs(), entry);  // checked before the run
     std::shared_ptr<MatchImplBase> transport;
     if (broker) {
       sdk::games::RealTimeClient::Current().Connect(broker, "p-" + name, "Player " + name);
@@ -175,6 +178,7 @@ int RunMatch(const Args& given) {
   std::optional<std::filesystem::path> resourcesGiven;
   bool pair = false, haveScript = false;
   std::string script;
+  std::vector<std::string> sets;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--pair") {
@@ -185,6 +189,11 @@ int RunMatch(const Args& given) {
     const std::string& v = args[++i];
     if (a == "--script") script = v, haveScript = true;
     else if (a == "--resources") resourcesGiven = v;
+    else if (a == "--set") {
+      engine::PrefsStore probe;
+      if (!ApplySet(probe, v)) return BadArguments(kUsage);
+      sets.push_back(v);
+    }
     else return BadArguments(kUsage);
   }
   if (!haveScript) return BadArguments(kUsage);
@@ -203,8 +212,8 @@ int RunMatch(const Args& given) {
   {
     std::shared_ptr<sdk::games::RealTimeBroker> broker = pair ? std::make_shared<sdk::games::RealTimeBroker>() : nullptr;
     std::vector<std::unique_ptr<Side>> sides;
-    sides.push_back(std::make_unique<Side>("a", *resources, broker));
-    if (pair) sides.push_back(std::make_unique<Side>("b", *resources, broker));
+    sides.push_back(std::make_unique<Side>("a", *resources, broker, sets));
+    if (pair) sides.push_back(std::make_unique<Side>("b", *resources, broker, sets));
     auto frame = [&] {
       for (auto& side : sides) side->world().Tick(1.0f / 60);
     };

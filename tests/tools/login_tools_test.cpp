@@ -33,8 +33,8 @@ class LoginToolsTest : public ::testing::Test {
     return out;
   }
   testutil::ToolResult Run(const std::string& tool, const std::string& script, const std::string& options = "") {
-    return testutil::RunTool(tool + " --store '" + (dir / "p.db").string() + "' --resources '" + res.string() +
-                             "' --script '" + script + "' " + options);
+    const std::string store = tool == "match" ? "" : " --store '" + (dir / "p.db").string() + "'";
+    return testutil::RunTool(tool + store + " --resources '" + res.string() + "' --script '" + script + "' " + options);
   }
 };
 
