@@ -28,6 +28,9 @@ int RunButton(const Args& args);
 int RunPager(const Args& args);
 int RunUpdate(const Args& args);
 int RunSettings(const Args& args);
+int RunLogin(const Args& args);
+int RunSocial(const Args& args);
+int RunMatch(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -67,6 +70,15 @@ const std::vector<ToolGroup>& Groups() {
        "[--login none|facebook|google|apple] [--login-ready false] [--sync-id ID] [--remove ok|fail] "
        "[--delete ok|fail] [--country CC] [--cheat] [--update-priority N] [--resources DIR]",
        &RunSettings},
+      {"login",
+       "login --store PREFS.db --script \"STEP; ...\" [--account none|UID|anon:UID] [--offline] [--fb A,...] "
+       "[--google A,...] [--auth A,...] [--fb-logout ok|fail] [--set int|float|string:KEY=VALUE]... [--resources DIR]",
+       &RunLogin},
+      {"social",
+       "social --store PREFS.db --script \"STEP; ...\" [--sign ok|fail,...] [--report ok|fail,...] "
+       "[--set int|float|string:KEY=VALUE]... [--resources DIR]",
+       &RunSocial},
+      {"match", "match [--pair] --script \"STEP; ...\" [--set int|float|string:KEY=VALUE]... [--resources DIR]", &RunMatch},
       {"session",
        "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--ads video=complete|cancel|fail|none] "

@@ -23,6 +23,7 @@
 #include "analytics/analytics_helper.h"
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
+#include "app/tools/script_args.h"
 #include "app/tools/tools.h"
 #include "economy/ads/ad_manager.h"
 #include "economy/store/wallet.h"
@@ -157,54 +158,6 @@ int Bad(const std::string& why) {
   return 2;
 }
 
-std::vector<std::string> Split(const std::string& s, char by) {
-  std::vector<std::string> out;
-  std::stringstream in(s);
-  std::string part;
-  while (std::getline(in, part, by)) {
-    const size_t a = part.find_first_not_of(' '), b = part.find_last_not_of(' ');
-    if (a != std::string::npos) out.push_back(part.substr(a, b - a + 1));
-  }
-  return out;
-}
-
-std::optional<int64_t> Integer(const std::string& s) {
-  int64_t v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
-}
-
-// A "--set" entry "int|float|string:KEY=VALUE" written to the store; false when malformed.
-bool ApplySet(engine::PrefsStore& prefs, const std::string& entry) {
-  const size_t colon = entry.find(':'), eq = entry.find('=', colon == std::string::npos ? 0 : colon);
-  if (colon == std::string::npos || eq == std::string::npos || eq == colon + 1) return false;
-  const std::string type = entry.substr(0, colon), key = entry.substr(colon + 1, eq - colon - 1),
-                    value = entry.substr(eq + 1);
-  if (type == "string") {
-    prefs.SetString(key, value);
-    return true;
-  }
-  if (type == "int") {
-    const auto v = Integer(value);
-    if (!v || *v < INT32_MIN || *v > INT32_MAX) return false;
-    prefs.SetInt(key, static_cast<int32_t>(*v));
-    return true;
-  }
-  if (type == "float") {
-    try {
-      size_t used = 0;
-      const float f = std::stof(value, &used);
-      if (used != value.size()) return false;
-      prefs.SetFloat(key, f);
-      return true;
-    } catch (const std::exception&) {
-      return false;
-    }
-  }
-  return false;
-}
-
 class Session {
  public:
   explicit Session(engine::World& world, std::shared_ptr<Recorder> rec, std::shared_ptr<Alerts> alerts,
@@ -299,7 +252,7 @@ class Session {
   // is hidden or absent.
   bool Run(const std::string& step, bool& ignored, std::string& why) {
     ignored = false;
-    std::vector<std::string> w = Split(step, ' ');
+    std::vector<std::string> w = SplitTrimmed(step, ' ');
     if (w.empty()) return why = "empty step", false;
     const std::string& verb = w[0];
     auto rest = [&](size_t from) {
@@ -647,8 +600,8 @@ int RunSession(const Args& args) {
       if (!n || eq == 0) return Bad("--remote takes KEY=N, not '" + v + "'");
       o.remote.emplace_back(v.substr(0, eq), *n);
     } else if (a == "--set" && value(v)) o.sets.push_back(v);
-    else if (a == "--show" && value(v)) o.show = Split(v, ',');
-    else if (a == "--nav" && value(v)) o.nav = Split(v, ';');
+    else if (a == "--show" && value(v)) o.show = SplitTrimmed(v, ',');
+    else if (a == "--nav" && value(v)) o.nav = SplitTrimmed(v, ';');
     else if (a == "--ads" && value(v)) o.ads = v;
     else if (a == "--offline") o.offline = true;
     else return Bad("bad option '" + a + "'");
