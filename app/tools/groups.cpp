@@ -31,6 +31,7 @@ int RunSettings(const Args& args);
 int RunLogin(const Args& args);
 int RunSocial(const Args& args);
 int RunMatch(const Args& args);
+int RunNotify(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -79,6 +80,10 @@ const std::vector<ToolGroup>& Groups() {
        "[--set int|float|string:KEY=VALUE]... [--resources DIR]",
        &RunSocial},
       {"match", "match [--pair] --script \"STEP; ...\" [--set int|float|string:KEY=VALUE]... [--resources DIR]", &RunMatch},
+      {"notify",
+       "notify --store FILE --now \"YYYY-MM-DD HH:MM:SS\" [--resources DIR] [--set int|float|string:KEY=VALUE]... "
+       "[--messages \"A|B|...\"] [--schedule JSON]... [--answer true|false|fail] --script \"TOKENS\"",
+       &RunNotify},
       {"session",
        "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--ads video=complete|cancel|fail|none] "
