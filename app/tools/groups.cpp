@@ -32,6 +32,7 @@ int RunLogin(const Args& args);
 int RunSocial(const Args& args);
 int RunMatch(const Args& args);
 int RunNotify(const Args& args);
+int RunDaily(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -87,7 +88,7 @@ const std::vector<ToolGroup>& Groups() {
       {"session",
        "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--ads video=complete|cancel|fail|none] "
-       "[--offline] [--nav \"STEP; ...\"] --json",
+       "[--offline] [--nav \"STEP; ...\"] [--screenshot FILE.png] --json",
        &RunSession},
       {"ui",
        "ui autolist ROWS --view H (--height S | --heights a,b,...) --scroll y1,... | ui snap --items w1,... --viewport W "
@@ -116,6 +117,7 @@ const std::vector<ToolGroup>& Groups() {
       {"pager",
        "pager sim PAGES [--recycled] [--grid WxH] [--enable-below N] --script \"TOKENS\"",
        &RunPager},
+      {"daily", "daily pack FILE --date YYYY-MM-DD", &RunDaily},
   };
   return groups;
 }
