@@ -1,5 +1,5 @@
 #pragma once
-// The tools' "--set int|float|string:KEY=VALUE" option: one typed preference written to a store.
+// The tools' "--set int|float|string:KEY=VALUE" option: one preference written to the store.
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 namespace tools {
 
-// Writes the entry to the store; false when it is malformed.
+// False when the entry is malformed or the value does not fit its type.
 inline bool ApplySet(engine::PrefsStore& prefs, const std::string& entry) {
   const size_t colon = entry.find(':'), eq = entry.find('=', colon == std::string::npos ? 0 : colon);
   if (colon == std::string::npos || eq == std::string::npos || eq == colon + 1) return false;
@@ -22,7 +22,7 @@ inline bool ApplySet(engine::PrefsStore& prefs, const std::string& entry) {
   }
   if (type == "int") {
     int64_t v = 0;
-    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
     if (value.empty() || ec != std::errc() || end != value.data() + value.size() || v < INT32_MIN || v > INT32_MAX)
       return false;
     prefs.SetInt(key, static_cast<int32_t>(v));
