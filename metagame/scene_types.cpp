@@ -73,6 +73,13 @@ void RegisterOnce() {
     if (const json box = f.value("box", json()); box.is_array() && box.size() == 2)
       t->box = {box[0].get<float>(), box[1].get<float>()};
     t->bestFit = f.value("bestFit", t->bestFit);
+    // A button's label fits the button it sits on.
+    const engine::GameObject* parent = go.parent();
+    const auto* plate = parent ? parent->GetComponent<engine::SpriteRenderer>() : nullptr;
+    if (plate && !f.contains("box") && go.name().ends_with("_label")) {
+      t->box = {plate->size.x * 0.86f, plate->size.y * 0.8f};
+      t->bestFit = true;
+    }
     if (!t->text.empty()) go.AddComponent<ZarnModule::Localization::LocalizationTextMesh>()->textKey = t->text;
     return t;
   });

@@ -23,8 +23,8 @@
 
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
-#include "app/tools/gallery_walk.h"
 #include "app/tools/tools.h"
+#include "devtools/gallery/gallery_walk.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -244,7 +244,7 @@ int RunGallery(const Args& args) {
     world.loadPhases().RunAll([&] { game::LoadFirstScene(world); });
     Camera camera(world, out, width, height);
     if (!camera.ok()) return Bad(std::string("no software renderer: ") + SDL_GetError());
-    GalleryWalk walk(world, [&](const std::string& screen) { camera.Shoot(screen); });
+    devtools::GalleryWalk walk(world, [&](const std::string& screen) { camera.Shoot(screen); });
     if (!walk.Run()) code = 1;
     if (camera.failed()) code = 1;
     if (!camera.WriteIndex(language)) code = 1;

@@ -350,8 +350,8 @@ const std::vector<Pattern>& Table() {
                         dots[k]});
          return l;
        }},
-      {"box_timeattacklevel", false, nullptr, [](float a) { return Board({40, 32, 40, 235}, kOrange, a); }},
-      {"box_", false, nullptr, [](float a) { return Board({30, 37, 64, 235}, {64, 78, 128, 255}, a); }},
+      {"box_timeattacklevel", false, nullptr, [](float a) { return Board({40, 32, 40, 235}, kOrange, a, 0.07f, 0.015f); }},
+      {"box_", false, nullptr, [](float a) { return Board({30, 37, 64, 235}, {64, 78, 128, 255}, a, 0.07f, 0.015f); }},
       {"bg_timeattacklevel", false, nullptr, [](float a) { return Board({70, 40, 26, 255}, Shade(kOrange, 0.8f), a, 0.12f); }},
       {"bg_info_", false, nullptr, [](float a) { return Board({16, 24, 52, 150}, {255, 255, 255, 40}, a, 0.5f, 0.02f); }},
       {"titlle_bar_timeattack", false, nullptr, [](float a) { return Plate(kOrange, a, 0.4f); }},
@@ -496,7 +496,7 @@ const std::vector<Pattern>& Table() {
                                    {[](P p) { return Disc(p, kMid, 0.36f); }, {255, 255, 255, 90}},
                                    {[](P p) { return Disc(p, kMid, 0.22f); }, {255, 255, 255, 140}}};
        }},
-      {"window", false, nullptr, [](float a) { return Board({250, 250, 252, 255}, {210, 214, 230, 255}, a, 0.2f, 0.04f); }},
+      {"window", false, nullptr, [](float a) { return Board({250, 250, 252, 255}, {210, 214, 230, 255}, a, 0.09f, 0.025f); }},
       {"StarUI", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Star(p, {0.5f, 0.47f}, 0.48f); }, kGold}}; }},
       // Buttons, pop-up windows and panels.
       {"btn_long_grey", false, nullptr, [](float a) { return Plate({120, 126, 140, 255}, a); }},
@@ -506,8 +506,8 @@ const std::vector<Pattern>& Table() {
       {"btn_small_yellow", false, nullptr, [](float a) { return Plate({255, 205, 70, 255}, a, 0.26f); }},
       {"button", false, nullptr, [](float a) { return Plate(kGreen, a); }},
       {"btn", false, nullptr, [](float a) { return Plate(kGreen, a); }},
-      {"popup", false, nullptr, [](float a) { return Board({250, 250, 252, 255}, {205, 210, 228, 255}, a, 0.2f, 0.04f); }},
-      {"panel", false, nullptr, [](float a) { return Board({34, 42, 72, 255}, {56, 68, 112, 255}, a, 0.2f, 0.03f); }},
+      {"popup", false, nullptr, [](float a) { return Board({250, 250, 252, 255}, {205, 210, 228, 255}, a, 0.09f, 0.025f); }},
+      {"panel", false, nullptr, [](float a) { return Board({34, 42, 72, 255}, {56, 68, 112, 255}, a, 0.09f, 0.02f); }},
       // Longer prefixes first: "pipe_" would take them all.
       {"pipe_round-60_", true, Bent},
       {"pipe_start_", true, End},

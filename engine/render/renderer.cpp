@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/art.h"
@@ -269,6 +270,7 @@ struct TextBox {
   float left = 0, top = 0, w = 0, h = 0;
   bool clipped = false;
   float clipLeft = 0, clipTop = 0, clipW = 0, clipH = 0;
+  float em = 0;
   std::string shown;
 };
 
@@ -282,8 +284,9 @@ TextBox LayOut(SDL_Renderer* r, RenderCache& cache, const View& view, const Text
   const std::vector<RichSpan> spans = ParseRichText(t.text, t.richText);
   TextLayout l = LayOutRich(cache.text, r, spans, static_cast<float>(t.fontSize), lineHeight, perUnit, col);
   const bool boxed = t.box.x > 0 && t.box.y > 0;
-  if (boxed && t.bestFit && (l.w > t.box.x || l.h > t.box.y) && l.w > 0 && l.h > 0) {
-    lineHeight *= std::min(t.box.x / l.w, t.box.y / l.h);
+  // Glyphs come in whole pixels: a shrunk text may still be a pixel too wide, and shrinks again.
+  for (int tries = 0; boxed && t.bestFit && tries < 3 && (l.w > t.box.x || l.h > t.box.y) && l.w > 0 && l.h > 0; ++tries) {
+    lineHeight *= std::min(t.box.x / l.w, t.box.y / l.h) * (tries == 0 ? 1.0f : 0.97f);
     l = LayOutRich(cache.text, r, spans, static_cast<float>(t.fontSize), lineHeight, perUnit, col);
   }
   TextBox b;
@@ -291,6 +294,7 @@ TextBox LayOut(SDL_Renderer* r, RenderCache& cache, const View& view, const Text
   if (l.pieces.empty()) return b;
   b.w = l.w;
   b.h = l.h;
+  b.em = l.em;
   b.left = -b.w * col / 2;
   b.top = b.h * row / 2;
   for (const auto& p : l.pieces) b.lines.push_back({p.texture, b.left + p.x, b.top - p.y, p.w, p.h, p.tint});
@@ -336,7 +340,7 @@ void DrawText(SDL_Renderer* r, RenderCache& cache, const View& view, const TextM
 
 bool Culled(const Camera& cam, const Component& c, Bounds b) {
   const GameObject* go = c.gameObject();
-  if (!(cam.cullingMask & (1 << (go->layer & 31)))) return true;
+  if (!(cam.cullingMask & (1 << (EffectiveLayer(*go) & 31)))) return true;
   const Vector3 cp = cam.transform().position();
   const float d = b.center.z - cp.z;
   if (d < cam.nearClipPlane || d > cam.farClipPlane) return true;
@@ -615,7 +619,8 @@ void ReportItems(SDL_Renderer* target, RenderCache& cache, const std::vector<Ite
       if (x->color.a <= 0.01f) continue;
       const TextBox b = LayOut(target, cache, view, *x);
       if (b.lines.empty()) continue;
-      SDL_Rect r = TargetRect(view, t, b.left, b.top, b.w, b.h);
+      // The glyphs' band: a line's box holds the font's ascent and descent, more than its letters.
+      SDL_Rect r = TargetRect(view, t, b.left, b.top - (b.h - b.em) / 2, b.w, b.em);
       if (b.clipped) {
         const SDL_Rect cut = TargetRect(view, t, b.clipLeft, b.clipTop, b.clipW, b.clipH);
         SDL_IntersectRect(&r, &cut, &r);

@@ -176,6 +176,7 @@ std::vector<RichSpan> ParseRichText(const std::string& text, bool rich) {
     else continue;  // an unknown tag, or a closing one with nothing open: dropped
     restyle();
   }
+  if (out.size() > 1 && out.back().text.empty()) out.pop_back();
   return out;
 }
 
@@ -339,12 +340,12 @@ TextLayout LayOutRich(TextCache& cache, SDL_Renderer* target, const std::vector<
   }
   struct Row {
     size_t first, end;
-    float w, h;
+    float w, h, em;
   };
   std::vector<Row> rows;
   float baseStep = 0;  // a line of the base size: empty lines take it
   for (const auto& line : lines) {
-    Row row{out.pieces.size(), out.pieces.size(), 0, 0};
+    Row row{out.pieces.size(), out.pieces.size(), 0, 0, 0};
     for (const RichSpan& span : line) {
       out.shown += span.text;
       if (span.text.empty()) continue;
@@ -358,6 +359,7 @@ TextLayout LayOutRich(TextCache& cache, SDL_Renderer* target, const std::vector<
       out.pieces.push_back({tex, row.w, 0, w, h, span.tint});
       row.w += w;
       row.h = std::max(row.h, h);
+      row.em = std::max(row.em, lineHeight * scale);
       if (scale == 1) baseStep = std::max(baseStep, h);
     }
     row.end = out.pieces.size();
@@ -369,6 +371,7 @@ TextLayout LayOutRich(TextCache& cache, SDL_Renderer* target, const std::vector<
   if (baseStep <= 0) baseStep = lineHeight * 1.17f;
   for (Row& row : rows) {
     if (row.h <= 0) row.h = baseStep;
+    out.em += row.em > 0 ? row.em : lineHeight;
     out.w = std::max(out.w, row.w);
   }
   float top = 0;

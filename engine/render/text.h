@@ -44,6 +44,7 @@ struct TextLayout {
   };
   std::vector<Piece> pieces;
   float w = 0, h = 0;
+  float em = 0;  // the lines' font sizes added up: the height the glyphs themselves take
   std::string shown;
 };
 // `lineHeight`: local units of a line at `baseSize`; `pixelsPerUnit`: target pixels of a local

@@ -63,6 +63,7 @@ struct Prepared {
   std::string shown;
   bool clipped = false;
   Rect box;
+  float em = 0;
 };
 
 Prepared Prepare(SDL_Renderer* target, const CanvasView& view, const Graphic& g, TextCache& text,
@@ -97,12 +98,15 @@ Prepared Prepare(SDL_Renderer* target, const CanvasView& view, const Graphic& g,
     float size = static_cast<float>(label->fontSize);
     // A line is about 1.17 font sizes high (the font's ascent and descent).
     TextLayout l = LayOutRich(text, target, spans, size, size, perUnit, col);
-    if (label->resizeTextForBestFit && l.w > 0 && l.h > 0 && (l.w > box.width || l.h > box.height)) {
+    for (int tries = 0; label->resizeTextForBestFit && tries < 3 && l.w > 0 && l.h > 0 && (l.w > box.width || l.h > box.height) &&
+                        size > label->resizeTextMinSize;
+         ++tries) {
       const float fit = std::min(box.width / l.w, box.height / l.h);
-      size = std::max(static_cast<float>(label->resizeTextMinSize), std::floor(size * fit));
+      size = std::max(static_cast<float>(label->resizeTextMinSize), std::floor(size * fit) - static_cast<float>(tries));
       l = LayOutRich(text, target, spans, static_cast<float>(label->fontSize), size, perUnit, col);
     }
     out.shown = l.shown;
+    out.em = l.em;
     // Rows from the top: the block by the alignment's row, local y up.
     const float top = box.y + box.height - (box.height - l.h) * vertical / 2;
     const float left = box.x + (box.width - l.w) * col / 2;
@@ -181,6 +185,12 @@ void DrawCanvases(World& world, SDL_Renderer* target, int width, int height, Tex
       for (const Piece& p : pieces) {
         const SDL_Rect r = Bounds(view, t, p.rect);
         SDL_UnionRect(&drawn, &r, &drawn);
+      }
+      // The glyphs' band, not the font's full line height.
+      if (prepared.em > 0) {
+        const SDL_Rect band = Bounds(view, t, {0, 0, 0, prepared.em});
+        drawn.y += (drawn.h - band.h) / 2;
+        drawn.h = band.h;
       }
       if (prepared.clipped) SDL_IntersectRect(&drawn, &cut, &drawn);
       const DrawnBox b{drawn.x + originX, drawn.y + originY, drawn.w, drawn.h};

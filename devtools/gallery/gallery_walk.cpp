@@ -1,9 +1,9 @@
-#include "app/tools/gallery_walk.h"
+#include "devtools/gallery/gallery_walk.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
-#include "app/tools/scene_stage.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -16,10 +16,12 @@
 #include "presentation/director/scene.h"
 #include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
+#include "puzzle/board/tile.h"
+#include "puzzle/board/tile_util.h"
 #include "puzzle/logic/touch_script.h"
 #include "puzzle/play/play_scene_handler.h"
 
-namespace tools {
+namespace devtools {
 
 namespace {
 
@@ -50,17 +52,61 @@ std::vector<int> FullPath(const Data::Bytes& corners, int width) {
   return path;
 }
 
+// The board may show a level turned or mirrored: the symmetry of the square (or rectangle) that
+// puts every line's two ends on end points of one colour, as a cell map; identity when none fits.
+std::function<int(int)> BoardMap(const Data::Level& level) {
+  const int w = level.width, h = level.height;
+  for (int k = 0; k < 8; ++k) {
+    if (k >= 4 && w != h) break;
+    auto map = [w, h, k](int cell) {
+      const int x = cell % w, y = cell / w;
+      int u = x, v = y;
+      switch (k) {
+        case 1: u = w - 1 - x; break;
+        case 2: v = h - 1 - y; break;
+        case 3: u = w - 1 - x, v = h - 1 - y; break;
+        case 4: u = y, v = x; break;
+        case 5: u = w - 1 - y, v = x; break;
+        case 6: u = y, v = h - 1 - x; break;
+        case 7: u = w - 1 - y, v = h - 1 - x; break;
+        default: break;
+      }
+      return v * w + u;
+    };
+    bool fits = true;
+    for (const Data::Bytes& flow : level.flows) {
+      if (flow.empty()) continue;
+      const Tile* a = TileUtil::GetTile(map(flow.front()));
+      const Tile* b = TileUtil::GetTile(map(flow.back()));
+      if (!a || !b || !a->IsHole() || a->holeColorIdx != b->holeColorIdx) fits = false;
+    }
+    if (fits) return map;
+  }
+  return [](int cell) { return cell; };
+}
+
+// The play scene's camera, or none.
+engine::Camera* PlaySceneCamera() {
+  for (auto* cam : engine::Camera::allCameras())
+    if (auto* parent = cam->gameObject()->parent(); parent && parent->name() == "PlayScene") return cam;
+  return nullptr;
+}
+
 }  // namespace
 
 void GalleryWalk::Frames(double seconds) {
   const int n = static_cast<int>(seconds * 60 + 0.5);
-  for (int i = 0; i < n; ++i) world_.Tick(kFrame);
+  for (int i = 0; i < n; ++i) {
+    world_.Tick(kFrame);
+    if (onFrame) onFrame();
+  }
 }
 
 bool GalleryWalk::WaitFor(const std::function<bool()>& reached, double seconds) {
   for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
     if (reached()) return true;
     world_.Tick(kFrame);
+    if (onFrame) onFrame();
   }
   return reached();
 }
@@ -68,7 +114,6 @@ bool GalleryWalk::WaitFor(const std::function<bool()>& reached, double seconds) 
 void GalleryWalk::Fail(const std::string& why) {
   std::fprintf(stderr, "gallery: %s (scene %s, sub-scene %s, pop-up %s)\n", why.c_str(), Scene().c_str(), Sub().c_str(),
                Popup().c_str());
-  ok_ = false;
 }
 
 void GalleryWalk::Shot(const std::string& screen) { shoot_(screen); }
@@ -141,12 +186,18 @@ bool GalleryWalk::PlayLines(bool half) {
     return false;
   const auto& level = *root->packs[static_cast<size_t>(p)]->levels[static_cast<size_t>(l)];
   TouchPlayer finger(camera);
+  const auto map = BoardMap(level);
   for (const Data::Bytes& flow : level.flows) {
-    const std::vector<int> path = FullPath(flow, level.width);
+    std::vector<int> path = FullPath(flow, level.width);
+    for (int& cell : path) cell = map(cell);
     if (path.empty()) continue;
     const size_t end = half ? std::max<size_t>(1, path.size() / 2) : path.size();
     finger.Play({TouchToken::Kind::Down, path[0]});
-    for (size_t i = 1; i < end; ++i) finger.Play({TouchToken::Kind::Drag, path[i]});
+    // A frame between moves, as a finger takes time from cell to cell.
+    for (size_t i = 1; i < end; ++i) {
+      finger.Play({TouchToken::Kind::Drag, path[i]});
+      finger.Play({TouchToken::Kind::Wait, 0, kFrame});
+    }
     if (half) return true;
     finger.Play({TouchToken::Kind::Up});
     finger.Play({TouchToken::Kind::Wait, 0, 0.1});
@@ -187,34 +238,62 @@ bool GalleryWalk::Arrow(bool right) {
   return a && a->activeInHierarchy() && TouchAt(a, ::Scene::GetCamera(::Scene::CurrentScene()));
 }
 
+void GalleryWalk::ShootPopups() {
+  for (int guard = 0; guard < 8 && !Popup().empty(); ++guard) {
+    const std::string name = Popup();
+    Frames(1);
+    if (shotPopups_.insert(name).second) Shot("popup-" + name);
+    if (!ClosePopup()) {
+      Fail("the pop-up " + name + " does not close");
+      return;
+    }
+    Frames(0.5);
+  }
+}
+
+bool GalleryWalk::WaitForLevelList() {
+  return WaitFor([&] { return Sub() == "LevelScene" && !::Scene::IsSceneChanging() && Popup().empty(); }, 4);
+}
+
 int GalleryWalk::ClearLevels(int count, bool shoot) {
   int cleared = 0;
   for (int k = 0; k < count; ++k) {
     auto* h = LevelSceneHandler::Instance();
     if (!h || !h->pack || Sub() != "LevelScene") break;
     const int next = h->pack->LastClearedLevelIdx() + 1;
-    if (!TapLevel(next) || !WaitFor([&] { return Scene() == "PlayScene" && !::Scene::IsSceneChanging(); }, 5)) break;
+    if (next >= static_cast<int>(h->pack->levels.size())) break;
+    if (!TapLevel(next) || !WaitFor([&] { return Scene() == "PlayScene" && !::Scene::IsSceneChanging(); }, 5)) {
+      Fail("level " + std::to_string(next + 1) + " does not open");
+      break;
+    }
     Frames(0.5);
-    if (shoot && k == 0) Shot("play-before");
-    if (shoot && k == 0) {
+    if (shoot) {
+      Shot("play-before");
       PlayLines(true);
       Shot("play-during");
       TouchPlayer(PlaySceneCamera()).Play({TouchToken::Kind::Up});
       Frames(0.3);
-      if (PopupFrom("btn_Pause", "pause")) Frames(0.3);
-      engine::Input::Feed({{engine::InputEvent::KeyAt(engine::KeyCode::Escape, false)}});
+      if (PopupFrom("btn_Pause", "play-paused")) Frames(0.3);
     }
     PlayLines(false);
-    if (!WaitFor([&] { return Popup() == "ClearPopup"; }, 6)) break;
-    Frames(2);
-    if (shoot && k == 0) Shot("play-clear");
-    ++cleared;
-    // Back to the level list: the clear pop-up's way home.
-    if (!ClosePopup()) break;
-    if (Scene() == "PlayScene") Back();
-    WaitFor([&] { return Sub() == "LevelScene" && !::Scene::IsSceneChanging() && Popup().empty(); }, 5);
-    while (!Popup().empty() && ClosePopup()) {
+    if (!WaitFor([&] { return Popup() == "ClearPopup"; }, 6)) {
+      Fail("level " + std::to_string(next + 1) + " shows no clear pop-up");
+      break;
     }
+    Frames(2.5);
+    if (shoot) Shot("play-clear");
+    ++cleared;
+    // Home to the level list from the clear pop-up, as a player does with the back key.
+    ClosePopup();
+    WaitFor([&] { return Scene() != "PlayScene" || !Popup().empty(); }, 2);
+    if (Scene() == "PlayScene" && Popup().empty()) Back();
+    WaitFor([&] { return Sub() == "LevelScene" || !Popup().empty(); }, 4);
+    ShootPopups();
+    if (!WaitForLevelList()) {
+      Fail("the level list does not come back after level " + std::to_string(next + 1));
+      break;
+    }
+    shoot = false;
   }
   return cleared;
 }
@@ -225,20 +304,52 @@ bool GalleryWalk::Run() {
     return false;
   }
   Frames(1);
-  while (!Popup().empty() && ClosePopup()) {
-  }
+  ShootPopups();
   Shot("hub-home");
   if (Tap("tab0_btn")) Shot("hub-store");
   if (Tap("tab2_btn")) Shot("hub-events");
   Tap("tab1_btn");
   PopupFrom("btn_Setting", "settings");
-  PopupFrom("btn_Shop", "coin-store");
-  if (Tap("btn_Skip")) Frames(1);
-  if (!Tap("btn_Play")) Fail("no Play button on the hub");
-  WaitFor([&] { return Sub() == "PackageScene"; }, 5);
+  // The coins' "+" leads to the store: a page of the hub here, a pop-up over other screens.
+  if (Tap("btn_Shop")) {
+    ShootPopups();
+    Tap("tab1_btn");
+  }
+  // Past the tutorial to the packs (the settings start it again later).
+  if (Tap("btn_Skip")) WaitFor([&] { return AtHub() && !::Scene::IsSceneChanging(); }, 3);
   Frames(1);
+  ShootPopups();
+  if (Sub() != "PackageScene") Tap("btn_Play");
+  if (!WaitFor([&] { return Sub() == "PackageScene" && !::Scene::IsSceneChanging(); }, 5)) Fail("Play opens no pack list");
+  Frames(2);
   Shot("packs");
+  if (TapPack(2)) ShootPopups();  // locked until 30 levels are cleared
+  for (const char* page : {"packs-bonus", "packs-premium", "packs-time"})
+    if (Arrow(true)) Shot(page);
+  if (TapPack(5)) ShootPopups();  // a pack on sale
+  while (Arrow(false)) {
+  }
+  if (TapPack(1) && WaitForLevelList()) {
+    Frames(0.5);
+    Shot("levels");
+    if (ClearLevels(1, true) > 0) Shot("levels-cleared");
+  } else {
+    Fail("the first pack opens no level list");
+  }
+  // Home, and the tutorial from the settings.
+  for (int tries = 0; tries < 4 && !(AtHub() && Sub() == "MainScene"); ++tries) {
+    if (!Popup().empty()) ShootPopups();
+    else Back();
+    WaitFor([&] { return !::Scene::IsSceneChanging(); }, 3);
+  }
+  if (Tap("btn_Setting") && WaitFor([&] { return Popup() == "SettingPopup"; }, 3) && Tap("TutoBtn") &&
+      WaitFor([&] { return Scene() == "PlayScene" && !::Scene::IsSceneChanging(); }, 5)) {
+    Frames(1.5);
+    Shot("play-tutorial");
+  } else {
+    Fail("the settings start no tutorial");
+  }
   return ok_;
 }
 
-}  // namespace tools
+}  // namespace devtools

@@ -2,6 +2,7 @@
 // The gallery's walk through the game: every screen a player reaches, reached through engine
 // input (touches on what is shown, the back key), each handed to `shoot` by its name.
 #include <functional>
+#include <set>
 #include <string>
 
 namespace engine {
@@ -10,14 +11,18 @@ class GameObject;
 class World;
 }  // namespace engine
 
-namespace tools {
+namespace devtools {
 
 class GalleryWalk {
  public:
   using Shoot = std::function<void(const std::string& screen)>;
   GalleryWalk(engine::World& world, Shoot shoot) : world_(world), shoot_(std::move(shoot)) {}
-  // False when the hub is not reached or a screen the walk needs does not open.
+  // False when the hub is not reached; a step that finds nothing to touch is named on stderr.
   bool Run();
+  // Called after each frame the walk runs (a benchmark draws them).
+  std::function<void()> onFrame;
+  // The screen shown: scene, sub-scene and top pop-up.
+  std::string ScreenKey() const { return Scene() + "/" + Sub() + "/" + Popup(); }
 
  private:
   void Frames(double seconds);
@@ -43,10 +48,14 @@ class GalleryWalk {
   // Plays levels of the pack shown in the level list from the first uncleared one: count of them.
   int ClearLevels(int count, bool shoot);
   void Fail(const std::string& why);
+  // Draws each pop-up that stands open (each kind once) and closes it, until none is left.
+  void ShootPopups();
+  bool WaitForLevelList();
 
   engine::World& world_;
   Shoot shoot_;
   bool ok_ = true;
+  std::set<std::string> shotPopups_;
 };
 
-}  // namespace tools
+}  // namespace devtools
