@@ -4,6 +4,7 @@
 #include "engine/render/renderers.h"
 #include "live/daily/daily_items.h"
 #include "live/daily/daily_puzzle_button.h"
+#include "live/notifications/notification_types.h"
 #include "metagame/director/director.h"
 #include "metagame/helpers/banner_anchor2.h"
 #include "metagame/helpers/screen_helpers.h"
@@ -61,6 +62,7 @@ engine::Color ColorOf(const json& j, engine::Color fallback) {
 
 void RegisterOnce() {
   presentation::RegisterComponentTypes();
+  live::RegisterNotificationTypes();
   // A centred text line fontSize / 100 world units high, shown in the current language.
   ComponentTypes::Register("Text", [](engine::GameObject& go, const json& f) -> engine::Component* {
     auto* t = go.AddComponent<engine::TextMesh>();
@@ -84,8 +86,18 @@ void RegisterOnce() {
     return t;
   });
   ComponentTypes::Register<HubButton>("HubButton");
+  // "pageCamera", "eventListener" and "customPages" name objects: the nearest camera object of
+  // that name, the listener and the pages under the scroller.
   ComponentTypes::Register<PagedScroller>("PagedScroller", [](PagedScroller& p, const json& f) {
     p.pageGap = f.value("pageGap", f.value("pageWidth", p.pageGap));
+    p.pageLengthIsScreen = f.value("pageLengthIsScreen", p.pageLengthIsScreen);
+    p.movementSensitivity = f.value("movementSensitivity", p.movementSensitivity);
+    p.accelerationThresholdTime = f.value("accelerationThresholdTime", p.accelerationThresholdTime);
+    p.accelerationSensitivity = f.value("accelerationSensitivity", p.accelerationSensitivity);
+    p.autoDeactivePage = f.value("autoDeactivePage", p.autoDeactivePage);
+    p.pageCameraName = f.value("pageCamera", std::string());
+    p.eventListenerName = f.value("eventListener", std::string());
+    p.customPageNames = f.value("customPages", std::vector<std::string>{});
   });
   ComponentTypes::Register<TapAreaControl>("TapAreaControl");
   ComponentTypes::Register<TapElements>("TapElements");
@@ -109,9 +121,6 @@ void RegisterOnce() {
     n.NoButtonLabel = f.value("NoButtonLabel", std::string());
   });
   ComponentTypes::Register<StandInScene>("StandInScene");
-  ComponentTypes::Register<selection::SelectionPager>("SelectionPager", [](selection::SelectionPager& p, const json& f) {
-    p.pageWidth = f.value("pageWidth", p.pageWidth);
-  });
   ComponentTypes::Register<LevelSceneHandler>("LevelSceneHandler");
   ComponentTypes::Register<LevelPage>("LevelPage");
   ComponentTypes::Register<LevelButton>("LevelButton");
