@@ -84,7 +84,8 @@ json Check(const engine::render::FrameReport& r, engine::render::TextCache& glyp
   const auto& s = r.screen;
   constexpr int kSlack = 2;  // pixels of rounding
   for (const auto& it : r.items) {
-    if (!Intersect(it.box, s, 0)) continue;  // not on the screen (another page, sliding in)
+    // Not on the screen, or a pager's neighbouring page that slides in.
+    if (!Intersect(it.box, s, 0) || it.object.find("/pager/") != std::string::npos) continue;
     const bool left = it.box.x < s.x - kSlack, right = it.box.x + it.box.w > s.x + s.w + kSlack;
     const bool top = it.box.y < s.y - kSlack, bottom = it.box.y + it.box.h > s.y + s.h + kSlack;
     // A picture across the whole screen (a background, a dimming curtain) bleeds on both sides.

@@ -212,10 +212,7 @@ bool GalleryWalk::TapPack(int num) {
   if (page < 0 || page >= static_cast<int>(h->pageList.size()) || !h->pageList[static_cast<size_t>(page)]) return false;
   auto* p = h->pageList[static_cast<size_t>(page)];
   for (auto* b : p->packList)
-    if (b->packageIdx == num) {
-      p->ScrollTo(b);
-      return TouchAt(b->gameObject(), ::Scene::GetCamera(::Scene::CurrentScene()));
-    }
+    if (b->packageIdx == num) return TouchAt(b->gameObject(), ::Scene::GetCamera(::Scene::CurrentScene()));
   return false;
 }
 
