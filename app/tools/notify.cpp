@@ -2,8 +2,8 @@
 //   [--set int|float|string:KEY=VALUE]... [--messages "A|B|..."] [--schedule JSON]...
 //   [--answer true|false|fail] --script "TOKENS"
 // The game's local notifications over the stand-in Java class on a store: a fresh world (the
-// --set values written first) with the level data, cleared count and install time read as
-// start-up reads them, local time --now on a manual clock (60 frames a second), the logger at
+// --set values written first) with the level data, cleared count, texts and install time read
+// as start-up reads them, local time --now on a manual clock (60 frames a second), the logger at
 // Verbose, a WakeUpPush (--messages, else the shipped texts) and one PushHandler per --schedule.
 // One JSON line per token: the Java calls since the last line, what the Java side holds, the
 // stored list and index keys, the reminder marks, the handles callers hold and the log.
