@@ -201,13 +201,13 @@ std::vector<Layer> Chevron(bool left, Color32 back) {
 }
 // A plate of aspect a (width / height) with a rim and a raised face, its corners round in
 // units of its height, for sprites shown at that aspect.
-std::vector<Layer> Rounded(float a, float r, Color32 rim, Color32 face) {
+std::vector<Layer> Rounded(float a, float r, Color32 rim, Color32 face, float rimWidth = 0.05f) {
   auto shape = [a](float inset, float lift, float rr) {
     return [a, inset, lift, rr](P p) {
       return RoundBox({(p.x - 0.5f) * a, p.y - 0.5f - lift}, {0, 0}, {a / 2 - inset, 0.5f - inset - lift}, rr);
     };
   };
-  return {{shape(0, 0, r), rim}, {shape(0.05f, 0.025f, r * 0.85f), face}};
+  return {{shape(0, 0, r), rim}, {shape(rimWidth, rimWidth / 2, r * 0.85f), face}};
 }
 std::vector<Layer> Plate(Color32 rim, Color32 face) {
   return {{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, rim},
@@ -228,8 +228,8 @@ const std::vector<Pattern>& Table() {
       // The daily puzzle screen (listed first: "btn" and "icon" would take their names).
       {"btn_long_green", false, [](Color32) { return Rounded(3.6f, 0.3f, {40, 150, 90, 255}, {70, 200, 120, 255}); }},
       {"btn_long_red", false, [](Color32) { return Rounded(3.4f, 0.3f, {175, 45, 55, 255}, {230, 80, 80, 255}); }},
-      {"daily_board", false, [](Color32) { return Rounded(0.96f, 0.06f, {50, 60, 100, 255}, {34, 42, 72, 255}); }},
-      {"daily_panel", false, [](Color32) { return Rounded(5.3f, 0.2f, {50, 60, 100, 255}, {34, 42, 72, 255}); }},
+      {"daily_board", false, [](Color32) { return Rounded(0.99f, 0.04f, {50, 60, 100, 255}, {34, 42, 72, 255}, 0.008f); }},
+      {"daily_panel", false, [](Color32) { return Rounded(5.4f, 0.22f, {50, 60, 100, 255}, {34, 42, 72, 255}, 0.04f); }},
       {"btn_back", false,
        [](Color32) {
          auto layers = Plate({50, 60, 100, 255}, {74, 88, 140, 255});
