@@ -4,7 +4,11 @@
 #include "engine/render/renderers.h"
 #include "live/daily/daily_items.h"
 #include "live/daily/daily_puzzle_button.h"
+<<<<<<< HEAD
 #include "live/daily/daily_puzzle_scene.h"
+=======
+#include "live/notifications/notification_types.h"
+>>>>>>> main
 #include "metagame/director/director.h"
 #include "metagame/helpers/banner_anchor2.h"
 #include "metagame/helpers/screen_helpers.h"
@@ -61,6 +65,7 @@ engine::Color ColorOf(const json& j, engine::Color fallback) {
 
 void RegisterOnce() {
   presentation::RegisterComponentTypes();
+  live::RegisterNotificationTypes();
   // A centred text line fontSize / 100 world units high.
   ComponentTypes::Register<engine::TextMesh>("Text", [](engine::TextMesh& t, const json& f) {
     t.text = f.value("text", std::string());
