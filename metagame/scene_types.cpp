@@ -4,11 +4,8 @@
 #include "engine/render/renderers.h"
 #include "live/daily/daily_items.h"
 #include "live/daily/daily_puzzle_button.h"
-<<<<<<< HEAD
 #include "live/daily/daily_puzzle_scene.h"
-=======
 #include "live/notifications/notification_types.h"
->>>>>>> main
 #include "metagame/director/director.h"
 #include "metagame/helpers/banner_anchor2.h"
 #include "metagame/helpers/screen_helpers.h"

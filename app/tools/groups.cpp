@@ -28,12 +28,9 @@ int RunButton(const Args& args);
 int RunPager(const Args& args);
 int RunUpdate(const Args& args);
 int RunSettings(const Args& args);
-<<<<<<< HEAD
 int RunDaily(const Args& args);
-=======
 int RunNotify(const Args& args);
 int RunAttribution(const Args& args);
->>>>>>> main
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {

@@ -24,11 +24,8 @@
 #include "analytics/analytics_helper.h"
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
-<<<<<<< HEAD
 #include "app/tools/session_daily.h"
-=======
 #include "app/tools/pref_set.h"
->>>>>>> main
 #include "app/tools/tools.h"
 #include "economy/ads/ad_manager.h"
 #include "economy/store/wallet.h"
