@@ -307,6 +307,7 @@ std::vector<Layer> GiftBox(bool open) {
     l.push_back({[](P p) { return std::min(Ring(p, {0.4f, 0.8f}, 0.07f, 0.025f), Ring(p, {0.6f, 0.8f}, 0.07f, 0.025f)); }, kGold});
   }
   return l;
+}
 
 // Daily puzzle screen shapes.
 // Signed distance to a triangle (a, b, c counter-clockwise), exact enough for anti-aliasing.
@@ -340,7 +341,6 @@ std::vector<Layer> Chevron(bool left, Color32 back) {
              return std::min(Segment(p, {tail, 0.72f}, {tip, 0.5f}, 0.065f), Segment(p, {tip, 0.5f}, {tail, 0.28f}, 0.065f));
            },
            kWhite}};
-}
 }
 
 // Name patterns: an exact name, or a prefix followed by a palette colour word.
