@@ -32,8 +32,8 @@ int RunSettings(const Args& args);
 int RunLogin(const Args& args);
 int RunSocial(const Args& args);
 int RunMatch(const Args& args);
-int RunNotify(const Args& args);
 int RunDaily(const Args& args);
+int RunNotify(const Args& args);
 int RunAttribution(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.

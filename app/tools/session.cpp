@@ -351,7 +351,8 @@ class Session {
       engine::Input::Feed({{engine::InputEvent::KeyAt(k, true)}, {engine::InputEvent::KeyAt(k, false)}});
     } else if (verb == "type" && w.size() >= 2) {
       engine::Input::Feed({{engine::InputEvent::TextTyped(rest(1))}});
-    } else if (bool ok = true; session_daily::RunStep(w, ok, ignored, why)) {
+    } else if (bool ok = true; session_daily::RunStep(
+                   w, [this](engine::GameObject* g) { return TouchObject(g); }, ok, ignored, why)) {
       if (!ok) return false;
     } else {
       return why = "bad step '" + step + "'", false;

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "engine/core/world.h"
-#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/renderers.h"
@@ -38,21 +37,11 @@ json Button(const DailyPuzzleButton* b) {
           {"badge", Shown(b->restStars) && b->restStarLabel ? json(b->restStarLabel->text) : json(nullptr)}};
 }
 
-// A touch down and up on the object, through engine input, when it is on the screen.
-bool TouchObject(engine::GameObject* target, engine::Camera* cam) {
-  if (!target || !cam) return false;
-  const engine::Vector3 p = cam->WorldToScreenPoint(target->transform().position());
-  if (p.x < 0 || p.y < 0 || p.x >= engine::Screen::width() || p.y >= engine::Screen::height()) return false;
-  engine::Input::Feed({{engine::InputEvent::TouchAt(0, engine::TouchPhase::Began, {p.x, p.y})},
-                       {engine::InputEvent::TouchAt(0, engine::TouchPhase::Ended, {p.x, p.y})}});
-  return true;
-}
-
-bool TouchDay(int day) {
+bool TouchDay(int day, const std::function<bool(engine::GameObject*)>& touch) {
   auto* h = ShownDaily();
   if (!h || !h->calendar || day < 1 || day > static_cast<int>(h->calendar->dayList.size())) return false;
   auto* cell = h->calendar->dayList[static_cast<size_t>(day - 1)];
-  return Shown(cell->gameObject()) && TouchObject(cell->gameObject(), Scene::GetCamera(h->gameObject()));
+  return Shown(cell->gameObject()) && touch(cell->gameObject());
 }
 
 // Every colour's line of the shown level, one stroke each, along the board's own flows.
@@ -88,7 +77,8 @@ json DailyButtons(bool atHubMain) {
   return {{"daily", Button(hub->dailyPuzzleBtn)}, {"timeAttack", Button(hub->timeAttackBtn)}};
 }
 
-bool RunStep(const std::vector<std::string>& w, bool& ok, bool& ignored, std::string& why) {
+bool RunStep(const std::vector<std::string>& w, const std::function<bool(engine::GameObject*)>& touch, bool& ok,
+             bool& ignored, std::string& why) {
   ok = true;
   if (w.size() == 2 && w[0] == "day") {
     int day = 0;
@@ -98,7 +88,7 @@ bool RunStep(const std::vector<std::string>& w, bool& ok, bool& ignored, std::st
       why = "day takes a day of the month, not '" + w[1] + "'";
       return true;
     }
-    ignored = !TouchDay(day);
+    ignored = !TouchDay(day, touch);
     return true;
   }
   if (w.size() == 1 && w[0] == "solve") {

@@ -1,12 +1,14 @@
 #pragma once
 // The daily puzzle's part of the session tool: its state keys, its steps and the screenshot.
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 namespace engine {
+class GameObject;
 class World;
-}
+}  // namespace engine
 
 namespace tools::session_daily {
 
@@ -16,8 +18,10 @@ nlohmann::json DailyState();
 // shown, else null.
 nlohmann::json DailyButtons(bool atHubMain);
 // Runs "day N" or "solve" (true when the words are one of them); `ignored` when the cell is not
-// shown or the play scene is not. A bad number sets `why` and answers true with ok = false.
-bool RunStep(const std::vector<std::string>& words, bool& ok, bool& ignored, std::string& why);
+// shown or cannot be touched, or the play scene is not shown. `touch` touches an object where a
+// finger reaches it. A bad number sets `why` and answers true with ok = false.
+bool RunStep(const std::vector<std::string>& words, const std::function<bool(engine::GameObject*)>& touch, bool& ok,
+             bool& ignored, std::string& why);
 // The last frame through the offscreen renderer at the screen's size.
 bool SaveScreenshot(engine::World& world, const std::string& path, std::string& error);
 

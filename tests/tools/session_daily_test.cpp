@@ -49,6 +49,27 @@ TEST(SessionDaily, OpensTheCalendarPlaysTodayAndSolves) {
   EXPECT_EQ(r.lines[6]["prefs"]["isClearedDPLv202603"], "0000000001" + std::string(21, '0'));
 }
 
+TEST(SessionDaily, TakesTheMonthsFirstGiftFromTheGauge) {
+  // The first ten days of March are cleared.
+  const auto r = RunTool(Base() + " --set string:isClearedDPLv202603=5976656597" + std::string(21, '0') +
+                         " --nav \"tap DailyPuzzleBtn; tap gift; wait 1; tap getHintBtn; wait 2; tap gift\"");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 8u);
+  const auto& shown = r.lines[2]["daily"];
+  EXPECT_EQ(shown["gauge"]["label"], "10/10");
+  EXPECT_EQ(shown["gauge"]["gift"], true);
+  EXPECT_EQ(shown["play"]["status"], "GET_REWARD");
+  EXPECT_EQ(r.lines[3]["daily"]["box"], true);
+  const int hints = r.lines[3]["wallet"].value("hint", 0);
+  EXPECT_FALSE(r.lines[5]["ignored"]);
+  const auto& after = r.lines[6];
+  EXPECT_EQ(after["daily"]["box"], false);
+  EXPECT_EQ(after["wallet"].value("hint", 0), hints + 1);
+  EXPECT_EQ(after["daily"]["gauge"]["label"], "0/10");
+  EXPECT_EQ(after["daily"]["play"]["status"], "REPLAY");
+  EXPECT_TRUE(r.lines[7]["ignored"]) << "no gift is due";
+}
+
 TEST(SessionDaily, SolveOffThePlaySceneIsIgnoredAndDayTakesANumber) {
   auto r = RunTool(Base() + " --nav \"solve; day 3\"");
   ASSERT_EQ(r.code, 0) << r.err;
