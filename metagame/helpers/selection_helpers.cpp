@@ -87,7 +87,7 @@ bool SelectionScreen::ClickShared(engine::GameObject* item) {
 }
 
 void SelectionScreen::ShowOverlays(float y) {
-  hubui::AnchorCorners(offsetUL, offsetUR);
+  hubui::AnchorCorners(offsetUL, offsetUR, Scene::CurrentScene() ? Scene::GetCamera(Scene::CurrentScene()) : nullptr);
   if (!coinUIControl && offsetUL) coinUIControl = CoinUIControl::GetCopy(offsetUL, {2.1f, y, 0});
   if (!starUIControl && offsetUL) starUIControl = StarUIControl::Create(offsetUL, {0.75f, y, 0});
   if (!settingUIControl && offsetUR) settingUIControl = SettingUIControl::Create(offsetUR, {-0.5f, 0, 0});

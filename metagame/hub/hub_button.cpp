@@ -6,6 +6,7 @@
 #include "engine/input/collider.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
+#include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "engine/render/screen.h"
 #include "foundation/core/handler_interfaces.h"
@@ -81,11 +82,12 @@ engine::GameObject* Button(engine::GameObject* parent, const std::string& name, 
   return go;
 }
 
-void AnchorCorners(engine::GameObject* upperLeft, engine::GameObject* upperRight) {
+void AnchorCorners(engine::GameObject* upperLeft, engine::GameObject* upperRight, const engine::Camera* camera) {
   const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
   if (w <= 0 || h <= 0) return;
-  // The hub's cameras show 10 units of height at 9:16 and the same width on taller screens.
-  const float halfHeight = 5 * std::max(1.0f, (9.0f / 16) / (w / h)), halfWidth = halfHeight * w / h;
+  // What the scene's camera shows: 10 units of height at 9:16, the same width on taller screens.
+  const float halfHeight = camera ? camera->orthographicSize : 5 * std::max(1.0f, (9.0f / 16) / (w / h));
+  const float halfWidth = halfHeight * w / h;
   const engine::Rect safe = engine::Screen::safeArea();
   const float topInset = std::max(0.0f, (h - (safe.y + safe.height)) / h * 2 * halfHeight);
   const float y = halfHeight - 0.45f - topInset;

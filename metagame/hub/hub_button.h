@@ -11,6 +11,7 @@
 #include "engine/core/math.h"
 
 namespace engine {
+class Camera;
 class TextMesh;
 }
 
@@ -39,6 +40,6 @@ engine::GameObject* Button(engine::GameObject* parent, const std::string& name, 
                            engine::Vector3 at, engine::Vector2 size, const std::string& sprite = "btn");
 // Puts the counters' corner anchors (upper left, upper right) inside the shown width and below
 // the safe area's top, as far from the edges as on a 9:16 screen.
-void AnchorCorners(engine::GameObject* upperLeft, engine::GameObject* upperRight);
+void AnchorCorners(engine::GameObject* upperLeft, engine::GameObject* upperRight, const engine::Camera* camera);
 
 }  // namespace hubui

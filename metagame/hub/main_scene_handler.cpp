@@ -409,10 +409,11 @@ void MainSceneHandler::RefreshUI() {
 float MainSceneHandler::LayoutFactor(float aspect) { return std::clamp((aspect - 0.4620536f) / 0.2879464f, 0.0f, 1.0f); }
 
 void MainSceneHandler::FitLayout() {
-  hubui::AnchorCorners(offsetUL, offsetUR);
+  hubui::AnchorCorners(offsetUL, offsetUR, Scene::GetCamera(gameObject()));
   // The tab bar stands on the bottom edge of the safe area.
   if (const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height()); w > 0 && h > 0) {
-    const float halfHeight = 5 * std::max(1.0f, (9.0f / 16) / (w / h));
+    const engine::Camera* cam = Scene::GetCamera(gameObject());
+    const float halfHeight = cam ? cam->orthographicSize : 5 * std::max(1.0f, (9.0f / 16) / (w / h));
     const float bottomInset = std::max(0.0f, engine::Screen::safeArea().y / h * 2 * halfHeight);
     const float down = halfHeight - 5 - bottomInset;
     if (tapAreaControl) tapAreaControl->transform().localPosition.y = -5.25f - down;
@@ -424,8 +425,8 @@ void MainSceneHandler::FitLayout() {
     mainTargetTrs[0]->localScale = {0.7f, 0.7f, 0.7f};
     mainTargetTrs[1]->localPosition = {0, 0.44f, -4.5f};
     mainTargetTrs[1]->localScale = {0.8f, 0.8f, 0.8f};
-    mainTargetTrs[2]->localPosition = {-2.3f, -2.47f, -28};
-    mainTargetTrs[3]->localPosition = {2.3f, -2.47f, -28};
+    mainTargetTrs[2]->localPosition = {-2.25f, -2.47f, -28};
+    mainTargetTrs[3]->localPosition = {2.25f, -2.47f, -28};
   }
   const float t = LayoutFactor(aspect);
   auto lerp = [t](engine::Vector3 a, engine::Vector3 b) {

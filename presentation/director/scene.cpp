@@ -111,7 +111,12 @@ void Scene::Init() {
     for (auto& [name, member] : *k.cache)
       if (auto* cam = member ? CamOf(member.Get()) : nullptr) {
         cam->cullingMask &= (1 << kFirstPopupLayer) - 1;
-        if (k.cache == &s.sceneCache) cam->orthographicSize *= taller;
+        if (k.cache == &s.sceneCache) {
+          cam->orthographicSize *= taller;
+          // A toolkit camera sets the size from its native height: that grows alike.
+          if (auto* kit = cam->gameObject()->GetComponent<engine::SpriteKitCamera>())
+            kit->nativeResolutionHeight = static_cast<int>(std::lround(kit->nativeResolutionHeight * taller));
+        }
       }
   }
   s.popupBaseDepth = std::trunc(s.popupBaseDepth + 1);
