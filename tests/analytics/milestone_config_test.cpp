@@ -38,8 +38,13 @@ class MilestoneConfigTest : public ::testing::Test {
   }
   const std::optional<ActionEventConfig>& Twin() { return ActionEventManager::GetActionEvent("AEO_CONT_CV30")->Config(); }
 
+  static engine::World::Options Shipped() {
+    engine::World::Options o;
+    o.resourcesRoot = std::string(PP_SOURCE_DIR) + "/assets/Resources";
+    return o;
+  }
   testutil::LogCapture log;
-  engine::World world;
+  engine::World world{Shipped()};
   std::shared_ptr<FirebaseActionEventConfigHelper> helper;
   int completions = 0;
 };
@@ -72,7 +77,7 @@ TEST_F(MilestoneConfigTest, AFailedFetchUsesTheStoredCopy) {
   } cases[] = {{RemoteConfig::Outcome::Error, "Fetch failed for unknown reason"},
                {RemoteConfig::Outcome::Throttled, "Fetch throttled until 1/1/2026 1:00:00 AM"}};
   for (const auto& c : cases) {
-    engine::World w;
+    engine::World w(Shipped());
     engine::World::Scope scope(w);
     ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
     ZarnPlatform::Diagnostics::Debugger::SetCurrentLogLevel(ZarnPlatform::Diagnostics::LogLevel::Verbose);
