@@ -16,6 +16,7 @@ enum class TollivanStatus : int { Use = 0, Earn = 1, Earn_ad = 2 };
 enum class TollivanWhere : int {
   clear = 9,
   quest = 12,
+  daily_attendance = 14,
   continue_popup = 25,
   package_info = 26,
   daily = 27,
@@ -41,7 +42,7 @@ class TollivanLogger {
                       float itemPrice, bool isNewTransaction);
 };
 
-// The economy log. Least form: a debug line naming source, kind, item and quantity.
+// The economy record "Economy": [source name, item, kind as a number, value].
 class EconomyLog {
  public:
   enum class LOG_FROM : int { CLEAR_DAILY_QUEST = 0, DAILY_REWARD = 1, CLEAR_SPECIAL_LV = 2, CHRISTMAS_EVENT = 3, ON_PLAYING = 4 };

@@ -28,6 +28,7 @@ int RunButton(const Args& args);
 int RunPager(const Args& args);
 int RunUpdate(const Args& args);
 int RunSettings(const Args& args);
+int RunDaily(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -72,6 +73,10 @@ const std::vector<ToolGroup>& Groups() {
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--ads video=complete|cancel|fail|none] "
        "[--offline] [--nav \"STEP; ...\"] --json",
        &RunSession},
+      {"daily",
+       "daily reward --now \"YYYY-MM-DD HH:MM:SS\" [--store FILE] [--set int|float|string:KEY=VALUE]... [--seed N] "
+       "[--culture C] [--script \"kickoff receive receive:D next\"]",
+       &RunDaily},
       {"ui",
        "ui autolist ROWS --view H (--height S | --heights a,b,...) --scroll y1,... | ui snap --items w1,... --viewport W "
        "[--screen-spacing] [--dots D,I --align top|bottom --offset O] --script \"...\" | ui pagegrid --script \"p,c,r ...\" | "

@@ -1,6 +1,7 @@
 // pipepuzzle-tools session [--resources DIR] [--store FILE] [--now "YYYY-MM-DD HH:MM:SS"]
 //   [--version V] [--culture C] [--remote KEY=N]... [--set int|float|string:KEY=VALUE]...
-//   [--show KEY,...] [--ads video=complete|cancel|fail|none] [--offline] [--nav "STEP; ..."] --json
+//   [--show KEY,...] [--ads video=complete|cancel|fail|none] [--offline] [--nav "STEP; ..."]
+//   [--size WxH] [--safe-top N] [--screenshot FILE.png] --json
 // The game's start-up at 60 frames a second on a manual clock (local time --now), then the
 // steps. First line: {"startup": [...], "reached": bool, "frame": N}; then one state line after
 // start-up and after each step (what happened since the previous line, and the screen now).
@@ -23,6 +24,7 @@
 #include "analytics/analytics_helper.h"
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
+#include "app/tools/prefs_set.h"
 #include "app/tools/tools.h"
 #include "economy/ads/ad_manager.h"
 #include "economy/store/wallet.h"
@@ -33,12 +35,14 @@
 #include "engine/input/input.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/render/renderers.h"
 #include "engine/render/screen.h"
 #include "foundation/network/control_center.h"
 #include "sdk/cloud/cloud_services.h"
 #include "foundation/runtime/native_interface.h"
 #include "foundation/util/date_time.h"
+#include "live/daily/daily_reward_popup_handler.h"
 #include "metagame/coins/coin_ui_control.h"
 #include "metagame/director/director.h"
 #include "metagame/helpers/screenshot_helper.h"
@@ -124,7 +128,20 @@ struct Options {
   std::vector<std::string> sets, show, nav;
   std::string ads = "none";
   bool offline = false;
+  int width = 1080, height = 1920, safeTop = 0;
+  std::string screenshot;
 };
+
+// "WxH", each 1..8192.
+bool ParseSize(const std::string& s, int& w, int& h) {
+  const size_t x = s.find('x');
+  if (x == std::string::npos) return false;
+  auto whole = [](const std::string& t, int& out) {
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+    return !t.empty() && ec == std::errc() && end == t.data() + t.size() && out >= 1 && out <= 8192;
+  };
+  return whole(s.substr(0, x), w) && whole(s.substr(x + 1), h);
+}
 
 // "--ads video=complete|cancel|fail|none": every rewarded show ends with that outcome; none: no
 // video is ever ready and a show answers NOT_POSSIBLE_TO_SHOW a frame later. Each show and
@@ -172,36 +189,6 @@ std::optional<int64_t> Integer(const std::string& s) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
   return v;
-}
-
-// A "--set" entry "int|float|string:KEY=VALUE" written to the store; false when malformed.
-bool ApplySet(engine::PrefsStore& prefs, const std::string& entry) {
-  const size_t colon = entry.find(':'), eq = entry.find('=', colon == std::string::npos ? 0 : colon);
-  if (colon == std::string::npos || eq == std::string::npos || eq == colon + 1) return false;
-  const std::string type = entry.substr(0, colon), key = entry.substr(colon + 1, eq - colon - 1),
-                    value = entry.substr(eq + 1);
-  if (type == "string") {
-    prefs.SetString(key, value);
-    return true;
-  }
-  if (type == "int") {
-    const auto v = Integer(value);
-    if (!v || *v < INT32_MIN || *v > INT32_MAX) return false;
-    prefs.SetInt(key, static_cast<int32_t>(*v));
-    return true;
-  }
-  if (type == "float") {
-    try {
-      size_t used = 0;
-      const float f = std::stof(value, &used);
-      if (used != value.size()) return false;
-      prefs.SetFloat(key, f);
-      return true;
-    } catch (const std::exception&) {
-      return false;
-    }
-  }
-  return false;
 }
 
 class Session {
@@ -277,6 +264,8 @@ class Session {
                                       {"zone", coinPopup->adzone},
                                       {"video", coinPopup->btns[1] && coinPopup->btns[1]->activeSelf()}}
                                : json(nullptr);
+    auto* daily = Scene::CurrentPopup() ? Scene::CurrentPopup()->GetComponent<DailyRewardPopupHandler>() : nullptr;
+    s["dailyReward"] = daily ? daily->Report() : json(nullptr);
     s["ads"] = adCalls ? std::exchange(*adCalls, json::array()) : json::array();
     json store = nullptr;
     if (auto* screen = ShownStore(sub)) {
@@ -582,9 +571,17 @@ int RunSession(const Args& args) {
     else if (a == "--nav" && value(v)) o.nav = Split(v, ';');
     else if (a == "--ads" && value(v)) o.ads = v;
     else if (a == "--offline") o.offline = true;
+    else if (a == "--size" && value(v)) {
+      if (!ParseSize(v, o.width, o.height)) return Bad("--size takes WxH, each 1..8192, not '" + v + "'");
+    } else if (a == "--safe-top" && value(v)) {
+      const auto n = Integer(v);
+      if (!n || *n < 0 || *n > 4096) return Bad("--safe-top takes pixels 0..4096, not '" + v + "'");
+      o.safeTop = static_cast<int>(*n);
+    } else if (a == "--screenshot" && value(v)) o.screenshot = v;
     else return Bad("bad option '" + a + "'");
   }
   if (!asJson) return Bad("--json is required");
+  if (o.safeTop >= o.height) return Bad("--safe-top must be below the screen height");
   std::optional<foundation::DateTime> now;
   if (!o.now.empty() &&
       !(now = foundation::ParseExactInvariant(o.now, foundation::kDateTimeFormat, foundation::DateTimeKind::Utc)))
@@ -613,6 +610,11 @@ int RunSession(const Args& args) {
     wo.prefsPath = store;
     engine::World world(wo);
     if (now) world.clock().SetUtcNow(now->ToWallTime());
+    engine::Screen::SetResolution(o.width, o.height);
+    if (o.safeTop > 0) {
+      engine::Screen::Settings().hasSafeArea = true;
+      engine::Screen::Settings().safeArea = {0, 0, static_cast<float>(o.width), static_cast<float>(o.height - o.safeTop)};
+    }
     if (!o.version.empty()) engine::Application::Settings().version = o.version;
     if (!o.culture.empty()) engine::Application::Settings().cultureName = o.culture;
     for (const auto& s : o.sets)
@@ -658,6 +660,13 @@ int RunSession(const Args& args) {
       if (world.IsQuitRequested()) break;
     }
     world.prefs().Save();
+    if (!o.screenshot.empty() && code != 2) {
+      std::string error;
+      if (!engine::render::SavePng(world, o.screenshot, o.width, o.height, error)) {
+        std::fprintf(stderr, "session: the screenshot failed: %s\n", error.c_str());
+        code = 1;
+      }
+    }
     world.SendApplicationQuit();
   }
   engine::Log::SetSink({});
