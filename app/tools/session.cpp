@@ -29,6 +29,7 @@
 #include "economy/ads/ad_manager.h"
 #include "economy/store/wallet.h"
 #include "engine/core/application.h"
+#include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
@@ -471,7 +472,7 @@ class Session {
     auto cams = engine::Camera::allCameras();
     std::stable_sort(cams.begin(), cams.end(), [](auto* a, auto* b) { return a->depth > b->depth; });
     for (engine::Camera* cam : cams) {
-      if (!(cam->cullingMask & (1 << (target->layer & 31)))) continue;
+      if (!(cam->cullingMask & (1 << (engine::EffectiveLayer(*target) & 31)))) continue;
       const engine::Vector3 p = cam->WorldToScreenPoint(target->transform().position());
       if (p.x < 0 || p.y < 0 || p.x >= engine::Screen::width() || p.y >= engine::Screen::height()) continue;
       const engine::Vector2 at{p.x, p.y};
