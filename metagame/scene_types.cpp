@@ -2,7 +2,8 @@
 
 #include "engine/core/scene_description.h"
 #include "engine/render/renderers.h"
-#include "live/daily/daily_items.h"
+#include "live/daily/daily_reward_icon.h"
+#include "live/daily/daily_reward_popup_handler.h"
 #include "live/daily/daily_puzzle_button.h"
 #include "live/daily/daily_puzzle_scene.h"
 #include "live/notifications/notification_types.h"
@@ -175,7 +176,14 @@ void RegisterOnce() {
   ComponentTypes::Register<CoinThrowObject>("CoinThrowObject", [](CoinThrowObject& c, const json& f) {
     c.delay = f.value("delay", c.delay);
   });
-  ComponentTypes::Register<DailyRewardIcon>("DailyRewardIcon");
+  ComponentTypes::Register<DailyRewardIcon>("DailyRewardIcon", [](DailyRewardIcon& i, const json& f) {
+    i.animSpeed = f.value("animSpeed", i.animSpeed);
+    i.isCoinRewardAction = f.value("isCoinRewardAction", i.isCoinRewardAction);
+  });
+  ComponentTypes::Register<DailyRewardPopupHandler>("DailyRewardPopupHandler", [](DailyRewardPopupHandler& h, const json& f) {
+    h.closeSpeed = f.value("closeSpeed", h.closeSpeed);
+    h.afterSkipDelay = f.value("afterSkipDelay", h.afterSkipDelay);
+  });
   ComponentTypes::Register<StoreSceneHandler>("StoreSceneHandler");
   ComponentTypes::Register<StorePopupHandler>("StorePopupHandler");
   ComponentTypes::Register<ShopCoinButton>("ShopCoinButton");

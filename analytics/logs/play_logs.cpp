@@ -37,6 +37,7 @@ const char* ToString(TollivanWhere where) {
   switch (where) {
     case TollivanWhere::clear: return "clear";
     case TollivanWhere::quest: return "quest";
+    case TollivanWhere::daily_attendance: return "daily_attendance";
     case TollivanWhere::continue_popup: return "continue_popup";
     case TollivanWhere::package_info: return "package_info";
     case TollivanWhere::daily: return "daily";

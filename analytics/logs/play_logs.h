@@ -16,6 +16,7 @@ enum class TollivanStatus : int { Use = 0, Earn = 1, Earn_ad = 2 };
 enum class TollivanWhere : int {
   clear = 9,
   quest = 12,
+  daily_attendance = 14,
   continue_popup = 25,
   package_info = 26,
   daily = 27,

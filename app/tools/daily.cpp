@@ -8,6 +8,7 @@
 namespace tools {
 
 int RunDailyPack(const Args& args);
+int RunDailyReward(const Args& args);
 
 namespace {
 
@@ -19,6 +20,10 @@ struct DailyTool {
 
 constexpr DailyTool kTools[] = {
     {"pack", "daily pack FILE --date YYYY-MM-DD", &RunDailyPack},
+    {"reward",
+     "daily reward --now \"YYYY-MM-DD HH:MM:SS\" [--store FILE] [--set int|float|string:KEY=VALUE]... [--seed N] "
+     "[--culture C] [--script \"kickoff receive receive:D next\"]",
+     &RunDailyReward},
 };
 
 }  // namespace

@@ -126,7 +126,10 @@ const std::vector<ToolGroup>& Groups() {
       {"pager",
        "pager sim PAGES [--recycled] [--grid WxH] [--enable-below N] --script \"TOKENS\"",
        &RunPager},
-      {"daily", "daily pack FILE --date YYYY-MM-DD", &RunDaily},
+      {"daily",
+       "daily pack FILE --date YYYY-MM-DD | daily reward --now \"YYYY-MM-DD HH:MM:SS\" [--store FILE] "
+       "[--set int|float|string:KEY=VALUE]... [--seed N] [--culture C] [--script \"kickoff receive receive:D next\"]",
+       &RunDaily},
   };
   return groups;
 }

@@ -1,7 +1,7 @@
 // pipepuzzle-tools session [--resources DIR] [--store FILE] [--now "YYYY-MM-DD HH:MM:SS"]
 //   [--version V] [--culture C] [--remote KEY=N]... [--set int|float|string:KEY=VALUE]...
 //   [--show KEY,...] [--ads video=complete|cancel|fail|none] [--offline] [--nav "STEP; ..."]
-//   [--screenshot FILE.png] --json
+//   [--size WxH] [--safe-top N] [--screenshot FILE.png] --json
 // The game's start-up at 60 frames a second on a manual clock (local time --now), then the
 // steps. First line: {"startup": [...], "reached": bool, "frame": N}; then one state line after
 // start-up and after each step (what happened since the previous line, and the screen now).
@@ -30,6 +30,7 @@
 #include "economy/ads/ad_manager.h"
 #include "economy/store/wallet.h"
 #include "engine/core/application.h"
+#include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
@@ -37,12 +38,14 @@
 #include "engine/input/input.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/render/renderers.h"
 #include "engine/render/screen.h"
 #include "foundation/network/control_center.h"
 #include "sdk/cloud/cloud_services.h"
 #include "foundation/runtime/native_interface.h"
 #include "foundation/util/date_time.h"
+#include "live/daily/daily_reward_popup_handler.h"
 #include "metagame/coins/coin_ui_control.h"
 #include "metagame/director/director.h"
 #include "metagame/helpers/screenshot_helper.h"
@@ -128,8 +131,20 @@ struct Options {
   std::vector<std::string> sets, show, nav;
   std::string ads = "none";
   bool offline = false;
-  std::string screenshot;  // the last frame as PNG
+  int width = 1080, height = 1920, safeTop = 0;
+  std::string screenshot;
 };
+
+// "WxH", each 1..8192.
+bool ParseSize(const std::string& s, int& w, int& h) {
+  const size_t x = s.find('x');
+  if (x == std::string::npos) return false;
+  auto whole = [](const std::string& t, int& out) {
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+    return !t.empty() && ec == std::errc() && end == t.data() + t.size() && out >= 1 && out <= 8192;
+  };
+  return whole(s.substr(0, x), w) && whole(s.substr(x + 1), h);
+}
 
 // "--ads video=complete|cancel|fail|none": every rewarded show ends with that outcome; none: no
 // video is ever ready and a show answers NOT_POSSIBLE_TO_SHOW a frame later. Each show and
@@ -234,6 +249,8 @@ class Session {
                                       {"zone", coinPopup->adzone},
                                       {"video", coinPopup->btns[1] && coinPopup->btns[1]->activeSelf()}}
                                : json(nullptr);
+    auto* daily = Scene::CurrentPopup() ? Scene::CurrentPopup()->GetComponent<DailyRewardPopupHandler>() : nullptr;
+    s["dailyReward"] = daily ? daily->Report() : json(nullptr);
     s["ads"] = adCalls ? std::exchange(*adCalls, json::array()) : json::array();
     json store = nullptr;
     if (auto* screen = ShownStore(sub)) {
@@ -443,7 +460,7 @@ class Session {
     auto cams = engine::Camera::allCameras();
     std::stable_sort(cams.begin(), cams.end(), [](auto* a, auto* b) { return a->depth > b->depth; });
     for (engine::Camera* cam : cams) {
-      if (!(cam->cullingMask & (1 << (target->layer & 31)))) continue;
+      if (!(cam->cullingMask & (1 << (engine::EffectiveLayer(*target) & 31)))) continue;
       const engine::Vector3 p = cam->WorldToScreenPoint(target->transform().position());
       if (p.x < 0 || p.y < 0 || p.x >= engine::Screen::width() || p.y >= engine::Screen::height()) continue;
       const engine::Vector2 at{p.x, p.y};
@@ -612,10 +629,17 @@ int RunSession(const Args& args) {
     else if (a == "--nav" && value(v)) o.nav = SplitTrimmed(v, ';');
     else if (a == "--ads" && value(v)) o.ads = v;
     else if (a == "--offline") o.offline = true;
-    else if (a == "--screenshot" && value(v)) o.screenshot = v;
+    else if (a == "--size" && value(v)) {
+      if (!ParseSize(v, o.width, o.height)) return Bad("--size takes WxH, each 1..8192, not '" + v + "'");
+    } else if (a == "--safe-top" && value(v)) {
+      const auto n = Integer(v);
+      if (!n || *n < 0 || *n > 4096) return Bad("--safe-top takes pixels 0..4096, not '" + v + "'");
+      o.safeTop = static_cast<int>(*n);
+    } else if (a == "--screenshot" && value(v)) o.screenshot = v;
     else return Bad("bad option '" + a + "'");
   }
   if (!asJson) return Bad("--json is required");
+  if (o.safeTop >= o.height) return Bad("--safe-top must be below the screen height");
   std::optional<foundation::DateTime> now;
   if (!o.now.empty() &&
       !(now = foundation::ParseExactInvariant(o.now, foundation::kDateTimeFormat, foundation::DateTimeKind::Utc)))
@@ -644,6 +668,11 @@ int RunSession(const Args& args) {
     wo.prefsPath = store;
     engine::World world(wo);
     if (now) world.clock().SetUtcNow(now->ToWallTime());
+    engine::Screen::SetResolution(o.width, o.height);
+    if (o.safeTop > 0) {
+      engine::Screen::Settings().hasSafeArea = true;
+      engine::Screen::Settings().safeArea = {0, 0, static_cast<float>(o.width), static_cast<float>(o.height - o.safeTop)};
+    }
     if (!o.version.empty()) engine::Application::Settings().version = o.version;
     if (!o.culture.empty()) engine::Application::Settings().cultureName = o.culture;
     for (const auto& s : o.sets)
@@ -688,14 +717,14 @@ int RunSession(const Args& args) {
       std::printf("%s\n", session.State(step, ignored).dump().c_str());
       if (world.IsQuitRequested()) break;
     }
-    if (!o.screenshot.empty() && code == 0) {
+    world.prefs().Save();
+    if (!o.screenshot.empty() && code != 2) {
       std::string error;
-      if (!session_daily::SaveScreenshot(world, o.screenshot, error)) {
-        std::fprintf(stderr, "session: %s\n", error.c_str());
+      if (!engine::render::SavePng(world, o.screenshot, o.width, o.height, error)) {
+        std::fprintf(stderr, "session: the screenshot failed: %s\n", error.c_str());
         code = 1;
       }
     }
-    world.prefs().Save();
     world.SendApplicationQuit();
   }
   engine::Log::SetSink({});

@@ -98,8 +98,5 @@ bool RunStep(const std::vector<std::string>& w, const std::function<bool(engine:
   return false;
 }
 
-bool SaveScreenshot(engine::World& world, const std::string& path, std::string& error) {
-  return engine::render::SavePng(world, path, engine::Screen::width(), engine::Screen::height(), error);
-}
 
 }  // namespace tools::session_daily

@@ -22,7 +22,5 @@ nlohmann::json DailyButtons(bool atHubMain);
 // finger reaches it. A bad number sets `why` and answers true with ok = false.
 bool RunStep(const std::vector<std::string>& words, const std::function<bool(engine::GameObject*)>& touch, bool& ok,
              bool& ignored, std::string& why);
-// The last frame through the offscreen renderer at the screen's size.
-bool SaveScreenshot(engine::World& world, const std::string& path, std::string& error);
 
 }  // namespace tools::session_daily

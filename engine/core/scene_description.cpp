@@ -119,6 +119,7 @@ GameObject* SceneDescription::BuildObject(World& world, const nlohmann::json& ob
 }  // namespace engine
 
 // Built-in engine component types.
+#include "engine/anim/animator.h"
 #include "engine/input/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
@@ -227,6 +228,7 @@ void RegisterBuiltins() {
     c.text = JsonMember(f, "text", c.text);
     c.fontAsset = JsonMember(f, "font", c.fontAsset);
   });
+  ComponentTypes::Register<Animator>("Animator", &Animator::Configure);
   RegisterUITypes();
 }
 

@@ -710,6 +710,117 @@ const std::vector<Pattern>& Table() {
                                    {[](P p) { return Disc(p, kMid, 0.36f); }, kWhite},
                                    {[](P p) { return Segment(p, {0.25f, 0.25f}, {0.75f, 0.75f}, 0.06f); }, {220, 60, 70, 255}}};
        }},
+      // The daily reward: a box card, closed and opened gift boxes, taken and missed marks, the
+      // card's shade, the opening's sparkles and confetti, and the close button's cross.
+      {"daily_plate", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.12f); }, {38, 70, 150, 255}},
+                                   {[](P p) { return RoundBox(p, kMid, {0.47f, 0.475f}, 0.1f); }, {62, 108, 200, 255}}};
+       }},
+      {"daily_shadow", false,
+       [](Color32) { return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.12f); }, kWhite}}; }},
+      {"dailybox_closed", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, {0.5f, 0.36f}, {0.36f, 0.28f}, 0.04f); }, {220, 60, 80, 255}},
+                                   {[](P p) { return RoundBox(p, {0.5f, 0.68f}, {0.42f, 0.08f}, 0.03f); }, {240, 90, 110, 255}},
+                                   {[](P p) { return Box(p, 0.44f, 0.08f, 0.56f, 0.76f); }, kGold},
+                                   {[](P p) { return std::min(Disc(p, {0.4f, 0.83f}, 0.08f), Disc(p, {0.6f, 0.83f}, 0.08f)); }, kGold}};
+       }},
+      {"dailybox_opened", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Disc(p, {0.5f, 0.62f}, 0.36f); }, {255, 236, 150, 150}},
+                                   {[](P p) { return RoundBox(p, {0.5f, 0.34f}, {0.36f, 0.26f}, 0.04f); }, {220, 60, 80, 255}},
+                                   {[](P p) { return Box(p, 0.16f, 0.54f, 0.84f, 0.6f); }, {140, 28, 48, 255}},
+                                   {[](P p) { return Box(p, 0.44f, 0.08f, 0.56f, 0.6f); }, kGold},
+                                   {[](P p) { return Segment(p, {0.14f, 0.8f}, {0.6f, 0.96f}, 0.07f); }, {240, 90, 110, 255}}};
+       }},
+      {"daily_check", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.46f); }, {52, 170, 84, 255}},
+                                   {[](P p) {
+                                      return std::min(Segment(p, {0.27f, 0.52f}, {0.44f, 0.33f}, 0.07f),
+                                                      Segment(p, {0.44f, 0.33f}, {0.74f, 0.68f}, 0.07f));
+                                    },
+                                    kWhite}};
+       }},
+      {"daily_cross", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.46f); }, {150, 156, 172, 255}},
+                                   {[](P p) {
+                                      return std::min(Segment(p, {0.32f, 0.32f}, {0.68f, 0.68f}, 0.08f),
+                                                      Segment(p, {0.32f, 0.68f}, {0.68f, 0.32f}, 0.08f));
+                                    },
+                                    kWhite}};
+       }},
+      {"daily_dust", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) {
+                                      return std::min({Star(p, {0.18f, 0.76f}, 0.12f), Star(p, {0.84f, 0.68f}, 0.1f),
+                                                       Star(p, {0.26f, 0.2f}, 0.08f), Star(p, {0.78f, 0.22f}, 0.12f),
+                                                       Disc(p, {0.5f, 0.9f}, 0.04f), Disc(p, {0.08f, 0.45f}, 0.035f)});
+                                    },
+                                    {255, 240, 170, 255}}};
+       }},
+      {"daily_confetti", false,
+       [](Color32) {
+         // Short strokes scattered over the picture, one layer a colour.
+         auto pieces = [](int seed) {
+           return [seed](P p) {
+             float d = 1e9f;
+             for (int i = 0; i < 9; ++i) {
+               const float k = static_cast<float>(seed * 9 + i);
+               const P c{std::fmod(k * 0.618f + 0.07f, 0.9f) + 0.05f, std::fmod(k * 0.377f + 0.13f, 0.9f) + 0.05f};
+               const float a = k * 1.7f;
+               const P h{0.035f * std::cos(a), 0.035f * std::sin(a)};
+               d = std::min(d, Segment(p, {c.x - h.x, c.y - h.y}, {c.x + h.x, c.y + h.y}, 0.012f));
+             }
+             return d;
+           };
+         };
+         return std::vector<Layer>{{pieces(0), {234, 55, 25, 255}},   {pieces(1), {255, 200, 0, 255}},
+                                   {pieces(2), {0, 141, 206, 255}},   {pieces(3), {85, 165, 0, 255}},
+                                   {pieces(4), {200, 67, 152, 255}}};
+       }},
+      {"icn_video", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.46f, 0.34f}, 0.1f); }, kWhite},
+                                   {[](P p) {
+                                      // A play triangle (0.4, 0.32) (0.4, 0.68) (0.66, 0.5): the farthest of its edges.
+                                      constexpr float n = 0.3162f;  // 1 / |(0.18, 0.26)|
+                                      const float up = ((p.x - 0.4f) * 0.18f + (p.y - 0.68f) * 0.26f) * n;
+                                      const float down = ((p.x - 0.66f) * 0.18f - (p.y - 0.5f) * 0.26f) * n;
+                                      return std::max({0.4f - p.x, up, down});
+                                    },
+                                    {50, 110, 210, 255}}};
+       }},
+      {"icn_close", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) {
+                                      return std::min(Segment(p, {0.28f, 0.28f}, {0.72f, 0.72f}, 0.08f),
+                                                      Segment(p, {0.28f, 0.72f}, {0.72f, 0.28f}, 0.08f));
+                                    },
+                                    kWhite}};
+       }},
+      {"btn", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {40, 150, 90, 255}},
+                                   {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.46f, 0.43f}, 0.17f); }, {60, 190, 115, 255}}};
+       }},
+      {"button", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {40, 150, 90, 255}},
+                                   {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.46f, 0.43f}, 0.17f); }, {60, 190, 115, 255}}};
+       }},
+      {"popup", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {210, 214, 230, 255}},
+                                   {[](P p) { return RoundBox(p, kMid, {0.46f, 0.46f}, 0.17f); }, {250, 250, 252, 255}}};
+       }},
+      {"panel", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {50, 60, 100, 255}},
+                                   {[](P p) { return RoundBox(p, kMid, {0.46f, 0.46f}, 0.17f); }, {34, 42, 72, 255}}};
+       }},
       {"coin", false,
        [](Color32) {
          return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.46f); }, Shade(kGold, 0.8f)},

@@ -13,7 +13,7 @@
 #include "engine/render/renderers.h"
 #include "engine/render/screen.h"
 #include "foundation/util/format.h"
-#include "live/daily/daily_items.h"
+#include "live/daily/daily_reward_icon.h"
 #include "metagame/coins/coin_ui_control.h"
 #include "metagame/coins/percentage_coin_table.h"
 #include "metagame/helpers/selection_helpers.h"

@@ -6,6 +6,7 @@
 // name as id.
 #include <functional>
 
+#include "engine/core/clone.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -16,8 +17,8 @@ class SpriteRenderer;
 }  // namespace engine
 class Tile;
 
-// Sprite fades and colour changes of other objects.
-class Effect : public engine::Component {
+// Sprite fades and colour changes of other objects. Copies of a template carry their own.
+class Effect : public engine::Cloneable<Effect> {
  public:
   engine::Coroutine coFadeIn, coFadeOut, coChangeColor;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
-#include "live/daily/daily_items.h"
 #include "live/daily/daily_puzzle_scene.h"
+#include "live/daily/daily_reward_icon.h"
 #include "live/events/event_buttons.h"
 #include "live/events/event_controller.h"
 

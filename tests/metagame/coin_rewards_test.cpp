@@ -6,7 +6,7 @@
 #include "engine/render/renderers.h"
 #include "metagame/coins/coin_popups.h"
 #include "metagame/coins/coin_ui_control.h"
-#include "live/daily/daily_items.h"
+#include "live/daily/daily_reward_icon.h"
 #include "metagame/coins/percentage_coin_table.h"
 #include "metagame/helpers/selection_helpers.h"
 #include "metagame/rewards/reward_video.h"
@@ -50,7 +50,7 @@ class CoinPopupTest : public StartupTest {
     BootToHub(Prefs([](engine::PrefsStore& p) {
       p.SetString("lastPlayed", "2026-03-10 10:00:00");
       p.SetInt("TutoDone", 1);
-      p.SetString("datasrewards", "1,1,1,1,1,1,1");
+      p.SetInt("getDailyReward_2026/03/10", 1);  // today's daily reward taken
     }));
     auto& v = RewardVideo::Current();
     v.isPossibleToShowVideo = [](const std::string&) { return true; };

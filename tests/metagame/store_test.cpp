@@ -2,6 +2,8 @@
 // once a day, the wallet sync after changes in the open pop-up, and the network notice.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "economy/store/tollivan_instance.h"
 #include "economy/store/wallet.h"
 #include "engine/net/web_request.h"
@@ -42,10 +44,12 @@ class StoreTest : public StartupTest {
   void Start(const std::string& now, bool videos = true, std::function<void(engine::PrefsStore&)> more = {}) {
     world_.reset();
     std::filesystem::remove(dir_ / "prefs.db");
-    startuptest::Start s = Prefs([more](engine::PrefsStore& p) {
+    std::string today = now.substr(0, 10);  // today's daily reward taken
+    std::replace(today.begin(), today.end(), '-', '/');
+    startuptest::Start s = Prefs([more, today](engine::PrefsStore& p) {
       p.SetString("lastPlayed", "2026-03-10 10:00:00");
       p.SetInt("TutoDone", 1);
-      p.SetString("datasrewards", "1,1,1,1,1,1,1");
+      p.SetInt("getDailyReward_" + today, 1);
       if (more) more(p);
     });
     s.now = now;

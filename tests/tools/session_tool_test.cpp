@@ -42,7 +42,7 @@ Run Session(const std::string& args) {
 TEST(SessionTool, StartsToTheHubAndReportsEachStep) {
   const auto r = Session(
       // The week's daily rewards are taken, so that the return to the main page opens nothing.
-      "--json --now \"2026-03-10 12:00:00\" --set int:TutoDone=1 --set string:datasrewards=1,1,1,1,1,1,1 "
+      "--json --now \"2026-03-10 12:00:00\" --set int:TutoDone=1 --set int:getDailyReward_2026/03/10=1 "
       "--show TutoDone,LATEST_DATE,none "
       "--nav \"tap TimeAttackBtn; answer x; tap Play; tap Nothing; back; back; answer yes\"");
   ASSERT_EQ(r.code, 0) << r.err;
@@ -147,7 +147,7 @@ TEST(SessionTool, ConvertsHintsThroughTheNoticeOnTheHub) {
 TEST(SessionTool, TakesTheFreeCoinsFromTheStorePageAndTapsOffersById) {
   // A Saturday: both bundles are listed, the free coins are there once.
   const auto r = Session(
-      "--json --now \"2026-03-14 12:00:00\" --set int:TutoDone=1 --set string:datasrewards=1,1,1,1,1,1,1 "
+      "--json --now \"2026-03-14 12:00:00\" --set int:TutoDone=1 --set int:getDailyReward_2026/03/14=1 "
       "--ads video=complete --nav \"page 0; tap reward; tap GetBtn; wait 6; answer x; tap coin6160; page 1\"");
   ASSERT_EQ(r.code, 0) << r.err;
   ASSERT_EQ(r.lines.size(), 9u);
@@ -168,12 +168,74 @@ TEST(SessionTool, TakesTheFreeCoinsFromTheStorePageAndTapsOffersById) {
   EXPECT_EQ(r.lines[8]["store"], nullptr);
 }
 
+// The daily reward over runs on one store, days apart: taken from the hub, missed, doubled.
+TEST(SessionTool, TakesMissesAndDoublesDailyRewardsFromTheHub) {
+  const auto dir = std::filesystem::temp_directory_path() / ("session_daily_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string store = "--store " + (dir / "prefs.db").string();
+  // Day 1 (the first run starts the cycle): the main page's second view opens the pop-up.
+  auto r = Session("--json --now \"2026-03-10 12:00:00\" --set int:TutoDone=1 " + store +
+                   " --ads video=none --nav \"page 0; page 1; tap getBtn; wait 5\"");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 6u);
+  EXPECT_EQ(r.lines[1]["dailyReward"], nullptr);
+  const auto& shown = r.lines[3]["dailyReward"];
+  ASSERT_TRUE(shown.is_object()) << r.lines[3].dump();
+  EXPECT_EQ(shown["icons"].size(), 7u);
+  EXPECT_EQ(shown["icons"][0]["title"], "Today");
+  EXPECT_TRUE(shown["get"]);
+  EXPECT_FALSE(shown["video"]) << "no video";
+  EXPECT_EQ(shown["getPos"], nlohmann::json::parse("[0,-4.5,-3]"));
+  EXPECT_TRUE(r.lines[4]["dailyReward"]["running"]);
+  EXPECT_EQ(r.lines[4]["wallet"]["coin"], 5) << "the coins come with the press";
+  EXPECT_EQ(r.lines[5]["dailyReward"], nullptr) << "closed after the grant";
+  // Day 3: day 2 was missed; the video doubles today's box.
+  r = Session("--json --now \"2026-03-12 09:00:00\" " + store +
+              " --ads video=complete --nav \"page 0; page 1; tap rewardBtn; wait 5\"");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 6u);
+  const auto& day3 = r.lines[3]["dailyReward"];
+  ASSERT_TRUE(day3.is_object()) << r.lines[3].dump();
+  EXPECT_TRUE(day3["icons"][0]["check"]);
+  EXPECT_TRUE(day3["icons"][1]["x"]);
+  EXPECT_TRUE(day3["icons"][1]["shadow"]);
+  EXPECT_EQ(day3["icons"][2]["title"], "Today");
+  EXPECT_TRUE(day3["video"]);
+  EXPECT_EQ(r.lines[4]["wallet"]["coin"], 15);
+  EXPECT_EQ(r.lines[5]["dailyReward"], nullptr);
+  // Day 8: the cycle is over; nothing opens, and the back key closes an opened one.
+  r = Session("--json --now \"2026-03-17 09:00:00\" " + store + " --nav \"page 0; page 1\"");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.lines.back()["dailyReward"], nullptr);
+  EXPECT_EQ(r.lines.back()["wallet"]["coin"], 15);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SessionTool, ShootsThePopUpAtTheGivenSize) {
+  const auto png = std::filesystem::temp_directory_path() / ("session_shot_" + std::to_string(::getpid()) + ".png");
+  auto r = Session("--json --now \"2026-03-10 12:00:00\" --set int:TutoDone=1 --size 540x960 --safe-top 40 "
+                   "--nav \"page 0; page 1\" --screenshot " + png.string());
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto& shown = r.lines.back()["dailyReward"];
+  ASSERT_TRUE(shown.is_object());
+  EXPECT_LT(shown["coinUI"][1].get<double>(), -1.5) << "one lower under the top inset";
+  ASSERT_TRUE(std::filesystem::exists(png));
+  std::ifstream in(png, std::ios::binary);
+  char sig[8] = {};
+  in.read(sig, 8);
+  EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+  std::filesystem::remove(png);
+  for (const char* bad : {"--size 0x5", "--size 100", "--safe-top -1", "--size 100x100 --safe-top 100"})
+    EXPECT_EQ(Session(std::string("--json ") + bad).code, 2) << bad;
+}
+
 // By finger alone from a fresh store: swipes turn the category pages (none before the first or
 // after the last, a short slow drag springs back) and the last pack of each category is reached,
 // the premium list dragged by touches until its last pack shows.
 TEST(SessionTool, SwipesAndDragsReachTheLastPackOfEachCategory) {
   const auto r = Session(
-      "--json --now \"2026-03-10 12:00:00\" --set int:TutoDone=1 --set string:datasrewards=1,1,1,1,1,1,1 "
+      "--json --now \"2026-03-10 12:00:00\" --set int:TutoDone=1 --set int:getDailyReward_2026/03/10=1 "
       "--nav \"tap Play; swipe right; tap pack 3; back; swipe left; tap pack 4; back; swipe left; tap pack 12; back; "
       "swipe left; tap pack 14; back; swipe left; drag 600 960 520 960 1; swipe right\"");
   ASSERT_EQ(r.code, 0) << r.err;
