@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tools/pref_set.h"
+#include "app/tools/script_args.h"
 #include "app/tools/tools.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
