@@ -69,8 +69,18 @@ void RegisterOnce() {
     t.color = ColorOf(f.value("color", json()), t.color);
   });
   ComponentTypes::Register<HubButton>("HubButton");
+  // "pageCamera", "eventListener" and "customPages" name objects: the nearest camera object of
+  // that name, the listener and the pages under the scroller.
   ComponentTypes::Register<PagedScroller>("PagedScroller", [](PagedScroller& p, const json& f) {
     p.pageGap = f.value("pageGap", f.value("pageWidth", p.pageGap));
+    p.pageLengthIsScreen = f.value("pageLengthIsScreen", p.pageLengthIsScreen);
+    p.movementSensitivity = f.value("movementSensitivity", p.movementSensitivity);
+    p.accelerationThresholdTime = f.value("accelerationThresholdTime", p.accelerationThresholdTime);
+    p.accelerationSensitivity = f.value("accelerationSensitivity", p.accelerationSensitivity);
+    p.autoDeactivePage = f.value("autoDeactivePage", p.autoDeactivePage);
+    p.pageCameraName = f.value("pageCamera", std::string());
+    p.eventListenerName = f.value("eventListener", std::string());
+    p.customPageNames = f.value("customPages", std::vector<std::string>{});
   });
   ComponentTypes::Register<TapAreaControl>("TapAreaControl");
   ComponentTypes::Register<TapElements>("TapElements");
@@ -94,9 +104,6 @@ void RegisterOnce() {
     n.NoButtonLabel = f.value("NoButtonLabel", std::string());
   });
   ComponentTypes::Register<StandInScene>("StandInScene");
-  ComponentTypes::Register<selection::SelectionPager>("SelectionPager", [](selection::SelectionPager& p, const json& f) {
-    p.pageWidth = f.value("pageWidth", p.pageWidth);
-  });
   ComponentTypes::Register<LevelSceneHandler>("LevelSceneHandler");
   ComponentTypes::Register<LevelPage>("LevelPage");
   ComponentTypes::Register<LevelButton>("LevelButton");

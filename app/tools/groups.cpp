@@ -31,6 +31,7 @@ int RunSettings(const Args& args);
 int RunLogin(const Args& args);
 int RunSocial(const Args& args);
 int RunMatch(const Args& args);
+int RunAttribution(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -79,6 +80,12 @@ const std::vector<ToolGroup>& Groups() {
        "[--set int|float|string:KEY=VALUE]... [--resources DIR]",
        &RunSocial},
       {"match", "match [--pair] --script \"STEP; ...\" [--set int|float|string:KEY=VALUE]... [--resources DIR]", &RunMatch},
+      {"attribution",
+       "attribution start [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--install T] [--country CC] "
+       "[--set int|float|string:KEY=VALUE]... [--no-template] --script \"TOKENS\" | attribution cp click|impression "
+       "[--resources DIR] [--store FILE] [--set ...] [--country CC] [--offline] [--click-url URL] [--impression-url URL] "
+       "--param K=V...",
+       &RunAttribution},
       {"session",
        "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--ads video=complete|cancel|fail|none] "

@@ -194,6 +194,20 @@ void RegisterBuiltins() {
     c.useGradient = JsonMember(f, "useGradient", c.useGradient);
   });
   ComponentTypes::Register<SpriteKitUIItem>("SpriteKitUIItem");
+  // "content" and "background" name the children holding the content and the background item.
+  ComponentTypes::Register<SpriteKitScrollableArea>("SpriteKitScrollableArea", [](SpriteKitScrollableArea& c,
+                                                                                   const nlohmann::json& f) {
+    c.scrollAxes = JsonMember(f, "scrollAxes", std::string("XAxis")) == "YAxis" ? SpriteKitScrollableArea::Axes::YAxis
+                                                                               : SpriteKitScrollableArea::Axes::XAxis;
+    c.visibleAreaLength = JsonMember(f, "visibleAreaLength", c.visibleAreaLength);
+    c.contentLength = JsonMember(f, "contentLength", c.contentLength);
+    c.dragThreshold = JsonMember(f, "dragThreshold", c.dragThreshold);
+    c.inertia = JsonMember(f, "inertia", c.inertia);
+    c.bounceBack = JsonMember(f, "bounceBack", c.bounceBack);
+    c.autoScrollBar = JsonMember(f, "autoScrollBar", c.autoScrollBar);
+    c.contentContainerName = JsonMember(f, "content", c.contentContainerName);
+    c.backgroundUIItemName = JsonMember(f, "background", c.backgroundUIItemName);
+  });
   ComponentTypes::Register<TextMesh>("TextMesh", [](TextMesh& c, const nlohmann::json& f) {
     c.text = JsonMember(f, "text", c.text);
     c.color = JsonColor(JsonMember(f, "color", nlohmann::json()), c.color);

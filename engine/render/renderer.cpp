@@ -585,6 +585,21 @@ void DrawUi(World& world, SDL_Renderer* target, RenderCache& cache, const Screen
   SDL_RenderSetViewport(target, nullptr);
 }
 
+// The GUI pass's rectangles over everything, in the screen's fitted area.
+void DrawGui(SDL_Renderer* target, const ScreenFit& fit) {
+  const float h = static_cast<float>(Screen::height());
+  for (const GuiRect& g : GUI::Drawn()) {
+    if (g.color.a <= 0) continue;
+    const Vector2 topLeft = fit.ToTarget({g.rect.x, h - g.rect.y});
+    const Vector2 bottomRight = fit.ToTarget({g.rect.x + g.rect.width, h - g.rect.y - g.rect.height});
+    SDL_Rect r{static_cast<int>(std::floor(topLeft.x)), static_cast<int>(std::floor(topLeft.y)),
+               static_cast<int>(std::ceil(bottomRight.x - topLeft.x)), static_cast<int>(std::ceil(bottomRight.y - topLeft.y))};
+    const SDL_Color c = ToSdl(g.color);
+    SDL_SetRenderDrawColor(target, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(target, &r);
+  }
+}
+
 }  // namespace
 
 void DrawFrame(World& world, SDL_Renderer* target, int width, int height) {
@@ -649,6 +664,7 @@ void DrawFrame(World& world, SDL_Renderer* target, int width, int height) {
     SDL_RenderSetClipRect(target, nullptr);
   }
   DrawUi(world, target, cache, fit);
+  DrawGui(target, fit);
   cache.text.EndFrame(target);
 }
 

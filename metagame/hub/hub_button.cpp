@@ -2,14 +2,26 @@
 
 #include "engine/core/world.h"
 #include "engine/input/collider.h"
+#include "engine/input/input.h"
+#include "engine/render/screen.h"
 #include "engine/render/renderers.h"
 #include "foundation/core/handler_interfaces.h"
 
 HubButton::HubButton() {
-  OnMessage("OnTouchBegan", [this](const std::any&) { pressed_ = true; });
-  OnMessage("OnTouchEnded", [this](const std::any&) {
+  OnMessage("OnTouchBegan", [this](const std::any& a) {
+    pressed_ = true;
+    const auto* t = std::any_cast<engine::Touch>(&a);
+    finger_ = t ? t->fingerId : -1;
+    at_ = t ? t->position : engine::Vector2{};
+  });
+  OnMessage("OnTouchEnded", [this](const std::any& a) {
     if (!pressed_) return;
     pressed_ = false;
+    if (const auto* t = std::any_cast<engine::Touch>(&a)) {
+      const float dx = t->position.x - at_.x, dy = t->position.y - at_.y;
+      const float slop = 0.01f * static_cast<float>(engine::Screen::height());
+      if (t->fingerId != finger_ || dx * dx + dy * dy > slop * slop) return;
+    }
     for (engine::GameObject* g = gameObject()->parent(); g; g = g->parent())
       for (auto& c : g->components())
         if (dynamic_cast<IHandlerBase*>(c.get())) {
@@ -17,6 +29,13 @@ HubButton::HubButton() {
           return;
         }
   });
+}
+
+void HubButton::Update() {
+  if (!pressed_) return;
+  for (int i = 0; i < engine::Input::touchCount(); ++i)
+    if (engine::Input::GetTouch(i).fingerId == finger_) return;
+  pressed_ = false;
 }
 
 namespace hubui {

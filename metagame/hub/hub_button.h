@@ -1,6 +1,8 @@
 #pragma once
 // A pressable item of a screen: a touch that begins and ends on its collider sends "OnClick"
-// with the item to the nearest screen handler above it (the pop-up or scene it belongs to).
+// with the item to the nearest screen handler above it (the pop-up or scene it belongs to). A
+// touch that moved more than 1 % of the screen height on the way is a drag (of a list or a page
+// under the button), not a click.
 // Also small builders of the labelled sprites and buttons that screens make in code.
 #include <string>
 
@@ -16,8 +18,14 @@ class HubButton : public engine::Cloneable<HubButton> {
  public:
   HubButton();
 
+ protected:
+  // A press whose finger went away elsewhere is forgotten.
+  void Update() override;
+
  private:
   bool pressed_ = false;
+  int finger_ = -1;
+  engine::Vector2 at_;
 };
 
 namespace hubui {

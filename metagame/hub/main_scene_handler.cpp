@@ -245,9 +245,9 @@ void MainSceneHandler::PageChecks(int idx) {
 void MainSceneHandler::SwipeRule(int idx) {
   if (idx == 1 && tapIsPackOrLevel) {
     HideCoinUI();
-    if (pageX) pageX->swipeEnabled = false;
+    if (pageX) pageX->SetSwipeEnabled(false);
   } else if (!tapIsPackOrLevel) {
-    if (pageX) pageX->swipeEnabled = true;
+    if (pageX) pageX->SetSwipeEnabled(true);
   }
 }
 
