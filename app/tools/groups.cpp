@@ -31,6 +31,7 @@ int RunSettings(const Args& args);
 int RunLogin(const Args& args);
 int RunSocial(const Args& args);
 int RunMatch(const Args& args);
+int RunNotify(const Args& args);
 int RunAttribution(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
@@ -80,6 +81,10 @@ const std::vector<ToolGroup>& Groups() {
        "[--set int|float|string:KEY=VALUE]... [--resources DIR]",
        &RunSocial},
       {"match", "match [--pair] --script \"STEP; ...\" [--set int|float|string:KEY=VALUE]... [--resources DIR]", &RunMatch},
+      {"notify",
+       "notify --store FILE --now \"YYYY-MM-DD HH:MM:SS\" [--resources DIR] [--set int|float|string:KEY=VALUE]... "
+       "[--messages \"A|B|...\"] [--schedule JSON]... [--answer true|false|fail] --script \"TOKENS\"",
+       &RunNotify},
       {"attribution",
        "attribution start [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--install T] [--country CC] "
        "[--set int|float|string:KEY=VALUE]... [--no-template] --script \"TOKENS\" | attribution cp click|impression "
