@@ -15,6 +15,7 @@ int RunWeb(const Args& args);
 int RunCc(const Args& args);
 int RunCloud(const Args& args);
 int RunSession(const Args& args);
+int RunGallery(const Args& args);
 int RunUi(const Args& args);
 int RunEditor(const Args& args);
 int RunTween(const Args& args);
@@ -32,6 +33,7 @@ int RunLogin(const Args& args);
 int RunSocial(const Args& args);
 int RunMatch(const Args& args);
 int RunNotify(const Args& args);
+int RunDaily(const Args& args);
 int RunAttribution(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
@@ -81,6 +83,7 @@ const std::vector<ToolGroup>& Groups() {
        "[--set int|float|string:KEY=VALUE]... [--resources DIR]",
        &RunSocial},
       {"match", "match [--pair] --script \"STEP; ...\" [--set int|float|string:KEY=VALUE]... [--resources DIR]", &RunMatch},
+      {"gallery", "gallery --out DIR [--language english|japanese] [--size WxH]", &RunGallery},
       {"notify",
        "notify --store FILE --now \"YYYY-MM-DD HH:MM:SS\" [--resources DIR] [--set int|float|string:KEY=VALUE]... "
        "[--messages \"A|B|...\"] [--schedule JSON]... [--answer true|false|fail] --script \"TOKENS\"",
@@ -94,7 +97,7 @@ const std::vector<ToolGroup>& Groups() {
       {"session",
        "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--ads video=complete|cancel|fail|none] "
-       "[--offline] [--nav \"STEP; ...\"] --json",
+       "[--offline] [--nav \"STEP; ...\"] [--screenshot FILE.png] --json",
        &RunSession},
       {"ui",
        "ui autolist ROWS --view H (--height S | --heights a,b,...) --scroll y1,... | ui snap --items w1,... --viewport W "
@@ -123,6 +126,7 @@ const std::vector<ToolGroup>& Groups() {
       {"pager",
        "pager sim PAGES [--recycled] [--grid WxH] [--enable-below N] --script \"TOKENS\"",
        &RunPager},
+      {"daily", "daily pack FILE --date YYYY-MM-DD", &RunDaily},
   };
   return groups;
 }

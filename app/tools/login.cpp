@@ -14,7 +14,6 @@
 #include "analytics/analytics_helper.h"
 #include "app/composition/load_hooks.h"
 #include "app/tools/net_tool.h"
-#include "app/tools/pref_set.h"
 #include "app/tools/script_args.h"
 #include "app/tools/step_tool.h"
 #include "engine/net/web_request.h"

@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "app/tools/net_tool.h"
-#include "app/tools/pref_set.h"
 #include "app/tools/script_args.h"
 #include "app/tools/step_tool.h"
 #include "playerdata/match/match.h"

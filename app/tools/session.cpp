@@ -1,6 +1,7 @@
 // pipepuzzle-tools session [--resources DIR] [--store FILE] [--now "YYYY-MM-DD HH:MM:SS"]
 //   [--version V] [--culture C] [--remote KEY=N]... [--set int|float|string:KEY=VALUE]...
-//   [--show KEY,...] [--ads video=complete|cancel|fail|none] [--offline] [--nav "STEP; ..."] --json
+//   [--show KEY,...] [--ads video=complete|cancel|fail|none] [--offline] [--nav "STEP; ..."]
+//   [--screenshot FILE.png] --json
 // The game's start-up at 60 frames a second on a manual clock (local time --now), then the
 // steps. First line: {"startup": [...], "reached": bool, "frame": N}; then one state line after
 // start-up and after each step (what happened since the previous line, and the screen now).
@@ -23,8 +24,8 @@
 #include "analytics/analytics_helper.h"
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
-#include "app/tools/pref_set.h"
 #include "app/tools/script_args.h"
+#include "app/tools/session_daily.h"
 #include "app/tools/tools.h"
 #include "economy/ads/ad_manager.h"
 #include "economy/store/wallet.h"
@@ -127,6 +128,7 @@ struct Options {
   std::vector<std::string> sets, show, nav;
   std::string ads = "none";
   bool offline = false;
+  std::string screenshot;  // the last frame as PNG
 };
 
 // "--ads video=complete|cancel|fail|none": every rewarded show ends with that outcome; none: no
@@ -244,6 +246,8 @@ class Session {
                            {"available", b->isRewardAvailable}});
     }
     s["store"] = store;
+    s["daily"] = session_daily::DailyState();
+    s["dailyButtons"] = session_daily::DailyButtons(sub == "MainScene");
     return s;
   }
 
@@ -347,6 +351,8 @@ class Session {
       engine::Input::Feed({{engine::InputEvent::KeyAt(k, true)}, {engine::InputEvent::KeyAt(k, false)}});
     } else if (verb == "type" && w.size() >= 2) {
       engine::Input::Feed({{engine::InputEvent::TextTyped(rest(1))}});
+    } else if (bool ok = true; session_daily::RunStep(w, ok, ignored, why)) {
+      if (!ok) return false;
     } else {
       return why = "bad step '" + step + "'", false;
     }
@@ -605,6 +611,7 @@ int RunSession(const Args& args) {
     else if (a == "--nav" && value(v)) o.nav = SplitTrimmed(v, ';');
     else if (a == "--ads" && value(v)) o.ads = v;
     else if (a == "--offline") o.offline = true;
+    else if (a == "--screenshot" && value(v)) o.screenshot = v;
     else return Bad("bad option '" + a + "'");
   }
   if (!asJson) return Bad("--json is required");
@@ -679,6 +686,13 @@ int RunSession(const Args& args) {
       }
       std::printf("%s\n", session.State(step, ignored).dump().c_str());
       if (world.IsQuitRequested()) break;
+    }
+    if (!o.screenshot.empty() && code == 0) {
+      std::string error;
+      if (!session_daily::SaveScreenshot(world, o.screenshot, error)) {
+        std::fprintf(stderr, "session: %s\n", error.c_str());
+        code = 1;
+      }
     }
     world.prefs().Save();
     world.SendApplicationQuit();

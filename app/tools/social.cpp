@@ -13,7 +13,6 @@
 
 #include "app/composition/load_hooks.h"
 #include "app/tools/net_tool.h"
-#include "app/tools/pref_set.h"
 #include "app/tools/script_args.h"
 #include "app/tools/step_tool.h"
 #include "engine/prefs/prefs_store.h"
