@@ -86,6 +86,13 @@ void Install(JavaClassRegistry& registry) {
 
 }  // namespace
 
+std::optional<std::string> GoogleSignInPlugin::TokenOwner(const std::string& token) const {
+  const std::vector<GoogleAnswer> all = answers.empty() ? std::vector<GoogleAnswer>{GoogleAnswer{}} : answers;
+  for (auto& a : all)
+    if (a.kind == GoogleAnswer::Kind::Ok && a.idToken == token) return a.id;
+  return std::nullopt;
+}
+
 GoogleSignInPlugin& GoogleSignInPlugin::Current() { return engine::World::Current().Service<GoogleSignInPlugin>(); }
 
 }  // namespace sdk::android

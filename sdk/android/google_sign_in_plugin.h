@@ -6,6 +6,7 @@
 // signIn in call order, the last repeating (default: ok as "g-user-1" with id token
 // "g-token-000000000001"); an ok id token is issued to the cloud authentication's provider side.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct GoogleSignInPlugin {
   size_t next = 0;
 
   static GoogleSignInPlugin& Current();
+  // The provider side: the account id an ok answer of the script (or the default one) issues the
+  // id token to; none for another token.
+  std::optional<std::string> TokenOwner(const std::string& idToken) const;
 };
 
 }  // namespace sdk::android

@@ -1,6 +1,8 @@
 #include "sdk/cloud/auth.h"
 
 #include "engine/core/world.h"
+#include "sdk/android/google_sign_in_plugin.h"
+#include "sdk/social/social_sdk.h"
 
 namespace sdk::cloud {
 
@@ -33,6 +35,18 @@ engine::Task<AuthOutcome> Later(AuthOutcome outcome, std::function<void(AuthOutc
 
 std::string Key(const Credential& c) { return c.provider + ":" + c.token; }
 
+// The social id and name a token was issued for: on this device, or by a provider's script in
+// an earlier run of the device.
+std::optional<std::pair<std::string, std::string>> Resolve(AuthDevice& device, const Credential& c) {
+  auto it = device.issued.find(Key(c));
+  if (it != device.issued.end()) return it->second;
+  if (c.provider == "facebook")
+    if (auto user = sdk::social::FB::TokenOwner(c.token)) return std::make_pair(*user, *user);
+  if (c.provider == "google")
+    if (auto id = sdk::android::GoogleSignInPlugin::Current().TokenOwner(c.token)) return std::make_pair(*id, "User " + *id);
+  return std::nullopt;
+}
+
 }  // namespace
 
 FirebaseAuth& FirebaseAuth::DefaultInstance() { return engine::World::Current().Service<FirebaseAuth>(); }
@@ -58,10 +72,9 @@ std::optional<AuthUser> FirebaseAuth::CurrentUser() { return device().user; }
 engine::Task<AuthOutcome> FirebaseAuth::SignInWithCredentialAsync(Credential credential) {
   Called("signIn", {credential.provider, credential.token});
   AuthOutcome o = FromAnswer(NextAnswer());
-  auto it = device().issued.find(Key(credential));
-  if (o.status == Status::Completed && it == device().issued.end())
-    o = Faulted("The supplied auth credential is malformed or has expired.");
-  const AuthUser user = it == device().issued.end() ? AuthUser{} : AuthUser{"cu-" + it->second.first, it->second.second, false};
+  const auto owner = Resolve(device(), credential);
+  if (o.status == Status::Completed && !owner) o = Faulted("The supplied auth credential is malformed or has expired.");
+  const AuthUser user = owner ? AuthUser{"cu-" + owner->first, owner->second, false} : AuthUser{};
   auto device = device_;
   return Later(o, [device, user](AuthOutcome& out) {
     device->user = user;
@@ -72,11 +85,10 @@ engine::Task<AuthOutcome> FirebaseAuth::SignInWithCredentialAsync(Credential cre
 engine::Task<AuthOutcome> FirebaseAuth::LinkWithCredentialAsync(Credential credential) {
   Called("link", {credential.provider, credential.token});
   AuthOutcome o = FromAnswer(NextAnswer());
-  auto it = device().issued.find(Key(credential));
-  if (o.status == Status::Completed && it == device().issued.end())
-    o = Faulted("The supplied auth credential is malformed or has expired.");
+  const auto owner = Resolve(device(), credential);
+  if (o.status == Status::Completed && !owner) o = Faulted("The supplied auth credential is malformed or has expired.");
   if (o.status == Status::Completed && !device().user) o = Faulted("No user is signed in.");
-  const std::string name = it == device().issued.end() ? "" : it->second.second;
+  const std::string name = owner ? owner->second : "";
   auto device = device_;
   return Later(o, [device, name](AuthOutcome& out) {
     if (!device->user) return;
@@ -89,7 +101,7 @@ engine::Task<AuthOutcome> FirebaseAuth::LinkWithCredentialAsync(Credential crede
 engine::Task<AuthOutcome> FirebaseAuth::ReauthenticateAsync(Credential credential) {
   Called("reauth", {credential.provider, credential.token});
   AuthOutcome o = FromAnswer(NextAnswer());
-  if (o.status == Status::Completed && !device().issued.count(Key(credential)))
+  if (o.status == Status::Completed && !Resolve(device(), credential))
     o = Faulted("The supplied auth credential is malformed or has expired.");
   if (o.status == Status::Completed && !device().user) o = Faulted("No user is signed in.");
   auto device = device_;

@@ -108,6 +108,14 @@ void FB::API(const std::string& path, const std::string& method, std::function<v
   }).Forget();
 }
 
+std::optional<std::string> FB::TokenOwner(const std::string& token) {
+  const auto& answers = S().answers;
+  const std::vector<FbAnswer> all = answers.empty() ? std::vector<FbAnswer>{FbAnswer{}} : answers;
+  for (auto& a : all)
+    if (a.kind != FbAnswer::Kind::Cancel && a.kind != FbAnswer::Kind::NoResult && a.token == token) return a.user;
+  return std::nullopt;
+}
+
 void FB::FeedShare(const std::string& linkDescription, const std::string& picture,
                    std::function<void(ShareResult)> callback) {
   auto& s = S();

@@ -74,6 +74,9 @@ class FB {
   static void FeedShare(const std::string& linkDescription, const std::string& picture,
                         std::function<void(ShareResult)> callback);
   static ShareResult& ShareAnswer() { return S().share; }
+  // The provider side: the user an ok answer of the script (or the default one) issues the
+  // token to; none for another token.
+  static std::optional<std::string> TokenOwner(const std::string& token);
 
   // Script.
   static std::vector<FbAnswer>& Answers() { return S().answers; }

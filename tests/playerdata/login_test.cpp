@@ -198,7 +198,9 @@ TEST_F(LoginTest, ASavedRecordLogsInWithoutAScreenAfterARestart) {
   Start();
   Settle();
   ASSERT_TRUE(LoginAndWait(Type::FACEBOOK));
-  device->user.reset();  // the SDK forgot its account
+  // A new run of the game: the SDK holds no account and knows the token only from its provider.
+  device->user.reset();
+  device->issued.clear();
   Start();
   Settle();
   trace.clear();
