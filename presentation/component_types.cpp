@@ -4,6 +4,7 @@
 #include "presentation/director/button_tween.h"
 #include "presentation/director/chain_pop_builder.h"
 #include "presentation/director/gui_scene_spotlight.h"
+#include "presentation/director/popup_animation.h"
 #include "presentation/legacy_kit/render_texture_camera.h"
 #include "presentation/legacy_kit/scroll_view.h"
 #include "presentation/spritekit/audio_observer.h"
@@ -36,6 +37,29 @@ void RegisterOnce() {
     c.onDownScale = engine::JsonVector3(f.value("onDownScale", json()), c.onDownScale);
     c.tweenDuration = f.value("tweenDuration", c.tweenDuration);
     c.InternalSetUseOnReleaseInsteadOfOnUp(f.value("useOnReleaseInsteadOfOnUp", false));
+  });
+  // "cam", "target" and "bg" name the pop-up's children; "gatherBody" makes the body.
+  ComponentTypes::Register<PopupAnimation>("PopupAnimation", [](PopupAnimation& c, const json& f) {
+    auto direction = [&](const char* key, PopupAnimation::DIRECTION d) {
+      const std::string n = f.value(key, std::string());
+      const std::pair<const char*, PopupAnimation::DIRECTION> names[] = {
+          {"NONE", PopupAnimation::DIRECTION::NONE}, {"UP", PopupAnimation::DIRECTION::UP},
+          {"DOWN", PopupAnimation::DIRECTION::DOWN}, {"LEFT", PopupAnimation::DIRECTION::LEFT},
+          {"RIGHT", PopupAnimation::DIRECTION::RIGHT}, {"RANDOM", PopupAnimation::DIRECTION::RANDOM}};
+      for (auto& [name, value] : names)
+        if (n == name) return value;
+      return d;
+    };
+    c.showDirection = direction("showDirection", c.showDirection);
+    c.closeDirection = direction("closeDirection", c.closeDirection);
+    c.showDuration = f.value("showDuration", c.showDuration);
+    c.closeDuration = f.value("closeDuration", c.closeDuration);
+    if (auto e = engine::EaseFromName(f.value("showEase", std::string()))) c.showEase = *e;
+    if (auto e = engine::EaseFromName(f.value("closeEase", std::string()))) c.closeEase = *e;
+    c.camName = f.value("cam", c.camName);
+    c.targetName = f.value("target", c.targetName);
+    c.bgName = f.value("bg", c.bgName);
+    c.gatherBody = f.value("gatherBody", c.gatherBody);
   });
   ComponentTypes::Register<PuddingAnimation>("PuddingAnimation", [](PuddingAnimation& c, const json& f) {
     c.playOnce = f.value("playOnce", c.playOnce);
