@@ -4,6 +4,7 @@
 #include "engine/render/renderers.h"
 #include "live/daily/daily_items.h"
 #include "live/daily/daily_puzzle_button.h"
+#include "live/notifications/notification_types.h"
 #include "metagame/director/director.h"
 #include "metagame/helpers/banner_anchor2.h"
 #include "metagame/helpers/screen_helpers.h"
@@ -60,6 +61,7 @@ engine::Color ColorOf(const json& j, engine::Color fallback) {
 
 void RegisterOnce() {
   presentation::RegisterComponentTypes();
+  live::RegisterNotificationTypes();
   // A centred text line fontSize / 100 world units high.
   ComponentTypes::Register<engine::TextMesh>("Text", [](engine::TextMesh& t, const json& f) {
     t.text = f.value("text", std::string());

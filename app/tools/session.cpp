@@ -23,6 +23,7 @@
 #include "analytics/analytics_helper.h"
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
+#include "app/tools/pref_set.h"
 #include "app/tools/tools.h"
 #include "economy/ads/ad_manager.h"
 #include "economy/store/wallet.h"
@@ -173,36 +174,6 @@ std::optional<int64_t> Integer(const std::string& s) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
   return v;
-}
-
-// A "--set" entry "int|float|string:KEY=VALUE" written to the store; false when malformed.
-bool ApplySet(engine::PrefsStore& prefs, const std::string& entry) {
-  const size_t colon = entry.find(':'), eq = entry.find('=', colon == std::string::npos ? 0 : colon);
-  if (colon == std::string::npos || eq == std::string::npos || eq == colon + 1) return false;
-  const std::string type = entry.substr(0, colon), key = entry.substr(colon + 1, eq - colon - 1),
-                    value = entry.substr(eq + 1);
-  if (type == "string") {
-    prefs.SetString(key, value);
-    return true;
-  }
-  if (type == "int") {
-    const auto v = Integer(value);
-    if (!v || *v < INT32_MIN || *v > INT32_MAX) return false;
-    prefs.SetInt(key, static_cast<int32_t>(*v));
-    return true;
-  }
-  if (type == "float") {
-    try {
-      size_t used = 0;
-      const float f = std::stof(value, &used);
-      if (used != value.size()) return false;
-      prefs.SetFloat(key, f);
-      return true;
-    } catch (const std::exception&) {
-      return false;
-    }
-  }
-  return false;
 }
 
 class Session {

@@ -24,6 +24,8 @@
 #include "devtools/cheat/cheat_pad_handler.h"
 #include "live/daily/daily_reward.h"
 #include "live/events/event_controller.h"
+#include "live/notifications/daily_reward_push.h"
+#include "live/notifications/push_manager.h"
 #include "live/notifications/wake_up_push.h"
 #include "live/season/season_event_manager.h"
 #include "metagame/director/app_types.h"
@@ -291,13 +293,7 @@ void Director::StartExternal() {
   Wallet::itemChangedCallback().Add(this, &Director::OnMsgItemChange);
   subscribed_ = true;
   // 4-5
-  if (Player::EnableNoti()) {
-    WakeUpPush::Register();
-    PushManager::RegisterAll();
-  } else {
-    WakeUpPush::UnRegisterAll();
-    PushManager::UnRegisterAll();
-  }
+  StartNotifications();
   if (ZarnPlatform::FirebaseInitializer::CheckAndFixedFirebase()) {
     AnalyticsHelper::SetUserProperty("push_off", Player::EnableNoti() ? "0" : "1");
     AnalyticsHelper::SetUserProperty("contryCode", NativeInterface::GetCurrentLocaleID());
@@ -325,6 +321,17 @@ void Director::StartExternal() {
   // 12
   Scene::ChangeTo("MainScene");
   Step("MainScene");
+}
+
+void Director::StartNotifications() {
+  if (Player::EnableNoti()) {
+    WakeUpPush::Instance()->Register();
+    PushManager::RegisterAll();
+  } else {
+    WakeUpPush::Instance()->UnRegisterAll();
+    PushManager::UnRegisterAll();
+    DailyRewardPush::UnRegisterAll();
+  }
 }
 
 // Language and sound at start-up and on the settings screens.
@@ -426,11 +433,11 @@ void Director::Unsubscribe() {
 }
 
 void Director::OnApplicationPause(bool paused) {
-  if (paused) WakeUpPush::Refresh();
+  if (paused) WakeUpPush::Instance()->Refresh();
 }
 
 void Director::OnApplicationQuit() {
   Unsubscribe();
-  WakeUpPush::Refresh();
+  WakeUpPush::Instance()->Refresh();
   SingletonComponent<Director>::OnApplicationQuit();
 }
