@@ -15,6 +15,7 @@ int RunWeb(const Args& args);
 int RunCc(const Args& args);
 int RunCloud(const Args& args);
 int RunSession(const Args& args);
+int RunGallery(const Args& args);
 int RunUi(const Args& args);
 int RunEditor(const Args& args);
 int RunTween(const Args& args);
@@ -69,6 +70,7 @@ const std::vector<ToolGroup>& Groups() {
        "[--login none|facebook|google|apple] [--login-ready false] [--sync-id ID] [--remove ok|fail] "
        "[--delete ok|fail] [--country CC] [--cheat] [--update-priority N] [--resources DIR]",
        &RunSettings},
+      {"gallery", "gallery --out DIR [--language english|japanese] [--size WxH]", &RunGallery},
       {"notify",
        "notify --store FILE --now \"YYYY-MM-DD HH:MM:SS\" [--resources DIR] [--set int|float|string:KEY=VALUE]... "
        "[--messages \"A|B|...\"] [--schedule JSON]... [--answer true|false|fail] --script \"TOKENS\"",

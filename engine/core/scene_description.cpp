@@ -251,6 +251,10 @@ void RegisterBuiltins() {
     c.color = JsonColor(JsonMember(f, "color", nlohmann::json()), c.color);
     c.fontSize = JsonMember(f, "fontSize", c.fontSize);
     c.characterSize = JsonMember(f, "characterSize", c.characterSize);
+    c.richText = JsonMember(f, "richText", c.richText);
+    const Vector3 box = JsonVector3(JsonMember(f, "box", nlohmann::json()), {c.box.x, c.box.y, 0});
+    c.box = {box.x, box.y};
+    c.bestFit = JsonMember(f, "bestFit", c.bestFit);
     static constexpr const char* kAnchors[] = {"UpperLeft",  "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
                                                "MiddleRight", "LowerLeft",  "LowerCenter", "LowerRight"};
     const std::string anchor = JsonMember(f, "anchor", std::string());

@@ -347,6 +347,8 @@ void Director::ToggleSFX() { OmbSoundHelper::SetEnableSFX(!OmbSoundHelper::Enabl
 void Director::ToggleBGM() { OmbSoundHelper::SetEnableBGM(!OmbSoundHelper::EnableBGM()); }
 
 void Director::AdjustPopupSize() {
+  // The scene's pop-up root, when the scene did not name it.
+  if (!PopupWndParent) PopupWndParent = world().Find(Scene::kPopupWndName);
   if (!PopupWndParent) return;
   const float aspect = static_cast<float>(engine::Screen::height()) / static_cast<float>(engine::Screen::width());
   const float t = std::clamp((aspect - 1.8f) * 5, 0.0f, 1.0f);

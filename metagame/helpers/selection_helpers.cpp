@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/prefabs.h"
 #include "metagame/coins/coin_ui_control.h"
+#include "metagame/hub/hub_button.h"
 #include "metagame/hub/stand_ins.h"
 #include "metagame/settings/setting_ui_control.h"
 #include "presentation/director/scene.h"
@@ -86,6 +87,7 @@ bool SelectionScreen::ClickShared(engine::GameObject* item) {
 }
 
 void SelectionScreen::ShowOverlays(float y) {
+  hubui::AnchorCorners(offsetUL, offsetUR);
   if (!coinUIControl && offsetUL) coinUIControl = CoinUIControl::GetCopy(offsetUL, {2.1f, y, 0});
   if (!starUIControl && offsetUL) starUIControl = StarUIControl::Create(offsetUL, {0.75f, y, 0});
   if (!settingUIControl && offsetUR) settingUIControl = SettingUIControl::Create(offsetUR, {-0.5f, 0, 0});

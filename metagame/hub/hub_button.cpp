@@ -1,10 +1,13 @@
 #include "metagame/hub/hub_button.h"
 
+#include <algorithm>
+
 #include "engine/core/world.h"
 #include "engine/input/collider.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
 #include "engine/render/renderers.h"
+#include "engine/render/screen.h"
 #include "foundation/core/handler_interfaces.h"
 
 HubButton::HubButton() {
@@ -70,8 +73,24 @@ engine::GameObject* Button(engine::GameObject* parent, const std::string& name, 
   auto* box = go->AddComponent<engine::BoxCollider>();
   box->size = {size.x, size.y, 0.2f};
   go->AddComponent<HubButton>();
-  if (!label.empty()) Text(go, name + "_label", label, {0, 0, -0.1f}, static_cast<int>(size.y * 40));
+  if (!label.empty()) {
+    auto* t = Text(go, name + "_label", label, {0, 0, -0.1f}, static_cast<int>(size.y * 40));
+    t->box = {size.x * 0.86f, size.y * 0.8f};
+    t->bestFit = true;
+  }
   return go;
+}
+
+void AnchorCorners(engine::GameObject* upperLeft, engine::GameObject* upperRight) {
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  if (w <= 0 || h <= 0) return;
+  // The hub's cameras show 10 units of height at 9:16 and the same width on taller screens.
+  const float halfHeight = 5 * std::max(1.0f, (9.0f / 16) / (w / h)), halfWidth = halfHeight * w / h;
+  const engine::Rect safe = engine::Screen::safeArea();
+  const float topInset = std::max(0.0f, (h - (safe.y + safe.height)) / h * 2 * halfHeight);
+  const float y = halfHeight - 0.45f - topInset;
+  if (upperLeft) upperLeft->transform().localPosition = {-halfWidth + 0.0625f, y, upperLeft->transform().localPosition.z};
+  if (upperRight) upperRight->transform().localPosition = {halfWidth - 0.0625f, y, upperRight->transform().localPosition.z};
 }
 
 }  // namespace hubui

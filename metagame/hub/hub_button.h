@@ -37,5 +37,8 @@ engine::TextMesh* Text(engine::GameObject* parent, const std::string& name, cons
 // A sprite with a collider, a HubButton and a centred label.
 engine::GameObject* Button(engine::GameObject* parent, const std::string& name, const std::string& label,
                            engine::Vector3 at, engine::Vector2 size, const std::string& sprite = "btn");
+// Puts the counters' corner anchors (upper left, upper right) inside the shown width and below
+// the safe area's top, as far from the edges as on a 9:16 screen.
+void AnchorCorners(engine::GameObject* upperLeft, engine::GameObject* upperRight);
 
 }  // namespace hubui

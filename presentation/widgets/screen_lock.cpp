@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "foundation/runtime/debugger.h"
 #include "presentation/component_types.h"
+#include "presentation/services/localization_helper.h"
 #include "presentation/widgets/indicator_with_message.h"
 
 namespace ZarnModule::Core {
@@ -101,7 +102,10 @@ void IndicatorWithMessage::ShowInternal(bool enableCurtain, const std::string& s
       if (!cam || c->depth > cam->depth) cam = c;
   if (cam && boxCollider) boxCollider->transform().SetPosition(cam->transform().position() + cam->forward());
   if (curtain) curtain->color = {0, 0, 0, enableCurtain ? 0.8f : 0.0f};
-  if (message) message->text = enableCurtain ? showMessage : "";
+  // The message in the current language when the tables have it.
+  std::string shown = showMessage;
+  if (enableCurtain && !showMessage.empty() && !LocalizationHelper::TryGetString(showMessage, shown)) shown = showMessage;
+  if (message) message->text = enableCurtain ? shown : "";
   if (indicator) indicator->SetActive(enableCurtain);
 }
 
