@@ -19,6 +19,7 @@
 #include "foundation/startup/platform.h"
 #include "foundation/startup/profile.h"
 #include "metagame/settings/setting_popup_handler.h"
+#include "playerdata/match/match.h"
 #include "presentation/services/font_asset_cache.h"
 
 namespace game {
@@ -71,6 +72,8 @@ void RegisterLoadHooks(engine::World& world) {
   // No attribution manager raises its start here, so the connector starts at load time.
   phases.Register(LoadPhase::BeforeSceneLoad, "AppsFlyerAdRevenueInitializer.Init",
                   &Ombrix::Promotion::AppsFlyerAdRevenueInitializer::Init);
+  phases.Register(LoadPhase::BeforeSceneLoad, "InitializeGooglePlayGames.BeforeSceneLoad",
+                  &Ombrix::MultiPlayer::InitializeGooglePlayGames::BeforeSceneLoad);
   phases.Register(LoadPhase::AfterSceneLoad, "RuntimeGeneratedInitializer.AfterSceneLoad",
                   &RuntimeGeneratedInitializer::AfterSceneLoad);
   phases.Register(LoadPhase::AfterSceneLoad, "BackupHandler.LoadBackupLogs", &BackupHandler::LoadBackupLogs);
