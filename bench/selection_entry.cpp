@@ -1,10 +1,13 @@
 // Entering the level list of a 150-level pack and a pack list of 133 packs on the shipped hub,
-// the pool warm (one entry before timing). Goal: under 2 ms per entry.
+// the pool warm (one entry before timing). Goal: under 2 ms per entry. And one frame of a finger
+// swiping the pack pages, and of a finger scrolling a pack list of 133 buttons, every button
+// taken from the pool: under 1 ms a frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "engine/core/scene_manager.h"
+#include "engine/input/input.h"
 #include "engine/core/world.h"
 #include "engine/resources/resources.h"
 #include "foundation/data/data_container.h"
@@ -71,5 +74,47 @@ void BM_EnterPackList(benchmark::State& state) {
   state.counters["packs"] = static_cast<double>(packs.size());
 }
 BENCHMARK(BM_EnterPackList)->Unit(benchmark::kMicrosecond);
+
+// The hub on the pack list, copies of the regular pack filling the basic page to `count` packs in all.
+void EnterLongPackList(Hub& hub, size_t count) {
+  auto& packs = DataContainer<Data::Root>::Data()->packs;
+  const auto first = packs[1];
+  while (packs.size() < count) {
+    auto copy = std::make_shared<Data::Package>(*first);
+    copy->num = static_cast<int32_t>(packs.size());
+    packs.push_back(copy);
+  }
+  MainSceneHandler::ChangeTap(MainSceneHandler::Instance()->gameObject(), "PackageScene", first);
+  for (int i = 0; i < 30; ++i) hub.world.Tick(1.0f / 60);
+}
+
+// A finger on the screen moving `step` pixels a frame along x or y, turning back at the edges.
+void FingerFrames(benchmark::State& state, Hub& hub, bool vertical) {
+  engine::Vector2 at{540, 960};
+  engine::Input::Feed({{engine::InputEvent::TouchAt(0, engine::TouchPhase::Began, at)}});
+  hub.world.Tick(1.0f / 60);
+  float step = -12;
+  for (auto _ : state) {
+    float& v = vertical ? at.y : at.x;
+    if (v + step < 100 || v + step > (vertical ? 1800 : 980)) step = -step;
+    v += step;
+    engine::Input::Feed({{engine::InputEvent::TouchAt(0, engine::TouchPhase::Moved, at)}});
+    hub.world.Tick(1.0f / 60);
+  }
+}
+
+void BM_PageSwipeFrame(benchmark::State& state) {
+  Hub hub(Shipped());
+  EnterLongPackList(hub, 133);
+  FingerFrames(state, hub, false);
+}
+BENCHMARK(BM_PageSwipeFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PackListScrollFrame(benchmark::State& state) {
+  Hub hub(Shipped());
+  EnterLongPackList(hub, 133);
+  FingerFrames(state, hub, true);
+}
+BENCHMARK(BM_PackListScrollFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

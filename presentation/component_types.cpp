@@ -1,10 +1,19 @@
 #include "presentation/component_types.h"
 
+#include <type_traits>
+
 #include "engine/core/scene_description.h"
 #include "presentation/director/button_tween.h"
 #include "presentation/director/chain_pop_builder.h"
 #include "presentation/director/gui_scene_spotlight.h"
+#include "presentation/director/popup_animation.h"
+#include "engine/render/sprite.h"
+#include "presentation/legacy_kit/anchors.h"
+#include "presentation/legacy_kit/input_manager.h"
+#include "presentation/legacy_kit/ios_switch.h"
 #include "presentation/legacy_kit/render_texture_camera.h"
+#include "presentation/spritekit/color_button.h"
+#include "presentation/widgets/scene_object_helpers.h"
 #include "presentation/legacy_kit/scroll_view.h"
 #include "presentation/spritekit/audio_observer.h"
 #include "presentation/spritekit/sprite_button.h"
@@ -28,14 +37,119 @@ engine::Color ColorField(const nlohmann::json& f, const char* key, engine::Color
   return {c.at(0).get<float>(), c.at(1).get<float>(), c.at(2).get<float>(), c.size() > 3 ? c[3].get<float>() : 1.0f};
 }
 
+// A reference field named in the description: the nearest object of that name (see
+// SceneDescription::FindNearest), its component T, set once the description is built.
+template <class T>
+void Refer(engine::Component& owner, const nlohmann::json& f, const char* key, engine::Ref<T>& field) {
+  const std::string name = f.value(key, std::string());
+  if (name.empty()) return;
+  engine::SceneDescription::AfterBuild([self = engine::Ref<engine::Component>(&owner), name, &field] {
+    if (!self) return;
+    engine::GameObject* go = engine::SceneDescription::FindNearest(self->gameObject(), name);
+    if constexpr (std::is_same_v<T, engine::GameObject>) field = go;
+    else field = go ? go->GetComponent<T>() : nullptr;
+  });
+}
+
+void RegisterKit() {
+  using engine::ComponentTypes;
+  using nlohmann::json;
+  ComponentTypes::Register<BannerAnchor>("BannerAnchor", [](BannerAnchor& c, const json& f) {
+    c.offsetMilli = f.value("offsetMilli", c.offsetMilli);
+  });
+  ComponentTypes::Register<GUIAnchor2>("GUIAnchor2", [](GUIAnchor2& c, const json& f) {
+    Refer(c, f, "viewCamera", c.viewCamera);
+    if (auto r = f.value("range", json()); r.is_array() && r.size() == 2) c.range = {r[0].get<float>(), r[1].get<float>()};
+    const json a = f.value("anchor", json::object());
+    c.anchor = {a.value("left", false), a.value("right", false), a.value("top", false), a.value("bottom", false)};
+    const std::string scale = f.value("scale", std::string("NONE"));
+    const std::pair<const char*, GUIAnchor2::eScaleType> scales[] = {
+        {"ALL", GUIAnchor2::eScaleType::ALL}, {"HORIZON", GUIAnchor2::eScaleType::HORIZON},
+        {"ORTH_ALL", GUIAnchor2::eScaleType::ORTH_ALL}, {"ORTH_HORIZON", GUIAnchor2::eScaleType::ORTH_HORIZON}};
+    for (auto& [n, v] : scales)
+      if (scale == n) c.scale = v;
+    c.rate = f.value("rate", c.rate);
+    c._aspect = f.value("aspect", c._aspect);
+  });
+  ComponentTypes::Register<Stretcher>("Stretcher", [](Stretcher& c, const json& f) {
+    Refer(c, f, "cam", c.cam);
+    const std::string side = f.value("side", std::string("BOTH"));
+    c.side = side == "VIRTICAL" ? Stretcher::STRETCH_SIDE::VIRTICAL
+             : side == "HORIZONTAL" ? Stretcher::STRETCH_SIDE::HORIZONTAL
+                                    : Stretcher::STRETCH_SIDE::BOTH;
+    c.rateMaintain = f.value("rateMaintain", c.rateMaintain);
+  });
+  ComponentTypes::Register<IOSSwitch>("IOSSwitch", [](IOSSwitch& c, const json& f) {
+    c.canButtonBeHeldDown = f.value("canButtonBeHeldDown", c.canButtonBeHeldDown);
+    Refer(c, f, "bgFront", c.bgFront);
+    Refer(c, f, "bgBack", c.bgBack);
+    Refer(c, f, "handler", c.handler);
+    Refer(c, f, "cam", c.cam);
+    Refer(c, f, "uiItem", c.uiItem);
+    c.frontBgColor = ColorField(f, "frontBgColor", c.frontBgColor);
+    c.bgBackOffColor = ColorField(f, "bgBackOffColor", c.bgBackOffColor);
+    c.bgBackOnColor = ColorField(f, "bgBackOnColor", c.bgBackOnColor);
+    c.showOffScaleTween = f.value("showOffScaleTween", c.showOffScaleTween);
+    c.useOnOverlay = f.value("useOnOverlay", c.useOnOverlay);
+    c.handlerMovingTweenSec = f.value("handlerMovingTweenSec", c.handlerMovingTweenSec);
+    c.handlerOffsetX = f.value("handlerOffsetX", c.handlerOffsetX);
+    c.InternalSetUseOnReleaseInsteadOfOnUp(f.value("useOnReleaseInsteadOfOnUp", false));
+  });
+  ComponentTypes::Register<InputManager>("InputManager", [](InputManager&, const json& f) {
+    InputManager::timeEscapeInterval() = f.value("timeEscapeInterval", InputManager::timeEscapeInterval());
+  });
+  ComponentTypes::Register<InputPatternManager>("InputPatternManager", [](InputPatternManager& c, const json& f) {
+    Refer(c, f, "viewCamera", c.viewCamera);
+  });
+  ComponentTypes::Register<ColorButton>("ColorButton", [](ColorButton& c, const json& f) {
+    Refer(c, f, "button", c.button);
+    Refer(c, f, "targetObject", c.targetObject);
+    c.upColorOriginal = f.value("upColorOriginal", c.upColorOriginal);
+    c.downColor = ColorField(f, "downColor", c.downColor);
+    c.upColor = ColorField(f, "upColor", c.upColor);
+    c.randomColor = f.value("randomColor", c.randomColor);
+  });
+  using ZarnModule::Utility::SpriteCacheManager;
+  // "sprites": the loose sprites by name, [name, width, height] each.
+  ComponentTypes::Register<SpriteCacheManager>("SpriteCacheManager", [](SpriteCacheManager& c, const json& f) {
+    for (const json& s : f.value("sprites", json::array()))
+      if (s.is_array() && s.size() == 3)
+        c.sprites.push_back(std::make_shared<engine::Sprite>(engine::Sprite{s[0].get<std::string>(), s[1].get<float>(), s[2].get<float>()}));
+  });
+}
+
 void RegisterOnce() {
   using engine::ComponentTypes;
   using nlohmann::json;
+  RegisterKit();
   ComponentTypes::Register<SpotlightPlane>("SpotlightPlane");
   ComponentTypes::Register<ButtonTween>("ButtonTween", [](ButtonTween& c, const json& f) {
     c.onDownScale = engine::JsonVector3(f.value("onDownScale", json()), c.onDownScale);
     c.tweenDuration = f.value("tweenDuration", c.tweenDuration);
     c.InternalSetUseOnReleaseInsteadOfOnUp(f.value("useOnReleaseInsteadOfOnUp", false));
+  });
+  // "cam", "target" and "bg" name the pop-up's children; "gatherBody" makes the body.
+  ComponentTypes::Register<PopupAnimation>("PopupAnimation", [](PopupAnimation& c, const json& f) {
+    auto direction = [&](const char* key, PopupAnimation::DIRECTION d) {
+      const std::string n = f.value(key, std::string());
+      const std::pair<const char*, PopupAnimation::DIRECTION> names[] = {
+          {"NONE", PopupAnimation::DIRECTION::NONE}, {"UP", PopupAnimation::DIRECTION::UP},
+          {"DOWN", PopupAnimation::DIRECTION::DOWN}, {"LEFT", PopupAnimation::DIRECTION::LEFT},
+          {"RIGHT", PopupAnimation::DIRECTION::RIGHT}, {"RANDOM", PopupAnimation::DIRECTION::RANDOM}};
+      for (auto& [name, value] : names)
+        if (n == name) return value;
+      return d;
+    };
+    c.showDirection = direction("showDirection", c.showDirection);
+    c.closeDirection = direction("closeDirection", c.closeDirection);
+    c.showDuration = f.value("showDuration", c.showDuration);
+    c.closeDuration = f.value("closeDuration", c.closeDuration);
+    if (auto e = engine::EaseFromName(f.value("showEase", std::string()))) c.showEase = *e;
+    if (auto e = engine::EaseFromName(f.value("closeEase", std::string()))) c.closeEase = *e;
+    c.camName = f.value("cam", c.camName);
+    c.targetName = f.value("target", c.targetName);
+    c.bgName = f.value("bg", c.bgName);
+    c.gatherBody = f.value("gatherBody", c.gatherBody);
   });
   ComponentTypes::Register<PuddingAnimation>("PuddingAnimation", [](PuddingAnimation& c, const json& f) {
     c.playOnce = f.value("playOnce", c.playOnce);
@@ -87,8 +201,10 @@ void RegisterOnce() {
         c.UseSwipeBySpeed = f.value("UseSwipeBySpeed", c.UseSwipeBySpeed);
         c.SwipeThresholdTime = f.value("SwipeThresholdTime", c.SwipeThresholdTime);
         c.SwipeSensitivity = f.value("SwipeSensitivity", c.SwipeSensitivity);
+        Refer(c, f, "EventListener", c.EventListener);
       });
-  ComponentTypes::Register<ZarnModule::ScrollRectLevel>("ScrollRectLevel");
+  ComponentTypes::Register<ZarnModule::ScrollRectLevel>(
+      "ScrollRectLevel", [](ZarnModule::ScrollRectLevel& c, const json& f) { Refer(c, f, "EventListener", c.EventListener); });
   ComponentTypes::Register<ZarnModule::SelectableEffectShadow>("SelectableEffectShadow");
   ComponentTypes::Register<ZarnModule::ButtonGraphics>("ButtonGraphics", [](ZarnModule::ButtonGraphics& c, const json& f) {
     c.colors.fadeDuration = f.value("fadeDuration", c.colors.fadeDuration);
@@ -141,6 +257,9 @@ void RegisterOnce() {
     c.messageScrollBegin = f.value("messageScrollBegin", c.messageScrollBegin);
     c.messageScroll = f.value("messageScroll", c.messageScroll);
     c.messageScrollEnd = f.value("messageScrollEnd", c.messageScrollEnd);
+    Refer(c, f, "viewCamera", c.viewCamera);
+    Refer(c, f, "itemRoot", c.itemRoot);
+    Refer(c, f, "targetObject", c.targetObject);
   });
 }
 

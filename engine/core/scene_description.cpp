@@ -72,7 +72,43 @@ std::vector<GameObject*> SceneDescription::Build(World& world) const {
   return out;
 }
 
+namespace {
+
+struct PendingReferences {
+  int depth = 0;
+  std::vector<std::function<void()>> hooks;
+};
+
+GameObject* Below(GameObject* root, const std::string& name) {
+  for (Transform* t : root->transform().children()) {
+    if (t->gameObject()->name() == name) return t->gameObject();
+    if (GameObject* g = Below(t->gameObject(), name)) return g;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void SceneDescription::AfterBuild(std::function<void()> fn) {
+  World::Current().Service<PendingReferences>().hooks.push_back(std::move(fn));
+}
+
+GameObject* SceneDescription::FindNearest(GameObject* from, const std::string& name) {
+  if (name.empty()) return nullptr;
+  for (GameObject* g = from; g; g = g->parent()) {
+    if (g->name() == name) return g;
+    if (GameObject* found = Below(g, name)) return found;
+  }
+  return nullptr;
+}
+
 GameObject* SceneDescription::BuildObject(World& world, const nlohmann::json& object, GameObject* parent) {
+  auto& pending = world.Service<PendingReferences>();
+  ++pending.depth;
+  struct Leave {
+    PendingReferences& p;
+    ~Leave() { --p.depth; }
+  } leave{pending};
   if (!object.is_object()) {
     Log::Error("Scene description: an object entry is not a JSON object");
     return nullptr;
@@ -112,6 +148,8 @@ GameObject* SceneDescription::BuildObject(World& world, const nlohmann::json& ob
     for (auto& k : object["children"]) BuildObject(world, k, go);
   bool active = true;
   if (object.contains("active") && object["active"].is_boolean()) active = object["active"].get<bool>();
+  if (pending.depth == 1)
+    for (auto& hook : std::exchange(pending.hooks, {})) hook();
   go->SetActive(active);
   return go;
 }

@@ -43,6 +43,12 @@ class SceneDescription {
   std::vector<GameObject*> Build(World& world) const;
   // Makes one described object (and its subtree) under `parent`.
   static GameObject* BuildObject(World& world, const nlohmann::json& object, GameObject* parent);
+  // Runs once the outermost object being built exists with its whole subtree, before it wakes:
+  // loaders set references to other objects of the description there.
+  static void AfterBuild(std::function<void()> fn);
+  // The nearest object of that name to `from`: itself or under it, else under each ancestor in
+  // turn; none for an empty name.
+  static GameObject* FindNearest(GameObject* from, const std::string& name);
 
   const nlohmann::json& json() const { return root_; }
 

@@ -2,12 +2,43 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/world.h"
 #include "engine/tween/shortcuts.h"
 #include "foundation/runtime/task_manager.h"
 
 using engine::Vector3;
 
+namespace {
+
+engine::GameObject* ChildNamed(engine::GameObject* root, const std::string& name) {
+  if (name.empty()) return nullptr;
+  for (engine::Transform* t : root->transform().children())
+    if (t->gameObject()->name() == name) return t->gameObject();
+  return nullptr;
+}
+
+}  // namespace
+
+void PopupAnimation::ResolveNames() {
+  engine::GameObject* root = gameObject();
+  if (!cam)
+    if (engine::GameObject* c = ChildNamed(root, camName)) cam = c->GetComponent<engine::Camera>();
+  if (!bg) bg = ChildNamed(root, bgName);
+  if (target || targetName.empty()) return;
+  target = ChildNamed(root, targetName);
+  if (target || !gatherBody) return;
+  engine::GameObject* body = world().CreateGameObject(targetName, root);
+  const std::vector<engine::Transform*> parts(root->transform().children().begin(), root->transform().children().end());
+  for (engine::Transform* t : parts) {
+    engine::GameObject* part = t->gameObject();
+    if (part == body || part->name() == camName || part->name() == "curtain" || (bg && part == bg.Get())) continue;
+    part->transform().SetParent(&body->transform(), false);
+  }
+  target = body;
+}
+
 void PopupAnimation::Awake() {
+  ResolveNames();
   screenSize = GetScreenSize();
   if (target) originalPos = target->transform().localPosition;
 }

@@ -24,6 +24,12 @@ class PopupAnimation : public engine::Cloneable<PopupAnimation>, public IAnimati
   std::array<engine::Vector3, 4> directions{{{0, 1, 0}, {0, -1, 0}, {-1, 0, 0}, {1, 0, 0}}};
   engine::Vector3 originalPos;
   std::pair<float, float> screenSize;
+  // Children found by name when the component wakes, for the references still unset (scene
+  // descriptions): the camera, the body and the backdrop. With `gatherBody` and no child of the
+  // body's name, a new child of that name takes every other child but the camera, the backdrop
+  // and the director's curtain, so the pop-up's parts slide as one.
+  std::string camName = "cam", targetName, bgName;
+  bool gatherBody = false;
 
   engine::Camera* Cam() const { return cam.Get(); }
   void SetCam(engine::Camera* c) { cam = c; }
@@ -65,4 +71,5 @@ class PopupAnimation : public engine::Cloneable<PopupAnimation>, public IAnimati
 
  private:
   engine::Vector3 Offset(DIRECTION d, bool closing);
+  void ResolveNames();
 };

@@ -221,18 +221,21 @@ TEST_F(GameWindow, SwipesAndDragsReachTheLastPackOfEachCategory) {
            std::to_string(y0 + (y1 - y0) * i / 10) + "\n";
     return s + std::to_string(t + seconds + hold) + " up " + std::to_string(x1) + " " + std::to_string(y1) + "\n";
   };
-  std::ofstream(input) << tap(3.0, 540, 816)                  // skip the tutorial
-                       << tap(3.8, 540, 1044)                 // play
-                       << tap(4.8, 400, 760) << "5.6 key escape\n"   // BASIC: its third and last pack
-                       << stroke(6.2, 900, 900, 300, 900, 0.15, 0) << tap(7.0, 400, 1413) << "7.8 key escape\n"  // BONUS
-                       << stroke(8.4, 900, 900, 300, 900, 0.15, 0)   // PREMIUM: eight packs
-                       << stroke(9.2, 540, 400, 540, 1648, 1.0, 0.3) << tap(11.0, 400, 376) << "11.8 key escape\n"
-                       << stroke(12.4, 900, 900, 300, 900, 0.15, 0) << tap(13.2, 400, 1087);  // TIME: the second
+  // Each pop-up slides in for 0.7 s before the back key closes it, with room for a loaded machine.
+  std::ofstream(input) << tap(3.0, 540, 816)                                 // skip the tutorial
+                       << tap(3.8, 540, 1044)                                // play
+                       << tap(4.8, 400, 760) << "6.0 key escape\n"          // BASIC: its third and last pack
+                       << stroke(6.8, 900, 900, 300, 900, 0.15, 0)           // BONUS
+                       << tap(7.6, 400, 1413) << "8.8 key escape\n"
+                       << stroke(9.6, 900, 900, 300, 900, 0.15, 0)           // PREMIUM: eight packs
+                       << stroke(10.4, 540, 400, 540, 1648, 1.0, 0.3) << tap(12.2, 400, 376) << "13.4 key escape\n"
+                       << stroke(14.2, 900, 900, 300, 900, 0.15, 0)          // TIME: its second pack
+                       << tap(15.0, 400, 1087);
   const std::vector<std::string> expected{"NoticePopup", "NoticePopup", "PackageLockPopup", "NoticePopup"};
   for (bool window : {false, true}) {
     if (window && !HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string data = (dir_ / (window ? "window" : "headless")).string();
-    const Outcome run = Game("--trace-scenes --frames 840 --input '" + input.string() + "' --data-dir '" + data + "'", window);
+    const Outcome run = Game("--trace-scenes --frames 960 --input '" + input.string() + "' --data-dir '" + data + "'", window);
     ASSERT_EQ(run.code, 0) << run.out;
     EXPECT_EQ(PopupsTraced(run.out), expected) << (window ? "window" : "headless") << "\n" << run.out.substr(0, 4000);
   }

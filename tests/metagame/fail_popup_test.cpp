@@ -53,7 +53,7 @@ class ResultPopupTest : public StartupTest {
       closed = true;
       result = std::move(r);
     });
-    Run(30);
+    Run(60);  // the pop-up slides in for 0.7 s
     return *Scene::CurrentPopup()->GetComponent<H>();
   }
   template <class H>

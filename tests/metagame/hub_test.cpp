@@ -3,6 +3,7 @@
 
 #include "economy/store/wallet.h"
 #include "engine/input/input.h"
+#include "engine/tween/ease.h"
 #include "foundation/network/firebase_initializer.h"
 #include "sdk/cloud/cloud_services.h"
 #include "live/daily/daily_puzzle_button.h"
@@ -10,6 +11,7 @@
 #include "metagame/director/app_types.h"
 #include "metagame/hub/stand_ins.h"
 #include "metagame/packs/package_manager.h"
+#include "presentation/director/popup_animation.h"
 #include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
 #include "puzzle/play/play_scene_handler.h"
@@ -102,7 +104,7 @@ TEST_F(StartupTest, TheDayThreeRetentionEventIsSentOnce) {
 TEST_F(StartupTest, BackOnTheHubAsksAndYesQuits) {
   BootToHub(Prefs(Done));
   Hub().OnEscape();
-  Run(30);
+  Run(60);
   EXPECT_EQ(ScreenLog::Get().opened.back().name, "NoticePopup");
   EXPECT_EQ(std::any_cast<std::string>(ScreenLog::Get().opened.back().value), "Escape");
   EXPECT_FALSE(world_->IsQuitRequested());
@@ -182,6 +184,53 @@ TEST_F(StartupTest, TheTrialPassCountsDownToNone) {
   EXPECT_FALSE(PackageManager::HasTrialPass());
   PlayerPrefs::SetInt("pakage_free", -3);
   EXPECT_FALSE(PackageManager::HasTrialPass());
+}
+
+// Every pop-up's body slides up from a view height below on the elastic curve of its animation,
+// sampled at three times of the 0.7 s on the manual clock, and rests; its close slides it a view
+// height down in 0.3 s and only then answers.
+TEST_F(StartupTest, EveryPopupSlidesInAndOutOnItsCurve) {
+  BootToHub(Prefs(Done));
+  Run(360);
+  for (const char* name : {"NoticePopup", "SettingPopup", "StorePopup", "ThemePopup", "PausePopup", "PackageOpenPopup"}) {
+    bool answered = false;
+    ASSERT_TRUE(Scene::ShowPopup(name, name == std::string("NoticePopup") ? std::any(std::string("Escape")) : std::any{},
+                                 [&](std::any) { answered = true; }))
+        << name;
+    auto* anim = Scene::CurrentPopup()->GetComponent<PopupAnimation>();
+    ASSERT_NE(anim, nullptr) << name;
+    ASSERT_NE(anim->Target(), nullptr) << name;
+    EXPECT_EQ(anim->Target()->name(), "body");
+    auto& body = anim->Target()->transform();
+    const float h = anim->screenSize.second;
+    EXPECT_NEAR(h, 10, 1e-3) << "the pop-up camera's view height";
+    std::vector<float> ys;
+    for (int i = 0; i < 50; ++i) {
+      Run(1);
+      ys.push_back(body.localPosition.y);
+    }
+    // The tween starts within the first frames; its samples at 0.1, 0.35 and 0.6 s lie on
+    // start + (rest - start) x OutElastic(t) for one of those starts.
+    const float rest = anim->originalPos.y;
+    bool onCurve = false;
+    for (int start = 0; start < 3 && !onCurve; ++start) {
+      onCurve = true;
+      for (int k : {6, 21, 36}) {
+        const float t = static_cast<float>(k) / 60;
+        const float want = -h + (rest + h) * engine::Evaluate(engine::Ease::OutElastic, t, 0.7f, 0.8f, 0.7f * 0.625f);
+        onCurve = onCurve && std::abs(ys[static_cast<size_t>(start + k - 1)] - want) < 1e-3f;
+      }
+    }
+    EXPECT_TRUE(onCurve) << name << ": " << ys[5] << " " << ys[20] << " " << ys[35];
+    EXPECT_FLOAT_EQ(ys.back(), rest) << name;
+    Scene::ClosePopup(name, std::string("x"));
+    Run(6);
+    EXPECT_FALSE(answered) << name << " answers after its close";
+    EXPECT_NE(body.localPosition.y, rest) << name << " is on its way";
+    Run(30);
+    EXPECT_TRUE(answered) << name;
+    EXPECT_FLOAT_EQ(body.localPosition.y, -h) << name << " rests a view height down";
+  }
 }
 
 }  // namespace

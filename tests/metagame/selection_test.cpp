@@ -248,7 +248,7 @@ TEST_F(SelectionTest, AnOpenPackLeadsToItsLevelsAndALevelToPlay) {
 TEST_F(SelectionTest, ALevelOfALockedOnSalePackAsksFirst) {
   auto& h = EnterLevels(3);
   Buttons(h)[0]->OnClickBtn();
-  Run(30);
+  Run(60);
   EXPECT_EQ(ScreenLog::Get().opened.back().name, "PackageLockPopup");
   auto* p = std::any_cast<std::vector<std::any>>(&ScreenLog::Get().opened.back().value);
   ASSERT_NE(p, nullptr);
@@ -271,7 +271,7 @@ class LockPopupTest : public SelectionTest {
     EnterPacks(1);
     Scene::ShowPopup("PackageLockPopup", std::vector<std::any>{Pack(3), static_cast<int>(from)},
                      [this](std::any r) { answer = std::any_cast<std::string>(r); });
-    Run(30);
+    Run(60);  // the pop-up slides in for 0.7 s
     return *Scene::CurrentPopup()->GetComponent<PackageLockPopupHandler>();
   }
   void Press(PackageLockPopupHandler& p, const char* name) {
@@ -353,7 +353,7 @@ TEST_F(StartupTest, TheCloseButtonInThePlaySceneLeadsToTheLevelList) {
   std::string answer;
   Scene::ShowPopup("PackageLockPopup", std::vector<std::any>{pack, static_cast<int>(PACKLOCKPOPUP_FROM::TRIAL2)},
                    [&](std::any r) { answer = std::any_cast<std::string>(r); });
-  Run(30);
+  Run(60);
   auto* p = Scene::CurrentPopup()->GetComponent<PackageLockPopupHandler>();
   p->OnClick(selection::Child(p->gameObject(), "btn_x"));
   Run(150);

@@ -52,7 +52,7 @@ class SettingPopupTest : public StartupTest {
     auto* top = Scene::CurrentPopup();
     return popup = top ? top->GetComponent<SettingPopupHandler>() : nullptr;
   }
-  void Click(const std::string& name, int frames = 30) {
+  void Click(const std::string& name, int frames = 60) {
     popup->OnClick(engine::World::Current().CreateGameObject(name, nullptr));
     Run(frames);
   }
@@ -226,12 +226,12 @@ TEST_F(SettingPopupTest, DataSyncSignsInOrOut) {
     EXPECT_EQ(TopName(), "DataSyncResultPopup");
     EXPECT_EQ(TopParam(), "signout");
     Scene::ClosePopup("DataSyncResultPopup", std::string(c.answer));
-    Run(60);
+    Run(90);  // the close, then the next pop-up sliding in
     if (*c.then) {
       EXPECT_EQ(TopName(), "DataSyncResultPopup");
       EXPECT_EQ(TopParam(), c.then);
       Scene::ClosePopup("DataSyncResultPopup", std::string("x"));
-      Run(60);
+      Run(90);
     }
     EXPECT_EQ(TopName(), "SettingPopup");
     EXPECT_EQ(LoginManager::IsLoggedIn(), c.signedIn);

@@ -64,7 +64,7 @@ class StoreTest : public StartupTest {
   }
   StorePopupHandler& OpenStore() {
     Scene::ShowPopup("StorePopup");
-    Run(30);
+    Run(60);  // the pop-up slides in for 0.7 s
     return *Scene::CurrentPopup()->GetComponent<StorePopupHandler>();
   }
   StoreSceneHandler& StorePage() {

@@ -4,6 +4,7 @@
 
 #include "economy/store_update/store_update_checker.h"
 #include "engine/input/input.h"
+#include "metagame/helpers/selection_helpers.h"
 #include "metagame/settings/store_update_popup_handler.h"
 #include "startup_fixture.h"
 
@@ -64,7 +65,9 @@ TEST_F(StoreUpdatePopupTest, OptionalShowsCloseAndBothButtonsClose) {
     ASSERT_TRUE(popup);
     EXPECT_TRUE(popup->closeButton->activeSelf()) << button;
     Urls().clear();
-    popup->gameObject()->SendMessage("OnClick", popup->gameObject()->transform().Find(button)->gameObject());
+    engine::GameObject* item = selection::Child(popup->gameObject(), button);
+    ASSERT_NE(item, nullptr) << button;
+    popup->gameObject()->SendMessage("OnClick", item);
     Run(60);
     EXPECT_EQ(Scene::CurrentPopup(), nullptr) << button;
     EXPECT_EQ(Urls().size(), std::string(button) == "btn_update" ? 1u : 0u) << button;

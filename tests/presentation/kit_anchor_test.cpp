@@ -7,12 +7,18 @@
 #include "economy/ads/ad_manager.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene_description.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_kit.h"
+#include "presentation/component_types.h"
 #include "presentation/legacy_kit/anchors.h"
+#include "presentation/legacy_kit/input_manager.h"
+#include "presentation/legacy_kit/ios_switch.h"
+#include "presentation/legacy_kit/scroll_view.h"
+#include "presentation/spritekit/color_button.h"
 #include "presentation/legacy_kit/orientation_observer.h"
 #include "tests/economy/ads_fixture.h"
 #include "tests/presentation/scene_fixture.h"
@@ -355,6 +361,57 @@ TEST_F(StretcherTest, PlainRendererIsScaledToTheViewAndNoRendererIsLeftAlone) {
   EXPECT_NEAR(go->transform().localScale.y, 960 / 200.0f, 1e-4);
   EXPECT_EQ(go->transform().localScale.z, 1);
   EXPECT_EQ(bare->transform().localScale, (Vector3{3, 3, 3}));
+}
+
+// The kit's components come from scene descriptions with their fields, and their references by
+// the names of other objects of the description, found nearest first (a sibling "cam" before a
+// far one); a name that matches nothing leaves the reference empty.
+TEST(KitDescriptions, ComponentsTakeTheirFieldsAndNamedReferences) {
+  engine::World world;
+  presentation::RegisterComponentTypes();
+  auto scene = engine::SceneDescription::Parse("kit", R"({"objects": [
+      {"name": "far", "children": [{"name": "cam", "components": [{"type": "Camera"}]}]},
+      {"name": "screen", "children": [
+        {"name": "cam", "components": [{"type": "Camera"}, {"type": "SpriteKitCamera"}]},
+        {"name": "anchor", "components": [{"type": "GUIAnchor2", "viewCamera": "cam", "range": [0.5, 1.5],
+          "anchor": {"top": true}, "scale": "ORTH_ALL", "rate": 2}]},
+        {"name": "banner", "components": [{"type": "BannerAnchor", "offsetMilli": 3}]},
+        {"name": "stretch", "components": [{"type": "SpriteRenderer"}, {"type": "Stretcher", "cam": "cam", "side": "HORIZONTAL"}]},
+        {"name": "target", "components": [{"type": "SpriteKitSprite"}]},
+        {"name": "colour", "components": [{"type": "ColorButton", "targetObject": "target", "randomColor": true,
+          "downColor": [1, 0, 0]}]},
+        {"name": "switch", "components": [{"type": "SpriteKitUIItem"}, {"type": "IOSSwitch", "cam": "cam", "bgFront": "front",
+          "handlerOffsetX": 0.2}], "children": [{"name": "front", "components": [{"type": "SpriteKitSprite"}]}]},
+        {"name": "input", "components": [{"type": "InputManager"}, {"type": "InputPatternManager", "viewCamera": "none"}]},
+        {"name": "list", "components": [{"type": "ScrollView", "itemRoot": "items", "viewCamera": "cam"}],
+          "children": [{"name": "items"}]}]}]})",
+                                               nullptr);
+  ASSERT_TRUE(scene);
+  scene->Build(world);
+  engine::GameObject* screen = world.Find("screen");
+  engine::Camera* cam = screen->transform().Find("cam")->gameObject()->GetComponent<engine::Camera>();
+  auto* anchor = world.Find("anchor")->GetComponent<GUIAnchor2>();
+  EXPECT_EQ(anchor->viewCamera.Get(), cam) << "the sibling, not the far one";
+  EXPECT_FLOAT_EQ(anchor->range.min, 0.5f);
+  EXPECT_TRUE(anchor->anchor.top);
+  EXPECT_EQ(anchor->scale, GUIAnchor2::eScaleType::ORTH_ALL);
+  EXPECT_FLOAT_EQ(anchor->rate, 2);
+  EXPECT_FLOAT_EQ(world.Find("banner")->GetComponent<BannerAnchor>()->offsetMilli, 3);
+  auto* stretch = world.Find("stretch")->GetComponent<Stretcher>();
+  EXPECT_EQ(stretch->cam.Get(), cam->gameObject()->GetComponent<engine::SpriteKitCamera>());
+  EXPECT_EQ(stretch->side, Stretcher::STRETCH_SIDE::HORIZONTAL);
+  auto* colour = world.Find("colour")->GetComponent<ColorButton>();
+  EXPECT_EQ(colour->targetObject.Get(), world.Find("target"));
+  EXPECT_TRUE(colour->randomColor);
+  auto* sw = world.Find("switch")->GetComponent<IOSSwitch>();
+  EXPECT_EQ(sw->cam.Get(), cam);
+  EXPECT_EQ(sw->bgFront.Get(), world.Find("front")->GetComponent<engine::SpriteKitSprite>());
+  EXPECT_FLOAT_EQ(sw->handlerOffsetX, 0.2f);
+  EXPECT_NE(world.Find("input")->GetComponent<InputManager>(), nullptr);
+  EXPECT_EQ(world.Find("input")->GetComponent<InputPatternManager>()->viewCamera.Get(), nullptr);
+  auto* list = world.Find("list")->GetComponent<OmbCommon::ScrollView>();
+  EXPECT_EQ(list->itemRoot.Get(), world.Find("items"));
+  EXPECT_EQ(list->viewCamera.Get(), cam);
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ class ClearPopupTest : public playtest::PlaySceneTest {
     result.reset();
     ASSERT_TRUE(Scene::ShowPopup("ClearPopup", std::vector<std::any>{perfect, false, seconds},
                                  [this](std::any r) { result = r; }));
-    Run(40);
+    Run(60);  // the pop-up slides in for 0.7 s
   }
   ClearPopupHandler* Popup() {
     for (auto* g : world_->AllObjects())
