@@ -6,6 +6,7 @@ namespace {
 
 struct AppsFlyerState {
   AppsFlyerManager* instance = nullptr;
+  foundation::Event<> onAfterInitialize;
 };
 
 AppsFlyerState& S() { return engine::World::Current().Service<AppsFlyerState>(); }
@@ -14,4 +15,10 @@ AppsFlyerState& S() { return engine::World::Current().Service<AppsFlyerState>();
 
 AppsFlyerManager* AppsFlyerManager::Instance() { return S().instance; }
 
-void AppsFlyerManager::Initialize() { S().instance = this; }
+foundation::Event<>& AppsFlyerManager::OnAfterInitialize() { return S().onAfterInitialize; }
+
+// The SDK starts here for now; its initialisation is announced before the start.
+void AppsFlyerManager::Initialize() {
+  S().instance = this;
+  S().onAfterInitialize.Invoke();
+}
