@@ -4,6 +4,7 @@
 #include "engine/render/renderers.h"
 #include "live/daily/daily_items.h"
 #include "live/daily/daily_puzzle_button.h"
+#include "live/notifications/notification_types.h"
 #include "metagame/director/director.h"
 #include "metagame/helpers/banner_anchor2.h"
 #include "metagame/helpers/screen_helpers.h"
@@ -26,6 +27,7 @@
 #include "metagame/settings/theme_popup_handler.h"
 #include "metagame/versions/ab_test.h"
 #include "presentation/component_types.h"
+#include "presentation/services/localization_components.h"
 #include "presentation/services/omb_pool.h"
 #include "presentation/widgets/paged_scroller.h"
 #include "puzzle/input/input_manager_with_stylus_pen.h"
@@ -60,17 +62,42 @@ engine::Color ColorOf(const json& j, engine::Color fallback) {
 
 void RegisterOnce() {
   presentation::RegisterComponentTypes();
-  // A centred text line fontSize / 100 world units high.
-  ComponentTypes::Register<engine::TextMesh>("Text", [](engine::TextMesh& t, const json& f) {
-    t.text = f.value("text", std::string());
-    t.fontSize = f.value("fontSize", 40);
-    t.characterSize = 0.1f;
-    t.anchor = engine::TextAnchor::MiddleCenter;
-    t.color = ColorOf(f.value("color", json()), t.color);
+  live::RegisterNotificationTypes();
+  // A centred text line fontSize / 100 world units high, shown in the current language.
+  ComponentTypes::Register("Text", [](engine::GameObject& go, const json& f) -> engine::Component* {
+    auto* t = go.AddComponent<engine::TextMesh>();
+    t->text = f.value("text", std::string());
+    t->fontSize = f.value("fontSize", 40);
+    t->characterSize = 0.1f;
+    t->anchor = engine::TextAnchor::MiddleCenter;
+    t->color = ColorOf(f.value("color", json()), t->color);
+    // "box": [w, h] in world units around the centre; "bestFit" shrinks a text that overflows it.
+    if (const json box = f.value("box", json()); box.is_array() && box.size() == 2)
+      t->box = {box[0].get<float>(), box[1].get<float>()};
+    t->bestFit = f.value("bestFit", t->bestFit);
+    // A button's label fits the button it sits on.
+    const engine::GameObject* parent = go.parent();
+    const auto* plate = parent ? parent->GetComponent<engine::SpriteRenderer>() : nullptr;
+    if (plate && !f.contains("box") && go.name().ends_with("_label")) {
+      t->box = {plate->size.x * 0.86f, plate->size.y * 0.8f};
+      t->bestFit = true;
+    }
+    if (!t->text.empty()) go.AddComponent<ZarnModule::Localization::LocalizationTextMesh>()->textKey = t->text;
+    return t;
   });
   ComponentTypes::Register<HubButton>("HubButton");
+  // "pageCamera", "eventListener" and "customPages" name objects: the nearest camera object of
+  // that name, the listener and the pages under the scroller.
   ComponentTypes::Register<PagedScroller>("PagedScroller", [](PagedScroller& p, const json& f) {
     p.pageGap = f.value("pageGap", f.value("pageWidth", p.pageGap));
+    p.pageLengthIsScreen = f.value("pageLengthIsScreen", p.pageLengthIsScreen);
+    p.movementSensitivity = f.value("movementSensitivity", p.movementSensitivity);
+    p.accelerationThresholdTime = f.value("accelerationThresholdTime", p.accelerationThresholdTime);
+    p.accelerationSensitivity = f.value("accelerationSensitivity", p.accelerationSensitivity);
+    p.autoDeactivePage = f.value("autoDeactivePage", p.autoDeactivePage);
+    p.pageCameraName = f.value("pageCamera", std::string());
+    p.eventListenerName = f.value("eventListener", std::string());
+    p.customPageNames = f.value("customPages", std::vector<std::string>{});
   });
   ComponentTypes::Register<TapAreaControl>("TapAreaControl");
   ComponentTypes::Register<TapElements>("TapElements");
@@ -94,9 +121,6 @@ void RegisterOnce() {
     n.NoButtonLabel = f.value("NoButtonLabel", std::string());
   });
   ComponentTypes::Register<StandInScene>("StandInScene");
-  ComponentTypes::Register<selection::SelectionPager>("SelectionPager", [](selection::SelectionPager& p, const json& f) {
-    p.pageWidth = f.value("pageWidth", p.pageWidth);
-  });
   ComponentTypes::Register<LevelSceneHandler>("LevelSceneHandler");
   ComponentTypes::Register<LevelPage>("LevelPage");
   ComponentTypes::Register<LevelButton>("LevelButton");

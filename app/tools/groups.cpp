@@ -15,6 +15,7 @@ int RunWeb(const Args& args);
 int RunCc(const Args& args);
 int RunCloud(const Args& args);
 int RunSession(const Args& args);
+int RunGallery(const Args& args);
 int RunUi(const Args& args);
 int RunEditor(const Args& args);
 int RunTween(const Args& args);
@@ -28,6 +29,8 @@ int RunButton(const Args& args);
 int RunPager(const Args& args);
 int RunUpdate(const Args& args);
 int RunSettings(const Args& args);
+int RunNotify(const Args& args);
+int RunAttribution(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -67,6 +70,17 @@ const std::vector<ToolGroup>& Groups() {
        "[--login none|facebook|google|apple] [--login-ready false] [--sync-id ID] [--remove ok|fail] "
        "[--delete ok|fail] [--country CC] [--cheat] [--update-priority N] [--resources DIR]",
        &RunSettings},
+      {"gallery", "gallery --out DIR [--language english|japanese] [--size WxH]", &RunGallery},
+      {"notify",
+       "notify --store FILE --now \"YYYY-MM-DD HH:MM:SS\" [--resources DIR] [--set int|float|string:KEY=VALUE]... "
+       "[--messages \"A|B|...\"] [--schedule JSON]... [--answer true|false|fail] --script \"TOKENS\"",
+       &RunNotify},
+      {"attribution",
+       "attribution start [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--install T] [--country CC] "
+       "[--set int|float|string:KEY=VALUE]... [--no-template] --script \"TOKENS\" | attribution cp click|impression "
+       "[--resources DIR] [--store FILE] [--set ...] [--country CC] [--offline] [--click-url URL] [--impression-url URL] "
+       "--param K=V...",
+       &RunAttribution},
       {"session",
        "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--ads video=complete|cancel|fail|none] "

@@ -23,6 +23,7 @@
 #include "analytics/analytics_helper.h"
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
+#include "app/tools/pref_set.h"
 #include "app/tools/tools.h"
 #include "economy/ads/ad_manager.h"
 #include "economy/store/wallet.h"
@@ -30,6 +31,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
+#include "engine/input/collider.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/camera.h"
@@ -175,36 +177,6 @@ std::optional<int64_t> Integer(const std::string& s) {
   return v;
 }
 
-// A "--set" entry "int|float|string:KEY=VALUE" written to the store; false when malformed.
-bool ApplySet(engine::PrefsStore& prefs, const std::string& entry) {
-  const size_t colon = entry.find(':'), eq = entry.find('=', colon == std::string::npos ? 0 : colon);
-  if (colon == std::string::npos || eq == std::string::npos || eq == colon + 1) return false;
-  const std::string type = entry.substr(0, colon), key = entry.substr(colon + 1, eq - colon - 1),
-                    value = entry.substr(eq + 1);
-  if (type == "string") {
-    prefs.SetString(key, value);
-    return true;
-  }
-  if (type == "int") {
-    const auto v = Integer(value);
-    if (!v || *v < INT32_MIN || *v > INT32_MAX) return false;
-    prefs.SetInt(key, static_cast<int32_t>(*v));
-    return true;
-  }
-  if (type == "float") {
-    try {
-      size_t used = 0;
-      const float f = std::stof(value, &used);
-      if (used != value.size()) return false;
-      prefs.SetFloat(key, f);
-      return true;
-    } catch (const std::exception&) {
-      return false;
-    }
-  }
-  return false;
-}
-
 class Session {
  public:
   explicit Session(engine::World& world, std::shared_ptr<Recorder> rec, std::shared_ptr<Alerts> alerts,
@@ -331,6 +303,21 @@ class Session {
     } else if (verb == "touch" && w.size() == 1) {
       const engine::Vector2 mid{engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f};
       Touch(mid);
+    } else if (verb == "swipe" && w.size() == 2 && (w[1] == "left" || w[1] == "right" || w[1] == "up" || w[1] == "down")) {
+      Swipe(w[1]);
+    } else if (verb == "drag" && w.size() == 6) {
+      double v[5];
+      for (int i = 0; i < 5; ++i) {
+        try {
+          size_t used = 0;
+          v[i] = std::stod(w[static_cast<size_t>(i) + 1], &used);
+          if (used != w[static_cast<size_t>(i) + 1].size()) throw std::invalid_argument("");
+        } catch (const std::exception&) {
+          return why = "drag takes X1 Y1 X2 Y2 SECONDS", false;
+        }
+      }
+      if (v[4] < 0 || v[4] > 60) return why = "drag takes 0 to 60 seconds", false;
+      Stroke({static_cast<float>(v[0]), static_cast<float>(v[1])}, {static_cast<float>(v[2]), static_cast<float>(v[3])}, v[4]);
     } else if (verb == "answer" && w.size() >= 2) {
       const std::string r = rest(1) == "-" ? "" : rest(1);
       if (!Scene::CurrentPopup()) ignored = true;
@@ -447,22 +434,85 @@ class Session {
     if (sub != "MainScene" || !hub || !hub->pageX || hub->pageX->pageIndex != 0) return nullptr;
     return hub->storeSceneHandler;
   }
+  // A finger stroke from `a` to `b` over `seconds` (one frame at least), run to its end.
+  void Stroke(engine::Vector2 a, engine::Vector2 b, double seconds) {
+    const int n = std::max(1, static_cast<int>(std::lround(seconds * 60)));
+    std::vector<engine::InputFrame> frames;
+    frames.push_back({engine::InputEvent::TouchAt(0, engine::TouchPhase::Began, a)});
+    for (int i = 1; i <= n; ++i) {
+      const float f = static_cast<float>(i) / static_cast<float>(n);
+      const engine::Vector2 at{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
+      frames.push_back({engine::InputEvent::TouchAt(0, i == n ? engine::TouchPhase::Ended : engine::TouchPhase::Moved, at)});
+    }
+    const size_t count = frames.size();
+    engine::Input::Feed(std::move(frames));
+    for (size_t i = 0; i < count; ++i) Tick();
+  }
+  // A quick stroke of half the screen across its middle, in that direction.
+  void Swipe(const std::string& dir) {
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    const float dx = dir == "left" ? -w / 2 : dir == "right" ? w / 2 : 0, dy = dir == "up" ? h / 2 : dir == "down" ? -h / 2 : 0;
+    Stroke({w / 2 - dx / 2, h / 2 - dy / 2}, {w / 2 + dx / 2, h / 2 + dy / 2}, 0.15);
+  }
+  // Where a touch reaches the object: the screen point of its centre, when the first collider
+  // hit there (through the cameras, front first, as the engine dispatches touches) is the object
+  // or lies under it; none when it is off the screen, hidden or covered.
+  static std::optional<engine::Vector2> Reach(engine::GameObject* target) {
+    if (!target || !target->activeInHierarchy()) return std::nullopt;
+    auto cams = engine::Camera::allCameras();
+    std::stable_sort(cams.begin(), cams.end(), [](auto* a, auto* b) { return a->depth > b->depth; });
+    for (engine::Camera* cam : cams) {
+      if (!(cam->cullingMask & (1 << (target->layer & 31)))) continue;
+      const engine::Vector3 p = cam->WorldToScreenPoint(target->transform().position());
+      if (p.x < 0 || p.y < 0 || p.x >= engine::Screen::width() || p.y >= engine::Screen::height()) continue;
+      const engine::Vector2 at{p.x, p.y};
+      for (engine::Camera* c : cams) {
+        engine::RaycastHit hit;
+        if (!engine::Physics::Raycast(c->ScreenPointToRay(at), &hit, c->farClipPlane, c->cullingMask)) continue;
+        for (auto* g = hit.gameObject(); g; g = g->parent())
+          if (g == target) return at;
+        return std::nullopt;
+      }
+      return std::nullopt;
+    }
+    return std::nullopt;
+  }
+  // A touch on the object where the finger reaches it; false when it cannot be reached.
+  bool TouchObject(engine::GameObject* target) {
+    const auto at = Reach(target);
+    if (!at) return false;
+    Touch(*at);
+    return true;
+  }
+  // Drags the list with slow strokes of an eighth of the screen from its middle until the
+  // object can be touched; false when it does not come into reach.
+  bool DragIntoReach(engine::GameObject* target, engine::Camera* cam) {
+    if (!target || !cam) return false;
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    for (int i = 0; i < 40 && !Reach(target); ++i) {
+      if (!target->activeInHierarchy()) return false;
+      const float y = cam->WorldToScreenPoint(target->transform().position()).y;
+      // Below the middle: the finger pushes the list up to bring it in.
+      const float dy = y < h / 2 ? h / 8 : -h / 8;
+      Stroke({w / 2, h / 2 - dy / 2}, {w / 2 + 0.001f, h / 2 + dy / 2}, 0.4);
+      // The finger rests before it lifts, so the list does not glide on.
+      Frames(0.3);
+    }
+    return Reach(target).has_value();
+  }
   // A touch on the shown button of that name: on the pop-up when one is open, else on the scene;
-  // a button off the screen (another page) is not shown. A store offer is scrolled into view.
+  // a button off the screen or covered is not touched. A store offer out of reach is first
+  // brought in by dragging the list.
   bool Tap(const std::string& name) {
+    engine::GameObject* member = Scene::CurrentPopup() ? Scene::CurrentPopup() : Scene::CurrentScene();
+    engine::Camera* cam = member ? Scene::GetCamera(member) : nullptr;
     if (auto* store = ShownStore(Sub()))
       for (auto& b : store->btnList)
-        if (b && b->iapId == name) store->ScrollTo(b.Get());
-    engine::GameObject* member = Scene::CurrentPopup() ? Scene::CurrentPopup() : Scene::CurrentScene();
+        if (b && b->iapId == name) DragIntoReach(b->gameObject(), cam);
     // With no pop-up open the screen's own buttons come before an overlay's of the same name.
     engine::GameObject* target = Scene::CurrentPopup() ? nullptr : FindHubButton(member, name);
     if (!target) target = FindActive(member, name);
-    engine::Camera* cam = member ? Scene::GetCamera(member) : nullptr;
-    if (!target || !cam) return false;
-    const engine::Vector3 p = cam->WorldToScreenPoint(target->transform().position());
-    if (p.x < 0 || p.y < 0 || p.x >= engine::Screen::width() || p.y >= engine::Screen::height()) return false;
-    Touch({p.x, p.y});
-    return true;
+    return target && cam && TouchObject(target);
   }
 
   static double R3(float v) { return std::round(static_cast<double>(v) * 1000) / 1000; }
@@ -514,22 +564,20 @@ class Session {
                      {"buttons", buttons}};
     }
   }
-  // A touch on pack N's button of the shown page (scrolled into view) or on level N of the
-  // shown pack; false when it is not there or not on the screen.
+  // A touch on pack N's button of the shown page (the list dragged until it is in reach) or on
+  // level N of the shown pack; false when it is not there or cannot be reached.
   bool TapSelection(const std::string& what, int n) {
     if (Scene::CurrentPopup()) return false;
     const std::string sub = Sub();
     engine::GameObject* target = nullptr;
+    engine::Camera* cam = Scene::CurrentScene() ? Scene::GetCamera(Scene::CurrentScene()) : nullptr;
     if (what == "pack" && sub == "PackageScene" && PackageSceneHandler::Instance()) {
       auto* h = PackageSceneHandler::Instance();
       const int page = h->pager ? h->pager->pageIndex : -1;
       if (page < 0 || page >= static_cast<int>(h->pageList.size()) || !h->pageList[static_cast<size_t>(page)]) return false;
-      auto* p = h->pageList[static_cast<size_t>(page)];
-      for (auto* b : p->packList)
-        if (b->packageIdx == n) {
-          p->ScrollTo(b);
-          target = b->gameObject();
-        }
+      for (auto* b : h->pageList[static_cast<size_t>(page)]->packList)
+        if (b->packageIdx == n) target = b->gameObject();
+      if (target) DragIntoReach(target, cam);
     } else if (what == "level" && sub == "LevelScene" && LevelSceneHandler::Instance()) {
       for (auto* page : LevelSceneHandler::Instance()->pageList)
         for (auto* b : page->levelList)
@@ -545,14 +593,6 @@ class Session {
     else if (sub == "LevelScene" && LevelSceneHandler::Instance())
       a = left ? LevelSceneHandler::Instance()->arrowLeft : LevelSceneHandler::Instance()->arrowRight;
     return !Scene::CurrentPopup() && Shown(a) && TouchObject(a);
-  }
-  bool TouchObject(engine::GameObject* target) {
-    engine::Camera* cam = Scene::CurrentScene() ? Scene::GetCamera(Scene::CurrentScene()) : nullptr;
-    if (!cam) return false;
-    const engine::Vector3 p = cam->WorldToScreenPoint(target->transform().position());
-    if (p.x < 0 || p.y < 0 || p.x >= engine::Screen::width() || p.y >= engine::Screen::height()) return false;
-    Touch({p.x, p.y});
-    return true;
   }
 
   engine::World& world_;

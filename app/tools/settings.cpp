@@ -166,8 +166,8 @@ nlohmann::json Named(const nlohmann::json& list, const std::string& name) {
   return nullptr;
 }
 
-// The stand-in scenes, the game's pop-ups and notice definitions from play.json, stand-in sync
-// pop-ups when play.json has none of them.
+// The stand-in scenes, the game's pop-ups, notice definitions and notification schedules from
+// play.json, stand-in sync pop-ups when play.json has none of them.
 bool StageDescription(const std::filesystem::path& resources, std::string& out, std::string& error) {
   std::ifstream in(resources / "play.json");
   std::stringstream text;
@@ -203,6 +203,9 @@ bool StageDescription(const std::filesystem::path& resources, std::string& out, 
                         {{"name", "PopupWnd"}, {"children", popups}},
                         {{"name", "UIOverlay"}, {"children", nlohmann::json::array()}}}}};
   if (auto infos = Named(objects, "NoticePopupInfo"); !infos.is_null()) d["objects"].push_back(infos);
+  // The notification switch reaches the game's wake-up reminders and schedules.
+  for (const char* n : {"WakeUpPush", "PushHandlers"})
+    if (auto o = Named(objects, n); !o.is_null()) d["objects"].push_back(o);
   out = d.dump();
   return true;
 }

@@ -5,6 +5,10 @@
 
 namespace engine {
 
+class GameObject;
+// The layer cameras and ray casts see: an object on the Default layer takes its parent's.
+int EffectiveLayer(const GameObject& go);
+
 struct LayerSettings {
   std::map<std::string, int> layers{{"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5}};
 };

@@ -194,11 +194,29 @@ void RegisterBuiltins() {
     c.useGradient = JsonMember(f, "useGradient", c.useGradient);
   });
   ComponentTypes::Register<SpriteKitUIItem>("SpriteKitUIItem");
+  // "content" and "background" name the children holding the content and the background item.
+  ComponentTypes::Register<SpriteKitScrollableArea>("SpriteKitScrollableArea", [](SpriteKitScrollableArea& c,
+                                                                                   const nlohmann::json& f) {
+    c.scrollAxes = JsonMember(f, "scrollAxes", std::string("XAxis")) == "YAxis" ? SpriteKitScrollableArea::Axes::YAxis
+                                                                               : SpriteKitScrollableArea::Axes::XAxis;
+    c.visibleAreaLength = JsonMember(f, "visibleAreaLength", c.visibleAreaLength);
+    c.contentLength = JsonMember(f, "contentLength", c.contentLength);
+    c.dragThreshold = JsonMember(f, "dragThreshold", c.dragThreshold);
+    c.inertia = JsonMember(f, "inertia", c.inertia);
+    c.bounceBack = JsonMember(f, "bounceBack", c.bounceBack);
+    c.autoScrollBar = JsonMember(f, "autoScrollBar", c.autoScrollBar);
+    c.contentContainerName = JsonMember(f, "content", c.contentContainerName);
+    c.backgroundUIItemName = JsonMember(f, "background", c.backgroundUIItemName);
+  });
   ComponentTypes::Register<TextMesh>("TextMesh", [](TextMesh& c, const nlohmann::json& f) {
     c.text = JsonMember(f, "text", c.text);
     c.color = JsonColor(JsonMember(f, "color", nlohmann::json()), c.color);
     c.fontSize = JsonMember(f, "fontSize", c.fontSize);
     c.characterSize = JsonMember(f, "characterSize", c.characterSize);
+    c.richText = JsonMember(f, "richText", c.richText);
+    const Vector3 box = JsonVector3(JsonMember(f, "box", nlohmann::json()), {c.box.x, c.box.y, 0});
+    c.box = {box.x, box.y};
+    c.bestFit = JsonMember(f, "bestFit", c.bestFit);
     static constexpr const char* kAnchors[] = {"UpperLeft",  "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
                                                "MiddleRight", "LowerLeft",  "LowerCenter", "LowerRight"};
     const std::string anchor = JsonMember(f, "anchor", std::string());

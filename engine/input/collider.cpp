@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/layers.h"
 #include "engine/core/world.h"
 #include "engine/render/renderers.h"
 
@@ -47,7 +48,7 @@ bool Collider::Raycast(const Ray& ray, float maxDistance, float* distance) const
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask) {
   std::vector<RaycastHit> hits;
   for (auto* c : World::Current().FindObjectsOfType<Collider>()) {
-    if (!(layerMask & (1 << c->gameObject()->layer))) continue;
+    if (!(layerMask & (1 << (EffectiveLayer(*c->gameObject()) & 31)))) continue;
     float dist = 0;
     if (c->Raycast(ray, maxDistance, &dist)) hits.push_back({c, dist, ray.GetPoint(dist)});
   }

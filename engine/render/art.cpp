@@ -166,17 +166,348 @@ std::vector<Layer> Hole(Color32 c) {
 }
 std::vector<Layer> Cavity(Color32 c) { return {{[](P p) { return Disc(p, kMid, 0.3f); }, Shade(c, 0.5f)}}; }
 
+// ---- Interface pieces, drawn for their shown aspect (width over height) ----
+
+// The point in units of the picture's shorter side, and the picture's half size in them.
+struct Frame {
+  P q, half;
+};
+Frame Fit(P p, float aspect) {
+  const float sx = aspect >= 1 ? aspect : 1, sy = aspect >= 1 ? 1 : 1 / aspect;
+  return {{p.x * sx, p.y * sy}, {sx / 2, sy / 2}};
+}
+// A rounded rectangle inset from the picture's edges, in short-side units, raised by dy.
+float Rounded(P p, float aspect, float inset, float r, float dy = 0) {
+  const Frame f = Fit(p, aspect);
+  const P half{std::max(f.half.x - inset, 0.01f), std::max(f.half.y - inset, 0.01f)};
+  return RoundBox(f.q, {f.half.x, f.half.y + dy}, half, std::min({r, half.x, half.y}));
+}
+// A filled polygon (points in order) of the unit square.
+float Polygon(P p, std::initializer_list<P> points) {
+  const P* v = points.begin();
+  const size_t n = points.size();
+  float d = 1e9f;
+  bool inside = false;
+  for (size_t i = 0, j = n - 1; i < n; j = i++) {
+    d = std::min(d, Segment(p, v[j], v[i], 0));
+    if ((v[i].y > p.y) != (v[j].y > p.y) && p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
+      inside = !inside;
+  }
+  return inside ? -d : d;
+}
+
+// A raised plate: a darker rim, the face a little above it and a light band over its top half.
+std::vector<Layer> Plate(Color32 face, float aspect, float radius = 0.32f) {
+  const Color32 rim = Shade(face, 0.7f);
+  Color32 shine = Lighten(face, 0.35f);
+  shine.a = 110;
+  return {{[=](P p) { return Rounded(p, aspect, 0, radius); }, rim},
+          {[=](P p) { return Rounded(p, aspect, 0.05f, radius - 0.04f, 0.025f); }, face},
+          {[=](P p) { return std::max(Rounded(p, aspect, 0.09f, radius - 0.08f, 0.03f), 0.62f - p.y); }, shine}};
+}
+// A flat panel with a border line.
+std::vector<Layer> Board(Color32 fill, Color32 border, float aspect, float radius = 0.18f, float line = 0.025f) {
+  return {{[=](P p) { return Rounded(p, aspect, 0, radius); }, border},
+          {[=](P p) { return Rounded(p, aspect, line, radius - line); }, fill}};
+}
+
+// Pack colours as the pack list names its buttons ("btn_blue", "bg_info_blue").
+struct PackColour {
+  std::string_view word;
+  Color32 color;
+};
+constexpr std::array<PackColour, 7> kPackColours{{{"blue", {45, 115, 210, 255}},
+                                                  {"pink", {212, 78, 150, 255}},
+                                                  {"brown", {160, 100, 55, 255}},
+                                                  {"purple", {120, 72, 190, 255}},
+                                                  {"red", {205, 62, 62, 255}},
+                                                  {"yellow", {226, 160, 20, 255}},
+                                                  {"green", {45, 165, 95, 255}}}};
+Color32 PackColourOf(std::string_view word) {
+  for (const PackColour& c : kPackColours)
+    if (c.word == word) return c.color;
+  return kPackColours[0].color;
+}
+
+constexpr Color32 kOrange{240, 120, 30, 255};
+constexpr Color32 kGreen{60, 190, 115, 255};
+constexpr Color32 kSlate{70, 82, 125, 255};
+constexpr Color32 kInk{34, 40, 62, 255};
+
+// Icons in the unit square.
+float Check(P p) { return std::min(Segment(p, {0.26f, 0.52f}, {0.43f, 0.34f}, 0.075f), Segment(p, {0.43f, 0.34f}, {0.75f, 0.68f}, 0.075f)); }
+float Cross(P p, float r) {
+  return std::min(Segment(p, {0.3f, 0.3f}, {0.7f, 0.7f}, r), Segment(p, {0.3f, 0.7f}, {0.7f, 0.3f}, r));
+}
+float Padlock(P p) {
+  const float shackle = Ring(p, {0.5f, 0.6f}, 0.19f, 0.055f) + (p.y < 0.6f ? 1.0f : 0.0f);
+  return std::min(shackle, RoundBox(p, {0.5f, 0.36f}, {0.3f, 0.22f}, 0.06f));
+}
+float Keyhole(P p) { return std::min(Disc(p, {0.5f, 0.4f}, 0.06f), Box(p, 0.475f, 0.24f, 0.525f, 0.4f)); }
+float Key(P p) {
+  const float bow = Ring(p, {0.3f, 0.62f}, 0.15f, 0.06f);
+  const float shaft = Segment(p, {0.4f, 0.52f}, {0.8f, 0.2f}, 0.055f);
+  const float teeth = std::min(Segment(p, {0.66f, 0.31f}, {0.74f, 0.41f}, 0.045f), Segment(p, {0.74f, 0.25f}, {0.82f, 0.35f}, 0.045f));
+  return std::min({bow, shaft, teeth});
+}
+float Crown(P p) {
+  return Polygon(p, {{0.12f, 0.22f}, {0.88f, 0.22f}, {0.92f, 0.75f}, {0.7f, 0.5f}, {0.5f, 0.85f}, {0.3f, 0.5f}, {0.08f, 0.75f}});
+}
+float Clock(P p) { return Ring(p, kMid, 0.36f, 0.06f); }
+float Hands(P p) { return std::min(Segment(p, kMid, {0.5f, 0.75f}, 0.05f), Segment(p, kMid, {0.68f, 0.5f}, 0.05f)); }
+float Bulb(P p) { return std::min({Disc(p, {0.5f, 0.6f}, 0.24f), Box(p, 0.4f, 0.2f, 0.6f, 0.4f), Box(p, 0.43f, 0.12f, 0.57f, 0.2f)}); }
+float UndoArrow(P p) {
+  const float arc = Ring(p, {0.52f, 0.45f}, 0.24f, 0.06f) + (p.x < 0.5f && p.y > 0.45f ? 1.0f : 0.0f);
+  const float head = Polygon(p, {{0.16f, 0.69f}, {0.38f, 0.87f}, {0.38f, 0.51f}});
+  return std::min({arc, Segment(p, {0.34f, 0.69f}, {0.52f, 0.69f}, 0.06f), head});
+}
+float Door(P p) {
+  const float frame = std::max(RoundBox(p, {0.4f, 0.5f}, {0.22f, 0.34f}, 0.04f), -RoundBox(p, {0.4f, 0.5f}, {0.15f, 0.27f}, 0.02f));
+  const float arrow = std::min({Segment(p, {0.45f, 0.5f}, {0.86f, 0.5f}, 0.05f), Segment(p, {0.86f, 0.5f}, {0.74f, 0.62f}, 0.05f),
+                                Segment(p, {0.86f, 0.5f}, {0.74f, 0.38f}, 0.05f)});
+  return std::min(frame, arrow);
+}
+float Hand(P p) {
+  const float palm = RoundBox(p, {0.52f, 0.3f}, {0.22f, 0.2f}, 0.1f);
+  const float index = Segment(p, {0.42f, 0.45f}, {0.42f, 0.88f}, 0.085f);
+  const float thumb = Segment(p, {0.3f, 0.35f}, {0.18f, 0.5f}, 0.07f);
+  return std::min({palm, index, thumb});
+}
+// Paper strips and sparkles scattered over the picture.
+float Confetti(P p, int which) {
+  float d = 1e9f;
+  for (int i = which; i < 18; i += 3) {
+    const float x = std::fmod(0.11f + i * 0.377f, 0.9f) + 0.05f, y = std::fmod(0.07f + i * 0.613f, 0.9f) + 0.05f;
+    const float a = i * 0.9f, c = std::cos(a) * 0.045f, s = std::sin(a) * 0.045f;
+    d = std::min(d, Segment(p, {x - c, y - s}, {x + c, y + s}, 0.018f));
+  }
+  return d;
+}
+float Sparkle(P p, P c, float r) {
+  return std::min(Segment(p, {c.x - r, c.y}, {c.x + r, c.y}, r * 0.12f), Segment(p, {c.x, c.y - r}, {c.x, c.y + r}, r * 0.12f));
+}
+
+std::vector<Layer> Coloured(Color32 c, float (*shape)(P)) { return {{shape, c}}; }
+// A round badge with an icon.
+std::vector<Layer> Badge(Color32 back, float (*icon)(P), Color32 ink = kWhite) {
+  return {{[](P p) { return Disc(p, kMid, 0.47f); }, Shade(back, 0.7f)},
+          {[](P p) { return Disc(p, {0.5f, 0.52f}, 0.42f); }, back},
+          {icon, ink}};
+}
+std::vector<Layer> LevelTile(Color32 face, float aspect) { return Plate(face, aspect, 0.22f); }
+std::vector<Layer> GiftBox(bool open) {
+  std::vector<Layer> l{{[](P p) { return RoundBox(p, {0.5f, 0.34f}, {0.34f, 0.26f}, 0.04f); }, {220, 60, 80, 255}},
+                       {[](P p) { return Box(p, 0.45f, 0.08f, 0.55f, 0.6f); }, kGold}};
+  if (open) {
+    l.push_back({[](P p) { return Disc(p, {0.5f, 0.62f}, 0.16f); }, {255, 236, 140, 200}});
+    l.push_back({[](P p) { return Sparkle(p, {0.5f, 0.78f}, 0.16f); }, kWhite});
+    l.push_back({[](P p) { return Polygon(p, {{0.1f, 0.78f}, {0.42f, 0.95f}, {0.46f, 0.86f}, {0.14f, 0.68f}}); }, {240, 90, 110, 255}});
+  } else {
+    l.push_back({[](P p) { return RoundBox(p, {0.5f, 0.66f}, {0.4f, 0.08f}, 0.03f); }, {240, 90, 110, 255}});
+    l.push_back({[](P p) { return std::min(Ring(p, {0.4f, 0.8f}, 0.07f, 0.025f), Ring(p, {0.6f, 0.8f}, 0.07f, 0.025f)); }, kGold});
+  }
+  return l;
+}
+
 // Name patterns: an exact name, or a prefix followed by a palette colour word.
 struct Pattern {
   std::string_view prefix;
   bool coloured;  // the rest of the name is a colour word
   std::function<std::vector<Layer>(Color32)> draw;
+  // Interface pieces drawn for the shape they are shown at (width over height), so corners stay
+  // round on long buttons; when set, it serves instead of `draw`.
+  std::function<std::vector<Layer>(float aspect)> sized = nullptr;
 };
 
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
 const std::vector<Pattern>& Table() {
   static const std::vector<Pattern> table = {
+      // Scene backgrounds and frames of the selection screens.
+      {"bg_main", false, nullptr,
+       [](float) {
+         return std::vector<Layer>{{[](P p) { return Box(p, -1, -1, 2, 2); }, kBackground},
+                                   {[](P p) { return Box(p, -1, 0.55f, 2, 2); }, {30, 36, 58, 255}},
+                                   {[](P p) { return Ring(p, {0.5f, 1.02f}, 0.42f, 0.004f); }, {60, 72, 110, 120}},
+                                   {[](P p) { return Ring(p, {0.5f, -0.02f}, 0.3f, 0.004f); }, {60, 72, 110, 120}}};
+       }},
+      {"deco_timeattack", false, nullptr,
+       [](float a) {
+         return std::vector<Layer>{{[=](P p) { return Rounded(p, a, 0, 0.1f); }, {90, 48, 20, 255}},
+                                   {[=](P p) { return Rounded(p, a, 0.08f, 0.06f); }, kOrange}};
+       }},
+      {"deco", false, nullptr,
+       [](float a) {
+         // A strip of line ends in the palette colours.
+         std::vector<Layer> l{{[=](P p) { return Rounded(p, a, 0, 0.1f); }, {34, 42, 72, 255}}};
+         const Color32 dots[] = {{234, 55, 25, 255}, {255, 228, 0, 255}, {85, 165, 0, 255}, {0, 141, 206, 255}, {130, 35, 170, 255}};
+         for (int k = 0; k < 5; ++k)
+           l.push_back({[=](P p) {
+                          const Frame f = Fit(p, a);
+                          const float cell = std::fmod(f.q.x + 2.5f, 1.25f) - 0.625f + k * 0.25f - 0.5f;
+                          return std::sqrt(cell * cell + (f.q.y - 0.5f) * (f.q.y - 0.5f)) - 0.09f;
+                        },
+                        dots[k]});
+         return l;
+       }},
+      {"box_timeattacklevel", false, nullptr, [](float a) { return Board({40, 32, 40, 235}, kOrange, a, 0.07f, 0.015f); }},
+      {"box_", false, nullptr, [](float a) { return Board({30, 37, 64, 235}, {64, 78, 128, 255}, a, 0.07f, 0.015f); }},
+      {"bg_timeattacklevel", false, nullptr, [](float a) { return Board({70, 40, 26, 255}, Shade(kOrange, 0.8f), a, 0.12f); }},
+      {"bg_info_", false, nullptr, [](float a) { return Board({16, 24, 52, 150}, {255, 255, 255, 40}, a, 0.5f, 0.02f); }},
+      {"titlle_bar_timeattack", false, nullptr, [](float a) { return Plate(kOrange, a, 0.4f); }},
+      {"titlle_bar", false, nullptr, [](float a) { return Plate({48, 112, 205, 255}, a, 0.4f); }},
+      {"arrow", false, nullptr,
+       [](float a) {
+         return std::vector<Layer>{{[=](P p) { return Rounded(p, a, 0.02f, 0.5f); }, {230, 236, 250, 255}},
+                                   {[=](P p) { return Rounded(p, a, 0.08f, 0.5f); }, {48, 112, 205, 255}}};
+       }},
+      // Pack buttons: a plate in the pack's colour; the art pack's has paint spots.
+      {"artpack_packagebtn", false, nullptr,
+       [](float a) {
+         std::vector<Layer> l = Plate({150, 70, 185, 255}, a);
+         const Color32 spots[] = {{234, 55, 25, 90}, {255, 228, 0, 90}, {0, 141, 206, 90}};
+         for (int k = 0; k < 3; ++k)
+           l.push_back({[=](P p) {
+                          const Frame f = Fit(p, a);
+                          return Disc(f.q, {f.half.x * 2 - 0.35f - k * 0.32f, 0.3f + (k % 2) * 0.35f}, 0.12f);
+                        },
+                        spots[k]});
+         return l;
+       }},
+      {"btn_setting", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.48f); }, {35, 85, 170, 255}},
+                                   {[](P p) { return Disc(p, {0.5f, 0.52f}, 0.43f); }, {60, 130, 225, 255}},
+                                   {[](P p) {
+                                      P q{(p.x - 0.5f) / 0.8f + 0.5f, (p.y - 0.5f) / 0.8f + 0.5f};
+                                      const float teeth = std::min(Box(q, 0.42f, 0.12f, 0.58f, 0.88f), Box(q, 0.12f, 0.42f, 0.88f, 0.58f));
+                                      const float diag = std::min(Segment(q, {0.25f, 0.25f}, {0.75f, 0.75f}, 0.08f),
+                                                                  Segment(q, {0.25f, 0.75f}, {0.75f, 0.25f}, 0.08f));
+                                      return std::max(std::min({Disc(q, kMid, 0.26f), teeth, diag}), -Disc(q, kMid, 0.11f)) * 0.8f;
+                                    },
+                                    kWhite}};
+       }},
+      {"btn_on", false, nullptr, [](float a) { return Plate({48, 112, 205, 255}, a, 0.22f); }},
+      {"btn_off", false, nullptr, [](float a) { return Board({38, 46, 78, 255}, {56, 66, 104, 255}, a, 0.22f); }},
+      {"btn_x", false, nullptr,
+       [](float) {
+         return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.47f); }, {150, 40, 50, 255}},
+                                   {[](P p) { return Disc(p, {0.5f, 0.52f}, 0.42f); }, {225, 70, 80, 255}},
+                                   {[](P p) { return Cross(p, 0.06f); }, kWhite}};
+       }},
+      {"btn_long_green", false, nullptr, [](float a) { return Plate(kGreen, a); }},
+      {"btn_blue", false, nullptr, [](float a) { return Plate(PackColourOf("blue"), a); }},
+      {"btn_pink", false, nullptr, [](float a) { return Plate(PackColourOf("pink"), a); }},
+      {"btn_brown", false, nullptr, [](float a) { return Plate(PackColourOf("brown"), a); }},
+      {"btn_purple", false, nullptr, [](float a) { return Plate(PackColourOf("purple"), a); }},
+      {"btn_red", false, nullptr, [](float a) { return Plate(PackColourOf("red"), a); }},
+      {"btn_yellow", false, nullptr, [](float a) { return Plate(PackColourOf("yellow"), a); }},
+      // The progress bar of a pack: a gold fill and its round end.
+      {"bar_end", false, nullptr,
+       [](float) { return std::vector<Layer>{{[](P p) { return Disc(p, {0.5f, 0.5f}, 0.5f); }, kGold}}; }},
+      {"bar", false, nullptr, [](float a) { return std::vector<Layer>{{[=](P p) { return Rounded(p, a, 0.04f, 0.5f); }, kGold}}; }},
+      // Lock, key, crown and badges of the pack buttons.
+      {"bubble_lock", false, nullptr,
+       [](float) {
+         return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.48f); }, {20, 26, 46, 200}},
+                                   {[](P p) { return Ring(p, kMid, 0.44f, 0.025f); }, {200, 206, 225, 255}}};
+       }},
+      {"bubble_spread", false, nullptr,
+       [](float) { return std::vector<Layer>{{[](P p) { return Ring(p, kMid, 0.4f, 0.05f); }, {255, 255, 255, 160}}}; }},
+      {"badge_new", false, nullptr,
+       [](float a) { return Plate({225, 50, 60, 255}, a, 0.5f); }},
+      {"badge_timeattack", false, nullptr, [](float a) { return Plate(kOrange, a, 0.5f); }},
+      {"icon_crown", false, nullptr,
+       [](float) {
+         return std::vector<Layer>{{Crown, kGold}, {[](P p) { return Box(p, 0.12f, 0.22f, 0.88f, 0.32f); }, Shade(kGold, 0.75f)}};
+       }},
+      {"icon_key", false, [](Color32) { return std::vector<Layer>{{Key, kGold}}; }},
+      {"icon_lock", false,
+       [](Color32) { return std::vector<Layer>{{Padlock, {215, 220, 235, 255}}, {Keyhole, {60, 66, 90, 255}}}; }},
+      {"icon_star", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Star(p, {0.5f, 0.47f}, 0.48f); }, kGold}}; }},
+      {"icon_palette", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return std::max(Disc(p, kMid, 0.44f), -Disc(p, {0.66f, 0.3f}, 0.1f)); }, {240, 220, 190, 255}},
+                                   {[](P p) { return Disc(p, {0.32f, 0.6f}, 0.08f); }, {234, 55, 25, 255}},
+                                   {[](P p) { return Disc(p, {0.5f, 0.72f}, 0.08f); }, {255, 200, 0, 255}},
+                                   {[](P p) { return Disc(p, {0.68f, 0.6f}, 0.08f); }, {0, 141, 206, 255}},
+                                   {[](P p) { return Disc(p, {0.34f, 0.36f}, 0.08f); }, {85, 165, 0, 255}}};
+       }},
+      {"icon_pack", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, {0.5f, 0.42f}, {0.36f, 0.28f}, 0.05f); }, {200, 140, 70, 255}},
+                                   {[](P p) { return Box(p, 0.12f, 0.62f, 0.88f, 0.74f); }, {230, 170, 90, 255}},
+                                   {[](P p) { return Box(p, 0.44f, 0.14f, 0.56f, 0.74f); }, {150, 95, 40, 255}}};
+       }},
+      {"icon_hint", false, [](Color32) { return std::vector<Layer>{{Bulb, {255, 220, 80, 255}}}; }},
+      {"icon_undo", false, [](Color32) { return std::vector<Layer>{{UndoArrow, kInk}}; }},
+      {"icn_undo_off", false, [](Color32) { return std::vector<Layer>{{UndoArrow, {150, 155, 170, 255}}}; }},
+      {"icn_leave", false, [](Color32) { return std::vector<Layer>{{Door, kWhite}}; }},
+      {"hand", false,
+       [](Color32) {
+         return std::vector<Layer>{{Hand, {250, 215, 185, 255}}, {[](P p) { return Disc(p, {0.42f, 0.84f}, 0.045f); }, {255, 240, 230, 255}}};
+       }},
+      // Level buttons: a tile by state (cleared, next, gift, not yet) and its corner marks.
+      {"level_green", false, nullptr, [](float a) { return LevelTile(kGreen, a); }},
+      {"level_red", false, nullptr, [](float a) { return LevelTile({225, 80, 70, 255}, a); }},
+      {"level_gift", false, nullptr,
+       [](float a) {
+         std::vector<Layer> l = LevelTile({225, 165, 30, 255}, a);
+         l.push_back({[](P p) { return Box(p, 0.46f, 0.06f, 0.54f, 0.94f); }, {255, 240, 200, 120}});
+         return l;
+       }},
+      {"level_off", false, nullptr, [](float a) { return LevelTile(kSlate, a); }},
+      {"mark_star", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Star(p, {0.5f, 0.47f}, 0.5f); }, {120, 80, 10, 255}},
+                                   {[](P p) { return Star(p, {0.5f, 0.47f}, 0.4f); }, kGold}};
+       }},
+      {"mark_check", false, [](Color32) { return Badge({40, 160, 90, 255}, Check); }},
+      {"mark_palette", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.47f); }, {120, 60, 150, 255}},
+                                   {[](P p) { return Disc(p, {0.36f, 0.58f}, 0.1f); }, {234, 55, 25, 255}},
+                                   {[](P p) { return Disc(p, {0.62f, 0.62f}, 0.1f); }, {255, 228, 0, 255}},
+                                   {[](P p) { return Disc(p, {0.5f, 0.34f}, 0.1f); }, {0, 141, 206, 255}}};
+       }},
+      {"mark_timer", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.47f); }, kOrange}, {Clock, kWhite}, {Hands, kWhite}};
+       }},
+      // The gift box pop-up: the closed and the opened box, dust and paper bits.
+      {"giftbox_open", false, [](Color32) { return GiftBox(true); }},
+      {"giftbox_reward", false, [](Color32) { return GiftBox(true); }},
+      {"giftbox_close", false, [](Color32) { return GiftBox(false); }},
+      {"colored_paper", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Confetti(p, 0); }, {234, 55, 25, 255}},
+                                   {[](P p) { return Confetti(p, 1); }, {255, 228, 0, 255}},
+                                   {[](P p) { return Confetti(p, 2); }, {0, 141, 206, 255}}};
+       }},
+      {"dust", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Sparkle(p, {0.3f, 0.66f}, 0.16f); }, {255, 250, 210, 220}},
+                                   {[](P p) { return Sparkle(p, {0.7f, 0.4f}, 0.12f); }, {255, 250, 210, 220}},
+                                   {[](P p) { return Disc(p, {0.52f, 0.74f}, 0.04f); }, {255, 250, 210, 200}}};
+       }},
+      {"spot", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.48f); }, {255, 255, 255, 60}},
+                                   {[](P p) { return Disc(p, kMid, 0.36f); }, {255, 255, 255, 90}},
+                                   {[](P p) { return Disc(p, kMid, 0.22f); }, {255, 255, 255, 140}}};
+       }},
+      {"window", false, nullptr, [](float a) { return Board({250, 250, 252, 255}, {210, 214, 230, 255}, a, 0.09f, 0.025f); }},
+      {"StarUI", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Star(p, {0.5f, 0.47f}, 0.48f); }, kGold}}; }},
+      // Buttons, pop-up windows and panels.
+      {"btn_long_grey", false, nullptr, [](float a) { return Plate({120, 126, 140, 255}, a); }},
+      {"btn_small_gray", false, nullptr, [](float a) { return Plate({120, 126, 140, 255}, a, 0.26f); }},
+      {"btn_small_blue", false, nullptr, [](float a) { return Plate({55, 130, 225, 255}, a, 0.26f); }},
+      {"btn_small_white", false, nullptr, [](float a) { return Plate({238, 240, 248, 255}, a, 0.26f); }},
+      {"btn_small_yellow", false, nullptr, [](float a) { return Plate({255, 205, 70, 255}, a, 0.26f); }},
+      {"button", false, nullptr, [](float a) { return Plate(kGreen, a); }},
+      {"btn", false, nullptr, [](float a) { return Plate(kGreen, a); }},
+      {"popup", false, nullptr, [](float a) { return Board({250, 250, 252, 255}, {205, 210, 228, 255}, a, 0.09f, 0.025f); }},
+      {"panel", false, nullptr, [](float a) { return Board({34, 42, 72, 255}, {56, 68, 112, 255}, a, 0.09f, 0.02f); }},
       // Longer prefixes first: "pipe_" would take them all.
       {"pipe_round-60_", true, Bent},
       {"pipe_start_", true, End},
@@ -235,21 +566,6 @@ const std::vector<Pattern>& Table() {
       {"frameB", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Box(p, 0, 0, 1, 0.1f); }, kFrame}}; }},
       // Interface pieces: rounded rectangles with corners that slice at a quarter of the side.
       // A disabled button: the same shape in greys.
-      {"btn_long_grey", false,
-       [](Color32) {
-         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {95, 100, 110, 255}},
-                                   {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.46f, 0.43f}, 0.17f); }, {130, 135, 145, 255}}};
-       }},
-      {"btn_small_gray", false,
-       [](Color32) {
-         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {95, 100, 110, 255}},
-                                   {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.46f, 0.43f}, 0.17f); }, {130, 135, 145, 255}}};
-       }},
-      {"btn_small_blue", false,
-       [](Color32) {
-         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {35, 95, 185, 255}},
-                                   {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.46f, 0.43f}, 0.17f); }, {60, 135, 230, 255}}};
-       }},
       // The tutorial's guide: a fingertip with its nail, and a dotted track.
       {"finger", false,
        [](Color32) {
@@ -267,21 +583,6 @@ const std::vector<Pattern>& Table() {
        }},
       // Store buttons: light, yellow and grey plates; bundle panels; the gift boxes and the
       // no-ads sign.
-      {"btn_small_white", false,
-       [](Color32) {
-         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {190, 196, 215, 255}},
-                                   {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.47f, 0.44f}, 0.18f); }, {245, 246, 250, 255}}};
-       }},
-      {"btn_small_yellow", false,
-       [](Color32) {
-         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, Shade(kGold, 0.8f)},
-                                   {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.47f, 0.44f}, 0.18f); }, {255, 225, 120, 255}}};
-       }},
-      {"btn_long_grey", false,
-       [](Color32) {
-         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {95, 100, 110, 255}},
-                                   {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.46f, 0.43f}, 0.17f); }, {130, 135, 145, 255}}};
-       }},
       {"shop_bg_weekend", false,
        [](Color32) {
          return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.1f); }, {120, 60, 170, 255}},
@@ -309,26 +610,6 @@ const std::vector<Pattern>& Table() {
          return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.46f); }, {220, 60, 70, 255}},
                                    {[](P p) { return Disc(p, kMid, 0.36f); }, kWhite},
                                    {[](P p) { return Segment(p, {0.25f, 0.25f}, {0.75f, 0.75f}, 0.06f); }, {220, 60, 70, 255}}};
-       }},
-      {"btn", false,
-       [](Color32) {
-         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {40, 150, 90, 255}},
-                                   {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.46f, 0.43f}, 0.17f); }, {60, 190, 115, 255}}};
-       }},
-      {"button", false,
-       [](Color32) {
-         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {40, 150, 90, 255}},
-                                   {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.46f, 0.43f}, 0.17f); }, {60, 190, 115, 255}}};
-       }},
-      {"popup", false,
-       [](Color32) {
-         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {210, 214, 230, 255}},
-                                   {[](P p) { return RoundBox(p, kMid, {0.46f, 0.46f}, 0.17f); }, {250, 250, 252, 255}}};
-       }},
-      {"panel", false,
-       [](Color32) {
-         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, {50, 60, 100, 255}},
-                                   {[](P p) { return RoundBox(p, kMid, {0.46f, 0.46f}, 0.17f); }, {34, 42, 72, 255}}};
        }},
       {"coin", false,
        [](Color32) {
@@ -433,6 +714,12 @@ SDL_Surface* DrawArt(const std::string& name, const Pose& pose) {
     if (!StartsWith(name, pattern.prefix)) continue;
     Color32 c = kWhite;
     if (pattern.coloured && !PaletteColor(name.substr(pattern.prefix.size()), c)) continue;
+    if (pattern.sized) {
+      const bool swap = pose.quarterTurns % 2 != 0;
+      const float w = static_cast<float>(std::max(1, swap ? pose.height : pose.width));
+      const float h = static_cast<float>(std::max(1, swap ? pose.width : pose.height));
+      return Paint(pattern.sized(w / h), pose);
+    }
     return Paint(pattern.draw(c), pose);
   }
   return nullptr;

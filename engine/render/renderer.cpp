@@ -13,11 +13,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/art.h"
 #include "engine/render/camera.h"
 #include "engine/render/driver_allocations.h"
+#include "engine/render/frame_report.h"
 #include "engine/render/renderers.h"
 #include "engine/render/screen.h"
 #include "engine/render/screen_fit.h"
@@ -255,65 +257,90 @@ void DrawMesh(SDL_Renderer* r, RenderCache& cache, const View& view, const MeshR
   SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(n), mesh.triangles.data(), static_cast<int>(mesh.triangles.size()));
 }
 
-// A text's lines, each a picture in its box in the text's local units (top left corner, size),
-// and the box around them all; no lines for an empty text or without fonts.
+// A text's pieces, each a picture in its box in the text's local units (top left corner, size),
+// the box around them all and, when the text has a box it overflows without best fit, the box it
+// is cut at; no pieces for an empty text or without fonts.
 struct TextBox {
   struct Line {
     SDL_Texture* texture;
     float left, top, w, h;
+    Color tint;
   };
   std::vector<Line> lines;
   float left = 0, top = 0, w = 0, h = 0;
+  bool clipped = false;
+  float clipLeft = 0, clipTop = 0, clipW = 0, clipH = 0;
+  float em = 0;
+  std::string shown;
 };
 
-// Lines one under the other, each as wide as its own text and placed by the anchor's column
-// inside the block, which stands at the anchor.
+// The block stands at the anchor; its lines are placed by the anchor's column inside it.
 TextBox LayOut(SDL_Renderer* r, RenderCache& cache, const View& view, const TextMesh& t) {
   if (t.text.empty()) return {};
-  const float lineHeight = t.fontSize * t.characterSize / 10;
+  float lineHeight = t.fontSize * t.characterSize / 10;
   // Rasterise at the line's height in target pixels, so text stays sharp at any scale.
-  const float pixels = std::abs(view.Pixel({0, lineHeight, 0}).y - view.Pixel({0, 0, 0}).y) *
-                       std::abs(t.transform().lossyScale().y);
-  const int px = std::clamp(static_cast<int>(pixels + 0.5f), 4, 512);
-  TextBox b;
-  float step = 0;  // the tallest line's height: empty lines take it too
-  const std::vector<std::string> texts = TextLines(t.text);
-  for (const std::string& line : texts) {
-    int tw = 0, th = 0;
-    SDL_Texture* tex = line.empty() ? nullptr : cache.text.Texture(r, line, px, tw, th);
-    if (!tex || th <= 0) {
-      b.lines.push_back({nullptr, 0, 0, 0, 0});
-      continue;
-    }
-    const float h = lineHeight * th / std::max(1.0f, pixels), w = h * tw / th;
-    b.lines.push_back({tex, 0, 0, w, h});
-    b.w = std::max(b.w, w);
-    step = std::max(step, h);
-  }
-  if (step <= 0) return {};
-  b.h = step * static_cast<float>(texts.size());
+  const float perUnit = std::abs(view.Pixel({0, 1, 0}).y - view.Pixel({0, 0, 0}).y) * std::abs(t.transform().lossyScale().y);
   const int col = static_cast<int>(t.anchor) % 3, row = static_cast<int>(t.anchor) / 3;
+  const std::vector<RichSpan> spans = ParseRichText(t.text, t.richText);
+  TextLayout l = LayOutRich(cache.text, r, spans, static_cast<float>(t.fontSize), lineHeight, perUnit, col);
+  const bool boxed = t.box.x > 0 && t.box.y > 0;
+  // Glyphs come in whole pixels: a shrunk text may still be a pixel too wide, and shrinks again.
+  for (int tries = 0; boxed && t.bestFit && tries < 3 && (l.w > t.box.x || l.h > t.box.y) && l.w > 0 && l.h > 0; ++tries) {
+    lineHeight *= std::min(t.box.x / l.w, t.box.y / l.h) * (tries == 0 ? 1.0f : 0.97f);
+    l = LayOutRich(cache.text, r, spans, static_cast<float>(t.fontSize), lineHeight, perUnit, col);
+  }
+  TextBox b;
+  b.shown = l.shown;
+  if (l.pieces.empty()) return b;
+  b.w = l.w;
+  b.h = l.h;
+  b.em = l.em;
   b.left = -b.w * col / 2;
   b.top = b.h * row / 2;
-  float top = b.top;
-  for (auto& line : b.lines) {
-    line.left = b.left + (b.w - line.w) * col / 2;
-    line.top = top;
-    top -= step;
+  for (const auto& p : l.pieces) b.lines.push_back({p.texture, b.left + p.x, b.top - p.y, p.w, p.h, p.tint});
+  if (boxed && (b.w > t.box.x + 1e-4f || b.h > t.box.y + 1e-4f)) {
+    b.clipped = true;
+    b.clipW = t.box.x;
+    b.clipH = t.box.y;
+    b.clipLeft = -t.box.x * col / 2;
+    b.clipTop = t.box.y * row / 2;
   }
-  std::erase_if(b.lines, [](const TextBox::Line& line) { return !line.texture; });
   return b;
 }
 
+Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// The target pixels of a local rectangle on a transform (its bounding box).
+SDL_Rect TargetRect(const View& view, const Transform& t, float left, float top, float w, float h) {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (float u : {left, left + w})
+    for (float v : {top, top - h}) {
+      const SDL_FPoint p = view.Pixel(t.TransformPoint({u, v, 0}));
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+  return {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), static_cast<int>(std::ceil(x1 - x0)),
+          static_cast<int>(std::ceil(y1 - y0))};
+}
+
 void DrawText(SDL_Renderer* r, RenderCache& cache, const View& view, const TextMesh& t) {
-  for (const auto& l : LayOut(r, cache, view, t).lines)
+  const TextBox b = LayOut(r, cache, view, t);
+  SDL_Rect kept{};
+  const bool hadClip = SDL_RenderIsClipEnabled(r);
+  if (b.clipped) {
+    SDL_RenderGetClipRect(r, &kept);
+    SDL_Rect cut = TargetRect(view, t.transform(), b.clipLeft, b.clipTop, b.clipW, b.clipH);
+    if (hadClip) SDL_IntersectRect(&cut, &kept, &cut);
+    SDL_RenderSetClipRect(r, &cut);
+  }
+  for (const auto& l : b.lines)
     DrawGrid<2>(r, l.texture, view, t.transform(), {l.left, l.left + l.w}, {l.top, l.top - l.h}, {0, 1}, {0, 1},
-                ToSdl(t.color));
+                ToSdl(Times(t.color, l.tint)));
+  if (b.clipped) SDL_RenderSetClipRect(r, hadClip ? &kept : nullptr);
 }
 
 bool Culled(const Camera& cam, const Component& c, Bounds b) {
   const GameObject* go = c.gameObject();
-  if (!(cam.cullingMask & (1 << (go->layer & 31)))) return true;
+  if (!(cam.cullingMask & (1 << (EffectiveLayer(*go) & 31)))) return true;
   const Vector3 cp = cam.transform().position();
   const float d = b.center.z - cp.z;
   if (d < cam.nearClipPlane || d > cam.farClipPlane) return true;
@@ -416,6 +443,9 @@ uint64_t Key(const Item& it) {
     h.Add(x->fontSize);
     h.Add(x->characterSize);
     h.Add(x->anchor);
+    h.Add(x->richText);
+    h.Add(x->box);
+    h.Add(x->bestFit);
   }
   return h.value();
 }
@@ -573,6 +603,34 @@ bool UpdateLayer(SDL_Renderer* target, RenderCache& cache, RenderCache::Target& 
   return true;
 }
 
+// What the frame drew, by object: placeholders, every box (unclipped) and the texts.
+void ReportItems(SDL_Renderer* target, RenderCache& cache, const std::vector<Item>& items, FrameReport& report) {
+  for (const Item& it : items) {
+    const View& view = *it.view;
+    const Transform& t = it.what->transform();
+    const std::string path = ObjectPath(it.what->gameObject());
+    if (auto* s = dynamic_cast<const SpriteRenderer*>(it.what)) {
+      if (!s->texture && cache.Unknown(s->spriteName) &&
+          std::find(report.placeholders.begin(), report.placeholders.end(), s->spriteName) == report.placeholders.end())
+        report.placeholders.push_back(s->spriteName);
+      const SDL_Rect r = TargetRect(view, t, -s->size.x / 2, s->size.y / 2, s->size.x, s->size.y);
+      report.items.push_back({path, {r.x, r.y, r.w, r.h}, false});
+    } else if (auto* x = dynamic_cast<const TextMesh*>(it.what)) {
+      if (x->color.a <= 0.01f) continue;
+      const TextBox b = LayOut(target, cache, view, *x);
+      if (b.lines.empty()) continue;
+      // The glyphs' band: a line's box holds the font's ascent and descent, more than its letters.
+      SDL_Rect r = TargetRect(view, t, b.left, b.top - (b.h - b.em) / 2, b.w, b.em);
+      if (b.clipped) {
+        const SDL_Rect cut = TargetRect(view, t, b.clipLeft, b.clipTop, b.clipW, b.clipH);
+        SDL_IntersectRect(&r, &cut, &r);
+      }
+      report.items.push_back({path, {r.x, r.y, r.w, r.h}, true});
+      report.texts.push_back({path, b.shown, {r.x, r.y, r.w, r.h}, b.clipped, it.cameraOrder});
+    }
+  }
+}
+
 // The UI canvases over the frame, in the screen's fitted area (a viewport of the screen's shape),
 // so that they stand where the world's pixels and the pointer's rule put the screen.
 void DrawUi(World& world, SDL_Renderer* target, RenderCache& cache, const ScreenFit& fit) {
@@ -580,9 +638,27 @@ void DrawUi(World& world, SDL_Renderer* target, RenderCache& cache, const Screen
                       static_cast<int>(std::lround(fit.screenW * fit.scale)), static_cast<int>(std::lround(fit.screenH * fit.scale))};
   if (area.w <= 0 || area.h <= 0) return;
   SDL_RenderSetViewport(target, &area);
-  DrawCanvases(world, target, area.w, area.h, cache.text, [&](const std::string& n) { return cache.ArtTexture(target, n); });
+  FrameReport* report = world.Service<FrameReport>().enabled ? &world.Service<FrameReport>() : nullptr;
+  DrawCanvases(world, target, area.w, area.h, cache.text, [&](const std::string& n) { return cache.ArtTexture(target, n); },
+               report ? [&](const std::string& n) { return cache.Unknown(n); } : std::function<bool(const std::string&)>(),
+               report, area.x, area.y);
   SDL_RenderSetClipRect(target, nullptr);
   SDL_RenderSetViewport(target, nullptr);
+}
+
+// The GUI pass's rectangles over everything, in the screen's fitted area.
+void DrawGui(SDL_Renderer* target, const ScreenFit& fit) {
+  const float h = static_cast<float>(Screen::height());
+  for (const GuiRect& g : GUI::Drawn()) {
+    if (g.color.a <= 0) continue;
+    const Vector2 topLeft = fit.ToTarget({g.rect.x, h - g.rect.y});
+    const Vector2 bottomRight = fit.ToTarget({g.rect.x + g.rect.width, h - g.rect.y - g.rect.height});
+    SDL_Rect r{static_cast<int>(std::floor(topLeft.x)), static_cast<int>(std::floor(topLeft.y)),
+               static_cast<int>(std::ceil(bottomRight.x - topLeft.x)), static_cast<int>(std::ceil(bottomRight.y - topLeft.y))};
+    const SDL_Color c = ToSdl(g.color);
+    SDL_SetRenderDrawColor(target, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(target, &r);
+  }
 }
 
 }  // namespace
@@ -636,6 +712,12 @@ void DrawFrame(World& world, SDL_Renderer* target, int width, int height) {
     }
   }
   std::stable_sort(items.begin(), items.end(), DrawsBefore);
+  if (auto& report = world.Service<FrameReport>(); report.enabled) {
+    report.Clear();
+    report.screen = {static_cast<int>(std::lround(fit.left)), static_cast<int>(std::lround(fit.top)),
+                     static_cast<int>(std::lround(fit.screenW * fit.scale)), static_cast<int>(std::lround(fit.screenH * fit.scale))};
+    ReportItems(target, cache, items, report);
+  }
 
   std::vector<std::pair<uint64_t, SDL_Rect>> drawn(items.size());
   for (size_t i = 0; i < items.size(); ++i) drawn[i] = {Key(items[i]), Extent(target, cache, items[i])};
@@ -649,7 +731,17 @@ void DrawFrame(World& world, SDL_Renderer* target, int width, int height) {
     SDL_RenderSetClipRect(target, nullptr);
   }
   DrawUi(world, target, cache, fit);
+  DrawGui(target, fit);
   cache.text.EndFrame(target);
+}
+
+FrameReport& LastFrame(World& world) { return world.Service<FrameReport>(); }
+
+std::string ObjectPath(const GameObject* go) {
+  std::string path;
+  for (const Transform* t = go ? &go->transform() : nullptr; t; t = t->parent())
+    path = t->gameObject()->name() + (path.empty() ? "" : "/" + path);
+  return path;
 }
 
 void ReleaseTextures(World& world, SDL_Renderer* target) {

@@ -92,6 +92,11 @@ class TextMesh : public Cloneable<TextMesh> {
   int fontSize = 13;
   float characterSize = 1;
   TextAnchor anchor = TextAnchor::UpperLeft;
+  bool richText = true;
+  // A box in local units around the anchor (zero: none). Text wider or taller than it shrinks
+  // to fit with bestFit, else is cut at the box.
+  Vector2 box{0, 0};
+  bool bestFit = false;
 };
 
 // The rich-text component's 3D text, with its font asset's name.

@@ -2,6 +2,7 @@
 // Screen and device facts of the stand-in: settings of the current world (defaults: a
 // 1080 x 1920 portrait phone, dpi 0 = unknown, safe area = whole screen).
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -44,6 +45,22 @@ class Screen {
     Settings().width = w;
     Settings().height = h;
   }
+};
+
+// What the immediate-mode GUI pass of the current frame drew: rectangles in screen pixels
+// (origin top left, as the GUI measures) filled with a colour, drawn over every camera and the
+// UI canvases, lower depth in front. A frame's rectangles are gone at the next frame.
+struct GuiRect {
+  Rect rect;
+  Color color;
+  int depth = 0;
+};
+
+class GUI {
+ public:
+  static void DrawRect(const Rect& rect, Color color, int depth = 0);
+  // This frame's rectangles, back (highest depth) first; drawing order otherwise.
+  static std::vector<GuiRect> Drawn();
 };
 
 }  // namespace engine

@@ -1,12 +1,14 @@
 #include "engine/render/sprite_kit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/scene_description.h"
 #include "engine/core/world.h"
 #include "engine/input/collider.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
 
 namespace engine {
 
@@ -69,7 +71,11 @@ void SpriteKitScrollableArea::Measure() {
 }
 
 void SpriteKitScrollableArea::Place() {
-  if (auto* c = contentContainer.Get()) c->transform().localPosition.x = -value_ * (contentLength - visibleAreaLength);
+  if (auto* c = contentContainer.Get()) {
+    const float shift = value_ * std::max(0.0f, Range());
+    if (scrollAxes == Axes::XAxis) c->transform().localPosition.x = -value_ * Range();
+    else c->transform().localPosition.y = shift;
+  }
   if (SpriteKitScrollbar* bar = scrollBar.Get()) {
     bar->rawScrollFraction = value_;
     bar->scrollFraction = std::clamp(value_, 0.f, 1.f);
@@ -95,12 +101,53 @@ void SpriteKitScrollableArea::OnCloned(const CloneMap& map) {
   scrollBar = map.MapRef(scrollBar);
   contentContainer = map.MapRef(contentContainer);
   backgroundUIItem = map.MapRef(backgroundUIItem);
-  dragging_ = false;
+  finger_ = -1;
+  velocity_ = 0;
+  springing_ = false;
 }
 
+namespace {
+
+GameObject* Named(GameObject* root, const std::string& name) {
+  for (Transform* t : root->transform().children()) {
+    if (t->gameObject()->name() == name) return t->gameObject();
+    if (GameObject* g = Named(t->gameObject(), name)) return g;
+  }
+  return nullptr;
+}
+
+bool IsUnder(const GameObject* go, const GameObject* root) {
+  for (const GameObject* g = go; g; g = g->parent())
+    if (g == root) return true;
+  return false;
+}
+
+// The first collider hit at the screen point through the cameras from the front, and its camera.
+GameObject* FirstHit(Vector2 screen, Camera** through) {
+  std::vector<Camera*> cams = Camera::allCameras();
+  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth > b->depth; });
+  for (Camera* cam : cams) {
+    RaycastHit hit;
+    if (Physics::Raycast(cam->ScreenPointToRay(screen), &hit, 1e30f, cam->cullingMask)) {
+      *through = cam;
+      return hit.gameObject();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void SpriteKitScrollableArea::Awake() {
+  if (!contentContainer && !contentContainerName.empty()) contentContainer = Named(gameObject(), contentContainerName);
+  // "self": the area's own object is its background.
+  if (!backgroundUIItem && !backgroundUIItemName.empty())
+    if (GameObject* b = backgroundUIItemName == "self" ? gameObject() : Named(gameObject(), backgroundUIItemName)) {
+      backgroundUIItem = b->GetComponent<SpriteKitUIItem>();
+      if (!backgroundUIItem) backgroundUIItem = b->AddComponent<SpriteKitUIItem>();
+    }
   if (!contentContainer) {
-    GameObject* c = world().CreateGameObject("content");
+    GameObject* c = world().CreateGameObject(contentContainerName.empty() ? "content" : contentContainerName);
     c->transform().SetParent(&transform(), false);
     contentContainer = c;
   }
@@ -120,38 +167,120 @@ void SpriteKitScrollableArea::Awake() {
         bar->CreateThumb();
       }
     }
-  // The drag counts from where the press began.
-  backgroundUIItem->OnDown.Add(this, [this](SpriteKitUIItem*) {
-    lastX_ = PointerX();
-    dragging_ = true;
-    moved_ = false;
-  });
-  Place();
+  Measure();
 }
 
-float SpriteKitScrollableArea::PointerX() const {
-  Camera* cam = Camera::main();
-  if (!cam || Input::touchCount() == 0) return lastX_;
-  return cam->ScreenToWorldPoint({Input::GetTouch(0).position.x, 0, 0}).x;
+float SpriteKitScrollableArea::Along(Vector2 screen) const {
+  Camera* cam = pressCamera_.Get();
+  if (!cam) cam = Camera::main();
+  if (!cam) return last_;
+  const Vector3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+  return scrollAxes == Axes::XAxis ? w.x : w.y;
+}
+
+void SpriteKitScrollableArea::Press(const Touch& t, Camera* cam, GameObject* hit) {
+  finger_ = t.fingerId;
+  pressCamera_ = cam;
+  pressAt_ = t.position;
+  last_ = Along(t.position);
+  state_ = Drag::Pending;
+  velocity_ = 0;
+  springing_ = false;
+  SpriteKitUIItem* item = backgroundUIItem.Get();
+  forwarded_ = item && hit != item->gameObject();
+  if (forwarded_) item->OnDown.Raise(item);
+}
+
+void SpriteKitScrollableArea::Release() {
+  const bool moved = state_ == Drag::Moving;
+  finger_ = -1;
+  if (!moved) velocity_ = 0;
+  else if (!inertia) velocity_ = 0;
+  if (moved && scrollBar) scrollBar->AnimateHide();
+  if (forwarded_)
+    if (SpriteKitUIItem* item = backgroundUIItem.Get()) item->OnRelease.Raise(item);
+  forwarded_ = false;
+  springing_ = bounceBack && (value_ < 0 || value_ > 1);
+}
+
+void SpriteKitScrollableArea::Glide(float dt) {
+  if (dt <= 0) return;
+  if (velocity_ != 0) {
+    float v = value_ + velocity_ * dt;
+    if (bounceBack && (v < 0 || v > 1)) {
+      velocity_ = 0;
+      springing_ = true;
+    } else {
+      if (!bounceBack) v = std::clamp(v, 0.0f, 1.0f);
+      // The glide loses 95 % of its speed a second and stops once slower than 0.05 units a second.
+      velocity_ *= std::pow(0.05f, dt);
+      if (std::abs(velocity_) * std::max(Range(), 1e-3f) < 0.05f || v <= 0 || v >= 1) velocity_ = 0;
+    }
+    SetValue(v);
+  }
+  if (springing_) {
+    const float end = std::clamp(value_, 0.0f, 1.0f);
+    float v = value_ + (end - value_) * (1 - std::exp(-12 * dt));
+    if (std::abs(v - end) * std::max(Range(), 1e-3f) < 0.005f) {
+      v = end;
+      springing_ = false;
+    }
+    SetValue(v);
+  }
 }
 
 void SpriteKitScrollableArea::Update() {
-  SpriteKitUIItem* item = backgroundUIItem.Get();
-  if (!item || !item->isPressed() || Input::touchCount() == 0) {
-    if (dragging_ && moved_ && scrollBar) scrollBar->AnimateHide();
-    dragging_ = false;
-    return;
+  const float dt = world().clock().deltaTime();
+  if (finger_ < 0) {
+    for (int i = 0; i < Input::touchCount(); ++i) {
+      const Touch t = Input::GetTouch(i);
+      if (t.phase != TouchPhase::Began) continue;
+      Camera* cam = nullptr;
+      GameObject* hit = FirstHit(t.position, &cam);
+      if (hit && IsUnder(hit, gameObject())) {
+        Press(t, cam, hit);
+        break;
+      }
+    }
+    if (finger_ < 0) {
+      Glide(dt);
+      return;
+    }
   }
-  const float x = PointerX();
-  const float range = contentLength - visibleAreaLength;
-  if (dragging_ && range > 0 && x != lastX_) {
-    if (!moved_ && scrollBar) scrollBar->AnimateShow();
-    moved_ = true;
-    SetValue(value_ - (x - lastX_) / range);
+  Touch touch;
+  bool live = false;
+  for (int i = 0; i < Input::touchCount(); ++i)
+    if (Input::GetTouch(i).fingerId == finger_) {
+      touch = Input::GetTouch(i);
+      live = true;
+    }
+  if (live) Follow(touch, dt);
+  if (!live || touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) Release();
+}
+
+void SpriteKitScrollableArea::Follow(const Touch& touch, float dt) {
+  if (state_ == Drag::Pending) {
+    const Vector2 d{touch.position.x - pressAt_.x, touch.position.y - pressAt_.y};
+    const float along = std::abs(scrollAxes == Axes::XAxis ? d.x : d.y), across = std::abs(scrollAxes == Axes::XAxis ? d.y : d.x);
+    const float threshold = dragThreshold * static_cast<float>(Screen::height());
+    if (std::max(along, across) < threshold || (along == 0 && across == 0)) return;
+    state_ = along >= across ? Drag::Moving : Drag::Across;
+    if (state_ == Drag::Moving && scrollBar) scrollBar->AnimateShow();
   }
-  if (!dragging_) moved_ = false;
-  dragging_ = true;
-  lastX_ = x;
+  if (state_ != Drag::Moving) return;
+  const float x = Along(touch.position);
+  const float range = Range();
+  if (range > 0 && x != last_) {
+    float step = (x - last_) / range;
+    if (scrollAxes == Axes::XAxis) step = -step;
+    // Past an end the content follows the finger at half its speed.
+    if (bounceBack && (value_ < 0 || value_ > 1)) step *= 0.5f;
+    SetValue(value_ + step);
+    if (dt > 0) velocity_ = 0.5f * velocity_ + 0.5f * step / dt;
+  } else if (dt > 0) {
+    velocity_ *= 0.5f;
+  }
+  last_ = x;
 }
 
 }  // namespace engine

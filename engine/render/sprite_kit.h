@@ -11,6 +11,9 @@
 
 namespace engine {
 
+class Camera;
+struct Touch;
+
 // One sprite of a collection: corners 0 bottom-left, 1 bottom-right, 2 top-left, 3 top-right
 // in local units, their uvs, the two triangles of the quad, the untrimmed size (local units),
 // local units per texel, and how it is stored in the atlas (1 or 2: rotated).
@@ -191,15 +194,30 @@ class SpriteKitScrollbar : public Component {
 // An object drawing a unit cube (a mesh filter and a mesh renderer), child of `parent`.
 GameObject* CreateUnitCube(GameObject* parent, const std::string& name);
 
-// The toolkit's horizontal scrollable area: `Value` runs 0..1 across the content (beyond while
-// pulled); the content container sits at x = -Value x (content - visible). Dragging on the
-// background UI item moves the value by the pointer's world motion.
+// The toolkit's scrollable area, horizontal or vertical: `Value` runs 0..1 across the content
+// (beyond while pulled); the content container sits at x = -Value x (content - visible), or, on
+// the y axis, at y = Value x (content - visible), so a larger value shows what lies further right
+// or further down. A touch that begins on the area (its background item or anything under the
+// area's object, first hit through the cameras) drags the content with the finger once it moved
+// `dragThreshold` of the screen height along the area's axis more than across it; a stroke that
+// goes across is left to the other areas (a vertical list inside a horizontal pager). A press that
+// begins on a child rather than the background still raises the background item's OnDown and
+// OnRelease, so listeners of the background see every press on the area. With `inertia` the
+// content keeps its speed after the release and slows down; with `bounceBack` a content pulled
+// past its ends (at half the finger's speed) springs back to the end.
 class SpriteKitScrollableArea : public Cloneable<SpriteKitScrollableArea> {
  public:
+  enum class Axes { XAxis, YAxis };
+  Axes scrollAxes = Axes::XAxis;
   float visibleAreaLength = 1;
   float contentLength = 1;
+  float dragThreshold = 0.01f;  // of the screen height
+  bool inertia = false;
+  bool bounceBack = false;
   Ref<GameObject> contentContainer;
   Ref<SpriteKitUIItem> backgroundUIItem;
+  // Children found by name when the area wakes (set by scene descriptions).
+  std::string contentContainerName, backgroundUIItemName;
   // Measured on each length change, shown while a drag moves the content, hidden after it;
   // active only while the content is longer than the visible area.
   Ref<SpriteKitScrollbar> scrollBar;
@@ -212,6 +230,11 @@ class SpriteKitScrollableArea : public Cloneable<SpriteKitScrollableArea> {
   void SetContentLength(float v);
   float VisibleAreaLength() const { return visibleAreaLength; }
   void SetVisibleAreaLength(float v);
+  // A finger is on the area; it moves the content.
+  bool IsPressed() const { return finger_ >= 0; }
+  bool IsDragging() const { return finger_ >= 0 && state_ == Drag::Moving; }
+  // The content still glides or springs back after a release.
+  bool IsGliding() const { return velocity_ != 0 || springing_; }
   void OnCloned(const CloneMap& map) override;
 
  protected:
@@ -220,12 +243,22 @@ class SpriteKitScrollableArea : public Cloneable<SpriteKitScrollableArea> {
   void Update() override;
 
  private:
+  enum class Drag { Pending, Moving, Across };
   void Place();
   void Measure();
-  float PointerX() const;
+  void Press(const Touch& t, Camera* cam, GameObject* hit);
+  void Follow(const Touch& t, float dt);
+  void Release();
+  void Glide(float dt);
+  float Along(Vector2 screen) const;
+  float Range() const { return contentLength - visibleAreaLength; }
   float value_ = 0;
-  bool dragging_ = false, moved_ = false;
-  float lastX_ = 0;
+  int finger_ = -1;
+  Drag state_ = Drag::Pending;
+  bool forwarded_ = false, springing_ = false;
+  Ref<Camera> pressCamera_;
+  Vector2 pressAt_;
+  float last_ = 0, velocity_ = 0;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/render/art.h"
 #include "engine/render/camera.h"
+#include "engine/render/frame_report.h"
 #include "engine/render/screen.h"
 #include "engine/render/text.h"
 #include "engine/render/texture.h"
@@ -50,70 +51,29 @@ void Quad(SDL_Renderer* target, SDL_Texture* tex, const CanvasView& view, const 
   SDL_RenderGeometry(target, tex, v.data(), 4, idx, 6);
 }
 
-// A piece of text in one colour (a multiplier of the graphic's colour).
-struct Span {
-  std::string text;
-  Color tint;
-};
-
-// "#RRGGBB", "#RRGGBBAA" or a palette word; false for anything else.
-bool TagColor(const std::string& value, Color& out) {
-  if (value.size() == 7 || value.size() == 9) {
-    if (value[0] != '#') return false;
-    unsigned bytes[4] = {0, 0, 0, 255};
-    const size_t n = (value.size() - 1) / 2;
-    for (size_t i = 0; i < n; ++i) {
-      const std::string hex = value.substr(1 + 2 * i, 2);
-      if (hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
-      bytes[i] = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
-    }
-    out = Color::FromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
-    return true;
-  }
-  Color32 c;
-  if (!PaletteColor(value, c)) return false;
-  out = c;
-  return true;
-}
-
-// Splits rich text into colour spans; other tags (<b>, <size=...>, ...) are dropped.
-std::vector<Span> Spans(const std::string& text, bool rich) {
-  std::vector<Span> out{{"", {1, 1, 1, 1}}};
-  if (!rich) {
-    out[0].text = text;
-    return out;
-  }
-  std::vector<Color> colours{{1, 1, 1, 1}};
-  for (size_t i = 0; i < text.size(); ++i) {
-    const size_t close = text[i] == '<' ? text.find('>', i) : std::string::npos;
-    if (close == std::string::npos || close == i + 1 || text.find('<', i + 1) < close) {
-      out.back().text += text[i];
-      continue;
-    }
-    const std::string tag = text.substr(i + 1, close - i - 1);
-    i = close;
-    Color c;
-    if (tag.starts_with("color=") && TagColor(tag.substr(6), c)) colours.push_back(c);
-    else if (tag == "/color" && colours.size() > 1) colours.pop_back();
-    else continue;
-    out.push_back({"", colours.back()});
-  }
-  return out;
-}
-
 // What one graphic draws, in local units: textures (none for a plain colour) in rectangles.
 struct Piece {
   SDL_Texture* tex = nullptr;
   Rect rect;
   Color tint{1, 1, 1, 1};
 };
-
-std::vector<Piece> Prepare(SDL_Renderer* target, const CanvasView& view, const Graphic& g, TextCache& text,
-                           const std::function<SDL_Texture*(const std::string&)>& art) {
+// A text's pieces, what they show and whether they overflow the rectangle (then cut at it).
+struct Prepared {
   std::vector<Piece> pieces;
+  std::string shown;
+  bool clipped = false;
+  Rect box;
+  float em = 0;
+};
+
+Prepared Prepare(SDL_Renderer* target, const CanvasView& view, const Graphic& g, TextCache& text,
+                 const std::function<SDL_Texture*(const std::string&)>& art) {
+  Prepared out;
+  std::vector<Piece>& pieces = out.pieces;
   const RectTransform* rt = g.rectTransform();
-  if (!rt) return pieces;
+  if (!rt) return out;
   const Rect box = rt->rect();
+  out.box = box;
   if (const auto* image = dynamic_cast<const UIImage*>(&g)) {
     Piece p{image->sprite ? art(image->sprite->name) : nullptr, box};
     if (image->preserveAspect && image->sprite && image->sprite->width > 0 && image->sprite->height > 0) {
@@ -132,60 +92,49 @@ std::vector<Piece> Prepare(SDL_Renderer* target, const CanvasView& view, const G
     pieces.push_back(p);
   } else if (const auto* label = dynamic_cast<const UIText*>(&g)) {
     const Transform& t = g.gameObject()->transform();
-    const float pixels = std::abs(view.Pixel(t.TransformPoint({0, static_cast<float>(label->fontSize), 0})).y -
-                                  view.Pixel(t.TransformPoint({0, 0, 0})).y);
-    const int px = std::clamp(static_cast<int>(pixels + 0.5f), 4, 512);
-    // Colour spans cut at the line breaks: each line's pieces side by side, the lines one under
-    // the other, each line placed by the alignment's column and the block by its row.
-    std::vector<std::vector<Span>> lines(1);
-    for (const Span& span : Spans(label->text, label->richText)) {
-      const std::vector<std::string> parts = TextLines(span.text);
-      for (size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) lines.emplace_back();
-        lines.back().push_back({parts[i], span.tint});
-      }
-    }
-    struct Row {
-      size_t first, end;  // its pieces
-      float width;
-    };
-    std::vector<Row> rows;
-    float step = 0;  // the tallest line's height: empty lines take it too
-    for (const auto& line : lines) {
-      Row row{pieces.size(), pieces.size(), 0};
-      for (const Span& span : line) {
-        int tw = 0, th = 0;
-        SDL_Texture* tex = span.text.empty() ? nullptr : text.Texture(target, span.text, px, tw, th);
-        if (!tex || th <= 0) continue;
-        const float h = label->fontSize * th / std::max(1.0f, pixels), w = h * tw / th;
-        pieces.push_back({tex, {row.width, 0, w, h}, span.tint});
-        row.width += w;
-        step = std::max(step, h);
-      }
-      row.end = pieces.size();
-      rows.push_back(row);
-    }
+    const float perUnit = std::abs(view.Pixel(t.TransformPoint({0, 1, 0})).y - view.Pixel(t.TransformPoint({0, 0, 0})).y);
+    const std::vector<RichSpan> spans = ParseRichText(label->text, label->richText);
     const int col = label->alignment % 3, vertical = label->alignment / 3;
-    const float height = step * static_cast<float>(rows.size());
-    float bottom = box.y + box.height - height - (box.height - height) * vertical / 2 + height - step;
-    for (const Row& row : rows) {
-      const float left = box.x + (box.width - row.width) * col / 2;
-      for (size_t i = row.first; i < row.end; ++i) {
-        pieces[i].rect.x += left;
-        pieces[i].rect.y = bottom;
-      }
-      bottom -= step;
+    float size = static_cast<float>(label->fontSize);
+    // A line is about 1.17 font sizes high (the font's ascent and descent).
+    TextLayout l = LayOutRich(text, target, spans, size, size, perUnit, col);
+    for (int tries = 0; label->resizeTextForBestFit && tries < 3 && l.w > 0 && l.h > 0 && (l.w > box.width || l.h > box.height) &&
+                        size > label->resizeTextMinSize;
+         ++tries) {
+      const float fit = std::min(box.width / l.w, box.height / l.h);
+      size = std::max(static_cast<float>(label->resizeTextMinSize), std::floor(size * fit) - static_cast<float>(tries));
+      l = LayOutRich(text, target, spans, static_cast<float>(label->fontSize), size, perUnit, col);
     }
+    out.shown = l.shown;
+    out.em = l.em;
+    // Rows from the top: the block by the alignment's row, local y up.
+    const float top = box.y + box.height - (box.height - l.h) * vertical / 2;
+    const float left = box.x + (box.width - l.w) * col / 2;
+    for (const auto& p : l.pieces) pieces.push_back({p.texture, {left + p.x, top - p.y - p.h, p.w, p.h}, p.tint});
+    out.clipped = l.w > box.width + 1e-3f || l.h > box.height + 1e-3f;
   }
-  return pieces;
+  return out;
 }
 
 Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// The target pixels around a local rectangle on a transform.
+SDL_Rect Bounds(const CanvasView& view, const Transform& t, const Rect& r) {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (float x : {r.x, r.x + r.width})
+    for (float y : {r.y, r.y + r.height}) {
+      const SDL_FPoint p = view.Pixel(t.TransformPoint({x, y, 0}));
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+  return {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), static_cast<int>(std::ceil(x1 - x0)),
+          static_cast<int>(std::ceil(y1 - y0))};
+}
+
 }  // namespace
 
 void DrawCanvases(World& world, SDL_Renderer* target, int width, int height, TextCache& text,
-                  const std::function<SDL_Texture*(const std::string&)>& art) {
+                  const std::function<SDL_Texture*(const std::string&)>& art,
+                  const std::function<bool(const std::string&)>& unknown, FrameReport* report, int originX, int originY) {
   World::Scope scope(world);
   if (world.FindObjectsOfType<Canvas>().empty()) return;
   Canvas::ForceUpdateCanvases();
@@ -202,8 +151,12 @@ void DrawCanvases(World& world, SDL_Renderer* target, int width, int height, Tex
     if (root->renderMode == RenderMode::WorldSpace && !view.camera) view.camera = Camera::main();
     view.sx = Screen::width() > 0 ? static_cast<float>(width) / Screen::width() : 1;
     view.sy = Screen::height() > 0 ? static_cast<float>(height) / Screen::height() : 1;
-    const std::vector<Piece> pieces = Prepare(target, view, *g, text, art);
+    const Prepared prepared = Prepare(target, view, *g, text, art);
+    const std::vector<Piece>& pieces = prepared.pieces;
     const Transform& t = g->gameObject()->transform();
+    SDL_Rect cut{};
+    if (prepared.clipped || report) cut = Bounds(view, t, prepared.box);
+    if (prepared.clipped) SDL_RenderSetClipRect(target, &cut);
     for (Shadow* s : g->gameObject()->GetComponents<Shadow>()) {
       if (!s->enabled()) continue;
       Color sc = s->effectColor;
@@ -218,6 +171,32 @@ void DrawCanvases(World& world, SDL_Renderer* target, int width, int height, Tex
       }
     }
     for (const Piece& p : pieces) Quad(target, p.tex, view, t, p.rect, {}, ToSdl(Times(c, p.tint)));
+    if (prepared.clipped) SDL_RenderSetClipRect(target, nullptr);
+    if (!report) continue;
+    const std::string path = ObjectPath(g->gameObject());
+    const int group = 1000 + static_cast<int>(root->GetInstanceID() & 0xffff);
+    if (const auto* image = dynamic_cast<const UIImage*>(g)) {
+      if (image->sprite && unknown && unknown(image->sprite->name) &&
+          std::find(report->placeholders.begin(), report->placeholders.end(), image->sprite->name) == report->placeholders.end())
+        report->placeholders.push_back(image->sprite->name);
+      report->items.push_back({path, {cut.x + originX, cut.y + originY, cut.w, cut.h}, false});
+    } else if (!pieces.empty()) {
+      SDL_Rect drawn = Bounds(view, t, pieces.front().rect);
+      for (const Piece& p : pieces) {
+        const SDL_Rect r = Bounds(view, t, p.rect);
+        SDL_UnionRect(&drawn, &r, &drawn);
+      }
+      // The glyphs' band, not the font's full line height.
+      if (prepared.em > 0) {
+        const SDL_Rect band = Bounds(view, t, {0, 0, 0, prepared.em});
+        drawn.y += (drawn.h - band.h) / 2;
+        drawn.h = band.h;
+      }
+      if (prepared.clipped) SDL_IntersectRect(&drawn, &cut, &drawn);
+      const DrawnBox b{drawn.x + originX, drawn.y + originY, drawn.w, drawn.h};
+      report->items.push_back({path, b, true});
+      report->texts.push_back({path, prepared.shown, b, prepared.clipped, group});
+    }
   }
 }
 

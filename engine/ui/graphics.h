@@ -58,6 +58,10 @@ class UIText : public Cloneable<UIText, Graphic> {
   int fontSize = 14;
   int alignment = 0;  // TextAnchor order: 0 upper left .. 8 lower right
   bool richText = true;
+  // Shrinks the font (down to the minimum) until the text fits its rectangle; else the text is
+  // cut at the rectangle.
+  bool resizeTextForBestFit = false;
+  int resizeTextMinSize = 10, resizeTextMaxSize = 40;
   Vector2 preferredSize() const override;
 };
 

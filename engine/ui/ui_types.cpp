@@ -115,6 +115,10 @@ void RegisterUITypes() {
     c.text = JsonMember(f, "text", c.text);
     c.fontSize = JsonMember(f, "fontSize", c.fontSize);
     c.alignment = JsonMember(f, "alignment", c.alignment);
+    c.richText = JsonMember(f, "richText", c.richText);
+    c.resizeTextForBestFit = JsonMember(f, "bestFit", c.resizeTextForBestFit);
+    c.resizeTextMinSize = JsonMember(f, "minSize", c.resizeTextMinSize);
+    c.resizeTextMaxSize = JsonMember(f, "maxSize", c.resizeTextMaxSize);
   });
   ComponentTypes::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup", ReadLayout);
   ComponentTypes::Register<VerticalLayoutGroup>("VerticalLayoutGroup", ReadLayout);

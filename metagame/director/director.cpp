@@ -24,6 +24,8 @@
 #include "devtools/cheat/cheat_pad_handler.h"
 #include "live/daily/daily_reward.h"
 #include "live/events/event_controller.h"
+#include "live/notifications/daily_reward_push.h"
+#include "live/notifications/push_manager.h"
 #include "live/notifications/wake_up_push.h"
 #include "live/season/season_event_manager.h"
 #include "metagame/director/app_types.h"
@@ -308,13 +310,7 @@ void Director::StartExternal() {
   Wallet::itemChangedCallback().Add(this, &Director::OnMsgItemChange);
   subscribed_ = true;
   // 4-5
-  if (Player::EnableNoti()) {
-    WakeUpPush::Register();
-    PushManager::RegisterAll();
-  } else {
-    WakeUpPush::UnRegisterAll();
-    PushManager::UnRegisterAll();
-  }
+  StartNotifications();
   if (ZarnPlatform::FirebaseInitializer::CheckAndFixedFirebase()) {
     AnalyticsHelper::SetUserProperty("push_off", Player::EnableNoti() ? "0" : "1");
     AnalyticsHelper::SetUserProperty("contryCode", NativeInterface::GetCurrentLocaleID());
@@ -344,6 +340,17 @@ void Director::StartExternal() {
   Step("MainScene");
 }
 
+void Director::StartNotifications() {
+  if (Player::EnableNoti()) {
+    WakeUpPush::Instance()->Register();
+    PushManager::RegisterAll();
+  } else {
+    WakeUpPush::Instance()->UnRegisterAll();
+    PushManager::UnRegisterAll();
+    DailyRewardPush::UnRegisterAll();
+  }
+}
+
 // Language and sound at start-up and on the settings screens.
 
 void Director::LocaleInit() {
@@ -357,6 +364,8 @@ void Director::ToggleSFX() { OmbSoundHelper::SetEnableSFX(!OmbSoundHelper::Enabl
 void Director::ToggleBGM() { OmbSoundHelper::SetEnableBGM(!OmbSoundHelper::EnableBGM()); }
 
 void Director::AdjustPopupSize() {
+  // The scene's pop-up root, when the scene did not name it.
+  if (!PopupWndParent) PopupWndParent = world().Find(Scene::kPopupWndName);
   if (!PopupWndParent) return;
   const float aspect = static_cast<float>(engine::Screen::height()) / static_cast<float>(engine::Screen::width());
   const float t = std::clamp((aspect - 1.8f) * 5, 0.0f, 1.0f);
@@ -443,11 +452,11 @@ void Director::Unsubscribe() {
 }
 
 void Director::OnApplicationPause(bool paused) {
-  if (paused) WakeUpPush::Refresh();
+  if (paused) WakeUpPush::Instance()->Refresh();
 }
 
 void Director::OnApplicationQuit() {
   Unsubscribe();
-  WakeUpPush::Refresh();
+  WakeUpPush::Instance()->Refresh();
   SingletonComponent<Director>::OnApplicationQuit();
 }

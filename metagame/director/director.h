@@ -69,6 +69,9 @@ class Director : public SingletonComponent<Director> {
 
   engine::Task<> StartUp();
   void StartExternal();
+  // By the notification setting: the wake-up reminders and every schedule registered, else
+  // those and the daily-reward reminders cancelled.
+  static void StartNotifications();
   void AdjustPopupSize();
   // Server gifts: granted once, saved, marked used, then shown.
   void OnMessageArrived(const Ombrix::ControlCenter::Msg& msg) { ProcessMessage(msg); }

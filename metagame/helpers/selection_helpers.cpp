@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/prefabs.h"
 #include "metagame/coins/coin_ui_control.h"
+#include "metagame/hub/hub_button.h"
 #include "metagame/hub/stand_ins.h"
 #include "metagame/settings/setting_ui_control.h"
 #include "presentation/director/scene.h"
@@ -58,7 +59,7 @@ void SelectionScreen::FindParts() {
   sprTopBg = theme.top;
   offsetUL = Child(root, "offsetUL");
   offsetUR = Child(root, "offsetUR");
-  pager = ChildComponent<SelectionPager>(root, "pager");
+  pager = ChildComponent<PagedScroller>(root, "pager");
   titleLabel = ChildComponent<engine::TextMesh>(root, "title");
   titleShadow = ChildComponent<engine::TextMesh>(root, "titleShadow");
   arrowLeft = Child(root, "arrowLeft");
@@ -86,6 +87,7 @@ bool SelectionScreen::ClickShared(engine::GameObject* item) {
 }
 
 void SelectionScreen::ShowOverlays(float y) {
+  hubui::AnchorCorners(offsetUL, offsetUR);
   if (!coinUIControl && offsetUL) coinUIControl = CoinUIControl::GetCopy(offsetUL, {2.1f, y, 0});
   if (!starUIControl && offsetUL) starUIControl = StarUIControl::Create(offsetUL, {0.75f, y, 0});
   if (!settingUIControl && offsetUR) settingUIControl = SettingUIControl::Create(offsetUR, {-0.5f, 0, 0});
@@ -103,28 +105,6 @@ void ThemeSprites::Apply(bool timeAttack) const {
   SetSprite(scene, timeAttack ? "bg_timeattacklevel" : "bg_main");
   SetSprite(box, timeAttack ? "box_timeattacklevel" : "box_package,level");
   SetSprite(top, timeAttack ? "deco_timeattack" : "deco");
-}
-
-}  // namespace selection
-
-#include <algorithm>
-
-#include "presentation/widgets/paged_scroller.h"
-
-namespace selection {
-
-void SelectionPager::Place() {
-  for (size_t i = 0; i < customPages.size(); ++i)
-    if (customPages[i])
-      customPages[i]->transform().localPosition = {pageWidth * static_cast<float>(static_cast<int>(i) - pageIndex), 0, 0};
-}
-
-void SelectionPager::ChangePage(int index, bool, float) {
-  if (pageCount_ <= 0) return;
-  pageIndex = std::clamp(index, 0, pageCount_ - 1);
-  Place();
-  for (auto* l : listeners)
-    if (l) l->OnChangedPage(nullptr, gameObject(), pageIndex);
 }
 
 }  // namespace selection

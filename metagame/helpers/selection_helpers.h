@@ -70,12 +70,6 @@ struct ThemeSprites {
 
 }  // namespace selection
 
-namespace selection {
-
-class SelectionPager;
-
-}  // namespace selection
-
 class CoinUIControl;
 class StarUIControl;
 class SettingUIControl;
@@ -98,7 +92,7 @@ class SelectionScreen : public ClickScreen {
   engine::SpriteRenderer* sprTopBg = nullptr;
   engine::GameObject* offsetUL = nullptr;
   engine::GameObject* offsetUR = nullptr;
-  SelectionPager* pager = nullptr;
+  PagedScroller* pager = nullptr;
   engine::TextMesh* titleLabel = nullptr;
   engine::TextMesh* titleShadow = nullptr;
   engine::GameObject* arrowLeft = nullptr;
@@ -115,33 +109,6 @@ class SelectionScreen : public ClickScreen {
   // Makes the overlays on the first entry (their row at y under the anchors) and refreshes them.
   void ShowOverlays(float y);
   void ApplyTheme(bool timeAttack) const { ThemeSprites{sprTitleBg, sprSceneBg, sprPopupBg, sprTopBg}.Apply(timeAttack); }
-};
-
-}  // namespace selection
-
-namespace selection {
-
-// The selections' pager: pages side by side one page width apart, the shown one at x 0; a page
-// change moves them at once and tells the listeners.
-class SelectionPager : public engine::Component {
- public:
-  std::vector<engine::GameObject*> customPages;
-  std::vector<::IScrollPage*> listeners;
-  float pageWidth = 11.25f;
-  int pageIndex = 0;
-  int PageCount() const { return pageCount_; }
-  void SetPageCount(int value) {
-    pageCount_ = value;
-    pageIndex = 0;
-    Place();
-  }
-  void ChangePage(int index, bool animated, float duration);
-  void GoToNextPage() { ChangePage(pageIndex + 1, true, 0.5f); }
-  void GoToPrevPage() { ChangePage(pageIndex - 1, true, 0.5f); }
-
- private:
-  void Place();
-  int pageCount_ = 0;
 };
 
 }  // namespace selection

@@ -23,6 +23,7 @@
 #include "live/promotion/cross_promotion_manager.h"
 #include "metagame/coins/coin_ui_control.h"
 #include "metagame/coins/percentage_coin_table.h"
+#include "metagame/hub/hub_button.h"
 #include "metagame/director/app_types.h"
 #include "metagame/director/director.h"
 #include "metagame/helpers/screen_helpers.h"
@@ -250,9 +251,9 @@ void MainSceneHandler::PageChecks(int idx) {
 void MainSceneHandler::SwipeRule(int idx) {
   if (idx == 1 && tapIsPackOrLevel) {
     HideCoinUI();
-    if (pageX) pageX->swipeEnabled = false;
+    if (pageX) pageX->SetSwipeEnabled(false);
   } else if (!tapIsPackOrLevel) {
-    if (pageX) pageX->swipeEnabled = true;
+    if (pageX) pageX->SetSwipeEnabled(true);
   }
 }
 
@@ -420,6 +421,15 @@ void MainSceneHandler::RefreshUI() {
 float MainSceneHandler::LayoutFactor(float aspect) { return std::clamp((aspect - 0.4620536f) / 0.2879464f, 0.0f, 1.0f); }
 
 void MainSceneHandler::FitLayout() {
+  hubui::AnchorCorners(offsetUL, offsetUR);
+  // The tab bar stands on the bottom edge of the safe area.
+  if (const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height()); w > 0 && h > 0) {
+    const float halfHeight = 5 * std::max(1.0f, (9.0f / 16) / (w / h));
+    const float bottomInset = std::max(0.0f, engine::Screen::safeArea().y / h * 2 * halfHeight);
+    const float down = halfHeight - 5 - bottomInset;
+    if (tapAreaControl) tapAreaControl->transform().localPosition.y = -5.25f - down;
+    if (auto* bar = FindDeep(gameObject(), "tabBar")) bar->transform().localPosition.y = -4.3f - down;
+  }
   const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
   if (aspect < 0.6f && mainTargetTrs.size() >= 4) {
     mainTargetTrs[0]->localPosition = {0, 1.83f, 1};

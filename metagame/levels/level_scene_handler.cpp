@@ -174,9 +174,9 @@ void LevelSceneHandler::OnEnterScene(std::any param) {
   SetTitle(pack->title.value_or(""));
   trySetStr = pack->title.value_or("");
   checkTick = 0.3f;
-  pager->customPages.clear();
-  for (auto* page : pageList) pager->customPages.push_back(page->gameObject());
-  pager->SetPageCount(static_cast<int>(pageList.size()));
+  std::vector<engine::GameObject*> shown;
+  for (auto* page : pageList) shown.push_back(page->gameObject());
+  pager->SetPages(std::move(shown));
   const int idx = source == "PlayScene" ? pack->record().lastPlayedLevelIdx : pack->LastClearedLevelIdx();
   pager->ChangePage(std::min(PageOfIndex(idx), pages - 1), false, 0.5f);
   RefreshUI();

@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "engine/render/screen.h"
+#include "engine/render/sprite_kit.h"
 #include "foundation/data/data_container.h"
 #include "foundation/runtime/debugger.h"
 #include "foundation/startup/profile.h"
@@ -181,13 +182,13 @@ void PackageButton::OnClickPackageButton() {
 // ---- Page ----
 
 void Page::Awake() {
+  if (!scrollArea_y) scrollArea_y = ChildComponent<engine::SpriteKitScrollableArea>(gameObject(), "scrollArea_y");
   if (!content) content = Child(gameObject(), "content");
   if (!content) content = gameObject();
 }
 
 void Page::Init(PAGE_MODE pageMode, engine::Camera* cam) {
   mode = pageMode;
-  if (content != gameObject()) content->transform().localPosition = {0, 0, 0};
   const int n = static_cast<int>(PackageSceneHandler::LivePacks(mode).size());
   // Buttons beyond this page's packs (a category that shrank) go back to the pool.
   while (static_cast<int>(packList.size()) > n) {
@@ -202,25 +203,23 @@ void Page::Init(PAGE_MODE pageMode, engine::Camera* cam) {
     btn->Init(i, [this](int idx) { OnClickPackageButton(idx); }, mode);
     btn->transform().localPosition = {btnX, btnStartY - btnGapY * static_cast<float>(i), -2};
   }
-  Clip();
   visibleLength = (cam ? 2 * cam->orthographicSize : 0) + transform().localPosition.y;
   contentLength = btnGapY * static_cast<float>(n + 2) + btnStartY + 5;
   if (BannerAnchor2::BannerActive() && cam && AdManager::Instance() && engine::Screen::height() > 0)
     visibleLength -= static_cast<float>(AdManager::GetBannerHeightInPixel()) * 2 * cam->orthographicSize /
                      static_cast<float>(engine::Screen::height());
+  if (scrollArea_y) {
+    scrollArea_y->SetVisibleAreaLength(visibleLength);
+    scrollArea_y->SetContentLength(contentLength);
+    scrollArea_y->SetValue(0);
+  } else if (content != gameObject()) {
+    content->transform().localPosition = {0, 0, 0};
+  }
+  Clip();
 }
 
 namespace {
 constexpr float kViewTop = 2.4f, kViewBottom = -3.4f;  // world band under the title and above the back button
-}
-
-void Page::ScrollTo(PackageButton* button) {
-  if (!button || content == gameObject()) return;
-  auto& c = content->transform().localPosition;
-  const float y = button->transform().position().y;
-  if (y < kViewBottom) c.y += kViewBottom - y;
-  else if (y > kViewTop) c.y = std::max(0.0f, c.y - (y - kViewTop));
-  Clip();
 }
 
 void Page::Clip() {
@@ -287,12 +286,12 @@ void PackageSceneHandler::OnEnterScene(std::any param) {
                                  [](auto& p) { return p && p->packCategory.value_or("") == "BONUS"; });
   PackageManager::OpenUnlocked();
   const int pages = std::min<int>(isThereBonusPack ? 4 : 3, static_cast<int>(pageObjects.size()));
-  pager->customPages.clear();
+  std::vector<engine::GameObject*> shown;
   for (int i = 0; i < static_cast<int>(pageObjects.size()); ++i) {
     pageObjects[static_cast<size_t>(i)]->SetActive(i < pages);
-    if (i < pages) pager->customPages.push_back(pageObjects[static_cast<size_t>(i)]);
+    if (i < pages) shown.push_back(pageObjects[static_cast<size_t>(i)]);
   }
-  pager->SetPageCount(pages);
+  pager->SetPages(std::move(shown));
   for (int i = 0; i < pages; ++i) {
     if (i >= static_cast<int>(pageList.size())) pageList.push_back(pageObjects[static_cast<size_t>(i)]->GetComponent<Page>());
     if (auto* page = pageList[static_cast<size_t>(i)]) page->Init(ModeOfPage(i), cam);

@@ -21,6 +21,7 @@ class Package;
 }
 namespace engine {
 class Camera;
+class SpriteKitScrollableArea;
 class SpriteRenderer;
 class TextMesh;
 }  // namespace engine
@@ -83,7 +84,8 @@ class PackageButton : public engine::Cloneable<PackageButton, OmbRecycler> {
 
 class Page : public engine::Component {
  public:
-  engine::GameObject* content = nullptr;  // the vertical scroll area's content
+  engine::SpriteKitScrollableArea* scrollArea_y = nullptr;  // the page's vertical list
+  engine::GameObject* content = nullptr;                    // its content
   float btnX = 0, btnStartY = -2.8f, btnGapY = 1.7f;
   float bannerPadding = 1;
   PAGE_MODE mode = PAGE_MODE::BASIC;
@@ -92,13 +94,12 @@ class Page : public engine::Component {
 
   void Init(PAGE_MODE pageMode, engine::Camera* cam);
   void OnClickPackageButton(int idx);
-  // Scrolls the content (never above its start) so that the button lies in the view.
-  void ScrollTo(PackageButton* button);
   // Shows only the buttons inside the view band.
   void Clip();
 
  protected:
   void Awake() override;
+  void LateUpdate() override { Clip(); }
 };
 
 class PackageSceneHandler : public selection::SelectionScreen, public IGameScene, public IScrollLevel {

@@ -16,6 +16,8 @@
 #include "engine/render/renderers.h"
 #include "foundation/startup/platform.h"
 #include "foundation/startup/profile.h"
+#include "live/notifications/daily_reward_push.h"
+#include "live/notifications/push_manager.h"
 #include "live/notifications/wake_up_push.h"
 #include "metagame/director/app_types.h"
 #include "metagame/director/director.h"
@@ -120,6 +122,21 @@ void SettingPopupHandler::InvalidateDataSyncButton() {
   if (connected) Show(connectObjs[Director::IsConnectApple() ? 0 : 1], true);
 }
 
+void SettingPopupHandler::SwitchNotifications() {
+  const bool on = !Player::EnableNoti();
+  Player::SetEnableNoti(on);
+  auto* wakeUp = WakeUpPush::Instance();
+  if (on) {
+    if (wakeUp->HasRegistered()) wakeUp->Refresh();
+    else wakeUp->Register();
+    PushManager::RegisterAll();
+  } else {
+    wakeUp->UnRegisterAll();
+    PushManager::UnRegisterAll();
+    DailyRewardPush::UnRegisterAll();
+  }
+}
+
 void SettingPopupHandler::OnClick(engine::GameObject* item) {
   if (!item) return;
   const std::string n = item->name();
@@ -133,16 +150,7 @@ void SettingPopupHandler::OnClick(engine::GameObject* item) {
     OmbSoundHelper::SetEnableSFX(!OmbSoundHelper::EnableSFX());
   } else if (n == "NotiBtn") {
     OmbSoundHelper::Play("button_click");
-    const bool on = !Player::EnableNoti();
-    Player::SetEnableNoti(on);
-    if (on) {
-      if (WakeUpPush::HasRegistered()) WakeUpPush::Refresh();
-      else WakeUpPush::Register();
-      PushManager::RegisterAll();
-    } else {
-      WakeUpPush::UnRegisterAll();
-      PushManager::UnRegisterAll();
-    }
+    SwitchNotifications();
   } else if (n == "ThemeBtn") {
     OmbSoundHelper::Play("button_click");
     Scene::ShowPopup("ThemePopup");

@@ -41,6 +41,9 @@ class SettingPopupHandler : public engine::Component, public IPopupWnd {
   void RefreshUI();
   void InvalidateDataSyncButton();
 
+  // The notification switch: flips the setting; on refreshes (or registers) the wake-up
+  // reminders and registers every schedule, off cancels them and the daily-reward reminders.
+  static void SwitchNotifications();
   // Load-time hook: a completed account deletion wipes every stored setting at the next start.
   static void CheckAccountDeletion();
   // The account-deletion flow (network check, confirmation, deletion, completion or failure);

@@ -7,8 +7,7 @@
 #include "presentation/services/omb_sound_helper.h"
 
 SettingUIControl* SettingUIControl::Create(engine::GameObject* parent, engine::Vector3 at) {
-  auto* go = hubui::Button(parent, "btn_Setting", "", at, {0.55f, 0.55f}, "icon");
-  hubui::Text(go, "gear", "SET", {0, 0, -0.1f}, 14, {0.1f, 0.1f, 0.2f, 1});
+  auto* go = hubui::Button(parent, "btn_Setting", "", at, {0.55f, 0.55f}, "btn_setting");
   return go->AddComponent<SettingUIControl>();
 }
 

@@ -1,6 +1,7 @@
 #include "presentation/director/scene.h"
 #include "presentation/director/scene_hooks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analytics/analytics_helper.h"
@@ -10,6 +11,7 @@
 #include "engine/input/collider.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/render/screen.h"
 #include "foundation/core/handler_interfaces.h"
 #include "foundation/runtime/debugger.h"
 #include "foundation/runtime/task_manager.h"
@@ -77,6 +79,8 @@ void Scene::Init() {
       {kUIOverlayName, &s.overlayCache,
        [](engine::GameObject* g) { return g->GetComponent<IUIOverlay>() != nullptr; }, true},
   };
+  constexpr int kFirstPopupLayer = 8;  // the engine's own layers are below
+  int popupLayer = 0;
   for (const Kind& k : kinds) {
     auto roots = w.FindAllContaining(k.root);
     Debugger::Assert(roots.size() == 1, std::string("Root must be one : ") + k.root);
@@ -91,7 +95,25 @@ void Scene::Init() {
       child->SetActive(false);
       if (k.raisesDepth)
         if (auto* cam = CamOf(child); cam && cam->depth > s.popupBaseDepth) s.popupBaseDepth = cam->depth;
+      // Each pop-up on a layer of its own that only its camera sees, so that no camera draws (or
+      // takes touches for) the screens of another.
+      if (k.cache == &s.popupCache) {
+        child->layer = kFirstPopupLayer + std::min(popupLayer++, 31 - kFirstPopupLayer);
+        if (auto* cam = CamOf(child)) cam->cullingMask = 1 << child->layer;
+      }
     }
+  }
+  // Screens are laid out for 9:16; on a taller screen a scene's camera shows the same width and
+  // more height (pop-ups shrink instead, see the director's AdjustPopupSize).
+  const float aspect = engine::Screen::height() > 0 ? static_cast<float>(engine::Screen::width()) / engine::Screen::height() : 0;
+  const float taller = aspect > 0 ? std::max(1.0f, (9.0f / 16) / aspect) : 1;
+  for (const Kind& k : kinds) {
+    if (k.cache == &s.popupCache) continue;
+    for (auto& [name, member] : *k.cache)
+      if (auto* cam = member ? CamOf(member.Get()) : nullptr) {
+        cam->cullingMask &= (1 << kFirstPopupLayer) - 1;
+        if (k.cache == &s.sceneCache) cam->orthographicSize *= taller;
+      }
   }
   s.popupBaseDepth = std::trunc(s.popupBaseDepth + 1);
 }

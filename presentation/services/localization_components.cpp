@@ -51,6 +51,21 @@ void LocalizationText::Initialize() {
   fontKey = text->fontAsset;
 }
 
+void LocalizationTextMesh::OnEnable() {
+  Refresh();
+  LocalizationHelper::AddListener(this);
+}
+
+void LocalizationTextMesh::OnDisable() { LocalizationHelper::RemoveListener(this); }
+
+void LocalizationTextMesh::Refresh() {
+  auto* mesh = gameObject()->GetComponent<engine::TextMesh>();
+  if (!mesh || textKey.empty() || (mesh->text != textKey && mesh->text != shown_)) return;
+  std::string s;
+  if (!LocalizationHelper::TryGetString(textKey, s) || s.empty()) s = textKey;
+  shown_ = mesh->text = LineBreaks(s);
+}
+
 void LocalizationSpriteRenderer::Awake() {
   spriteRenderer = gameObject()->GetComponent<engine::SpriteRenderer>();
   if (spriteKey.empty() && spriteRenderer) spriteKey = spriteRenderer->spriteName;

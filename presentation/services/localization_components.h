@@ -3,6 +3,7 @@
 // changes (and when enabled). Empty keys take the object's name and its current font or sprite.
 #include <string>
 
+#include "engine/core/clone.h"
 #include "engine/core/component.h"
 #include "engine/render/renderers.h"
 #include "engine/ui/graphics.h"
@@ -26,6 +27,22 @@ class LocalizationText : public engine::Component, public ILocalizationListener 
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+};
+
+// A scene's text line shown in the current language: its text as written in the scene is the key.
+// A text that the code has set since (a count, a name) is left as it is.
+class LocalizationTextMesh : public engine::Cloneable<LocalizationTextMesh>, public ILocalizationListener {
+ public:
+  std::string textKey;
+  void OnChangeLanguage(DeviceLanguage, DeviceLanguage) override { Refresh(); }
+  void Refresh();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  std::string shown_;  // what this component put there last
 };
 
 class LocalizationSpriteRenderer : public engine::Component, public ILocalizationListener {

@@ -75,7 +75,59 @@ void PagedScroller::OnCloned(const engine::CloneMap& map) {
   ready_ = false;
 }
 
+namespace {
+
+engine::GameObject* Below(engine::GameObject* root, const std::string& name) {
+  for (engine::Transform* t : root->transform().children()) {
+    if (t->gameObject()->name() == name) return t->gameObject();
+    if (engine::GameObject* g = Below(t->gameObject(), name)) return g;
+  }
+  return nullptr;
+}
+
+// The nearest object of that name: under the object, else under each ancestor in turn.
+engine::GameObject* Nearest(engine::GameObject* from, const std::string& name) {
+  for (engine::GameObject* g = from; g; g = g->parent()) {
+    if (g->name() == name) return g;
+    if (engine::GameObject* found = Below(g, name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void PagedScroller::ResolveNames() {
+  if (!pageCamera && !pageCameraName.empty())
+    if (engine::GameObject* go = Nearest(gameObject(), pageCameraName)) pageCamera = go->GetComponent<engine::SpriteKitCamera>();
+  if (!eventListener && !eventListenerName.empty()) eventListener = Nearest(gameObject(), eventListenerName);
+  if (customPages.empty())
+    for (const auto& n : customPageNames)
+      if (engine::GameObject* page = Below(gameObject(), n)) customPages.push_back(page);
+}
+
+void PagedScroller::AdoptPages() {
+  designPages_ = customPages;
+  // Authored pages ride on the content container, which the area moves.
+  if (engine::GameObject* content = scroll_->contentContainer.Get())
+    for (engine::GameObject* page : designPages_)
+      if (page && page->parent() != content) page->transform().SetParent(&content->transform(), false);
+}
+
+void PagedScroller::SetSwipeEnabled(bool on) {
+  swipeEnabled = on;
+  if (scroll_) scroll_->SetEnabled(on);
+}
+
+void PagedScroller::SetPages(std::vector<engine::GameObject*> pages) {
+  customPages = std::move(pages);
+  if (!ready_ || !designInEditor) return;
+  AdoptPages();
+  pageCount = -1;
+  SetPageCount(static_cast<int>(designPages_.size()));
+}
+
 void PagedScroller::Awake() {
+  ResolveNames();
   scroll_ = gameObject()->GetComponent<engine::SpriteKitScrollableArea>();
   boxCollider_ = gameObject()->GetComponent<engine::BoxCollider>();
   if (!scroll_ || !boxCollider_) {
@@ -101,7 +153,7 @@ void PagedScroller::Awake() {
   scroll_->SetVisibleAreaLength(pageLengthIsScreen ? pageCamera->ScreenExtents().width : pageGap);
   ready_ = true;
   if (designInEditor) {
-    designPages_ = customPages;
+    AdoptPages();
     SetPageCount(static_cast<int>(designPages_.size()));
   } else {
     CreatePage(3);

@@ -69,6 +69,11 @@ class PagedScroller : public engine::Cloneable<PagedScroller> {
   std::vector<IScrollPage*> listeners;
   // Off: presses and releases on the background do not page.
   bool swipeEnabled = true;
+  // Objects found by name when the scroller wakes, for the references still unset (scene
+  // descriptions): the page camera (the nearest object of that name up the tree), the listener
+  // and the authored pages (under the scroller).
+  std::string pageCameraName, eventListenerName;
+  std::vector<std::string> customPageNames;
 
   int pageIndex = 0;
   int pageCount = 0;
@@ -104,6 +109,11 @@ class PagedScroller : public engine::Cloneable<PagedScroller> {
   const std::vector<engine::GameObject*>& pages() const { return pages_; }
   bool ready() const { return ready_; }
 
+  // Swipes on (off: the area does not follow the finger and releases do not page).
+  void SetSwipeEnabled(bool on);
+  // New authored pages: the page count becomes their number, on page 0.
+  void SetPages(std::vector<engine::GameObject*> pages);
+
   void OnPress();
   void OnRelease();
   void OnCloned(const engine::CloneMap& map) override;
@@ -114,6 +124,8 @@ class PagedScroller : public engine::Cloneable<PagedScroller> {
   void OnDisable() override;
 
  private:
+  void ResolveNames();
+  void AdoptPages();
   engine::GameObject* PageAt(int slot) const;
   void TellChanged();
   void Paging(float duration);

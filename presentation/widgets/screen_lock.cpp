@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "foundation/runtime/debugger.h"
 #include "presentation/component_types.h"
+#include "presentation/services/localization_helper.h"
 #include "presentation/widgets/indicator_with_message.h"
 
 namespace ZarnModule::Core {
@@ -92,10 +93,19 @@ void IndicatorWithMessage::OnCloned(const engine::CloneMap& map) {
 
 void IndicatorWithMessage::ShowInternal(bool enableCurtain, const std::string& showMessage) {
   gameObject()->SetActive(true);
-  if (auto* cam = engine::Camera::main(); cam && boxCollider)
-    boxCollider->transform().SetPosition(cam->transform().position() + cam->forward());
+  // Without a main camera (the game tags none) a dimming lock stands in front of the frontmost
+  // camera, so that its collider catches the touches of every screen below the dimmed picture.
+  // A lock without curtain (the director's, during transitions) leaves the collider where it is.
+  engine::Camera* cam = engine::Camera::main();
+  if (!cam && enableCurtain)
+    for (engine::Camera* c : engine::Camera::allCameras())
+      if (!cam || c->depth > cam->depth) cam = c;
+  if (cam && boxCollider) boxCollider->transform().SetPosition(cam->transform().position() + cam->forward());
   if (curtain) curtain->color = {0, 0, 0, enableCurtain ? 0.8f : 0.0f};
-  if (message) message->text = enableCurtain ? showMessage : "";
+  // The message in the current language when the tables have it.
+  std::string shown = showMessage;
+  if (enableCurtain && !showMessage.empty() && !LocalizationHelper::TryGetString(showMessage, shown)) shown = showMessage;
+  if (message) message->text = enableCurtain ? shown : "";
   if (indicator) indicator->SetActive(enableCurtain);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/composition/play_screens.h"
@@ -202,6 +203,52 @@ TEST_F(GameWindow, ClosingTheWindowEndsTheGameAndSavesTheStore) {
   const Outcome dump =
       Shell("'" + std::string(PP_TOOLS_BIN) + "' prefs dump --store '" + (dir_ / "data/prefs.db").string() + "'", dir_ / "dump.txt");
   EXPECT_NE(dump.out.find("AccumSessionCount\tint\t1\n"), std::string::npos) << dump.out;
+}
+
+// The popups a --trace-scenes run opened, in order.
+std::vector<std::string> PopupsTraced(const std::string& out) {
+  std::vector<std::string> names;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind('{', 0) == 0)
+      if (auto j = nlohmann::json::parse(line, nullptr, false); j.is_object() && j.value("trace", "") == "popup")
+        names.push_back(j["name"]);
+  return names;
+}
+
+// From a fresh store, by finger alone on the shipped packs: skip the tutorial, play, and on each
+// category page (turned by a swipe) tap its last pack; the premium list is dragged up until its
+// last pack shows. Each tap opens that pack's lock notice or lock pop-up, alike headless and in
+// a window.
+TEST_F(GameWindow, SwipesAndDragsReachTheLastPackOfEachCategory) {
+  resources_ = fs::path(PP_SOURCE_DIR) / "assets/Resources";
+  const fs::path input = dir_ / "packs.txt";
+  auto tap = [](double t, int x, int y) {
+    return std::to_string(t) + " down " + std::to_string(x) + " " + std::to_string(y) + "\n" + std::to_string(t + 0.05) +
+           " up " + std::to_string(x) + " " + std::to_string(y) + "\n";
+  };
+  auto stroke = [](double t, int x0, int y0, int x1, int y1, double seconds, double hold) {
+    std::string s = std::to_string(t) + " down " + std::to_string(x0) + " " + std::to_string(y0) + "\n";
+    for (int i = 1; i <= 10; ++i)
+      s += std::to_string(t + seconds * i / 10) + " move " + std::to_string(x0 + (x1 - x0) * i / 10) + " " +
+           std::to_string(y0 + (y1 - y0) * i / 10) + "\n";
+    return s + std::to_string(t + seconds + hold) + " up " + std::to_string(x1) + " " + std::to_string(y1) + "\n";
+  };
+  std::ofstream(input) << tap(3.0, 540, 816)                  // skip the tutorial
+                       << tap(3.8, 540, 1044)                 // play
+                       << tap(4.8, 400, 760) << "5.6 key escape\n"   // BASIC: its third and last pack
+                       << stroke(6.2, 900, 900, 300, 900, 0.15, 0) << tap(7.0, 400, 1413) << "7.8 key escape\n"  // BONUS
+                       << stroke(8.4, 900, 900, 300, 900, 0.15, 0)   // PREMIUM: eight packs
+                       << stroke(9.2, 540, 400, 540, 1648, 1.0, 0.3) << tap(11.0, 400, 376) << "11.8 key escape\n"
+                       << stroke(12.4, 900, 900, 300, 900, 0.15, 0) << tap(13.2, 400, 1087);  // TIME: the second
+  const std::vector<std::string> expected{"NoticePopup", "NoticePopup", "PackageLockPopup", "NoticePopup"};
+  for (bool window : {false, true}) {
+    if (window && !HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string data = (dir_ / (window ? "window" : "headless")).string();
+    const Outcome run = Game("--trace-scenes --frames 840 --input '" + input.string() + "' --data-dir '" + data + "'", window);
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(PopupsTraced(run.out), expected) << (window ? "window" : "headless") << "\n" << run.out.substr(0, 4000);
+  }
 }
 
 }  // namespace

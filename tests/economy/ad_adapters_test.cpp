@@ -317,8 +317,7 @@ TEST(AdRevenueConnectorStart, WaitsForTheAttributionWrapper) {
   Ombrix::Promotion::AppsFlyerAdRevenueInitializer::Subscribe();
   auto& connector = sdk::ads::AdRevenueConnector::Current();
   EXPECT_FALSE(connector.started);
-  AppsFlyerManager wrapper;
-  wrapper.Initialize();
+  AppsFlyerManager::OnAfterInitialize().Invoke();  // the wrapper's SDK was initialised
   EXPECT_TRUE(connector.started);
   EXPECT_EQ(connector.types, (std::vector<int>{0})) << "the one connector type Generic";
 }

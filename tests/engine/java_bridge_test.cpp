@@ -5,6 +5,7 @@
 #include "engine/core/application.h"
 #include "engine/core/world.h"
 #include "sdk/android/android_device.h"
+#include "sdk/android/local_notification.h"
 
 namespace {
 
@@ -94,6 +95,42 @@ TEST(JavaBridge, EachWorldStartsWithFreshStandIns) {
   engine::World second;
   EXPECT_FALSE(engine::android::JavaClassRegistry::Current().Find(sdk::android::kAdvertisingIdClientClass));
   EXPECT_EQ(AndroidDevice::Current().pssMegabytes, 128);
+}
+
+TEST(JavaBridge, LocalNotificationRecordsHoldsByIndexAndCountsHandles) {
+  engine::World world;
+  using sdk::android::LocalNotification;
+  auto& java = LocalNotification::Current();
+  auto instance = [] {
+    return AndroidJavaClass(sdk::android::kLocalNotificationClass).CallStatic<AndroidJavaObject>("instance");
+  };
+  {
+    auto a = instance();
+    auto b = instance();
+    EXPECT_EQ(a.object(), b.object()) << "one object";
+    EXPECT_EQ(java.Handles(), 2);
+    EXPECT_TRUE(a.Call<bool>("registNotification", "M", "T", "03/05/2025 14:07:09", true, 3, false, nullptr, "bg"));
+    EXPECT_TRUE(a.Call<bool>("registNotification", "M2", "T2", "03/06/2025 14:07:09", true, 3, false, nullptr, nullptr));
+    java.answer = LocalNotification::Answer::False;
+    EXPECT_FALSE(a.Call<bool>("registNotification", "M", "T", "03/07/2025 00:00:00", true, 4, false, nullptr, nullptr));
+    EXPECT_FALSE(a.Call<bool>("unregistNotification", 3)) << "not cancelled";
+    java.answer = LocalNotification::Answer::Throw;
+    EXPECT_THROW(a.Call<bool>("unregistNotification", 3), JavaException);
+    EXPECT_THROW(a.Call<bool>("registNotification", "M", "T"), JavaException) << "the signature is fixed";
+    EXPECT_THROW(a.Call<bool>("unregistNotification", "3"), JavaException);
+  }
+  EXPECT_EQ(java.Handles(), 0) << "released";
+  ASSERT_EQ(java.scheduled.size(), 1u) << "held by index: the later one replaced the first";
+  EXPECT_EQ(java.scheduled.at(3).message, "M2");
+  EXPECT_EQ(java.scheduled.at(3).date, "03/06/2025 14:07:09");
+  ASSERT_EQ(java.calls.size(), 5u) << "calls with a wrong signature are not recorded";
+  EXPECT_EQ(java.calls[0].background, std::optional<std::string>("bg"));
+  EXPECT_EQ(java.calls[0].pictureName, std::nullopt);
+  EXPECT_EQ(java.calls[3].method, "unregistNotification");
+  java.answer = LocalNotification::Answer::True;
+  EXPECT_TRUE(instance().Call<bool>("unregistNotification", 3));
+  EXPECT_TRUE(java.scheduled.empty());
+  EXPECT_TRUE(instance().Call<bool>("unregistNotification", 9)) << "nothing held there: still answers true";
 }
 
 }  // namespace

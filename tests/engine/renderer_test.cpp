@@ -213,9 +213,11 @@ TEST_F(RendererTest, SlicedSpriteKeepsItsCornersWhileTheMiddleStretches) {
   const Color32 middle = At(0, 0);
   // The rounded corner stays a quarter unit wide: a point 0.3 units in from the corner is inside.
   EXPECT_EQ(At(1.75f, 1.75f), middle);
+  // Drawn simple, interface art is painted at its shown size: its corners stay as round.
   s->drawMode = engine::SpriteRenderer::DrawMode::Simple;
+  s->size = {4, 2, 0};
   Draw();
-  EXPECT_NE(At(1.75f, 1.75f), middle) << "stretched, the corner's rim reaches further in";
+  EXPECT_EQ(At(1.75f, 0.75f), At(0, 0)) << "the corner keeps its radius on a long panel";
 }
 
 TEST_F(RendererTest, UnknownSpriteDrawsAPlaceholderAndLogsOnce) {

@@ -232,6 +232,90 @@ TEST(PagedScroller, DraggingTheBackgroundMovesTheValue) {
   EXPECT_NEAR(s.area->contentContainer->transform().localPosition.x, -s.area->Value() * 2160, 1e-3);
 }
 
+// A finger stroke from a to b over the frames, one engine input frame each, then a frame more.
+void Stroke(engine::World& world, engine::Vector2 a, engine::Vector2 b, int frames) {
+  std::vector<engine::InputFrame> script{{engine::InputEvent::TouchAt(0, engine::TouchPhase::Began, a)}};
+  for (int i = 1; i <= frames; ++i) {
+    const float f = static_cast<float>(i) / static_cast<float>(frames);
+    script.push_back({engine::InputEvent::TouchAt(0, i == frames ? engine::TouchPhase::Ended : engine::TouchPhase::Moved,
+                                                  {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f})});
+  }
+  engine::Input::Feed(std::move(script));
+  for (int i = 0; i <= frames + 1; ++i) world.Tick(PagerScene::kDt);
+}
+
+// Strokes that begin on a button inside the area (not its background) page it like the
+// background does: short slow ones spring back, long or quick ones turn one page, and nothing
+// goes before the first page or after the last.
+TEST(PagedScroller, FingerStrokesOnItemsInsideTheAreaTurnPages) {
+  struct Case {
+    const char* what;
+    int startPage;
+    float dx;
+    int frames;
+    int page;
+  } cases[] = {
+      {"a slow short drag springs back", 0, -200, 60, 0},
+      {"a slow long drag turns", 0, -700, 60, 1},
+      {"a quick flick turns", 0, -540, 9, 1},
+      {"a flick towards the previous page on the first stays", 0, 540, 9, 0},
+      {"a flick back", 1, 540, 9, 0},
+      {"nothing after the last", 2, -540, 9, 2},
+  };
+  for (const auto& c : cases) {
+    PagerScene s(3);
+    auto* button = s.world.CreateGameObject("button");
+    button->transform().SetParent(&s.area->contentContainer->transform(), false);
+    auto* box = button->AddComponent<engine::BoxCollider>();
+    box->size = {1080 * 3, 1920, 1};
+    box->center = {1080, 0, -1};
+    s.pager->ChangePage(c.startPage, false, 0);
+    const float y = 960;
+    Stroke(s.world, {540, y}, {540 + c.dx, y}, c.frames);
+    s.Run(0.6f);
+    EXPECT_EQ(s.pager->PageIndex(), c.page) << c.what;
+    EXPECT_NEAR(s.area->Value(), c.page * 0.5f, 1e-4) << c.what << ": the tween ends on the page";
+  }
+}
+
+// A vertical list: the finger drags it (a stroke across does not), a flick glides on after the
+// release and slows to a stop, and a pull past the end springs back to the end.
+TEST(ScrollableArea, AVerticalListFollowsTheFingerGlidesAndSpringsBack) {
+  engine::World world;
+  auto* camGo = world.CreateGameObject("cam");
+  camGo->transform().localPosition = {0, 0, -10};
+  camGo->AddComponent<engine::Camera>()->orthographicSize = 5;  // 192 pixels a unit
+  auto* go = world.CreateGameObject("list");
+  go->SetActive(false);
+  auto* area = go->AddComponent<engine::SpriteKitScrollableArea>();
+  area->scrollAxes = engine::SpriteKitScrollableArea::Axes::YAxis;
+  area->inertia = area->bounceBack = true;
+  go->SetActive(true);
+  area->SetVisibleAreaLength(10);
+  area->SetContentLength(20);
+  auto* row = world.CreateGameObject("row");
+  row->transform().SetParent(&area->contentContainer->transform(), false);
+  row->AddComponent<engine::BoxCollider>()->size = {6, 40, 1};
+  world.Tick(PagerScene::kDt);
+
+  Stroke(world, {540, 960}, {900, 980}, 20);
+  EXPECT_FLOAT_EQ(area->Value(), 0) << "a stroke across the list";
+  Stroke(world, {540, 700}, {540, 700 + 192}, 30);
+  EXPECT_NEAR(area->Value(), 0.1f, 0.02f) << "one unit of ten";
+  EXPECT_NEAR(area->contentContainer->transform().localPosition.y, area->Value() * 10, 1e-4);
+  const float released = area->Value();
+  EXPECT_TRUE(area->IsGliding());
+  for (int i = 0; i < 120; ++i) world.Tick(PagerScene::kDt);
+  EXPECT_GT(area->Value(), released + 0.01f) << "the list glided on";
+  EXPECT_FALSE(area->IsGliding()) << "and stopped";
+
+  Stroke(world, {540, 60}, {540, 1900}, 90);
+  EXPECT_GT(area->Value(), 1) << "pulled past the end";
+  for (int i = 0; i < 90; ++i) world.Tick(PagerScene::kDt);
+  EXPECT_FLOAT_EQ(area->Value(), 1) << "sprang back";
+  EXPECT_FLOAT_EQ(area->contentContainer->transform().localPosition.y, 10);
+}
+
 class ScrollbarExtTest : public ::testing::Test {
  protected:
   ScrollbarExtTest() {

@@ -129,8 +129,9 @@ TEST_F(DirectorTest, TheCurtainCoversTheViewWithMargin) {
   Scene::ChangeTo("MainScene");
   Scene::SetCurtain(Scene::CurrentScene(), true);
   auto* box = Member("MainScene")->transform().Find("curtain")->gameObject()->GetComponent<engine::BoxCollider>();
-  EXPECT_FLOAT_EQ(box->size.x, 2 * 5 * 0.5f * 1.2f);
-  EXPECT_FLOAT_EQ(box->size.y, 12);
+  // At 1:2 the scene's camera shows the width of a 9:16 screen: its size grows by (9 / 16) / 0.5.
+  EXPECT_FLOAT_EQ(box->size.x, 2 * 5 * 1.125f * 0.5f * 1.2f);
+  EXPECT_FLOAT_EQ(box->size.y, 2 * 5 * 1.125f * 1.2f);
   EXPECT_FLOAT_EQ(box->size.z, 1.2f);
 }
 

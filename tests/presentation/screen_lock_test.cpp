@@ -1,11 +1,14 @@
 #include "presentation/widgets/screen_lock.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
 #include "engine/input/collider.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/render/renderers.h"
 #include "engine/render/screen.h"
 #include "presentation/widgets/indicator_with_message.h"
 #include "tests/foundation/log_capture.h"
@@ -105,6 +108,56 @@ TEST_F(ScreenLockTest, CountedLockCountsAndKeepsItsOwnIndicator) {
   EXPECT_EQ(ScreenMultiLock::lockCount(), 0);
   EXPECT_EQ(logs.From("Cannot Unlock").size(), 1u);
   EXPECT_EQ(logs.From("Cannot Unlock")[0], "Cannot Unlock: check your Lock,Unlock pair");
+}
+
+struct Taps : engine::Component {
+  int ended = 0;
+  Taps() {
+    OnMessage("OnTouchEnded", [this](const std::any&) { ++ended; });
+  }
+};
+
+// Without a main camera the lock's collider stands in front of the frontmost camera: a tap on a
+// button below it reaches nothing until the unlock; with the curtain the picture is 80 % darker.
+TEST_F(ScreenLockTest, TheLockDimsAndBlocksTapsOnTheScreenBelow) {
+  for (float depth : {0.0f, 3.0f}) {
+    auto* cam = world.CreateGameObject("cam");
+    cam->transform().localPosition = {0, 0, -10};
+    cam->AddComponent<engine::Camera>()->depth = depth;
+  }
+  auto* button = world.CreateGameObject("button");
+  button->transform().localPosition = {0, 0, -5};
+  button->AddComponent<engine::BoxCollider>()->size = {2, 2, 0.2f};
+  auto* taps = button->AddComponent<Taps>();
+  auto* white = world.CreateGameObject("white")->AddComponent<engine::SpriteRenderer>();
+  white->spriteName = "cover";
+  white->size = {20, 20, 0};
+  auto tap = [&] {
+    engine::Input::Feed({{engine::InputEvent::TouchAt(0, engine::TouchPhase::Began, {540, 960})},
+                         {engine::InputEvent::TouchAt(0, engine::TouchPhase::Ended, {540, 960})}});
+    for (int i = 0; i < 3; ++i) world.Tick(1.0f / 60);
+  };
+  constexpr int kW = 108, kH = 192;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* target = SDL_CreateSoftwareRenderer(surface);
+  auto red = [&] {
+    engine::render::DrawFrame(world, target, kW, kH);
+    Uint8 r, g, b;
+    SDL_GetRGB(static_cast<Uint32*>(surface->pixels)[(kH / 2) * surface->pitch / 4 + kW / 2], surface->format, &r, &g, &b);
+    return static_cast<int>(r);
+  };
+
+  ScreenLock::Lock(true);
+  tap();
+  EXPECT_EQ(taps->ended, 0) << "the lock catches the tap";
+  EXPECT_NEAR(red(), 51, 3) << "80 % black over white";
+  ScreenLock::Unlock();
+  tap();
+  EXPECT_EQ(taps->ended, 1);
+  EXPECT_EQ(red(), 255);
+  engine::render::ReleaseTextures(world, target);
+  SDL_DestroyRenderer(target);
+  SDL_FreeSurface(surface);
 }
 
 }  // namespace

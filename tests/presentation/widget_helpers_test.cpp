@@ -1,7 +1,11 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/layers.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/render/renderers.h"
 #include "engine/render/screen.h"
 #include "engine/tween/tween.h"
 #include "foundation/core/handler_interfaces.h"
@@ -152,6 +156,44 @@ TEST_F(WidgetHelpers, FaderFadesAndCoversTheScreenInTheGuiPassOnlyAboveZeroAlpha
   for (int i = 0; i < 6; ++i) world.Tick(0.1f);
   EXPECT_FLOAT_EQ(fader->fadeColor.a, 0);
   EXPECT_FALSE(fader->drawnLastPass);
+}
+
+// The fader draws over every camera: at alpha 0.5 a white screen comes out half as bright, in
+// front of a second camera's picture too.
+TEST_F(WidgetHelpers, TheFaderDarkensTheWholePicture) {
+  for (float depth : {0.0f, 5.0f}) {
+    auto* cam = world.CreateGameObject("cam");
+    cam->transform().localPosition = {0, 0, -10};
+    cam->AddComponent<engine::Camera>()->depth = depth;
+  }
+  auto* white = world.CreateGameObject("white")->AddComponent<engine::SpriteRenderer>();
+  white->spriteName = "cover";
+  white->size = {20, 20, 0};
+  GUISceneFader* fader = GUISceneFader::Instance();
+  world.Tick(0.1f);
+  constexpr int kW = 108, kH = 192;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* target = SDL_CreateSoftwareRenderer(surface);
+  auto pixel = [&](int x, int y) {
+    Uint8 r, g, b;
+    SDL_GetRGB(static_cast<Uint32*>(surface->pixels)[y * surface->pitch / 4 + x], surface->format, &r, &g, &b);
+    return Color32{r, g, b, 255};
+  };
+  fader->fadeColor = {0, 0, 0, 0};
+  world.Tick(0.1f);
+  engine::render::DrawFrame(world, target, kW, kH);
+  EXPECT_EQ(pixel(kW / 2, kH / 2), (Color32{255, 255, 255, 255}));
+  fader->fadeColor = {0, 0, 0, 0.5f};
+  world.Tick(0.1f);
+  engine::render::DrawFrame(world, target, kW, kH);
+  for (auto [x, y] : {std::pair{kW / 2, kH / 2}, std::pair{0, 0}, std::pair{kW - 1, kH - 1}}) {
+    const Color32 p = pixel(x, y);
+    EXPECT_NEAR(p.r, 128, 2) << x << "," << y;
+    EXPECT_NEAR(p.g, 128, 2) << x << "," << y;
+  }
+  engine::render::ReleaseTextures(world, target);
+  SDL_DestroyRenderer(target);
+  SDL_FreeSurface(surface);
 }
 
 }  // namespace

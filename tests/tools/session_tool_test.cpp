@@ -179,3 +179,29 @@ TEST(SessionTool, TakesTheFreeCoinsFromTheStorePageAndTapsOffersById) {
   EXPECT_EQ(r.lines[7]["popup"], nullptr) << "no purchase service: nothing opens";
   EXPECT_EQ(r.lines[8]["store"], nullptr);
 }
+
+// By finger alone from a fresh store: swipes turn the category pages (none before the first or
+// after the last, a short slow drag springs back) and the last pack of each category is reached,
+// the premium list dragged by touches until its last pack shows.
+TEST(SessionTool, SwipesAndDragsReachTheLastPackOfEachCategory) {
+  const auto r = Session(
+      "--json --now \"2026-03-10 12:00:00\" --set int:TutoDone=1 --set string:datasrewards=1,1,1,1,1,1,1 "
+      "--nav \"tap Play; swipe right; tap pack 3; back; swipe left; tap pack 4; back; swipe left; tap pack 12; back; "
+      "swipe left; tap pack 14; back; swipe left; drag 600 960 520 960 1; swipe right\"");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 18u);
+  auto page = [&](size_t i) { return r.lines[i]["packs"]["page"]; };
+  EXPECT_EQ(page(3), 0) << "nothing before the first page";
+  EXPECT_EQ(r.lines[4]["popups"], nlohmann::json::parse(R"([["NoticePopup", "PackLock"]])"));
+  EXPECT_EQ(page(6), 1);
+  EXPECT_EQ(r.lines[7]["popups"], nlohmann::json::parse(R"([["NoticePopup", "PackLock"]])"));
+  EXPECT_EQ(page(9), 2);
+  EXPECT_EQ(r.lines[9]["packs"]["buttons"].size(), 8u);
+  EXPECT_EQ(r.lines[10]["popups"], nlohmann::json::parse(R"([["PackageLockPopup", 12, 1]])")) << "the list was dragged";
+  EXPECT_EQ(page(12), 3);
+  EXPECT_EQ(r.lines[13]["popups"], nlohmann::json::parse(R"([["NoticePopup", "PackLock"]])"));
+  EXPECT_EQ(page(15), 3) << "nothing after the last page";
+  EXPECT_EQ(page(16), 3) << "a short slow drag springs back";
+  EXPECT_EQ(page(17), 2);
+  for (size_t i = 2; i < r.lines.size(); ++i) EXPECT_FALSE(r.lines[i]["ignored"]) << i;
+}

@@ -1,0 +1,259 @@
+// pipepuzzle-tools gallery --out DIR [--language english|japanese] [--size WxH]
+// Starts the game on a fresh store in DIR, walks its screens through engine input as a player
+// does (touches on what is shown, the back key) and draws each screen it reaches to
+// DIR/NN-<screen>.png with the software renderer, with DIR/index.html as a contact sheet. One
+// JSON line a picture on stdout: {"file", "screen", "placeholders", "literalTags", "offscreen",
+// "overlaps", "clipped", "missingGlyphs"}. Exit 0 when every list is empty, 1 otherwise or when
+// the hub is not reached, 2 for bad options.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/composition/game_scenes.h"
+#include "app/composition/load_hooks.h"
+#include "app/tools/tools.h"
+#include "devtools/gallery/gallery_walk.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/render/frame_report.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screen.h"
+#include "engine/render/text.h"
+
+namespace tools {
+
+namespace {
+
+using nlohmann::json;
+
+int Bad(const std::string& why) {
+  std::fprintf(stderr, "gallery: %s\n", why.c_str());
+  return 2;
+}
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+  const auto x = s.find('x');
+  if (x == std::string::npos) return false;
+  auto num = [](std::string_view v, int& out) {
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+    return ec == std::errc() && end == v.data() + v.size() && out > 0 && out <= 4096;
+  };
+  return num(std::string_view(s).substr(0, x), w) && num(std::string_view(s).substr(x + 1), h);
+}
+
+std::string Html(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '&') out += "&amp;";
+    else if (c == '"') out += "&quot;";
+    else out += c;
+  }
+  return out;
+}
+
+bool Intersect(const engine::render::DrawnBox& a, const engine::render::DrawnBox& b, int margin) {
+  return std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x) > margin &&
+         std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y) > margin;
+}
+
+void Add(json& list, const json& v) {
+  if (std::find(list.begin(), list.end(), v) == list.end()) list.push_back(v);
+}
+
+// The problems of the last drawn frame.
+json Check(const engine::render::FrameReport& r, engine::render::TextCache& glyphs) {
+  json placeholders = json::array(), tags = json::array(), off = json::array(), overlaps = json::array(),
+       clipped = json::array(), missing = json::array();
+  for (const auto& name : r.placeholders) Add(placeholders, name);
+  const auto& s = r.screen;
+  constexpr int kSlack = 2;  // pixels of rounding
+  for (const auto& it : r.items) {
+    // Not on the screen, or a pager's neighbouring page that slides in.
+    if (!Intersect(it.box, s, 0) || it.object.find("/pager/") != std::string::npos) continue;
+    const bool left = it.box.x < s.x - kSlack, right = it.box.x + it.box.w > s.x + s.w + kSlack;
+    const bool top = it.box.y < s.y - kSlack, bottom = it.box.y + it.box.h > s.y + s.h + kSlack;
+    // A picture across the whole screen (a background, a dimming curtain) bleeds on both sides.
+    const bool cut = it.text ? left || right || top || bottom : left != right || top != bottom;
+    if (cut) Add(off, it.object);
+  }
+  std::vector<const engine::render::DrawnText*> shown;
+  for (const auto& t : r.texts) {
+    if (!Intersect(t.box, s, 0)) continue;
+    shown.push_back(&t);
+    if (engine::render::HasMarkup(t.text)) Add(tags, t.text);
+    if (t.clipped) Add(clipped, t.object);
+    if (!glyphs.HasGlyphs(t.text)) Add(missing, t.text);
+  }
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const auto &a = *shown[i], &b = *shown[j];
+      // A text's shadow is the same text drawn beside it.
+      if (a.group != b.group || a.text == b.text || !Intersect(a.box, b.box, 2)) continue;
+      Add(overlaps, json::array({a.text, b.text}));
+    }
+  return {{"placeholders", placeholders}, {"literalTags", tags}, {"offscreen", off},
+          {"overlaps", overlaps},         {"clipped", clipped},  {"missingGlyphs", missing}};
+}
+
+class Camera {
+ public:
+  Camera(engine::World& world, std::filesystem::path out, int width, int height)
+      : world_(world), out_(std::move(out)), width_(width), height_(height) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  }
+  ~Camera() {
+    if (renderer_) {
+      engine::render::ReleaseTextures(world_, renderer_);
+      SDL_DestroyRenderer(renderer_);
+    }
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+  bool ok() const { return renderer_ != nullptr; }
+
+  // Draws the frame, writes NN-<screen>.png and prints its line.
+  void Shoot(const std::string& screen) {
+    auto& report = engine::render::LastFrame(world_);
+    report.enabled = true;
+    const auto start = std::chrono::steady_clock::now();
+    engine::render::DrawFrame(world_, renderer_, width_, height_);
+    SDL_RenderFlush(renderer_);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d-", ++count_);
+    const std::string file = name + screen + ".png";
+    if (IMG_SavePNG(surface_, (out_ / file).c_str()) != 0) {
+      std::fprintf(stderr, "gallery: cannot write %s: %s\n", (out_ / file).c_str(), IMG_GetError());
+      failed_ = true;
+    }
+    json line = {{"file", file}, {"screen", screen}};
+    line.update(Check(report, glyphs_));
+    for (const char* key : {"placeholders", "literalTags", "offscreen", "overlaps", "clipped", "missingGlyphs"})
+      if (!line[key].empty()) failed_ = true;
+    std::printf("%s\n", line.dump().c_str());
+    std::fflush(stdout);
+    line["ms"] = ms;
+    shots_.push_back(line);
+    report.enabled = false;
+  }
+  // Draws a frame without keeping it, as the game's window would.
+  void Draw() { engine::render::DrawFrame(world_, renderer_, width_, height_); }
+
+  bool failed() const { return failed_; }
+
+  bool WriteIndex(const std::string& language) const {
+    std::ofstream html(out_ / "index.html");
+    html << "<!doctype html><html><head><meta charset=\"utf-8\"><title>Gallery (" << Html(language) << ")</title>"
+         << "<style>body{font-family:sans-serif;background:#181c2c;color:#dde}figure{display:inline-block;"
+            "vertical-align:top;width:280px;margin:8px}img{width:270px;border:1px solid #445}"
+            "figcaption{font-size:12px}.bad{color:#f77}.good{color:#7d7}</style></head><body>"
+         << "<h1>" << width_ << " x " << height_ << ", " << Html(language) << "</h1>\n";
+    for (const json& s : shots_) {
+      html << "<figure><a href=\"" << Html(s["file"]) << "\"><img src=\"" << Html(s["file"]) << "\"></a><figcaption><b>"
+           << Html(s["file"]) << "</b>";
+      bool good = true;
+      for (const char* key : {"placeholders", "literalTags", "offscreen", "overlaps", "clipped", "missingGlyphs"}) {
+        if (s[key].empty()) continue;
+        good = false;
+        html << "<div class=\"bad\">" << key << ": " << Html(s[key].dump()) << "</div>";
+      }
+      if (good) html << "<div class=\"good\">no problem found</div>";
+      html << "</figcaption></figure>\n";
+    }
+    html << "</body></html>\n";
+    return static_cast<bool>(html);
+  }
+
+ private:
+  engine::World& world_;
+  std::filesystem::path out_;
+  int width_, height_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  engine::render::TextCache glyphs_;
+  int count_ = 0;
+  bool failed_ = false;
+  std::vector<json> shots_;
+};
+
+}  // namespace
+
+int RunGallery(const Args& args) {
+  std::string out, language = "english";
+  int width = 1080, height = 1920;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const bool hasValue = i + 1 < args.size();
+    if (args[i] == "--out" && hasValue) out = args[++i];
+    else if (args[i] == "--language" && hasValue) language = args[++i];
+    else if (args[i] == "--size" && hasValue) {
+      if (!ParseSize(args[++i], width, height)) return Bad("--size takes WxH, each 1..4096, not '" + args[i] + "'");
+    } else return Bad("bad option '" + args[i] + "'");
+  }
+  if (out.empty()) return Bad("--out DIR is required");
+  if (language != "english" && language != "japanese") return Bad("--language takes english or japanese, not '" + language + "'");
+  std::error_code ec;
+  std::filesystem::create_directories(out, ec);
+  if (!std::filesystem::is_directory(out, ec)) return Bad("cannot make the folder " + out);
+  // A fresh store: the last run's goes, with its pictures.
+  for (const auto& e : std::filesystem::directory_iterator(out, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name == "prefs.db" || name == "index.html" || (e.path().extension() == ".png" && name.size() > 3 && name[2] == '-'))
+      std::filesystem::remove(e.path(), ec);
+  }
+
+  std::vector<std::filesystem::path> tried;
+  char self[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  const auto resources = game::FindResourcesRoot(std::nullopt, std::getenv("PIPEPUZZLE_RESOURCES"),
+                                                 n > 0 ? std::filesystem::path(self) : std::filesystem::path(), tried);
+  if (!resources) return Bad("resources not found");
+
+  engine::Log::SetSink([](engine::LogType, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
+  int code = 0;
+  {
+    engine::World::Options wo;
+    wo.resourcesRoot = *resources;
+    wo.prefsPath = std::filesystem::path(out) / "prefs.db";
+    engine::World world(wo);
+    engine::Screen::SetResolution(width, height);
+    if (static_cast<float>(height) / static_cast<float>(width) > 2.0f) {
+      // A tall phone keeps its notch and home bar out of the safe area.
+      engine::Screen::Settings().hasSafeArea = true;
+      engine::Screen::Settings().safeArea = {0, height * 0.02f, static_cast<float>(width), height * 0.94f};
+    }
+    engine::Application::Settings().systemLanguage =
+        language == "japanese" ? engine::SystemLanguage::Japanese : engine::SystemLanguage::English;
+    game::RegisterLoadHooks(world);
+    std::string error;
+    if (!game::RegisterScenes(world, error)) return Bad(error);
+    world.loadPhases().RunAll([&] { game::LoadFirstScene(world); });
+    Camera camera(world, out, width, height);
+    if (!camera.ok()) return Bad(std::string("no software renderer: ") + SDL_GetError());
+    devtools::GalleryWalk walk(world, [&](const std::string& screen) { camera.Shoot(screen); });
+    if (!walk.Run()) code = 1;
+    if (camera.failed()) code = 1;
+    if (!camera.WriteIndex(language)) code = 1;
+    world.prefs().Save();
+    world.SendApplicationQuit();
+  }
+  engine::Log::SetSink({});
+  return code;
+}
+
+}  // namespace tools

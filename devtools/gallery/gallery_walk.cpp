@@ -1,0 +1,352 @@
+#include "devtools/gallery/gallery_walk.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
+#include "foundation/data/data_container.h"
+#include "metagame/hub/main_scene_handler.h"
+#include "metagame/levels/level_scene_handler.h"
+#include "metagame/packs/package_scene_handler.h"
+#include "presentation/director/scene.h"
+#include "puzzle/data/data_builder.h"
+#include "puzzle/data/level_data.h"
+#include "puzzle/board/tile.h"
+#include "puzzle/board/tile_util.h"
+#include "puzzle/logic/touch_script.h"
+#include "puzzle/play/play_scene_handler.h"
+
+namespace devtools {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+engine::GameObject* FindShown(engine::GameObject* root, const std::string& name) {
+  if (!root || !root->activeInHierarchy()) return nullptr;
+  const engine::Vector3 s = root->transform().localScale;
+  if (s.x == 0 || s.y == 0) return nullptr;  // hidden by a zero scale
+  if (root->name() == name) return root;
+  for (auto* t : root->transform().children())
+    if (auto* f = FindShown(t->gameObject(), name)) return f;
+  return nullptr;
+}
+
+// A line's cells from its corner cells, one step at a time.
+std::vector<int> FullPath(const Data::Bytes& corners, int width) {
+  std::vector<int> path;
+  if (corners.empty() || width <= 0) return path;
+  path.push_back(corners[0]);
+  for (size_t i = 1; i < corners.size(); ++i) {
+    const int target = corners[i];
+    int cur = path.back();
+    const bool sameRow = cur / width == target / width;
+    const int step = sameRow ? (target > cur ? 1 : -1) : (target > cur ? width : -width);
+    for (int guard = 0; cur != target && guard < 1024; ++guard) path.push_back(cur += step);
+  }
+  return path;
+}
+
+// The board may show a level turned or mirrored: the symmetry of the square (or rectangle) that
+// puts every line's two ends on end points of one colour, as a cell map; identity when none fits.
+std::function<int(int)> BoardMap(const Data::Level& level) {
+  const int w = level.width, h = level.height;
+  for (int k = 0; k < 8; ++k) {
+    if (k >= 4 && w != h) break;
+    auto map = [w, h, k](int cell) {
+      const int x = cell % w, y = cell / w;
+      int u = x, v = y;
+      switch (k) {
+        case 1: u = w - 1 - x; break;
+        case 2: v = h - 1 - y; break;
+        case 3: u = w - 1 - x, v = h - 1 - y; break;
+        case 4: u = y, v = x; break;
+        case 5: u = w - 1 - y, v = x; break;
+        case 6: u = y, v = h - 1 - x; break;
+        case 7: u = w - 1 - y, v = h - 1 - x; break;
+        default: break;
+      }
+      return v * w + u;
+    };
+    bool fits = true;
+    for (const Data::Bytes& flow : level.flows) {
+      if (flow.empty()) continue;
+      const Tile* a = TileUtil::GetTile(map(flow.front()));
+      const Tile* b = TileUtil::GetTile(map(flow.back()));
+      if (!a || !b || !a->IsHole() || a->holeColorIdx != b->holeColorIdx) fits = false;
+    }
+    if (fits) return map;
+  }
+  return [](int cell) { return cell; };
+}
+
+// The play scene's camera, or none.
+engine::Camera* PlaySceneCamera() {
+  for (auto* cam : engine::Camera::allCameras())
+    if (auto* parent = cam->gameObject()->parent(); parent && parent->name() == "PlayScene") return cam;
+  return nullptr;
+}
+
+}  // namespace
+
+void GalleryWalk::Frames(double seconds) {
+  const int n = static_cast<int>(seconds * 60 + 0.5);
+  for (int i = 0; i < n; ++i) {
+    world_.Tick(kFrame);
+    if (onFrame) onFrame();
+  }
+}
+
+bool GalleryWalk::WaitFor(const std::function<bool()>& reached, double seconds) {
+  for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+    if (reached()) return true;
+    world_.Tick(kFrame);
+    if (onFrame) onFrame();
+  }
+  return reached();
+}
+
+void GalleryWalk::Fail(const std::string& why) {
+  std::fprintf(stderr, "gallery: %s (scene %s, sub-scene %s, pop-up %s)\n", why.c_str(), Scene().c_str(), Sub().c_str(),
+               Popup().c_str());
+}
+
+void GalleryWalk::Shot(const std::string& screen) { shoot_(screen); }
+
+std::string GalleryWalk::Popup() const { return ::Scene::CurrentPopup() ? ::Scene::CurrentPopup()->name() : ""; }
+std::string GalleryWalk::Scene() const { return ::Scene::CurrentScene() ? ::Scene::CurrentScene()->name() : ""; }
+std::string GalleryWalk::Sub() const {
+  auto* hub = MainSceneHandler::Instance();
+  if (!hub || !::Scene::CurrentScene() || ::Scene::CurrentScene() != hub->gameObject()) return "";
+  auto* cur = MainSceneHandler::currentScene();
+  return !cur || cur == hub->gameObject() ? "MainScene" : cur->name();
+}
+bool GalleryWalk::AtHub() const { return Scene() == "MainScene" && !::Scene::IsSceneChanging(); }
+
+bool GalleryWalk::TouchAt(engine::GameObject* target, engine::Camera* camera) {
+  if (!target || !camera) return false;
+  const engine::Vector3 p = camera->WorldToScreenPoint(target->transform().position());
+  if (p.x < 0 || p.y < 0 || p.x >= engine::Screen::width() || p.y >= engine::Screen::height()) return false;
+  const engine::Vector2 at{p.x, p.y};
+  engine::Input::Feed({{engine::InputEvent::TouchAt(0, engine::TouchPhase::Began, at)},
+                       {engine::InputEvent::TouchAt(0, engine::TouchPhase::Ended, at)}});
+  Frames(1.2);
+  return true;
+}
+
+bool GalleryWalk::Tap(const std::string& name) {
+  engine::GameObject* member = ::Scene::CurrentPopup() ? ::Scene::CurrentPopup() : ::Scene::CurrentScene();
+  if (!member) return false;
+  return TouchAt(FindShown(member, name), ::Scene::GetCamera(member));
+}
+
+void GalleryWalk::Back() {
+  engine::Input::Feed({{engine::InputEvent::KeyAt(engine::KeyCode::Escape, true)},
+                       {engine::InputEvent::KeyAt(engine::KeyCode::Escape, false)}});
+  Frames(1.2);
+}
+
+bool GalleryWalk::ClosePopup() {
+  const std::string name = Popup();
+  if (name.empty()) return true;
+  for (const char* button : {"btn_x", "btn_Close", "btn_close", "btn_Skip", "ResumeBtn", "OKBtn", "NoBtn"})
+    if (Popup() == name && Tap(button)) WaitFor([&] { return Popup() != name; }, 2);
+  if (Popup() == name) Back();
+  WaitFor([&] { return Popup() != name; }, 2);
+  return Popup() != name;
+}
+
+bool GalleryWalk::PopupFrom(const std::string& button, const std::string& screen) {
+  const std::string before = Popup();
+  if (!Tap(button)) {
+    Fail("no button " + button + " for " + screen);
+    return false;
+  }
+  if (!WaitFor([&] { return !Popup().empty() && Popup() != before; }, 3)) {
+    Fail(button + " opened no pop-up");
+    return false;
+  }
+  Frames(1);  // the opening animation ends
+  Shot(screen);
+  if (!ClosePopup()) Fail("the pop-up " + screen + " does not close");
+  return true;
+}
+
+bool GalleryWalk::PlayLines(bool half) {
+  auto root = DataContainer<Data::Root>::Data();
+  const int p = PlaySceneHandler::packIdx(), l = PlaySceneHandler::levelIdx();
+  engine::Camera* camera = PlaySceneCamera();
+  if (!root || !camera || p < 0 || p >= static_cast<int>(root->packs.size()) ||
+      l < 0 || l >= static_cast<int>(root->packs[static_cast<size_t>(p)]->levels.size()))
+    return false;
+  const auto& level = *root->packs[static_cast<size_t>(p)]->levels[static_cast<size_t>(l)];
+  TouchPlayer finger(camera);
+  const auto map = BoardMap(level);
+  for (const Data::Bytes& flow : level.flows) {
+    std::vector<int> path = FullPath(flow, level.width);
+    for (int& cell : path) cell = map(cell);
+    if (path.empty()) continue;
+    const size_t end = half ? std::max<size_t>(1, path.size() / 2) : path.size();
+    finger.Play({TouchToken::Kind::Down, path[0]});
+    // A frame between moves, as a finger takes time from cell to cell.
+    for (size_t i = 1; i < end; ++i) {
+      finger.Play({TouchToken::Kind::Drag, path[i]});
+      finger.Play({TouchToken::Kind::Wait, 0, kFrame});
+    }
+    if (half) return true;
+    finger.Play({TouchToken::Kind::Up});
+    finger.Play({TouchToken::Kind::Wait, 0, 0.1});
+  }
+  return true;
+}
+
+bool GalleryWalk::TapPack(int num) {
+  auto* h = PackageSceneHandler::Instance();
+  if (!h || !h->pager || ::Scene::CurrentPopup()) return false;
+  const int page = h->pager->pageIndex;
+  if (page < 0 || page >= static_cast<int>(h->pageList.size()) || !h->pageList[static_cast<size_t>(page)]) return false;
+  auto* p = h->pageList[static_cast<size_t>(page)];
+  for (auto* b : p->packList)
+    if (b->packageIdx == num) return TouchAt(b->gameObject(), ::Scene::GetCamera(::Scene::CurrentScene()));
+  return false;
+}
+
+bool GalleryWalk::TapLevel(int num) {
+  auto* h = LevelSceneHandler::Instance();
+  if (!h || ::Scene::CurrentPopup()) return false;
+  for (auto* page : h->pageList)
+    for (auto* b : page->levelList)
+      if (b->level && b->level->num == num && !b->IsLocked())
+        return TouchAt(b->gameObject(), ::Scene::GetCamera(::Scene::CurrentScene()));
+  return false;
+}
+
+bool GalleryWalk::Arrow(bool right) {
+  engine::GameObject* a = nullptr;
+  if (Sub() == "PackageScene" && PackageSceneHandler::Instance())
+    a = right ? PackageSceneHandler::Instance()->arrowRight : PackageSceneHandler::Instance()->arrowLeft;
+  else if (Sub() == "LevelScene" && LevelSceneHandler::Instance())
+    a = right ? LevelSceneHandler::Instance()->arrowRight : LevelSceneHandler::Instance()->arrowLeft;
+  return a && a->activeInHierarchy() && TouchAt(a, ::Scene::GetCamera(::Scene::CurrentScene()));
+}
+
+void GalleryWalk::ShootPopups() {
+  for (int guard = 0; guard < 8 && !Popup().empty(); ++guard) {
+    const std::string name = Popup();
+    Frames(1);
+    if (shotPopups_.insert(name).second) Shot("popup-" + name);
+    if (!ClosePopup()) {
+      Fail("the pop-up " + name + " does not close");
+      return;
+    }
+    Frames(0.5);
+  }
+}
+
+bool GalleryWalk::WaitForLevelList() {
+  return WaitFor([&] { return Sub() == "LevelScene" && !::Scene::IsSceneChanging() && Popup().empty(); }, 4);
+}
+
+int GalleryWalk::ClearLevels(int count, bool shoot) {
+  int cleared = 0;
+  for (int k = 0; k < count; ++k) {
+    auto* h = LevelSceneHandler::Instance();
+    if (!h || !h->pack || Sub() != "LevelScene") break;
+    const int next = h->pack->LastClearedLevelIdx() + 1;
+    if (next >= static_cast<int>(h->pack->levels.size())) break;
+    if (!TapLevel(next) || !WaitFor([&] { return Scene() == "PlayScene" && !::Scene::IsSceneChanging(); }, 5)) {
+      Fail("level " + std::to_string(next + 1) + " does not open");
+      break;
+    }
+    Frames(0.5);
+    if (shoot) {
+      Shot("play-before");
+      PlayLines(true);
+      Shot("play-during");
+      TouchPlayer(PlaySceneCamera()).Play({TouchToken::Kind::Up});
+      Frames(0.3);
+      if (PopupFrom("btn_Pause", "play-paused")) Frames(0.3);
+    }
+    PlayLines(false);
+    if (!WaitFor([&] { return Popup() == "ClearPopup"; }, 6)) {
+      Fail("level " + std::to_string(next + 1) + " shows no clear pop-up");
+      break;
+    }
+    Frames(2.5);
+    if (shoot) Shot("play-clear");
+    ++cleared;
+    // Home to the level list from the clear pop-up, as a player does with the back key.
+    ClosePopup();
+    WaitFor([&] { return Scene() != "PlayScene" || !Popup().empty(); }, 2);
+    if (Scene() == "PlayScene" && Popup().empty()) Back();
+    WaitFor([&] { return Sub() == "LevelScene" || !Popup().empty(); }, 4);
+    ShootPopups();
+    if (!WaitForLevelList()) {
+      Fail("the level list does not come back after level " + std::to_string(next + 1));
+      break;
+    }
+    shoot = false;
+  }
+  return cleared;
+}
+
+bool GalleryWalk::Run() {
+  if (!WaitFor([&] { return AtHub(); }, 20)) {
+    Fail("the hub is not reached in 20 s");
+    return false;
+  }
+  Frames(1);
+  ShootPopups();
+  Shot("hub-home");
+  if (Tap("tab0_btn")) Shot("hub-store");
+  if (Tap("tab2_btn")) Shot("hub-events");
+  Tap("tab1_btn");
+  PopupFrom("btn_Setting", "settings");
+  // The coins' "+" leads to the store: a page of the hub here, a pop-up over other screens.
+  if (Tap("btn_Shop")) {
+    ShootPopups();
+    Tap("tab1_btn");
+  }
+  // Past the tutorial to the packs (the settings start it again later).
+  if (Tap("btn_Skip")) WaitFor([&] { return AtHub() && !::Scene::IsSceneChanging(); }, 3);
+  Frames(1);
+  ShootPopups();
+  if (Sub() != "PackageScene") Tap("btn_Play");
+  if (!WaitFor([&] { return Sub() == "PackageScene" && !::Scene::IsSceneChanging(); }, 5)) Fail("Play opens no pack list");
+  Frames(2);
+  Shot("packs");
+  if (TapPack(2)) ShootPopups();  // locked until 30 levels are cleared
+  for (const char* page : {"packs-bonus", "packs-premium", "packs-time"})
+    if (Arrow(true)) Shot(page);
+  if (TapPack(5)) ShootPopups();  // a pack on sale
+  while (Arrow(false)) {
+  }
+  if (TapPack(1) && WaitForLevelList()) {
+    Frames(0.5);
+    Shot("levels");
+    if (ClearLevels(1, true) > 0) Shot("levels-cleared");
+  } else {
+    Fail("the first pack opens no level list");
+  }
+  // Home, and the tutorial from the settings.
+  for (int tries = 0; tries < 4 && !(AtHub() && Sub() == "MainScene"); ++tries) {
+    if (!Popup().empty()) ShootPopups();
+    else Back();
+    WaitFor([&] { return !::Scene::IsSceneChanging(); }, 3);
+  }
+  if (Tap("btn_Setting") && WaitFor([&] { return Popup() == "SettingPopup"; }, 3) && Tap("TutoBtn") &&
+      WaitFor([&] { return Scene() == "PlayScene" && !::Scene::IsSceneChanging(); }, 5)) {
+    Frames(1.5);
+    Shot("play-tutorial");
+  } else {
+    Fail("the settings start no tutorial");
+  }
+  return ok_;
+}
+
+}  // namespace devtools

@@ -1,0 +1,61 @@
+#pragma once
+// The gallery's walk through the game: every screen a player reaches, reached through engine
+// input (touches on what is shown, the back key), each handed to `shoot` by its name.
+#include <functional>
+#include <set>
+#include <string>
+
+namespace engine {
+class Camera;
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace devtools {
+
+class GalleryWalk {
+ public:
+  using Shoot = std::function<void(const std::string& screen)>;
+  GalleryWalk(engine::World& world, Shoot shoot) : world_(world), shoot_(std::move(shoot)) {}
+  // False when the hub is not reached; a step that finds nothing to touch is named on stderr.
+  bool Run();
+  // Called after each frame the walk runs (a benchmark draws them).
+  std::function<void()> onFrame;
+  // The screen shown: scene, sub-scene and top pop-up.
+  std::string ScreenKey() const { return Scene() + "/" + Sub() + "/" + Popup(); }
+
+ private:
+  void Frames(double seconds);
+  bool WaitFor(const std::function<bool()>& reached, double seconds);
+  void Shot(const std::string& screen);
+  // A touch on the shown object of that name: on the top pop-up when one is open, else on the
+  // scene; false when it is not shown.
+  bool Tap(const std::string& name);
+  bool TouchAt(engine::GameObject* target, engine::Camera* camera);
+  void Back();
+  // Opens a pop-up with a tap, draws it and closes it as a player does; false when none opened.
+  bool PopupFrom(const std::string& button, const std::string& screen);
+  bool ClosePopup();
+  // Plays the current level's lines; `half` stops in the middle of the first line, finger down.
+  bool PlayLines(bool half);
+  bool TapPack(int num);
+  bool TapLevel(int num);
+  bool Arrow(bool right);
+  bool AtHub() const;
+  std::string Popup() const;
+  std::string Scene() const;
+  std::string Sub() const;
+  // Plays levels of the pack shown in the level list from the first uncleared one: count of them.
+  int ClearLevels(int count, bool shoot);
+  void Fail(const std::string& why);
+  // Draws each pop-up that stands open (each kind once) and closes it, until none is left.
+  void ShootPopups();
+  bool WaitForLevelList();
+
+  engine::World& world_;
+  Shoot shoot_;
+  bool ok_ = true;
+  std::set<std::string> shotPopups_;
+};
+
+}  // namespace devtools
