@@ -2,6 +2,7 @@
 
 #include "analytics/analytics_utils.h"
 #include "analytics/backup_handler.h"
+#include "analytics/milestones/action_event_manager.h"
 #include "engine/android/java_bridge.h"
 #include "engine/core/application.h"
 #include "engine/core/world.h"
@@ -268,6 +269,7 @@ void AnalyticsManager::OnEndSession() {
   session.SetValues({Profile::ElapseTime(), Profile::DailySessionTime(), Profile::UsedMemory(), Profile::FPS(),
                      int64_t{engine::Application::Settings().targetFrameRate}});
   LogEvent("session", Mask(7), session);
+  ZarnPlatform::AnalyticsBase::ActionEventManager::SetValue("AEO_SESS", Profile::DailySessionCount());
 }
 
 void AnalyticsManager::InitUserProperty() {

@@ -5,6 +5,7 @@
 #include "live/daily/daily_items.h"
 #include "live/daily/daily_puzzle_button.h"
 #include "live/notifications/notification_types.h"
+#include "live/daily/daily_puzzle_scene.h"
 #include "metagame/director/director.h"
 #include "metagame/helpers/banner_anchor2.h"
 #include "metagame/helpers/screen_helpers.h"
@@ -104,6 +105,11 @@ void RegisterOnce() {
   ComponentTypes::Register<DailyPuzzleButton>("DailyPuzzleButton", [](DailyPuzzleButton& b, const json& f) {
     b.isTimeAttack = f.value("isTimeAttack", false);
   });
+  ComponentTypes::Register<DailyPuzzleSceneHandler>("DailyPuzzleSceneHandler");
+  ComponentTypes::Register<DailyPuzzleCalendar>("DailyPuzzleCalendar");
+  ComponentTypes::Register<DailyPuzzleGauge>("DailyPuzzleGauge");
+  ComponentTypes::Register<DailyPuzzlePlayButton>("DailyPuzzlePlayButton");
+  ComponentTypes::Register<DailyPuzzleDay>("DailyPuzzleDay");
   ComponentTypes::Register<StandInPopup>("StandInPopup");
   ComponentTypes::Register<StoreUpdatePopupHandler>("StoreUpdatePopupHandler");
   ComponentTypes::Register<ThemePopupHandler>("ThemePopupHandler");

@@ -1,5 +1,6 @@
 #include "analytics/logs/play_logs.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "analytics/analytics_helper.h"
@@ -92,7 +93,10 @@ const char* FromName(EconomyLog::LOG_FROM from) {
 }  // namespace
 
 void EconomyLog::SendEconomyLog(LOG_FROM from, LOG_TYPE logType, const std::string& item, int quantity) {
-  ZarnPlatform::Diagnostics::Debugger::Debug(std::string("EconomyLog ") + FromName(from) + " " +
-                                             (logType == LOG_TYPE::SUPPLY ? "SUPPLY" : "CONSUMPTION") + " " + item +
-                                             " " + std::to_string(quantity));
+  // Priced by the item: hints at 19.8 each, anything else as the negated quantity.
+  std::string lower = item;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const float value = lower.find("hint") != std::string::npos ? static_cast<float>(quantity) * 19.8f
+                                                              : -static_cast<float>(quantity);
+  AnalyticsHelper::LogEvent("Economy", {std::string(FromName(from)), item, static_cast<int>(logType), value});
 }

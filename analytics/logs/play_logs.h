@@ -41,7 +41,7 @@ class TollivanLogger {
                       float itemPrice, bool isNewTransaction);
 };
 
-// The economy log. Least form: a debug line naming source, kind, item and quantity.
+// The economy record "Economy": [source name, item, kind as a number, value].
 class EconomyLog {
  public:
   enum class LOG_FROM : int { CLEAR_DAILY_QUEST = 0, DAILY_REWARD = 1, CLEAR_SPECIAL_LV = 2, CHRISTMAS_EVENT = 3, ON_PLAYING = 4 };

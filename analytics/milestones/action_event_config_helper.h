@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/task/task.h"
 #include "foundation/core/event.h"
 
 namespace ZarnPlatform::AnalyticsBase {
@@ -21,16 +22,23 @@ class ActionEventConfigHelper {
   virtual void Init() = 0;
 };
 
-// Boundaries from the remote configuration; starts with none.
+// Boundaries from the remote configuration "ActionEventConfigDataSet", fetched once after the
+// cloud SDK's check; the last text received is kept in the store for a failed fetch.
 class FirebaseActionEventConfigHelper : public ActionEventConfigHelper {
  public:
+  static constexpr const char* kRemoteKey = "ActionEventConfigDataSet";
+
   const std::vector<ActionEventConfig>& Configs() const override { return configs; }
   foundation::Event<ActionEventConfigHelper*>& OnFetchComplete() override { return onFetchComplete; }
-  void Init() override {}
+  void Init() override;
+  // The JSON array's records; none (and an error line) when it cannot be read.
+  static std::vector<ActionEventConfig> Parse(const std::string& text);
 
   std::vector<ActionEventConfig> configs;
 
  private:
+  engine::Task<> FetchAsync();
+  void Complete();
   foundation::Event<ActionEventConfigHelper*> onFetchComplete;
 };
 

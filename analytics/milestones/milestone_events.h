@@ -1,31 +1,118 @@
 #pragma once
-// The nineteen milestone events, with their keys and windows.
+// The nineteen milestone events: nine lifetime counters, the first-day play-time conversion value
+// and the nine first-day twins.
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "analytics/milestones/action_event_base.h"
+#include "engine/time/clock.h"
+#include "foundation/startup/application_event_helper.h"
 
 namespace ZarnPlatform::AnalyticsBase {
 
-#define PP_MILESTONE(Name, KeyText, Window)                                   \
-  class Name : public ActionEventBase {                                       \
-   public:                                                                    \
-    ActionEventType Type() const override { return ActionEventType::Window; } \
-    std::string Key() const override { return KeyText; }                      \
+// A lifetime counter with interpolated postfixed thresholds, sent also on every change.
+template <int... Thresholds>
+class LifetimeMilestone : public ActionEventBase {
+ public:
+  ActionEventType Type() const override { return ActionEventType::LT; }
+  bool UseSendWithOnChangeValue() const override { return true; }
+  bool UseInterpolation() const override { return true; }
+  bool UseFitToAllowedPostfix() const override { return false; }
+  bool UsePostfix() const override { return true; }
+  const std::vector<int>& AllowedPostfixes() const override { return thresholds_; }
+
+ private:
+  const std::vector<int> thresholds_{Thresholds...};
+};
+
+// A counter of worth in hundredths of the currency unit, fed by AddPrice.
+template <int Threshold>
+class PriceMilestone : public LifetimeMilestone<Threshold> {
+ public:
+  bool UseFitToAllowedPostfix() const override { return true; }
+  // Adds the price to "<Key>_TotalPrice" (saved) and sets the value to its hundredths.
+  void AddPrice(float price);
+
+ protected:
+  virtual bool AssertsPositivePrice() const { return true; }
+};
+
+#define PP_MILESTONE(Name, Base, KeyText)                 \
+  class Name : public Base {                              \
+   public:                                                \
+    std::string Key() const override { return KeyText; } \
   };
+
+PP_MILESTONE(ClearLevelEvent, LifetimeMilestone<30>, "AEO_LEVEL")
+PP_MILESTONE(ContinueEvent, LifetimeMilestone<1>, "AEO_CONT")
+PP_MILESTONE(GainCoinPriceEvent, PriceMilestone<500>, "AEO_GETC")
+PP_MILESTONE(UseCoinPriceEvent, PriceMilestone<250>, "AEO_USEC")
+PP_MILESTONE(InterstitialEvent, LifetimeMilestone<6>, "AEO_INADS")
+PP_MILESTONE(VideoEvent, LifetimeMilestone<4>, "AEO_RVADS")
+PP_MILESTONE(SessionEvent, LifetimeMilestone<10>, "AEO_SESS")
+#undef PP_MILESTONE
+
+class PurchaseEvent : public PriceMilestone<99> {
+ public:
+  std::string Key() const override { return "AEO_PURCHASE"; }
+
+ protected:
+  bool AssertsPositivePrice() const override { return false; }
+};
+
+// Minutes played, in steps of 10, from its own timer: paused play is added to the saved total.
+class PlayTimeEvent : public LifetimeMilestone<40>, public Base::IApplicationEventListener {
+ public:
+  ~PlayTimeEvent() override;
+  std::string Key() const override { return "AEO_PTIME"; }
+  void Start() override;
+  int callbackOrder() const override { return 0; }
+  void OnApplicationFocus(bool) override {}
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override {}
+  // Seconds of play before the current stretch ("AEO_PTIME_Accumultated").
+  float Accumulated() const;
+
+ private:
+  void Tick();
+  std::unique_ptr<engine::Stopwatch> stopwatch_;
+  bool listening_ = false;
+};
+
+// The first day's conversion value 1..63 from the minutes played ("24SessionTime").
+class FirstDayPlayTimeEvent : public ActionEventBase, public Base::IApplicationEventListener {
+ public:
+  ~FirstDayPlayTimeEvent() override;
+  ActionEventType Type() const override { return ActionEventType::INST; }
+  std::string Key() const override { return "AEO_SKAN"; }
+  foundation::TimeSpan TimeLimit() const override { return foundation::TimeSpan::FromDays(1); }
+  bool UseSendWithOnChangeValue() const override { return false; }
+  bool UseInterpolation() const override { return true; }
+  bool UseFitToAllowedPostfix() const override { return false; }
+  bool UsePostfix() const override { return true; }
+  const std::vector<int>& AllowedPostfixes() const override;
+  void Start() override;
+  int callbackOrder() const override { return 0; }
+  void OnApplicationFocus(bool) override {}
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override {}
+
+  // The conversion value of a number of minutes played.
+  static int ConversionValue(int minutes);
+  // One step of the loop; false once the first day has passed or the value is at 63.
+  bool Check();
+
+ private:
+  std::unique_ptr<engine::Stopwatch> stopwatch_;
+  bool listening_ = false;
+};
+
 #define PP_CV30(Name, RelatedKey)                                       \
   class Name : public ActionEventCV30Base {                             \
    public:                                                              \
     std::string RelatedEventKey() const override { return RelatedKey; } \
   };
-
-PP_MILESTONE(ClearLevelEvent, "AEO_LEVEL", LT)
-PP_MILESTONE(ContinueEvent, "AEO_CONT", LT)
-PP_MILESTONE(GainCoinPriceEvent, "AEO_GETC", LT)
-PP_MILESTONE(UseCoinPriceEvent, "AEO_USEC", LT)
-PP_MILESTONE(InterstitialEvent, "AEO_INADS", LT)
-PP_MILESTONE(VideoEvent, "AEO_RVADS", LT)
-PP_MILESTONE(PlayTimeEvent, "AEO_PTIME", LT)
-PP_MILESTONE(SessionEvent, "AEO_SESS", LT)
-PP_MILESTONE(PurchaseEvent, "AEO_PURCHASE", LT)
-PP_MILESTONE(FirstDayPlayTimeEvent, "AEO_SKAN", INST)
 
 PP_CV30(ClearLevelCV30Event, "AEO_LEVEL")
 PP_CV30(ContinueCV30Event, "AEO_CONT")
@@ -36,8 +123,22 @@ PP_CV30(PurchaseCV30Event, "AEO_PURCHASE")
 PP_CV30(SessionCV30Event, "AEO_SESS")
 PP_CV30(UseCoinPriceCV30Event, "AEO_USEC")
 PP_CV30(VideoCV30Event, "AEO_RVADS")
-
-#undef PP_MILESTONE
 #undef PP_CV30
+
+// The older first-day conversion value that nothing creates: "AEO_SKAN_<n>" from the saved
+// "ConversionValue" up to the current value, every second of the first day.
+class Skan : public Base::IApplicationEventListener {
+ public:
+  Skan();
+  ~Skan() override;
+  int callbackOrder() const override { return 0; }
+  void OnApplicationFocus(bool) override {}
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override {}
+  bool Check();
+
+ private:
+  std::unique_ptr<engine::Stopwatch> stopwatch_;
+};
 
 }  // namespace ZarnPlatform::AnalyticsBase

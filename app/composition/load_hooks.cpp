@@ -3,6 +3,7 @@
 #include "analytics/analytics_manager.h"
 #include "analytics/backup_handler.h"
 #include "analytics/help/deep_link_receiver.h"
+#include "analytics/milestones/action_event_manager.h"
 #include "app/composition/game_scenes.h"
 #include "app/composition/runtime_generated_initializer.h"
 #include "economy/ads/ad_revenue.h"
@@ -19,6 +20,7 @@
 #include "foundation/startup/platform.h"
 #include "foundation/startup/profile.h"
 #include "metagame/settings/setting_popup_handler.h"
+#include "playerdata/match/match.h"
 #include "presentation/services/font_asset_cache.h"
 
 namespace game {
@@ -60,6 +62,8 @@ void RegisterLoadHooks(engine::World& world) {
                   &ZarnPlatform::Base::ApplicationEventHelper::Initialize);
   phases.Register(LoadPhase::BeforeSceneLoad, "PublisherTransfer.Init", &ZarnPlatform::Core::PublisherTransfer::Init);
   phases.Register(LoadPhase::BeforeSceneLoad, "AnalyticsManager.BindEvents", &AnalyticsManager::BindEvents);
+  phases.Register(LoadPhase::BeforeSceneLoad, "ActionEventManager.BeforeSceneLoad",
+                  &ZarnPlatform::AnalyticsBase::ActionEventManager::BeforeSceneLoad);
   phases.Register(LoadPhase::BeforeSceneLoad, "FontAssetCacheHelper.InitializeOnLoad",
                   &ZarnModule::FontAssetCacheSystem::FontAssetCacheHelper::InitializeOnLoad);
   phases.Register(LoadPhase::BeforeSceneLoad, "FirebaseInitializer.BeforeSceneLoad",
@@ -70,6 +74,8 @@ void RegisterLoadHooks(engine::World& world) {
                   &Ombrix::Promotion::AdMobMediationHelper::BeforeSceneLoad);
   phases.Register(LoadPhase::BeforeSceneLoad, "AppsFlyerAdRevenueInitializer.Subscribe",
                   &Ombrix::Promotion::AppsFlyerAdRevenueInitializer::Subscribe);
+  phases.Register(LoadPhase::BeforeSceneLoad, "InitializeGooglePlayGames.BeforeSceneLoad",
+                  &Ombrix::MultiPlayer::InitializeGooglePlayGames::BeforeSceneLoad);
   phases.Register(LoadPhase::AfterSceneLoad, "RuntimeGeneratedInitializer.AfterSceneLoad",
                   &RuntimeGeneratedInitializer::AfterSceneLoad);
   phases.Register(LoadPhase::AfterSceneLoad, "BackupHandler.LoadBackupLogs", &BackupHandler::LoadBackupLogs);

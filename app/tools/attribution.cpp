@@ -22,7 +22,7 @@
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
 #include "app/tools/net_tool.h"
-#include "app/tools/pref_set.h"
+#include "app/tools/script_args.h"
 #include "economy/attribution/apps_flyer_custom_sender.h"
 #include "economy/attribution/apps_flyer_manager.h"
 #include "engine/core/prefabs.h"

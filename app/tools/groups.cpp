@@ -29,7 +29,11 @@ int RunButton(const Args& args);
 int RunPager(const Args& args);
 int RunUpdate(const Args& args);
 int RunSettings(const Args& args);
+int RunLogin(const Args& args);
+int RunSocial(const Args& args);
+int RunMatch(const Args& args);
 int RunNotify(const Args& args);
+int RunDaily(const Args& args);
 int RunAttribution(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
@@ -70,6 +74,15 @@ const std::vector<ToolGroup>& Groups() {
        "[--login none|facebook|google|apple] [--login-ready false] [--sync-id ID] [--remove ok|fail] "
        "[--delete ok|fail] [--country CC] [--cheat] [--update-priority N] [--resources DIR]",
        &RunSettings},
+      {"login",
+       "login --store PREFS.db --script \"STEP; ...\" [--account none|UID|anon:UID] [--offline] [--fb A,...] "
+       "[--google A,...] [--auth A,...] [--fb-logout ok|fail] [--set int|float|string:KEY=VALUE]... [--resources DIR]",
+       &RunLogin},
+      {"social",
+       "social --store PREFS.db --script \"STEP; ...\" [--sign ok|fail,...] [--report ok|fail,...] "
+       "[--set int|float|string:KEY=VALUE]... [--resources DIR]",
+       &RunSocial},
+      {"match", "match [--pair] --script \"STEP; ...\" [--set int|float|string:KEY=VALUE]... [--resources DIR]", &RunMatch},
       {"gallery", "gallery --out DIR [--language english|japanese] [--size WxH]", &RunGallery},
       {"notify",
        "notify --store FILE --now \"YYYY-MM-DD HH:MM:SS\" [--resources DIR] [--set int|float|string:KEY=VALUE]... "
@@ -84,7 +97,7 @@ const std::vector<ToolGroup>& Groups() {
       {"session",
        "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--ads video=complete|cancel|fail|none] "
-       "[--offline] [--nav \"STEP; ...\"] --json",
+       "[--offline] [--nav \"STEP; ...\"] [--screenshot FILE.png] --json",
        &RunSession},
       {"ui",
        "ui autolist ROWS --view H (--height S | --heights a,b,...) --scroll y1,... | ui snap --items w1,... --viewport W "
@@ -113,6 +126,7 @@ const std::vector<ToolGroup>& Groups() {
       {"pager",
        "pager sim PAGES [--recycled] [--grid WxH] [--enable-below N] --script \"TOKENS\"",
        &RunPager},
+      {"daily", "daily pack FILE --date YYYY-MM-DD", &RunDaily},
   };
   return groups;
 }

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app/composition/game_scenes.h"
-#include "app/tools/pref_set.h"
+#include "app/tools/script_args.h"
 #include "app/tools/tools.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"

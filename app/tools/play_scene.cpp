@@ -440,7 +440,7 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
     DailyPuzzle::year() = o.year;
     DailyPuzzle::month() = o.month;
     DailyPuzzle::day() = o.day;
-    DailyPuzzle::Pack() = daily;
+    DailyPuzzle::pack() = daily;
   }
   json heard = json::array();
   const int hook = engine::Audio::AddHook([&heard](const engine::ClipRequest& r) {

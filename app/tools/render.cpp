@@ -130,7 +130,7 @@ int RunRender(const Args& args) {
     DailyPuzzle::year() = y;
     DailyPuzzle::month() = m;
     DailyPuzzle::day() = d;
-    DailyPuzzle::Pack() = data->packs[pack];  // the daily board is this pack's level, transformed by the date
+    DailyPuzzle::pack() = data->packs[pack];  // the daily board is this pack's level, transformed by the date
     source = "DailyPuzzleScene";
   }
   Scene::ChangeTo("PlayScene", std::vector<std::any>{pack, level, source});

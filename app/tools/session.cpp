@@ -1,6 +1,7 @@
 // pipepuzzle-tools session [--resources DIR] [--store FILE] [--now "YYYY-MM-DD HH:MM:SS"]
 //   [--version V] [--culture C] [--remote KEY=N]... [--set int|float|string:KEY=VALUE]...
-//   [--show KEY,...] [--ads video=complete|cancel|fail|none] [--offline] [--nav "STEP; ..."] --json
+//   [--show KEY,...] [--ads video=complete|cancel|fail|none] [--offline] [--nav "STEP; ..."]
+//   [--screenshot FILE.png] --json
 // The game's start-up at 60 frames a second on a manual clock (local time --now), then the
 // steps. First line: {"startup": [...], "reached": bool, "frame": N}; then one state line after
 // start-up and after each step (what happened since the previous line, and the screen now).
@@ -23,7 +24,8 @@
 #include "analytics/analytics_helper.h"
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
-#include "app/tools/pref_set.h"
+#include "app/tools/script_args.h"
+#include "app/tools/session_daily.h"
 #include "app/tools/tools.h"
 #include "economy/ads/ad_manager.h"
 #include "economy/store/wallet.h"
@@ -127,6 +129,7 @@ struct Options {
   std::vector<std::string> sets, show, nav;
   std::string ads = "none";
   bool offline = false;
+  std::string screenshot;  // the last frame as PNG
 };
 
 // "--ads video=complete|cancel|fail|none": every rewarded show ends with that outcome; none: no
@@ -157,24 +160,6 @@ bool ScriptAds(const std::string& spec, std::shared_ptr<json> calls) {
 int Bad(const std::string& why) {
   std::fprintf(stderr, "session: %s\n", why.c_str());
   return 2;
-}
-
-std::vector<std::string> Split(const std::string& s, char by) {
-  std::vector<std::string> out;
-  std::stringstream in(s);
-  std::string part;
-  while (std::getline(in, part, by)) {
-    const size_t a = part.find_first_not_of(' '), b = part.find_last_not_of(' ');
-    if (a != std::string::npos) out.push_back(part.substr(a, b - a + 1));
-  }
-  return out;
-}
-
-std::optional<int64_t> Integer(const std::string& s) {
-  int64_t v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
 }
 
 class Session {
@@ -262,6 +247,8 @@ class Session {
                            {"available", b->isRewardAvailable}});
     }
     s["store"] = store;
+    s["daily"] = session_daily::DailyState();
+    s["dailyButtons"] = session_daily::DailyButtons(sub == "MainScene");
     return s;
   }
 
@@ -271,7 +258,7 @@ class Session {
   // is hidden or absent.
   bool Run(const std::string& step, bool& ignored, std::string& why) {
     ignored = false;
-    std::vector<std::string> w = Split(step, ' ');
+    std::vector<std::string> w = SplitTrimmed(step, ' ');
     if (w.empty()) return why = "empty step", false;
     const std::string& verb = w[0];
     auto rest = [&](size_t from) {
@@ -365,6 +352,8 @@ class Session {
       engine::Input::Feed({{engine::InputEvent::KeyAt(k, true)}, {engine::InputEvent::KeyAt(k, false)}});
     } else if (verb == "type" && w.size() >= 2) {
       engine::Input::Feed({{engine::InputEvent::TextTyped(rest(1))}});
+    } else if (bool ok = true; session_daily::RunStep(w, ok, ignored, why)) {
+      if (!ok) return false;
     } else {
       return why = "bad step '" + step + "'", false;
     }
@@ -629,10 +618,11 @@ int RunSession(const Args& args) {
       if (!n || eq == 0) return Bad("--remote takes KEY=N, not '" + v + "'");
       o.remote.emplace_back(v.substr(0, eq), *n);
     } else if (a == "--set" && value(v)) o.sets.push_back(v);
-    else if (a == "--show" && value(v)) o.show = Split(v, ',');
-    else if (a == "--nav" && value(v)) o.nav = Split(v, ';');
+    else if (a == "--show" && value(v)) o.show = SplitTrimmed(v, ',');
+    else if (a == "--nav" && value(v)) o.nav = SplitTrimmed(v, ';');
     else if (a == "--ads" && value(v)) o.ads = v;
     else if (a == "--offline") o.offline = true;
+    else if (a == "--screenshot" && value(v)) o.screenshot = v;
     else return Bad("bad option '" + a + "'");
   }
   if (!asJson) return Bad("--json is required");
@@ -707,6 +697,13 @@ int RunSession(const Args& args) {
       }
       std::printf("%s\n", session.State(step, ignored).dump().c_str());
       if (world.IsQuitRequested()) break;
+    }
+    if (!o.screenshot.empty() && code == 0) {
+      std::string error;
+      if (!session_daily::SaveScreenshot(world, o.screenshot, error)) {
+        std::fprintf(stderr, "session: %s\n", error.c_str());
+        code = 1;
+      }
     }
     world.prefs().Save();
     world.SendApplicationQuit();

@@ -322,9 +322,8 @@ class Run {
     login_ = std::make_shared<ScriptedLogin>();
     login_->deleteAnswer = o_.del;
     LoginHelper::SetInstance(login_);
-    LoginHelper::AddLoginBridge(std::make_shared<FacebookLoginBridge>());
-    LoginHelper::AddLoginBridge(std::make_shared<GoogleLoginBridge>());
-    LoginHelper::AddLoginBridge(std::make_shared<AppleLoginBridge>());
+    for (auto type : {LoginBridge::TYPE::FACEBOOK, LoginBridge::TYPE::GOOGLE, LoginBridge::TYPE::APPLE})
+      LoginHelper::AddLoginBridge(login_->Bridge(type));
     const LoginBridge::TYPE type = o_.login == "facebook" ? LoginBridge::TYPE::FACEBOOK
                                    : o_.login == "google" ? LoginBridge::TYPE::GOOGLE
                                    : o_.login == "apple"  ? LoginBridge::TYPE::APPLE

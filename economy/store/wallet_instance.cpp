@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "analytics/analytics_helper.h"
+#include "analytics/milestones/action_event_manager.h"
+#include "analytics/milestones/milestone_events.h"
 #include "economy/store/tollivan_instance.h"
 #include "economy/store/wallet.h"
 #include "engine/prefs/prefs_store.h"
@@ -100,6 +102,15 @@ void WalletInstance::Report(bool gain, const InventoryItem& entry, int32_t count
     AnalyticsHelper::LogItemEarn(entry.id, count, entry.count, where, price);
   else
     AnalyticsHelper::LogItemUse(entry.id, count, entry.count, where, price);
+  using namespace ZarnPlatform::AnalyticsBase;
+  if (entry.id != ActionEventManager::CoinInventoryId()) return;
+  // The coin milestones count worth; nothing is added when they are not registered.
+  for (const auto& [key, milestone] : ActionEventManager::allActionEvent()) {
+    if (gain && key == "AEO_GETC")
+      if (auto* m = dynamic_cast<GainCoinPriceEvent*>(milestone.get())) m->AddPrice(price * static_cast<float>(count));
+    if (!gain && key == "AEO_USEC")
+      if (auto* m = dynamic_cast<UseCoinPriceEvent*>(milestone.get())) m->AddPrice(price * static_cast<float>(count));
+  }
 }
 
 void WalletInstance::Gain(const std::string& inventoryItemId, int32_t count, const std::optional<std::string>& where) {

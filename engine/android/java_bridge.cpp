@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace engine::android {
@@ -134,6 +135,17 @@ JavaObjectPtr ArgObject(const JavaArgs& args, size_t i) {
   if (std::holds_alternative<std::monostate>(v)) return nullptr;
   if (auto* p = std::get_if<JavaObjectPtr>(&v)) return *p;
   throw JavaException("java.lang.ClassCastException: argument " + std::to_string(i) + " is not an object");
+}
+
+void SendMessageToObject(const std::string& objectName, const std::string& method, const std::string& arg) {
+  World::Current().Post([objectName, method, arg] {
+    GameObject* target = World::Current().Find(objectName);
+    if (!target) {
+      Log::Warning("SendMessage: no object " + objectName + " for " + method);
+      return;
+    }
+    target->SendMessage(method, arg);
+  });
 }
 
 }  // namespace engine::android

@@ -219,6 +219,11 @@ R FromJava(JavaValue v, const std::string& what) {
 
 }  // namespace detail
 
+// The Java side's message to a scene object, as the engine player delivers it: queued for the
+// start of the current world's next frame, then sent to the active object of that exact name
+// with the text argument; an object that is not there drops it with a warning line.
+void SendMessageToObject(const std::string& objectName, const std::string& method, const std::string& arg);
+
 // Argument helpers for stand-in classes.
 std::string ArgString(const JavaArgs& args, size_t i);
 int64_t ArgLong(const JavaArgs& args, size_t i);

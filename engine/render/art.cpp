@@ -166,6 +166,53 @@ std::vector<Layer> Hole(Color32 c) {
 }
 std::vector<Layer> Cavity(Color32 c) { return {{[](P p) { return Disc(p, kMid, 0.3f); }, Shade(c, 0.5f)}}; }
 
+// Daily puzzle screen shapes.
+// Signed distance to a triangle (a, b, c counter-clockwise), exact enough for anti-aliasing.
+float Tri(P p, P a, P b, P c) {
+  auto edge = [p](P u, P v) {
+    const P d = v - u;
+    const float len = Len(d) + 1e-9f;
+    return ((p.x - u.x) * d.y - (p.y - u.y) * d.x) / len;  // > 0 right of u->v
+  };
+  return std::max({edge(a, b), edge(b, c), edge(c, a)});
+}
+// A calendar page: a light sheet with a header band in the month's colour, binder rings and
+// rows of day marks.
+std::vector<Layer> MonthPage(Color32 c) {
+  std::vector<Layer> layers{{[](P p) { return RoundBox(p, {0.5f, 0.46f}, {0.42f, 0.4f}, 0.08f); }, {240, 242, 248, 255}},
+                            {[](P p) { return RoundBox(p, {0.5f, 0.74f}, {0.42f, 0.12f}, 0.07f); }, c},
+                            {[](P p) { return Box(p, 0.08f, 0.62f, 0.92f, 0.7f); }, c}};
+  for (float x : {0.33f, 0.67f})
+    layers.push_back({[x](P p) { return Segment(p, {x, 0.8f}, {x, 0.93f}, 0.035f); }, {70, 75, 90, 255}});
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 4; ++col) {
+      const P at{0.23f + 0.18f * col, 0.48f - 0.15f * row};
+      layers.push_back({[at](P p) { return RoundBox(p, at, {0.055f, 0.045f}, 0.015f); }, Shade(c, 0.75f)});
+    }
+  return layers;
+}
+std::vector<Layer> Chevron(bool left, Color32 back) {
+  return {{[](P p) { return Disc(p, kMid, 0.45f); }, back},
+          {[left](P p) {
+             const float tip = left ? 0.36f : 0.64f, tail = left ? 0.58f : 0.42f;
+             return std::min(Segment(p, {tail, 0.72f}, {tip, 0.5f}, 0.065f), Segment(p, {tip, 0.5f}, {tail, 0.28f}, 0.065f));
+           },
+           kWhite}};
+}
+// A plate of aspect a (width / height) with a rim and a raised face, its corners round in
+// units of its height, for sprites shown at that aspect.
+std::vector<Layer> RimRounded(float a, float r, Color32 rim, Color32 face) {
+  auto shape = [a](float inset, float lift, float rr) {
+    return [a, inset, lift, rr](P p) {
+      return RoundBox({(p.x - 0.5f) * a, p.y - 0.5f - lift}, {0, 0}, {a / 2 - inset, 0.5f - inset - lift}, rr);
+    };
+  };
+  return {{shape(0, 0, r), rim}, {shape(0.05f, 0.025f, r * 0.85f), face}};
+}
+std::vector<Layer> RimPlate(Color32 rim, Color32 face) {
+  return {{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.2f); }, rim},
+          {[](P p) { return RoundBox(p, {0.5f, 0.53f}, {0.46f, 0.43f}, 0.17f); }, face}};
+}
 // ---- Interface pieces, drawn for their shown aspect (width over height) ----
 
 // The point in units of the picture's shorter side, and the picture's half size in them.
@@ -323,6 +370,71 @@ bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.s
 
 const std::vector<Pattern>& Table() {
   static const std::vector<Pattern> table = {
+      // The daily puzzle screen (listed first: "btn" and "icon" would take their names).
+      {"btn_long_red", false, [](Color32) { return RimRounded(3.4f, 0.3f, {175, 45, 55, 255}, {230, 80, 80, 255}); }},
+      {"daily_board", false, [](Color32) { return RimRounded(0.96f, 0.06f, {50, 60, 100, 255}, {34, 42, 72, 255}); }},
+      {"daily_panel", false, [](Color32) { return RimRounded(5.3f, 0.2f, {50, 60, 100, 255}, {34, 42, 72, 255}); }},
+      {"btn_back", false,
+       [](Color32) {
+         auto layers = RimPlate({50, 60, 100, 255}, {74, 88, 140, 255});
+         layers.push_back({[](P p) {
+                             return std::min({Segment(p, {0.3f, 0.5f}, {0.72f, 0.5f}, 0.06f), Segment(p, {0.3f, 0.5f}, {0.47f, 0.72f}, 0.06f),
+                                              Segment(p, {0.3f, 0.5f}, {0.47f, 0.28f}, 0.06f)});
+                           },
+                           kWhite});
+         return layers;
+       }},
+      {"icon_video", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, {0.42f, 0.5f}, {0.34f, 0.3f}, 0.08f); }, kWhite},
+                                   {[](P p) { return Tri(p, {0.74f, 0.5f}, {0.97f, 0.24f}, {0.97f, 0.76f}); }, kWhite},
+                                   {[](P p) { return Tri(p, {0.33f, 0.68f}, {0.33f, 0.32f}, {0.58f, 0.5f}); }, {40, 150, 90, 255}}};
+       }},
+      {"daily_bg", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Box(p, -0.1f, -0.1f, 1.1f, 1.1f); }, {22, 27, 48, 255}},
+                                   {[](P p) { return Box(p, -0.1f, 0.86f, 1.1f, 1.1f); }, {36, 46, 84, 255}}};
+       }},
+      {"daily_cell", false,
+       [](Color32) { return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.46f, 0.45f}, 0.16f); }, {48, 60, 104, 255}}}; }},
+      {"daily_choose", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) {
+                                      return std::max(RoundBox(p, kMid, {0.49f, 0.49f}, 0.18f), -RoundBox(p, kMid, {0.42f, 0.42f}, 0.14f));
+                                    },
+                                    kGold}};
+       }},
+      {"daily_arrow_left", false, [](Color32) { return Chevron(true, {70, 110, 200, 255}); }},
+      {"daily_arrow_right", false, [](Color32) { return Chevron(false, {70, 110, 200, 255}); }},
+      {"daily_bar_bg", false,
+       [](Color32) { return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.24f); }, {14, 18, 34, 255}}}; }},
+      {"daily_bar", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.5f, 0.5f}, 0.24f); }, {255, 170, 40, 255}},
+                                   {[](P p) { return RoundBox(p, {0.5f, 0.66f}, {0.42f, 0.12f}, 0.1f); }, {255, 215, 120, 255}}};
+       }},
+      {"daily_dim", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Box(p, -0.1f, -0.1f, 1.1f, 1.1f); }, {0, 0, 0, 190}}}; }},
+      {"daily_shine", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.48f); }, {255, 220, 120, 70}},
+                                   {[](P p) { return Disc(p, kMid, 0.34f); }, {255, 235, 170, 110}}};
+       }},
+      {"daily_badge", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.47f); }, kWhite}, {[](P p) { return Disc(p, kMid, 0.4f); }, {230, 55, 60, 255}}};
+       }},
+      {"Jan", false, [](Color32) { return MonthPage({80, 140, 220, 255}); }},
+      {"Feb", false, [](Color32) { return MonthPage({150, 110, 210, 255}); }},
+      {"Mar", false, [](Color32) { return MonthPage({70, 175, 110, 255}); }},
+      {"Apr", false, [](Color32) { return MonthPage({230, 120, 165, 255}); }},
+      {"May", false, [](Color32) { return MonthPage({100, 185, 80, 255}); }},
+      {"Jun", false, [](Color32) { return MonthPage({50, 160, 195, 255}); }},
+      {"Jul", false, [](Color32) { return MonthPage({235, 165, 40, 255}); }},
+      {"Aug", false, [](Color32) { return MonthPage({235, 115, 45, 255}); }},
+      {"Sep", false, [](Color32) { return MonthPage({190, 135, 55, 255}); }},
+      {"Oct", false, [](Color32) { return MonthPage({200, 85, 40, 255}); }},
+      {"Nov", false, [](Color32) { return MonthPage({140, 95, 70, 255}); }},
+      {"Dec", false, [](Color32) { return MonthPage({195, 45, 60, 255}); }},
       // Scene backgrounds and frames of the selection screens.
       {"bg_main", false, nullptr,
        [](float) {

@@ -1,8 +1,7 @@
 #pragma once
-// Pooled items of the daily puzzle calendar and the daily reward.
+// Pooled items of the daily reward.
 #include "presentation/services/omb_pool.h"
 
-class DailyPuzzleDay : public engine::Cloneable<DailyPuzzleDay, OmbRecycler> {};
 class DailyRewardIcon : public engine::Cloneable<DailyRewardIcon, OmbRecycler> {
  public:
   // The get animation of a reward icon. Least form: the icon swells by a fifth and settles back.

@@ -91,7 +91,7 @@ void SelectionScreen::ShowOverlays(float y) {
   if (!coinUIControl && offsetUL) coinUIControl = CoinUIControl::GetCopy(offsetUL, {2.1f, y, 0});
   if (!starUIControl && offsetUL) starUIControl = StarUIControl::Create(offsetUL, {0.75f, y, 0});
   if (!settingUIControl && offsetUR) settingUIControl = SettingUIControl::Create(offsetUR, {-0.5f, 0, 0});
-  if (starUIControl) starUIControl->RefreshStar();
+  if (starUIControl) starUIControl->InvalidateItemCount();
   if (coinUIControl) coinUIControl->InvalidateItemCount();
 }
 

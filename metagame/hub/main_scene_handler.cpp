@@ -169,7 +169,7 @@ void MainSceneHandler::OnEnterScene(std::any param) {
   if (!coinUIControl && offsetUL) coinUIControl = CoinUIControl::GetCopy(offsetUL, {2.1f, 0, 0});
   if (!starUIControl && offsetUL) starUIControl = StarUIControl::Create(offsetUL, {0.75f, 0, 0});
   if (!settingUIControl && offsetUR) settingUIControl = SettingUIControl::Create(offsetUR, {-0.5f, 0, 0});
-  if (starUIControl) starUIControl->RefreshStar();
+  if (starUIControl) starUIControl->InvalidateItemCount();
   if (coinUIControl) coinUIControl->InvalidateItemCount();
   // 9-13
   if (IsXmasGiftTime()) Scene::QueuePopup("XmasGiftPopup");

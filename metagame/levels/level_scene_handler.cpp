@@ -202,7 +202,7 @@ void LevelSceneHandler::RefreshUI() {
   Show(arrowLeft, pager->pageIndex != 0);
   Show(arrowRight, pager->pageIndex < last);
   for (auto* page : pageList) page->Refresh();
-  if (starUIControl) starUIControl->RefreshStar();
+  if (starUIControl) starUIControl->InvalidateItemCount();
 }
 
 void LevelSceneHandler::OnClickBackButton() {

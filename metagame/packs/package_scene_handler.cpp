@@ -353,7 +353,7 @@ void PackageSceneHandler::RefreshUI() {
   SetTimeAttackTheme(mode == PAGE_MODE::TIME);
   Show(arrowLeft, pageMode != 0);
   Show(arrowRight, pager && pager->PageCount() != pageMode + 1);
-  if (starUIControl) starUIControl->RefreshStar();
+  if (starUIControl) starUIControl->InvalidateItemCount();
 }
 
 void PackageSceneHandler::SetTimeAttackTheme(bool active) { ApplyTheme(active); }

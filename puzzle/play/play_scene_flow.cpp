@@ -350,7 +350,7 @@ void PlaySceneHandler::ClearLevel() {
     return;
   }
   if (status() == PLAYSCENE_STATUS::DAILY) {
-    DailyPuzzleLevelManager::SetIsCleared(DailyPuzzle::year(), DailyPuzzle::month(), DailyPuzzle::day(), levelIdx() + 1);
+    DailyPuzzleLevelManager::SetIsCleared(DailyPuzzle::TheDate(), levelIdx() + 1);
   } else {
     ActionEventLogger::SendCompleteLevelLog();
     SendClearLog();

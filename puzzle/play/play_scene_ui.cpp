@@ -98,7 +98,7 @@ void PlaySceneUI::Refresh() {
   SetButton(prevBtn, prev_sprite_bg, idx != 0);
   bool next = false;
   if (daily) {
-    next = DailyPuzzleLevelManager::GetIsCleared(DailyPuzzle::year(), DailyPuzzle::month(), DailyPuzzle::day(), idx + 1) &&
+    next = DailyPuzzleLevelManager::GetIsCleared(DailyPuzzle::TheDate(), idx + 1) &&
            idx < count - 1;
   } else if (PlaySceneHandler::lastSceneName() != "EditorScene" && pack && idx + 1 < count) {
     next = pack->LastClearedLevelIdx() >= idx;

@@ -15,6 +15,6 @@ StarUIControl* StarUIControl::Create(engine::GameObject* parent, engine::Vector3
   return c;
 }
 
-void StarUIControl::RefreshStar() {
+void StarUIControl::InvalidateItemCount() {
   if (label) label->text = std::to_string(PackageManager::ClearedLevelCount());
 }

@@ -32,16 +32,47 @@ class RemoteConfig {
   static bool& FetchFails() { return S().fetchFails; }
   static int FetchCount() { return S().fetches; }
 
+  // How the service answers the next fetches: an error or throttling fails them, pending ends
+  // them without values. FetchFails() set counts as an error.
+  enum class Outcome { Success, Error, Throttled, Pending };
+  static Outcome& NextOutcome() { return S().outcome; }
+  // The end of a throttling, as the service reports it.
+  static std::string& ThrottleEnd() { return S().throttleEnd; }
+  enum class LastFetchStatus { NoFetchYet, Success, Failure, Pending };
+  enum class FetchFailureReason { Unknown, Error, Throttled };
+  struct FetchInfo {
+    LastFetchStatus lastFetchStatus = LastFetchStatus::NoFetchYet;
+    FetchFailureReason lastFetchFailureReason = FetchFailureReason::Unknown;
+    std::string throttledEndTime;  // as the service writes it
+  };
+  static const FetchInfo& Info() { return S().info; }
+
+  // Texts for keys that have no active value; completes on the next frame.
+  static engine::Task<> SetDefaultsAsync(std::map<std::string, std::string> defaults) {
+    for (auto& [k, v] : defaults) S().defaults[k] = v;
+    co_await engine::NextFrame();
+  }
+
   // Completes on the next frame; fails when scripted to. Game-time seconds.
   static engine::Task<> FetchAsync(double cacheExpirationSeconds) {
     auto& s = S();
     const double now = engine::World::Current().clock().timeAsDouble();
     const bool fresh = s.fetchedAt && now - *s.fetchedAt < cacheExpirationSeconds;
-    const bool fails = s.fetchFails;
-    if (!fresh && !fails) {
+    const Outcome outcome = s.fetchFails ? Outcome::Error : s.outcome;
+    const bool fails = outcome == Outcome::Error || outcome == Outcome::Throttled;
+    if (!fresh && outcome == Outcome::Success) {
       ++s.fetches;
       s.fetched = s.published;
       s.fetchedAt = now;
+    }
+    if (!fresh) {
+      s.info.lastFetchStatus = fails                          ? LastFetchStatus::Failure
+                               : outcome == Outcome::Pending ? LastFetchStatus::Pending
+                                                             : LastFetchStatus::Success;
+      s.info.lastFetchFailureReason = outcome == Outcome::Throttled ? FetchFailureReason::Throttled
+                                      : fails                       ? FetchFailureReason::Error
+                                                                    : FetchFailureReason::Unknown;
+      s.info.throttledEndTime = outcome == Outcome::Throttled ? s.throttleEnd : "";
     }
     co_await engine::NextFrame();
     if (!fresh && fails) throw std::runtime_error("remote config fetch failed");
@@ -54,17 +85,22 @@ class RemoteConfig {
     co_await engine::NextFrame();
     co_return changed;
   }
-  // The active text; "" for a key without one.
+  // The active text, else the default; "" for a key without either.
   static std::string GetString(const std::string& key) {
     auto& a = S().active;
     auto it = a.find(key);
-    return it == a.end() ? "" : it->second;
+    if (it != a.end()) return it->second;
+    auto d = S().defaults.find(key);
+    return d == S().defaults.end() ? "" : d->second;
   }
 
  private:
   struct Store {
     std::map<std::string, int64_t> values;
-    std::map<std::string, std::string> published, active;
+    std::map<std::string, std::string> published, active, defaults;
+    Outcome outcome = Outcome::Success;
+    std::string throttleEnd = "1/1/2026 1:00:00 AM";
+    FetchInfo info;
     std::optional<std::map<std::string, std::string>> fetched;
     std::optional<double> fetchedAt;
     bool fetchFails = false;

@@ -8,6 +8,8 @@
 #include "analytics/analytics_helper.h"
 #include "analytics/analytics_manager.h"
 #include "analytics/backup_handler.h"
+#include "analytics/milestones/action_event_manager.h"
+#include "analytics/milestones/milestone_events.h"
 #include "engine/core/application.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_store.h"
@@ -102,6 +104,20 @@ TEST_F(AnalyticsSessionTest, PauseAndQuitEndTheSession) {
   world->SendApplicationQuit();
   EXPECT_EQ(Named("session").size(), 2u);
   EXPECT_EQ(Ombrix::Profile::AccumSessionCount(), 2);
+  EXPECT_EQ(log.From("not contains ActionEvent Key : AEO_SESS").size(), 2u) << "each end sets the milestone";
+}
+
+TEST_F(AnalyticsSessionTest, TheSessionEndSetsTheDaysSessionMilestone) {
+  ZarnPlatform::AnalyticsBase::ActionEventManager::SetActionEvent(
+      std::make_shared<ZarnPlatform::AnalyticsBase::SessionEvent>());
+  for (int i = 1; i <= 10; ++i) {
+    world->SendApplicationPause(true);
+    world->SendApplicationPause(false);
+    EXPECT_EQ(ZarnPlatform::AnalyticsBase::ActionEventManager::GetActionEvent("AEO_SESS")->Value(),
+              Ombrix::Profile::DailySessionCount());
+  }
+  EXPECT_EQ(Named("AEO_SESS").size(), 10u);
+  EXPECT_EQ(Named("AEO_SESS_10").size(), 1u);
 }
 
 TEST_F(AnalyticsSessionTest, PlatformStartUpReportsAMissingTaskHelper) {

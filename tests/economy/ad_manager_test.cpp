@@ -114,7 +114,13 @@ struct Counter : ZarnPlatform::AnalyticsBase::ActionEventBase {
     return ZarnPlatform::AnalyticsBase::ActionEventType::LT;
   }
   std::string Key() const override { return key_; }
+  bool UseSendWithOnChangeValue() const override { return false; }
+  bool UseInterpolation() const override { return false; }
+  bool UseFitToAllowedPostfix() const override { return false; }
+  bool UsePostfix() const override { return true; }
+  const std::vector<int>& AllowedPostfixes() const override { return none_; }
   std::string key_;
+  std::vector<int> none_;
 };
 
 constexpr const char* kConfig = R"({"order": [

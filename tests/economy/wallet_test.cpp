@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "analytics/analytics_helper.h"
+#include "analytics/milestones/action_event_manager.h"
+#include "analytics/milestones/milestone_events.h"
 #include "economy/store/tollivan.h"
 #include "economy/store/tollivan_instance.h"
 #include "engine/core/application.h"
@@ -468,6 +470,26 @@ TEST(StoreLinks, SearchEncodesTheKeywordAndTheGamePageFollowsTheStore) {
   Tollivan::OpenStore(std::nullopt, true);
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened.back(), "market://details?id=" + engine::Application::identifier());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WalletTest, CoinGainsAndUsesFeedTheCoinWorthMilestones) {
+  using namespace ZarnPlatform::AnalyticsBase;
+  Start();
+  Wallet::Gain("coin", 10, std::nullopt);
+  EXPECT_TRUE(log.From("not contains ActionEvent Key").empty()) << "nothing is added without the milestones";
+  ActionEventManager::SetActionEvent(std::make_shared<GainCoinPriceEvent>());
+  ActionEventManager::SetActionEvent(std::make_shared<UseCoinPriceEvent>());
+  Wallet::Gain("coin", 10, std::nullopt);
+  Wallet::Gain("hint", 10, std::nullopt);
+  Wallet::Use("coin", 4, std::nullopt);
+  EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("AEO_GETC_TotalPrice"), 1.235f) << "the reported unit price";
+  EXPECT_EQ(ActionEventManager::GetActionEvent("AEO_GETC")->Value(), 123);
+  EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat("AEO_USEC_TotalPrice"), 0.494f);
+  EXPECT_EQ(ActionEventManager::GetActionEvent("AEO_USEC")->Value(), 49);
 }
 
 }  // namespace

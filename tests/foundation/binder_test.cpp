@@ -25,6 +25,8 @@
 #include "foundation/startup/platform.h"
 #include "foundation/startup/platform_context.h"
 #include "log_capture.h"
+#include "playerdata/login/facebook_login_bridge.h"
+#include "playerdata/login/firebase_login_helper_instance.h"
 #include "playerdata/login/login_helper.h"
 #include "playerdata/social/social_platform_instance.h"
 #include "playerdata/sync/data_sync_helper.h"

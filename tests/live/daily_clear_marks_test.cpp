@@ -27,11 +27,12 @@ TEST(DailyClearMarks, TheMonthTextHoldsADigitForEveryDayOfThatMonth) {
     engine::World world;
     const std::string key = "isClearedDPLv" + std::to_string(c.year) + (c.month < 10 ? "0" : "") + std::to_string(c.month);
     if (c.stored) engine::PlayerPrefs::SetString(key, *c.stored);
-    DailyPuzzleLevelManager::SetIsCleared(c.year, c.month, c.day, c.cleared);
+    const auto date = *foundation::DateTime::FromParts(c.year, c.month, c.day);
+    DailyPuzzleLevelManager::SetIsCleared(date, c.cleared);
     const std::string got = engine::PlayerPrefs::GetString(key, "<none>");
     EXPECT_EQ(got, c.want) << c.year << "-" << c.month << " day " << c.day;
-    EXPECT_TRUE(DailyPuzzleLevelManager::GetIsCleared(c.year, c.month, c.day, c.cleared));
-    EXPECT_FALSE(DailyPuzzleLevelManager::GetIsCleared(c.year, c.month, c.day, 9)) << "not beyond what was cleared";
+    EXPECT_TRUE(DailyPuzzleLevelManager::GetIsCleared(date, c.cleared));
+    EXPECT_FALSE(DailyPuzzleLevelManager::GetIsCleared(date, 9)) << "not beyond what was cleared";
   }
 }
 

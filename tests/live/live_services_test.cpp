@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "live/daily/daily_items.h"
+#include "live/daily/daily_puzzle_scene.h"
 #include "live/events/event_buttons.h"
 #include "live/events/event_controller.h"
 

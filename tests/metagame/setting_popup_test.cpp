@@ -12,6 +12,8 @@
 #include "foundation/startup/profile.h"
 #include "metagame/helpers/selection_helpers.h"
 #include "metagame/settings/setting_popup_handler.h"
+#include "playerdata/login/facebook_login_bridge.h"
+#include "playerdata/login/google_login_bridge.h"
 #include "playerdata/login/login_helper.h"
 #include "playerdata/login/login_manager.h"
 #include "playerdata/sync/data_sync_helper.h"
@@ -58,6 +60,11 @@ class SettingPopupTest : public StartupTest {
     login->signedIn = true;
     LoginHelper::SetLoggedInType(type);
     DataSyncHelper::SyncId() = syncId;
+    // The bridge's saved login information names the player at the social service.
+    if (auto* google = dynamic_cast<GoogleLoginBridge*>(LoginHelper::GetLoginBridge(type)))
+      google->SetInfo(GoogleLoginBridge::LoginInfo{"", login->uid, "", "", ""});
+    if (auto* facebook = dynamic_cast<FacebookLoginBridge*>(LoginHelper::GetLoginBridge(type)))
+      facebook->SetInfo(FacebookLoginBridge::LoginInfo{"", login->uid, std::nullopt});
   }
   std::string TopName() {
     auto top = Scene::CurrentPopup();

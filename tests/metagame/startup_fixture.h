@@ -89,7 +89,8 @@ class StartupTest : public ::testing::Test {
   void Boot(const Start& s = {}) {
     const auto assets = std::filesystem::path(PP_SOURCE_DIR) / "assets/Resources";
     for (const char* f : {"zarnplatform.configuration", "play.json", "Loading.json", "TollivanScriptable.json",
-                          "levelButton.json", "PackageButton.json", "shopCoinButton.json", "AppsFlyerObject.json"})
+                          "levelButton.json", "PackageButton.json", "shopCoinButton.json", "dailyPuzzleDay.json",
+                          "AppsFlyerObject.json"})
       std::filesystem::copy_file(assets / f, dir_ / f, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::copy(assets / "prefab", dir_ / "prefab",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);

@@ -5,6 +5,7 @@
 #include "app/tools/settings_backends.h"
 #include "engine/core/world.h"
 #include "engine/net/web_request.h"
+#include "playerdata/login/google_login_bridge.h"
 #include "playerdata/login/login_helper.h"
 #include "playerdata/login/login_manager.h"
 #include "playerdata/sync/data_sync_controller.h"
@@ -63,7 +64,7 @@ TEST_F(LoginSyncTest, CloudRemovalNeedsBridgeUserAndSyncIdAndForgetsTheIdsOnSucc
   auto login = std::make_shared<tools::ScriptedLogin>();
   auto sync = std::make_shared<tools::ScriptedSync>();
   LoginHelper::SetInstance(login);
-  LoginHelper::AddLoginBridge(std::make_shared<FacebookLoginBridge>());
+  LoginHelper::AddLoginBridge(login->Bridge(Type::FACEBOOK));
   DataSyncHelper::SetInstance(sync);
   const struct {
     bool signedIn;

@@ -119,7 +119,7 @@ class LogicTest : public ::testing::Test {
     DailyPuzzle::day() = 5;
     PlaySceneHandler::status() = PLAYSCENE_STATUS::DAILY;
     PlaySceneHandler::lastSceneName() = "DailyPuzzleScene";
-    DailyPuzzle::Pack() = DataContainer<Data::Root>::Data()->packs.at(0);
+    DailyPuzzle::pack() = DataContainer<Data::Root>::Data()->packs.at(0);
   }
 
   void Open(int level) {

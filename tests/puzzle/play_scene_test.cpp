@@ -30,7 +30,7 @@ TEST_F(PlaySceneTest, StatusFollowsTheSourceAndThePack) {
   Start();
   auto daily = std::make_shared<Data::Package>();
   daily->levels.push_back(std::make_shared<Data::Level>());
-  DailyPuzzle::Pack() = daily;
+  DailyPuzzle::pack() = daily;
   Pack(3)->record().isOpen = false;
   struct Case {
     const char* source;
@@ -388,7 +388,7 @@ TEST_F(PlaySceneTest, DailyClearMarksTheDayAndNextWalksTheDailyPack) {
   auto daily = std::make_shared<Data::Package>();
   daily->name = "dailyPuzzle";
   daily->levels = {PackOf(1)->levels[5], PackOf(1)->levels[6]};
-  DailyPuzzle::Pack() = daily;
+  DailyPuzzle::pack() = daily;
   DailyPuzzle::year() = 2026;
   DailyPuzzle::month() = 12;
   DailyPuzzle::day() = 3;
@@ -397,7 +397,7 @@ TEST_F(PlaySceneTest, DailyClearMarksTheDayAndNextWalksTheDailyPack) {
   SolvePlayed();
   Run(60);
   EXPECT_EQ(engine::PlayerPrefs::GetString("isClearedDPLv202612"), "001" + std::string(28, '0')) << "a digit a day";
-  EXPECT_TRUE(DailyPuzzleLevelManager::GetIsCleared(2026, 12, 3, 1));
+  EXPECT_TRUE(DailyPuzzleLevelManager::GetIsCleared(*foundation::DateTime::FromParts(2026, 12, 3), 1));
   EXPECT_FALSE(PackOf(1)->levels[5]->record().isClear) << "a daily clear saves no level record";
   auto param = std::any_cast<std::vector<std::any>>(PopupParam("ClearPopup"));
   EXPECT_FALSE(std::any_cast<bool>(param[1])) << "packClear reads packs[1]";

@@ -105,7 +105,7 @@ TEST_F(PlaySceneTest, HudDailyLevelCountsTheDaysLevelsAndOpensNextOnceCleared) {
   auto daily = std::make_shared<Data::Package>();
   daily->name = "dailyPuzzle";
   daily->levels = {root->packs[1]->levels[5], root->packs[1]->levels[6], root->packs[1]->levels[7]};
-  DailyPuzzle::Pack() = daily;
+  DailyPuzzle::pack() = daily;
   DailyPuzzle::year() = 2026;
   DailyPuzzle::month() = 12;
   DailyPuzzle::day() = 3;

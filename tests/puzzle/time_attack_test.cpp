@@ -89,7 +89,7 @@ TEST_F(TimeAttackTest, TheClockIsHiddenOutsideTimeAttackPacksTheTutorialAndTheDa
     if (std::string(c.source) == "DailyPuzzleScene") {
       auto pack = std::make_shared<Data::Package>(*DataContainer<Data::Root>::Data()->packs.at(kTimed));
       pack->name = "dailyPuzzle";
-      DailyPuzzle::Pack() = pack;
+      DailyPuzzle::pack() = pack;
     }
     Enter(c.pack, 0, c.source);
     EXPECT_EQ(Handler()->hasPlayTimeAttack, c.timed) << c.pack << " " << c.source;

@@ -99,8 +99,8 @@ TEST_F(TwoWorlds, InterleavedScriptsEachEndInTheirOwnWorld) {
     for (const Tile* t : Board::tileList()) EXPECT_EQ(&t->world(), e.world) << "tile " << t->index;
     EXPECT_EQ(PlaySceneHandler::levelIdx(), e.levelIdx);
     EXPECT_EQ(PlaySceneHandler::status(), e.status);
-    EXPECT_EQ(DailyPuzzle::year(), e.year);
-    EXPECT_EQ(DailyPuzzle::Pack() != nullptr, e.daily);
+    EXPECT_EQ(DailyPuzzle::year(), e.year ? e.year : foundation::DateTime::Today().Year()) << "today by default";
+    EXPECT_EQ(DailyPuzzle::pack() != nullptr, e.daily);
   }
 }
 

@@ -71,9 +71,10 @@ TEST_F(SettingsToolTest, FailedDeletionsKeepEverythingAndFreeTheLocks) {
   const struct {
     const char* options;
     const char* window;
+    const char* events;  // the login facade reports its own failed deletion
   } cases[] = {
-      {"--login google --sync-id s1 --remove fail", "fail"},
-      {"--login facebook --delete fail", "fail"},
+      {"--login google --sync-id s1 --remove fail", "fail", "[]"},
+      {"--login facebook --delete fail", "fail", R"([["account_deletion", ["fail", "delete user failed", "", ""]]])"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(dir / "p.db");
@@ -81,7 +82,7 @@ TEST_F(SettingsToolTest, FailedDeletionsKeepEverythingAndFreeTheLocks) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.lines[2]["window"], c.window) << c.options;
     EXPECT_TRUE(r.lines[2]["prefs"]["ACCOUNT_DELETED"].is_null()) << c.options;
-    EXPECT_EQ(r.lines[2]["events"], json::array()) << c.options;
+    EXPECT_EQ(r.lines[2]["events"], json::parse(c.events)) << c.options;
     EXPECT_EQ(r.lines[3]["window"], nullptr);
     EXPECT_EQ(r.lines[3]["locked"], false) << c.options;
     EXPECT_EQ(r.lines[3]["quit"], false) << c.options;

@@ -1,0 +1,102 @@
+// pipepuzzle-tools daily pack FILE --date YYYY-MM-DD: the daily puzzle's pack of that date from
+// the level data FILE, as the calendar builds it. One JSON line {"date", "weekday" (0 Sunday),
+// "position", "count", "levels": [{"key", "pack", "num", "width", "size"}]}; "count" is the day's
+// number of levels, "levels" what the pack holds. Exit 2 for a bad or missing date or a file that
+// is not level data.
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/tools/level_root.h"
+#include "app/tools/tools.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "foundation/data/data_container.h"
+#include "foundation/runtime/debugger.h"
+#include "foundation/util/date_time.h"
+#include "live/daily/daily_puzzle.h"
+#include "puzzle/data/data_builder.h"
+#include "puzzle/data/level_data.h"
+
+namespace tools {
+
+namespace {
+
+constexpr const char* kUsage = "usage: pipepuzzle-tools daily pack FILE --date YYYY-MM-DD\n";
+
+int Bad(const std::string& why) {
+  std::fprintf(stderr, "daily pack: %s\n%s", why.c_str(), kUsage);
+  return 2;
+}
+
+// The data pack index holding the level, -1 when none does.
+int PackOf(const Data::Root& root, const std::shared_ptr<Data::Level>& level) {
+  for (size_t p = 0; p < root.packs.size(); ++p)
+    for (const auto& l : root.packs[p]->levels)
+      if (l == level) return static_cast<int>(p);
+  return -1;
+}
+
+}  // namespace
+
+int RunDailyPack(const Args& args) {
+  std::string file, dateText;
+  bool haveDate = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--date" && i + 1 < args.size()) {
+      dateText = args[++i];
+      haveDate = true;
+    } else if (args[i].rfind("--", 0) == 0) {
+      return Bad("unknown option " + args[i]);
+    } else if (file.empty()) {
+      file = args[i];
+    } else {
+      return Bad("one level data file, not '" + args[i] + "'");
+    }
+  }
+  if (file.empty()) return Bad("no level data file");
+  if (!haveDate) return Bad("--date YYYY-MM-DD is required");
+  const auto date = foundation::ParseExactInvariant(dateText, foundation::kDateFormat);
+  if (!date) return Bad("--date takes a valid date YYYY-MM-DD, not '" + dateText + "'");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return Bad(file + ": no such level data file");
+  LevelRoot root;
+  if (int code = root.Stage("daily pack", file)) return code;
+
+  engine::Log::SetSink([](engine::LogType, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
+  struct SinkReset {
+    ~SinkReset() { engine::Log::SetSink(nullptr); }
+  } sinkReset;
+  engine::World::Options options;
+  options.resourcesRoot = root.dir();
+  engine::World world(options);
+  ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
+  const auto data = DataContainer<Data::Root>::Data();
+  if (!data) return Bad(file + ": not level data");
+
+  DailyPuzzle::year() = date->Year();
+  DailyPuzzle::month() = date->Month();
+  DailyPuzzle::day() = date->Day();
+  DailyPuzzle::RefreshPack();
+  const auto pack = DailyPuzzle::Pack();
+  using M = DailyPuzzleLevelManager;
+  nlohmann::json levels = nlohmann::json::array();
+  for (size_t i = 0; i < pack->levels.size(); ++i) {
+    const auto& level = pack->levels[i];
+    levels.push_back({{"key", level->key.value_or("")},
+                      {"pack", PackOf(*data, level)},
+                      {"num", level->num},
+                      {"width", level->width},
+                      {"size", M::ToString(M::GetLevelSize(*date, static_cast<int>(i)))}});
+  }
+  const nlohmann::json out = {{"date", dateText},
+                              {"weekday", date->DayOfWeek()},
+                              {"position", M::GetDayOfWeekNumber(*date)},
+                              {"count", M::GetLevelNumByDayOfWeek(date->DayOfWeek())},
+                              {"levels", levels}};
+  std::printf("%s\n", out.dump().c_str());
+  return 0;
+}
+
+}  // namespace tools

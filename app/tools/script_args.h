@@ -1,0 +1,63 @@
+#pragma once
+// What the scripted tools share: "--set int|float|string:KEY=VALUE" preference entries and
+// ";"- or ","-separated lists.
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/prefs/prefs_store.h"
+
+namespace tools {
+
+inline std::optional<int64_t> Integer(const std::string& s) {
+  int64_t v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+// A "--set" entry "int|float|string:KEY=VALUE" written to the store; false when malformed.
+inline bool ApplySet(engine::PrefsStore& prefs, const std::string& entry) {
+  const size_t colon = entry.find(':'), eq = entry.find('=', colon == std::string::npos ? 0 : colon);
+  if (colon == std::string::npos || eq == std::string::npos || eq == colon + 1) return false;
+  const std::string type = entry.substr(0, colon), key = entry.substr(colon + 1, eq - colon - 1),
+                    value = entry.substr(eq + 1);
+  if (type == "string") {
+    prefs.SetString(key, value);
+    return true;
+  }
+  if (type == "int") {
+    const auto v = Integer(value);
+    if (!v || *v < INT32_MIN || *v > INT32_MAX) return false;
+    prefs.SetInt(key, static_cast<int32_t>(*v));
+    return true;
+  }
+  if (type == "float") {
+    try {
+      size_t used = 0;
+      const float f = std::stof(value, &used);
+      if (used != value.size()) return false;
+      prefs.SetFloat(key, f);
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  return false;
+}
+
+// The parts between separators, blanks trimmed; empty parts are dropped.
+inline std::vector<std::string> SplitTrimmed(const std::string& s, char by) {
+  std::vector<std::string> out;
+  std::stringstream in(s);
+  for (std::string part; std::getline(in, part, by);) {
+    const size_t a = part.find_first_not_of(' '), b = part.find_last_not_of(' ');
+    if (a != std::string::npos) out.push_back(part.substr(a, b - a + 1));
+  }
+  return out;
+}
+
+}  // namespace tools

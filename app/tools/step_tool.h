@@ -1,0 +1,77 @@
+#pragma once
+// What the step-scripted tools (login, social, match) share: resources found as the game finds
+// them, log lines on stderr that each output line also carries, and the run of a script whose
+// "restart" step ends the world and starts a new one on the same store.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/composition/game_scenes.h"
+#include "app/tools/net_tool.h"
+#include "engine/core/log.h"
+
+namespace tools {
+
+// The game's resources folder; none (with a line naming the tool) when there is none.
+inline std::optional<std::filesystem::path> ToolResources(const char* tool,
+                                                          const std::optional<std::filesystem::path>& given) {
+  std::vector<std::filesystem::path> tried;
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  auto found = game::FindResourcesRoot(given, std::getenv("PIPEPUZZLE_RESOURCES"), self, tried);
+  if (!found) std::fprintf(stderr, "%s: resources not found\n", tool);
+  return found;
+}
+
+// Engine log lines go to stderr and are kept until taken.
+class LineLog {
+ public:
+  LineLog() {
+    auto lines = lines_;
+    engine::Log::SetSink([lines](engine::LogType, const std::string& text) {
+      std::fprintf(stderr, "%s\n", text.c_str());
+      lines->push_back(text);
+    });
+  }
+  ~LineLog() { engine::Log::SetSink(nullptr); }
+  LineLog(const LineLog&) = delete;
+  LineLog& operator=(const LineLog&) = delete;
+  nlohmann::ordered_json Take() { return std::exchange(*lines_, nlohmann::ordered_json::array()); }
+
+ private:
+  std::shared_ptr<nlohmann::ordered_json> lines_ = std::make_shared<nlohmann::ordered_json>(nlohmann::ordered_json::array());
+};
+
+// Run has Start(error) -> bool, Stop(), Apply(step) and Line(step) -> JSON. A "start" line
+// follows each start; every other step prints its own line once applied.
+template <class Run>
+int RunSteps(const char* tool, Run& run, const std::vector<std::string>& steps) {
+  std::string error;
+  if (!run.Start(error)) {
+    std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
+    return 2;
+  }
+  PrintJson(run.Line("start"));
+  for (const auto& step : steps) {
+    if (step == "restart") {
+      run.Stop();
+      if (!run.Start(error)) {
+        std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
+        return 1;
+      }
+      PrintJson(run.Line("start"));
+      continue;
+    }
+    run.Apply(step);
+    PrintJson(run.Line(step));
+  }
+  run.Stop();
+  return 0;
+}
+
+}  // namespace tools
