@@ -125,7 +125,7 @@ std::filesystem::path Executable(const char* argv0) {
   return self;
 }
 
-// One line on stderr each time the engine scene, the director's scene, the hub's sub-scene or
+// One line on stdout each time the engine scene, the director's scene, the hub's sub-scene or
 // the pop-up on top changes.
 class SceneTrace {
  public:
@@ -146,7 +146,8 @@ class SceneTrace {
     last = now;
     if (now.empty()) return;
     const nlohmann::json line = {{"trace", kind}, {"name", now}, {"frame", world.clock().frameCount()}};
-    std::fprintf(stderr, "%s\n", line.dump().c_str());
+    std::printf("%s\n", line.dump().c_str());
+    std::fflush(stdout);
   }
   std::string engineScene_, scene_, sub_, popup_;
 };
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
     const engine::ScreenSettings screen;
     window = engine::desktop::Window::Open(opt->windowWidth, opt->windowHeight, screen.width, screen.height,
                                            !opt->windowGiven, error);
-    if (!window) std::printf("pipepuzzle: no display (%s); running headless\n", error.c_str());
+    if (!window) std::fprintf(stderr, "pipepuzzle: no display (%s); running headless\n", error.c_str());
   }
   // Headless batch runs (--frames) step every clock, wall time included, by a fixed 1/60 s a
   // frame so that they repeat exactly; otherwise the clocks follow real time.
@@ -197,20 +198,23 @@ int main(int argc, char** argv) {
   }
   engine::World world(options);
   if (fixedStep) world.clock().SetUtcNow(std::chrono::system_clock::now());
+  // The level data is read before anything starts: without it there is no game.
+  game::UseShippedLevelData();
+  if (!game::LevelDataReadable())
+    return Fail("cannot read the level data " + (*resources / game::LevelDataResource()).string());
+  if (opt->pack >= 0 && !game::HasLevel(opt->pack, opt->level))
+    return Fail("no level " + std::to_string(opt->level) + " in pack " + std::to_string(opt->pack));
+
   game::RegisterLoadHooks(world);
+  // --level takes the game's own road to the hub and enters the level from there; --editor
+  // starts the platform alone and stages the editor's screens.
   const bool developerStart = opt->pack >= 0 || opt->editor;
-  if (!developerStart && !game::RegisterScenes(world, error)) return Fail(error);
+  if (!opt->editor && !game::RegisterScenes(world, error)) return Fail(error);
   world.loadPhases().RunAll([&] {
-    if (developerStart) game::StartPlatformOnly(world);
+    if (opt->editor) game::StartPlatformOnly(world);
     else game::LoadFirstScene(world);
   });
-
-  if (developerStart) {
-    game::UseShippedLevelData();
-    if (!opt->editor && !game::HasLevel(opt->pack, opt->level))
-      return Fail("no level " + std::to_string(opt->level) + " in pack " + std::to_string(opt->pack));
-    if (!game::LoadPlayScreens(world, error)) return Fail(error);
-  }
+  if (opt->editor && !game::LoadPlayScreens(world, error)) return Fail(error);
 
   std::unique_ptr<engine::desktop::Sound> sound;
   if (window) {
@@ -231,11 +235,11 @@ int main(int argc, char** argv) {
   for (long n = 0; (!batch || n < opt->frames) && !world.IsQuitRequested(); ++n) {
     if (window) window->PumpEvents(world);
     if (world.IsQuitRequested()) break;
-    if (!entered && Ombrix::Platform::IsInitialized()) {
+    if (!entered && (opt->editor ? Ombrix::Platform::IsInitialized() : game::AtTheHub())) {
       if (opt->editor)
         game::EnterEditor();
       else
-        game::EnterPlayScene(opt->pack, opt->level);
+        game::EnterLevelFromHub(opt->pack, opt->level);
       entered = true;
       replayStart = world.clock().unscaledTime();
     }

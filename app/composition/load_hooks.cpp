@@ -72,9 +72,8 @@ void RegisterLoadHooks(engine::World& world) {
   phases.Register(LoadPhase::BeforeSceneLoad, "AdMobAdapters.Register", &Ombrix::Promotion::RegisterAdMobAdapters);
   phases.Register(LoadPhase::BeforeSceneLoad, "AdMobMediationHelper.BeforeSceneLoad",
                   &Ombrix::Promotion::AdMobMediationHelper::BeforeSceneLoad);
-  // No attribution manager raises its start here, so the connector starts at load time.
-  phases.Register(LoadPhase::BeforeSceneLoad, "AppsFlyerAdRevenueInitializer.Init",
-                  &Ombrix::Promotion::AppsFlyerAdRevenueInitializer::Init);
+  phases.Register(LoadPhase::BeforeSceneLoad, "AppsFlyerAdRevenueInitializer.Subscribe",
+                  &Ombrix::Promotion::AppsFlyerAdRevenueInitializer::Subscribe);
   phases.Register(LoadPhase::BeforeSceneLoad, "InitializeGooglePlayGames.BeforeSceneLoad",
                   &Ombrix::MultiPlayer::InitializeGooglePlayGames::BeforeSceneLoad);
   phases.Register(LoadPhase::AfterSceneLoad, "RuntimeGeneratedInitializer.AfterSceneLoad",

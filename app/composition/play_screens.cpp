@@ -4,6 +4,7 @@
 #include "devtools/editor/editor_helper.h"
 #include "engine/core/application.h"
 #include "foundation/data/data_container.h"
+#include "metagame/hub/main_scene_handler.h"
 #include "metagame/packs/package_manager.h"
 #include "presentation/director/scene.h"
 #include "presentation/services/omb_pool.h"
@@ -25,6 +26,10 @@ bool LoadPlayScreens(engine::World& world, std::string& error) {
 
 void UseShippedLevelData() { DataContainer<Data::Root>::SetPostfix("MASTER"); }
 
+std::string LevelDataResource() { return DataContainer<Data::Root>::ResourceName(); }
+
+bool LevelDataReadable() { return DataContainer<Data::Root>::Data() != nullptr; }
+
 bool HasLevel(int pack, int level) {
   auto root = DataContainer<Data::Root>::Data();
   return root && pack >= 0 && pack < static_cast<int>(root->packs.size()) && level >= 0 &&
@@ -34,6 +39,16 @@ bool HasLevel(int pack, int level) {
 void EnterPlayScene(int pack, int level) {
   PackageManager::SetClearedLevelCount(true);
   Scene::ChangeTo("PlayScene", std::vector<std::any>{pack, level, std::string("LevelScene")});
+}
+
+bool AtTheHub() {
+  auto* scene = Scene::CurrentScene();
+  return scene && scene->name() == "MainScene" && MainSceneHandler::Instance() && !Scene::IsSceneChanging();
+}
+
+void EnterLevelFromHub(int pack, int level) {
+  MainSceneHandler::ChangeTap(MainSceneHandler::Instance()->gameObject(), "PlayScene",
+                              std::vector<std::any>{pack, level, std::string("LevelScene")});
 }
 
 void EnterEditor() {

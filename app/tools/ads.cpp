@@ -360,9 +360,8 @@ int RunAds(const Args& given) {
     else if (op == "paid") {
       sdk::ads::AdValue value{static_cast<int64_t>(*Number(w[2])),
                               static_cast<sdk::ads::AdValue::PrecisionType>(*PrecisionOf(w[3])), w[4]};
-      std::optional<std::string> id;
-      if (w.size() > 5) id = w[5];
-      result = sdkAds.PayOnShowing(*Format(w[1]), value, id);
+      // Without RESPONSE_ID the paid ad has an empty response id.
+      result = sdkAds.PayOnShowing(*Format(w[1]), value, w.size() > 5 ? w[5] : std::string());
     } else if (op == "alert") result = w.size() > 1 ? sdk::ads::AdNatives::Current().Alert(w[1]) : sdk::ads::AdNatives::Current().CancelAlert();
     else if (op == "kill") result = sdk::ads::AdNatives::Current().CompleteKill();
     else if (op == "state") result = state();

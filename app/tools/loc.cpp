@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "app/tools/game_resources.h"
 #include "app/tools/tools.h"
 #include "foundation/runtime/debugger.h"
 #include "engine/core/log.h"
@@ -94,7 +95,7 @@ int Lookup(const Args& args) {
   if (!Folder(resources)) return 2;
   LogLines log;
   engine::World::Options options;
-  if (!resources.empty()) options.resourcesRoot = resources;
+  options.resourcesRoot = resources.empty() ? GameResourcesOr(options.resourcesRoot) : std::filesystem::path(resources);
   engine::World world(options);
   ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
   engine::Application::Settings().systemLanguage = language;
@@ -157,7 +158,7 @@ int ChangeLanguage(const Args& args) {
   if (!Folder(resources)) return 2;
   LogLines log;
   engine::World::Options options;
-  if (!resources.empty()) options.resourcesRoot = resources;
+  options.resourcesRoot = resources.empty() ? GameResourcesOr(options.resourcesRoot) : std::filesystem::path(resources);
   options.prefsPath = store;
   engine::World world(options);
   ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();

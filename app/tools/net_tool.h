@@ -3,12 +3,14 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <filesystem>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "app/tools/game_resources.h"
 #include "app/tools/tools.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -25,16 +27,19 @@ struct StderrLog {
   StderrLog& operator=(const StderrLog&) = delete;
 };
 
-// Takes "--resources DIR" out of args (default assets/Resources); false when DIR is missing.
+// Takes "--resources DIR" out of args; without it the resources are found as the game finds
+// them ($PIPEPUZZLE_RESOURCES, the install folder, the checkout), else assets/Resources. False
+// when DIR is missing.
 inline bool TakeResources(Args& args, std::filesystem::path& dir) {
-  dir = "assets/Resources";
+  std::optional<std::filesystem::path> given;
   for (size_t i = 0; i < args.size(); ++i)
     if (args[i] == "--resources") {
       if (i + 1 >= args.size()) return false;
-      dir = args[i + 1];
+      given = args[i + 1];
       args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
       --i;
     }
+  dir = given ? *given : GameResourcesOr("assets/Resources");
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/tools/game_resources.h"
 #include "app/tools/level_root.h"
 #include "app/tools/play_scene.h"
 #include "app/tools/tools.h"
@@ -185,16 +186,20 @@ int RunPlay(const Args& args) {
   struct SinkReset {
     ~SinkReset() { engine::Log::SetSink(nullptr); }
   } sinkReset;
-  // The sound settings, like the catalogue below, come from the level file's own resources folder.
-  if (const auto sounds = file.parent_path() / "OmbSoundSettings.json"; std::filesystem::is_regular_file(sounds, ec))
-    std::filesystem::copy_file(sounds, root.dir() / "OmbSoundSettings.json", ec);
-  if (scene) {
-    // The wallet's item catalogue comes from the level file's own resources folder, when it has one.
-    const auto catalogue = file.parent_path() / "TollivanScriptable.json";
-    if (std::filesystem::is_regular_file(catalogue, ec))
-      std::filesystem::copy_file(catalogue, root.dir() / "TollivanScriptable.json", ec);
-    return RunPlayScene(root.dir(), pack, level, script, store, json, sceneOptions);
+  // Only the level data comes from FILE: the sound settings and the wallet's item catalogue are
+  // the game's, found as the game finds its resources.
+  std::vector<std::filesystem::path> tried;
+  const auto resources = FindGameResources(std::nullopt, tried);
+  if (!resources) {
+    std::string paths;
+    for (const auto& p : tried) paths += " " + p.string();
+    std::fprintf(stderr, "play: the game's resources not found; tried:%s\n", paths.c_str());
+    return 2;
   }
+  for (const char* name : {"OmbSoundSettings.json", "TollivanScriptable.json"})
+    if (const auto from = *resources / name; std::filesystem::is_regular_file(from, ec))
+      std::filesystem::copy_file(from, root.dir() / name, ec);
+  if (scene) return RunPlayScene(root.dir(), pack, level, script, store, json, sceneOptions);
   engine::World::Options options;
   options.resourcesRoot = root.dir();
   engine::World world(options);

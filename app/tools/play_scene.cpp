@@ -24,8 +24,7 @@
 // (a pack as its name, an enumeration by member name, floats with 2 decimals); --trace adds one
 // line after each token: {"token", "hud", "timer", "panel", "clearPopup", "status", "level",
 // "scene", "wallet", "scenes", "popups", "events", "sounds"}, the last four since the previous
-// line. The wallet is read from the store when a catalogue "TollivanScriptable.json" lies beside
-// FILE; else it is empty.
+// line. The wallet is read from the store through the game's item catalogue.
 #include "app/tools/play_scene.h"
 #include "puzzle/play/stop_watch.h"
 
@@ -431,6 +430,8 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
     return 1;
   }
   Scene::SetEnableAndroidEscapeEvent(true);
+  // One frame for the staged objects' start: the rewarded-video limits register before the entry.
+  world.Tick(1.0f / 60);
   if (o.from == "DailyPuzzleScene") {
     auto daily = std::make_shared<Data::Package>();
     daily->name = "dailyPuzzle";

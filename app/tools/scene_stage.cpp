@@ -23,6 +23,7 @@
 #include "engine/render/camera.h"
 #include "foundation/core/handler_interfaces.h"
 #include "presentation/director/scene.h"
+#include "presentation/director/scene_hooks.h"
 #include "puzzle/play/play_scene_handler.h"
 #include "puzzle/play/play_scene_ui.h"
 #include "puzzle/play/setting_in_game_ui.h"
@@ -80,13 +81,25 @@ json EntryOf(const std::string& name, const std::any& param) {
   return entry;
 }
 
+// A pop-up's opening; the lock pop-up's opener is an enumeration passed as its number, written
+// by member name.
+json PopupEntry(const std::string& name, const std::any& param) {
+  json entry = EntryOf(name, param);
+  if (name == "PackageLockPopup" && entry.size() > 2 && entry[2].is_number_integer()) {
+    constexpr const char* kFrom[] = {"EVENT", "PACKAGESCENE", "TRIAL1", "TRIAL2"};
+    const int from = entry[2].get<int>();
+    if (from >= 0 && from < static_cast<int>(std::size(kFrom))) entry[2] = kFrom[from];
+  }
+  return entry;
+}
+
 // Records how it was opened and closes itself 10 frames later with no result unless answered
 // first. The coin gift credits its coins on close: 5 x (amount / 5), saved at once.
 struct EchoPopup : engine::Component, IPopupWnd {
   int closeIn = -1;
   int coins = 0;
   void OnEnterPopup(std::any param) override {
-    Popups().push_back(EntryOf(name(), param));
+    Popups().push_back(PopupEntry(name(), param));
     coins = name() == "OpenCoinPopup" ? GiftCoins(param) : 0;
     closeIn = 10;
   }
@@ -119,10 +132,10 @@ struct EchoPopup : engine::Component, IPopupWnd {
   }
 };
 
+// Records the game's own pop-ups as they open.
 struct EntryProbe : engine::Component {
   EntryProbe() {
-    OnMessage("OnEnterScene", [this](const std::any& param) { Entries().push_back(EntryOf(name(), param)); });
-    OnMessage("OnEnterPopup", [this](const std::any& param) { Popups().push_back(EntryOf(name(), param)); });
+    OnMessage("OnEnterPopup", [this](const std::any& param) { Popups().push_back(PopupEntry(name(), param)); });
   }
 };
 
@@ -246,6 +259,10 @@ void RegisterStageTypes() {
 
 bool LoadStage(std::string& error, bool resultPopups) {
   if (!engine::SceneManager::Get().RegisterDescription("play", SceneDescription(resultPopups), &error)) return false;
+  // A scene change is recorded when it is asked, with what it was asked with.
+  SceneHooks::OnChangeAsked() = [](const std::string& name, const std::any& param) {
+    Entries().push_back(EntryOf(name, param));
+  };
   engine::SceneManager::Get().LoadScene("play");
   Scene::SetTransitionName("Delay");
   return true;

@@ -28,7 +28,7 @@ inline constexpr const char* kStandInPopups[] = {"OpenCoinPopup", "StorePopup", 
                                                  "NoticePopup",   "SettingPopup", "DataSyncPopup"};
 // Pop-ups opened in the current world so far: [name, params...] each.
 nlohmann::json& Popups();
-// Scene entries in the current world so far: [name, params...] each.
+// Scene changes asked in the current world so far: [name, params...] each.
 nlohmann::json& Entries();
 // The play scene's camera, or none.
 engine::Camera* PlaySceneCamera();

@@ -49,6 +49,7 @@
 #include "metagame/coins/coin_ui_control.h"
 #include "metagame/director/director.h"
 #include "metagame/helpers/screenshot_helper.h"
+#include "metagame/hub/hub_button.h"
 #include "metagame/hub/main_scene_handler.h"
 #include "metagame/hub/stand_ins.h"
 #include "metagame/levels/level_scene_handler.h"
@@ -424,6 +425,14 @@ class Session {
       if (auto* f = FindActive(t->gameObject(), name)) return f;
     return nullptr;
   }
+  // The hub's own button of that name: a click on it reaches the hub as OnClick<NAME>.
+  static engine::GameObject* FindHubButton(engine::GameObject* root, const std::string& name) {
+    if (!root || !root->activeInHierarchy()) return nullptr;
+    if ((root->name() == name || root->name() == "btn_" + name) && root->GetComponent<HubButton>()) return root;
+    for (auto* t : root->transform().children())
+      if (auto* f = FindHubButton(t->gameObject(), name)) return f;
+    return nullptr;
+  }
   // The store shown: the open store pop-up, else the hub's store page; none otherwise.
   static StoreScreen* ShownStore(const std::string& sub) {
     if (auto* popup = Scene::CurrentPopup())
@@ -507,7 +516,9 @@ class Session {
     if (auto* store = ShownStore(Sub()))
       for (auto& b : store->btnList)
         if (b && b->iapId == name) DragIntoReach(b->gameObject(), cam);
-    engine::GameObject* target = FindActive(member, name);
+    // With no pop-up open the screen's own buttons come before an overlay's of the same name.
+    engine::GameObject* target = Scene::CurrentPopup() ? nullptr : FindHubButton(member, name);
+    if (!target) target = FindActive(member, name);
     return target && cam && TouchObject(target);
   }
 

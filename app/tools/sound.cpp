@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/tools/game_resources.h"
 #include "app/tools/tools.h"
 #include "foundation/runtime/debugger.h"
 #include "engine/core/log.h"
@@ -179,7 +180,7 @@ int RunSound(const Args& args) {
     ~SinkReset() { engine::Log::SetSink(nullptr); }
   } sinkReset;
   engine::World::Options options;
-  if (!resources.empty()) options.resourcesRoot = resources;
+  options.resourcesRoot = resources.empty() ? GameResourcesOr(options.resourcesRoot) : std::filesystem::path(resources);
   options.prefsPath = store;
   engine::World world(options);
   ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();

@@ -5,6 +5,7 @@
 // saved. Log lines go to stderr. Bad input exits 2 with a one-line reason.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -42,6 +43,11 @@ int Run(const Args& args) {
   // Lines of the store's opening wait: a failed open is said once, below.
   std::vector<std::string> opening;
   engine::Log::SetSink([&opening](engine::LogType, const std::string& text) { opening.push_back(text); });
+  // A file that is no preference store is not this tool's to move aside: refused as it is.
+  if (std::error_code ec; std::filesystem::exists(store, ec)) {
+    engine::PrefsStore probe(store, engine::PrefsStore::Mode::ReadOnly);
+    if (probe.problem() == engine::PrefsStore::Problem::NotAStore) throw kit::BadInput(store + ": " + probe.error());
+  }
   engine::World::Options options;
   options.prefsPath = store;
   engine::World world(options);

@@ -296,7 +296,8 @@ bool PackSaveHelper::Save() {
   if (dataSet.empty() && !EditorSceneHandler::FollowPackPositions(before, after)) return false;
   if (!EditorSceneHandler::WritePacks(*packs, dataSet)) return false;
   const auto postfix = EditorFiles::Postfix().value_or("");
-  engine::Log::Info("packs.txt saved in " + EditorFiles::Shown(EditorFiles::InSet(postfix, dataSet.empty() ? "" : dataSet + "/")));
+  engine::Log::Info("packs.txt saved in " +
+                    EditorFiles::Shown(EditorFiles::InSet(postfix, (dataSet.empty() ? "" : dataSet + "/") + "packs.txt")));
   if (auto* scene = EditorSceneHandler::Instance()) scene->SavePack();
   return true;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "analytics/analytics_helper.h"
+#include "economy/attribution/apps_flyer_manager.h"
 #include "engine/core/url.h"
 #include "engine/core/world.h"
 #include "engine/net/web_request.h"
@@ -151,6 +152,10 @@ void ReportAdRevenue(const std::string& format, const sdk::ads::AdValue& value, 
     Ombrix::Platform::SetIAARewardRevenue(Ombrix::Platform::IAARewardRevenue() + r);
     AnalyticsHelper::SetUserProperty("iaa_reward_revenue", Invariant(Ombrix::Platform::IAARewardRevenue()));
   }
+}
+
+void AppsFlyerAdRevenueInitializer::Subscribe() {
+  AppsFlyerManager::OnAfterInitialize().Add({nullptr, "AppsFlyerAdRevenueInitializer.Init"}, [] { Init(); });
 }
 
 void AppsFlyerAdRevenueInitializer::Init() { sdk::ads::AdRevenueConnector::Current().Start({0}); }

@@ -32,6 +32,8 @@ class AppsFlyerAdRevenueHelper {
 
 class AppsFlyerAdRevenueInitializer {
  public:
+  // Load-time hook: Init runs once the attribution wrapper has initialised its SDK.
+  static void Subscribe();
   // Starts the connector with the one connector type Generic (0).
   static void Init();
 };

@@ -1,7 +1,10 @@
 #include "economy/store/wallet_instance.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "analytics/analytics_helper.h"
 #include "analytics/milestones/action_event_manager.h"
@@ -30,9 +33,22 @@ int32_t AddFinite(int32_t count, int64_t delta) {
   return static_cast<int32_t>(std::clamp<int64_t>(sum, 0, InventoryItem::MaxFiniteCount));
 }
 
-// The stored count of one pair, or none when it is no number or does not fit 32 bits.
+// The stored count of one pair converted to a 32-bit integer: a number (rounded, halves to
+// even), a text of a whole number (blanks around it allowed) or a bool (1 or 0); none for
+// anything else or a value beyond 32 bits.
 std::optional<int32_t> StoredCount(const OrderedJson& value) {
   double number;
+  if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
+  if (value.is_string()) {
+    std::string_view text = value.get_ref<const std::string&>();
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    if (text.starts_with('+')) text.remove_prefix(1);
+    int32_t parsed = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return parsed;
+  }
   if (value.is_number_integer()) {
     if (value.is_number_unsigned()) {
       const auto u = value.get<uint64_t>();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <unordered_set>
 
 #include "engine/core/log.h"
 #include "engine/core/message_interface.h"
@@ -12,11 +11,6 @@
 namespace engine {
 
 namespace {
-
-// Optional message names that reached a handler of message interfaces and found no receiver.
-struct UnhandledMessages {
-  std::unordered_set<std::string> logged;
-};
 
 Vector3 Rotate(Vector3 v, float degrees) {
   if (degrees == 0) return v;
@@ -149,17 +143,8 @@ bool GameObject::DeliverMessage(const std::string& message, const std::any& arg)
 
 void GameObject::SendMessage(const std::string& message, const std::any& arg, bool required) {
   if (!activeInHierarchy() || DeliverMessage(message, arg)) return;
-  if (required) {
-    Log::Error("SendMessage " + message + " has no receiver!");
-    return;
-  }
-  // An optional message is dropped, but a handler that lacks it has likely forgotten to register
-  // a method: say so once per name.
-  const bool handler = std::any_of(components_.begin(), components_.end(), [](const auto& c) {
-    return dynamic_cast<const MessageInterface*>(c.get()) != nullptr;
-  });
-  if (handler && world_->Service<UnhandledMessages>().logged.insert(message).second)
-    Log::Warning("SendMessage " + message + " has no receiver!");
+  // An optional message with no receiver is dropped silently.
+  if (required) Log::Error("SendMessage " + message + " has no receiver!");
 }
 
 void GameObject::BroadcastMessage(const std::string& message, const std::any& arg, bool required) {

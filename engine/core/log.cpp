@@ -24,9 +24,10 @@ LogState& State() {
 }
 
 void DefaultSink(LogType type, const std::string& text) {
-  FILE* out = (type == LogType::Log || type == LogType::Warning) ? stdout : stderr;
-  std::fprintf(out, "%s\n", text.c_str());
-  std::fflush(out);
+  // Log lines of every kind go to stderr: stdout is kept for a program's machine output.
+  (void)type;
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
 }
 
 }  // namespace

@@ -65,7 +65,11 @@ bool HasDatabaseHeader(const fs::path& file) {
 struct Outcome {
   Problem problem = Problem::None;
   std::string why;
+  // A file that is no store of anyone's (not a database, or not in UTF-8) goes aside like a
+  // corrupt one; a database of another schema is left alone.
+  bool aside = false;
 };
+
 
 // A failed SQLite call: damage reported by SQLite makes the store corrupt, anything else (busy,
 // memory, I/O) is no fault of the file.
@@ -74,6 +78,17 @@ Outcome Failed(sqlite3* db, int rc, const std::string& what) {
   const bool damage = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
   return {damage ? Problem::Corrupt : Problem::Other,
           (damage ? "corrupt preference store: " : what + ": ") + std::string(sqlite3_errmsg(db))};
+}
+
+Outcome NoDatabase(const std::string& why) { return {Problem::NotAStore, "not a preference store: " + why, true}; }
+
+// The engine's stores are UTF-8; SQLite would convert texts of another encoding on the way.
+Outcome CheckEncoding(sqlite3* db) {
+  Stmt q(db, "PRAGMA encoding");
+  if (!q || sqlite3_step(q.s) != SQLITE_ROW) return Failed(db, sqlite3_errcode(db), "cannot read preference store");
+  const std::string encoding = Text(q.s, 0);
+  if (encoding != "UTF-8") return NoDatabase("text encoding " + encoding + ", not UTF-8");
+  return {};
 }
 
 Outcome CheckSchema(sqlite3* db, bool createIfEmpty) {
@@ -163,7 +178,8 @@ Outcome OpenFile(const fs::path& file, Use use, sqlite3*& kept, std::map<std::st
     // Another process (a tool) may hold the file for a moment.
     sqlite3_busy_timeout(db, 2000);
     if (use == Use::Store) Exec(db, "PRAGMA synchronous=FULL");
-    o = CheckSchema(db, use == Use::Store);
+    o = CheckEncoding(db);
+    if (o.problem == Problem::None) o = CheckSchema(db, use == Use::Store);
     if (o.problem == Problem::None) o = QuickCheck(db);
     if (o.problem == Problem::None && use == Use::Store) o = ProbeWrite(db);
     if (o.problem == Problem::None) o = ReadValues(db, values);
@@ -280,13 +296,13 @@ bool PrefsStore::Fail(Problem problem, const std::string& why) {
 bool PrefsStore::Open(const Clock* clock) {
   std::error_code ec;
   // Neither mode hands a file of another kind to SQLite for writing.
-  if (fs::file_size(path_, ec) > 0 && !ec && !HasDatabaseHeader(path_))
-    return Fail(Problem::NotAStore, "not a preference store: file is not a database");
+  const bool database = !(fs::file_size(path_, ec) > 0 && !ec && !HasDatabaseHeader(path_));
+  if (!database && mode_ == Mode::ReadOnly) return Fail(Problem::NotAStore, NoDatabase("file is not a database").why);
   if (mode_ == Mode::ReadOnly) return OpenReadOnly();
 
   if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), ec);
-  Outcome o = OpenFile(path_, Use::Store, db_, values_);
-  if (o.problem == Problem::Corrupt) {
+  Outcome o = database ? OpenFile(path_, Use::Store, db_, values_) : NoDatabase("file is not a database");
+  if (o.problem == Problem::Corrupt || o.aside) {
     // Kept for whoever wants to look at it; the game goes on with a fresh store.
     const fs::path base = WithSuffix(path_, ".corrupt-" + UtcStamp(clock ? clock->UtcNow() : std::chrono::system_clock::now()));
     fs::path aside = base;

@@ -25,8 +25,8 @@ class PrefsStore {
   enum class Problem { None, NotAStore, Corrupt, Other };
 
   // An empty path keeps the store in memory only (Save succeeds and writes nothing).
-  // ReadWrite runs SQLite's quick check: a store that fails it or cannot be written is moved
-  // aside as "<file name>.corrupt-<UTC yyyyMMddHHmmss>" (wall time of `clock`, else of the
+  // ReadWrite runs SQLite's quick check: a store that fails it or cannot be written, and a file
+  // that is no database or not a UTF-8 one, is moved aside as "<file name>.corrupt-<UTC yyyyMMddHHmmss>" (wall time of `clock`, else of the
   // system) with an error line, and a fresh store takes its place. ReadOnly shows the last
   // committed state through a private copy and never creates or changes a file beside the
   // store (Save fails); a missing or corrupt file is then an error.
@@ -35,8 +35,8 @@ class PrefsStore {
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
 
-  // False when the file exists but is not a preference store (exactly the engine's schema), or
-  // could not be opened or moved aside; the store then runs in memory and never writes over
+  // False when the file is a database of another schema (the engine's schema is exact), or
+  // could not be opened or moved aside; ReadOnly also when it is no UTF-8 database; the store then runs in memory and never writes over
   // that file. error() and problem() say why.
   bool IsOpen() const { return openOk_; }
   Problem problem() const { return problem_; }

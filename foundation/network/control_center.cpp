@@ -1,6 +1,8 @@
 #include "foundation/network/control_center.h"
 
 #include <charconv>
+#include <cstdint>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -65,6 +67,29 @@ const ControlCenter::ShopItem* FindShopItem(const std::string& id) {
 }
 
 std::string Where(const ControlCenter::Msg& msg) { return "ControlCenter_" + Or(msg.idx); }
+
+// The wallet keeps finite counts within 0..2147483646; a server's amount must fit before any
+// arithmetic on it.
+constexpr int64_t kLargestCount = 2147483646;
+
+bool Fits(int64_t n) { return n >= 0 && n <= kLargestCount; }
+
+// Whether `count` of the message's item, and each reward it grants, fit the wallet.
+bool AmountFits(const ControlCenter::Msg& msg, int count) {
+  if (!Fits(count)) return false;
+  const ControlCenter::ShopItem* shop = nullptr;
+  const std::string& source = Or(msg.source);
+  if (source == "shop") {
+    shop = FindShopItem(Or(msg.item));
+  } else if (source.empty() || source == "inventory") {
+    const auto* item = FindInventoryItem(Or(msg.item));
+    if (item && item->id.ends_with("_pkg")) shop = FindShopItem(item->id.substr(0, item->id.size() - 4));
+  }
+  if (shop)
+    for (const auto& reward : shop->rewards)
+      if (!Fits(int64_t{count} * reward.count)) return false;
+  return true;
+}
 
 void GainRewards(const ControlCenter::ShopItem& shop, int count, const ControlCenter::Msg& msg) {
   for (const auto& reward : shop.rewards) Wallet::Gain(reward.itemId, count * reward.count, Where(msg));
@@ -299,10 +324,19 @@ void ControlCenter::UseMessage(const Msg& msg) {
       const int count = ParseInt(msg.amount);
       Log::Assert(count > 0, "ControlCenter.UseMessage amount is Zero");
       if (count == 0) return;
+      if (!AmountFits(msg, count)) {
+        // Kept unused: nothing is granted, and a later fetch may bring it corrected.
+        Log::Error("ControlCenter.UseMessage amount out of the wallet's range : " + Or(msg.amount) + " of " +
+                   Or(msg.item));
+        return;
+      }
       const std::string& source = Or(msg.source);
       if (source.empty() || source == "inventory") GainInventoryItem(msg, count);
       else if (source == "shop") GainShopItem(msg, count);
       else Log::Error("ControlCenter.UseMessage _ UnSupported source : " + source);
+    } catch (const std::overflow_error& e) {
+      Log::Error(std::string("ControlCenter.UseMessage ") + e.what());
+      return;  // out of range: kept unused, as above
     } catch (const std::exception& e) {
       Log::Error(std::string("ControlCenter.UseMessage ") + e.what());
     }

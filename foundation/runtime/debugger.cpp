@@ -1,6 +1,7 @@
 #include "foundation/runtime/debugger.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 #include "engine/core/threads.h"
@@ -11,8 +12,9 @@ namespace ZarnPlatform::Diagnostics {
 
 namespace {
 
-// The logger of one world. Any thread may log; a thread with no current world logs with the
-// defaults below and reaches no remote-log hook.
+// The logger of one world. Any thread may log; a thread with no current world logs through the
+// logger of the world that was last initialised (its level, writer and remote-log hook), or
+// with the defaults below while there is none.
 struct State {
   std::atomic<bool> enableLocalLog{false};
   std::atomic<int> currentLevel{static_cast<int>(LogLevel::Verbose)};
@@ -29,21 +31,44 @@ struct State {
   }
 };
 
-State& S() { return engine::World::Current().Service<State>(); }
+// The world's service holds its logger shared, so that a thread outside every world may keep
+// it alive for the line it is writing.
+struct Holder {
+  std::shared_ptr<State> state = std::make_shared<State>();
+};
 
-// The current world's logger, or none on a thread without a world.
-State* Peek() {
-  auto* w = engine::World::CurrentOrNull();
-  return w ? &w->Service<State>() : nullptr;
+// The logger of the threads that belong to no world.
+struct Orphans {
+  std::mutex mutex;
+  std::weak_ptr<State> owner;
+};
+
+Orphans& OrphanLogger() {
+  static Orphans orphans;
+  return orphans;
+}
+
+State& S() { return *engine::World::Current().Service<Holder>().state; }
+
+std::shared_ptr<State> OrphanOwner() {
+  auto& o = OrphanLogger();
+  std::lock_guard lock(o.mutex);
+  return o.owner.lock();
+}
+
+// The current world's logger, else the orphan threads' one; none when neither exists.
+std::shared_ptr<State> Peek() {
+  if (auto* w = engine::World::CurrentOrNull()) return w->Service<Holder>().state;
+  return OrphanOwner();
 }
 
 int CurrentLevelOrDefault() {
-  auto* s = Peek();
+  auto s = Peek();
   return s ? s->currentLevel.load() : static_cast<int>(LogLevel::Verbose);
 }
 
 std::shared_ptr<IDebuggerWriter> Writer() {
-  auto* s = Peek();
+  auto s = Peek();
   if (!s) return std::make_shared<EngineDebuggerWriter>();
   std::lock_guard lock(s->mutex);
   return s->writer;
@@ -164,7 +189,7 @@ void Debugger::LogWithCategory(const std::string& category, LogLevel level, cons
 }
 
 bool Debugger::IsAllowedCategory(const std::string& category) {
-  auto* s = Peek();
+  auto s = Peek();
   if (!s) return false;
   std::lock_guard lock(s->mutex);
   return s->allowedCategories && s->allowedCategories->count(category);
@@ -173,7 +198,7 @@ bool Debugger::IsAllowedCategory(const std::string& category) {
 LogLevel Debugger::CurrentLogLevel() { return static_cast<LogLevel>(CurrentLevelOrDefault()); }
 void Debugger::SetCurrentLogLevel(LogLevel level) { S().currentLevel = static_cast<int>(level); }
 bool Debugger::EnableLocalLog() {
-  auto* s = Peek();
+  auto s = Peek();
   return s && s->enableLocalLog.load();
 }
 
@@ -200,15 +225,23 @@ void Debugger::Initialize() {
   std::lock_guard lock(s.mutex);
   if (s.engineCallbackKey) engine::Log::RemoveCallback(s.engineCallbackKey);
   // The engine log is the process's; only lines logged inside this world reach its hook.
+  // Lines of threads outside every world count as this world's too while it is their logger.
+  std::shared_ptr<State> self = engine::World::Current().Service<Holder>().state;
   s.engineCallbackKey = engine::Log::AddCallback(
-      [owner = &engine::World::Current()](const std::string& text, const std::string&, engine::LogType type) {
-        if (engine::World::CurrentOrNull() == owner) InvokeSendAllowedLog(LogLevelMethods::FromLogType(type), text);
+      [owner = &engine::World::Current(), mine = std::weak_ptr<State>(self)](const std::string& text, const std::string&,
+                                                                            engine::LogType type) {
+        auto* current = engine::World::CurrentOrNull();
+        if (current == owner || (!current && mine.lock() && OrphanOwner() == mine.lock()))
+          InvokeSendAllowedLog(LogLevelMethods::FromLogType(type), text);
       });
   s.allowedCategories = std::set<std::string>{};
+  auto& orphans = OrphanLogger();
+  std::lock_guard orphanLock(orphans.mutex);
+  orphans.owner = self;
 }
 
 void Debugger::InvokeSendAllowedLog(LogLevel level, const std::string& text) {
-  auto* s = Peek();
+  auto s = Peek();
   if (!s) return;
   std::shared_ptr<IDebuggerInitializer> gate;
   {
@@ -220,7 +253,7 @@ void Debugger::InvokeSendAllowedLog(LogLevel level, const std::string& text) {
 }
 
 int Debugger::mainThreadId() {
-  auto* s = Peek();
+  auto s = Peek();
   return s ? s->mainThreadId.load() : 0;
 }
 void Debugger::OnRuntimeMethodLoad() { S().mainThreadId = engine::ManagedThreadId(); }

@@ -44,6 +44,7 @@
 #include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
 #include "puzzle/play/play_scene_handler.h"
+#include "sdk/cloud/cloud_sdk.h"
 #include "sdk/cloud/cloud_services.h"
 #include "sdk/social/social_sdk.h"
 
@@ -268,11 +269,27 @@ engine::Task<> Director::StartUp() {
 engine::Task<> Director::CoWaitUntilFRCInit(std::string key) {
   while (!ZarnPlatform::FirebaseInitializer::FinishedCheckFirebase()) co_await engine::NextFrame();
   if (!ZarnPlatform::FirebaseInitializer::CheckAndFixedFirebase()) co_return;
+  // The token request completes on the frame loop, which is the main thread.
+  try {
+    (void)co_await sdk::cloud::CloudSdk::Current().GetTokenAsync();
+  } catch (const std::exception& e) {
+    // Nothing is stored and nothing fetched without a token.
+    Debugger::Warning(std::string("push token request failed: ") + e.what());
+    co_return;
+  }
   Debugger::Log("push token arrived");
+  // The value active before this run's fetch; what is fetched below counts from the next run.
   const auto value = static_cast<int32_t>(sdk::cloud::RemoteConfig::GetLong(key));
   Debugger::Log(foundation::Format("FBRemoteConfig<{0}> :  {1}", key, value));
   PlayerPrefs::SetInt("FIRB_REMOTE_CONFIG_" + key, value);
   PlayerPrefs::Save();
+  try {
+    co_await sdk::cloud::RemoteConfig::FetchAsync(0);
+  } catch (const std::exception& e) {
+    Debugger::Warning(std::string("remote config fetch failed: ") + e.what());
+    co_return;
+  }
+  (void)co_await sdk::cloud::RemoteConfig::ActivateAsync();
   Debugger::Log("Fetched...");
 }
 

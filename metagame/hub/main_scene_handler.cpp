@@ -183,6 +183,11 @@ void MainSceneHandler::OnEnterScene(std::any param) {
       Navigate(gameObject(), *name,
                std::vector<std::any>{(*list)[1], list->size() > 2 ? (*list)[2] : std::any{}});
   }
+  if (pendingSubScene_) {
+    auto [name, pending] = std::move(*pendingSubScene_);
+    pendingSubScene_.reset();
+    Navigate(gameObject(), name, std::move(pending));
+  }
   // 15-17 (the events page shows its own content already)
   if (storeSceneHandler) storeSceneHandler->ActiveStoreTap();
   if (Wallet::GetItemCount("hint") > 0) Scene::QueuePopup("NoticeCoinSystemPopup");
@@ -283,11 +288,18 @@ void MainSceneHandler::Navigate(engine::GameObject* go, const std::string& name,
   for (auto* s : Scenes) SetActive(s, false);
   tapIsPackOrLevel = Contains(name, "Package") || Contains(name, "Level");
   ShowOverlays(!tapIsPackOrLevel && (Contains(name, "Main") || Contains(name, "Store") || Contains(name, "Event")));
-  // 5: from the play scene the hub is entered again first.
+  // 5: from the play scene the hub is entered again first. A sub-scene waits for that entry:
+  // while the play scene is shown the hub's objects take no message, so it would show stale.
   if (go && Contains(go->name(), "Play")) {
     ResetScene();
     Scene::ChangeTo("MainScene");
     go = gameObject();
+    const bool sub = std::any_of(Scenes.begin(), Scenes.end(),
+                                 [&](engine::GameObject* s) { return s && Contains(s->name(), name.c_str()); });
+    if (sub && !gameObject()->activeInHierarchy()) {
+      pendingSubScene_.emplace(name, std::move(param));
+      return;
+    }
   }
   // 6
   for (size_t i = 0; i < Scenes.size(); ++i) {

@@ -4,7 +4,9 @@
 // pack and level selections). ChangeTap is the one road between sub-scenes and out of the hub.
 #include <any>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -135,6 +137,9 @@ class MainSceneHandler : public engine::Component, public IGameScene, public ISc
     int currentPackageIndex = 1;
   };
   static Statics& Shared() { return engine::World::Current().Service<Statics>(); }
+  // A sub-scene asked from the play scene: entered with the hub's next entry, once its objects
+  // take messages again.
+  std::optional<std::pair<std::string, std::any>> pendingSubScene_;
   void OnWalletChanged(const ZarnPlatform::Store::InventoryItem& item, int32_t delta);
   void PageChecks(int idx);
   void SwipeRule(int idx);

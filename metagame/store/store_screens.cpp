@@ -24,6 +24,7 @@
 #include "metagame/rewards/reward_video.h"
 #include "playerdata/sync/data_sync_controller.h"
 #include "presentation/director/scene.h"
+#include "presentation/widgets/scene_object_extension.h"
 #include "presentation/services/omb_sound_helper.h"
 
 using PlayerPrefs = engine::PlayerPrefs;
@@ -233,7 +234,8 @@ void StoreScreen::Awake() {
   if (!shopItemRoot) shopItemRoot = Child(gameObject(), "shopItemRoot");
   if (!shopItemRoot) shopItemRoot = gameObject();
   if (!scroll) scroll = Child(gameObject(), "scroll");
-  if (!cam) cam = Scene::GetCamera(gameObject());
+  // The camera of the screen it lies in: the pop-up's own, or the hub's for the store page.
+  if (!cam) cam = SceneObjectExtension::FindCameraForObject(gameObject());
 }
 
 void StoreScreen::RefreshShopItems() {

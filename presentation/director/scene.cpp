@@ -1,4 +1,5 @@
 #include "presentation/director/scene.h"
+#include "presentation/director/scene_hooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,6 +127,7 @@ void Scene::Init() {
 
 void Scene::ChangeTo(const std::string& sceneName, std::any param) {
   auto& s = S();
+  if (auto& asked = SceneHooks::OnChangeAsked()) asked(sceneName, param);
   s.isSceneChanging = true;
   if (!s.currentScene) Init();
   Debugger::Assert(s.sceneCache.count(sceneName) != 0, "'" + sceneName + "' scene not found.");
@@ -243,6 +245,15 @@ float Scene::popupBaseDepth() { return S().popupBaseDepth; }
 bool Scene::moveBackward() { return S().moveBackward; }
 bool Scene::hasEnteredFirstScene() { return S().hasEnteredFirstScene; }
 std::function<void()>& Scene::onSceneEntered() { return S().onSceneEntered; }
+namespace {
+struct ChangeHooks {
+  std::function<void(const std::string&, const std::any&)> onChangeAsked;
+};
+}  // namespace
+
+std::function<void(const std::string&, const std::any&)>& SceneHooks::OnChangeAsked() {
+  return engine::World::Current().Service<ChangeHooks>().onChangeAsked;
+}
 std::function<void()>& Scene::onSceneLeaved() { return S().onSceneLeaved; }
 std::function<void()>& Scene::onPopupOpened() { return S().onPopupOpened; }
 std::function<void()>& Scene::onPopupClosed() { return S().onPopupClosed; }

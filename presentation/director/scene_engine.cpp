@@ -244,7 +244,8 @@ engine::GameObject* Widget::CreateObject(const std::string& className) {
     return nullptr;
   }
   copy->transform().localPosition = {0, 0, 0};
-  copy->transform().localRotationZ = 0;
+  auto& t = copy->transform();
+  t.localRotationX = t.localRotationY = t.localRotationZ = 0;
   return copy;
 }
 

@@ -84,4 +84,23 @@ void LocalizationSpriteRenderer::Refresh() {
     spriteRenderer->spriteName = sp->name;
 }
 
+void LocalizationImage::Awake() {
+  image = gameObject()->GetComponent<engine::UIImage>();
+  if (spriteKey.empty() && image && image->sprite) spriteKey = image->sprite->name;
+}
+
+void LocalizationImage::OnEnable() {
+  Refresh();
+  LocalizationHelper::AddListener(this);
+}
+
+void LocalizationImage::OnDisable() { LocalizationHelper::RemoveListener(this); }
+
+void LocalizationImage::Refresh() {
+  if (!image) return;
+  if (auto sp = LocalizationHelper::GetSprite(spriteKey); sp && sp != image->sprite &&
+                                                          (!image->sprite || sp->name != image->sprite->name))
+    image->sprite = sp;
+}
+
 }  // namespace ZarnModule::Localization

@@ -6,6 +6,7 @@
 #include "engine/core/clone.h"
 #include "engine/core/component.h"
 #include "engine/render/renderers.h"
+#include "engine/ui/graphics.h"
 #include "presentation/services/localization.h"
 
 namespace ZarnModule::Localization {
@@ -48,6 +49,21 @@ class LocalizationSpriteRenderer : public engine::Component, public ILocalizatio
  public:
   std::string spriteKey;
   engine::SpriteRenderer* spriteRenderer = nullptr;
+
+  void OnChangeLanguage(DeviceLanguage, DeviceLanguage) override { Refresh(); }
+  void Refresh();
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+// The UI image's counterpart of LocalizationSpriteRenderer.
+class LocalizationImage : public engine::Component, public ILocalizationListener {
+ public:
+  std::string spriteKey;
+  engine::UIImage* image = nullptr;
 
   void OnChangeLanguage(DeviceLanguage, DeviceLanguage) override { Refresh(); }
   void Refresh();

@@ -70,4 +70,12 @@ float OmbTool::ConvertMillimeterToWorldLength(engine::Camera* camera, float mill
   return ConvertPixelToWorldLength(camera, 1) * (GetScreenDPI() / 25.4f) * millimetre;
 }
 
+float OmbTool::GetRateCanvasPixel(const engine::CanvasScaler* scaler) {
+  Debugger::Assert(scaler != nullptr, "CanvasScaler is null");
+  if (!scaler) return 1;
+  Debugger::Assert(scaler->matchWidthOrHeight == 1, "CanvasScaler does not match by height");
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  return h >= w ? h / scaler->referenceResolution.y : w / scaler->referenceResolution.x;
+}
+
 }  // namespace ZarnModule::SpriteKit

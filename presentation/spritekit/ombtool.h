@@ -2,6 +2,7 @@
 // Screen density and pixel, millimetre and world-length conversions for orthographic cameras.
 #include "engine/android/java_bridge.h"
 #include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
 
 namespace ZarnModule::SpriteKit {
 
@@ -15,6 +16,10 @@ class OmbTool {
   static float ConvertPixelToMillimeter(engine::Camera* camera, float pixel);
   static float ConvertPixelToWorldLength(engine::Camera* camera, float pixel);
   static float ConvertMillimeterToWorldLength(engine::Camera* camera, float millimetre);
+  // Screen pixels per canvas pixel of a scaler that matches by height: screen height over the
+  // reference height in portrait, else screen width over the reference width. Without a
+  // scaler 1, after the assertion.
+  static float GetRateCanvasPixel(const engine::CanvasScaler* scaler);
 
  private:
   static bool CheckCamera(engine::Camera* camera);

@@ -46,7 +46,8 @@ engine::Vector3 CanvasConvertUtils::ConvertToCanvasPosition(engine::Vector3 worl
   if (!rect) return worldPos;
   const engine::Vector2 screen = engine::RectTransformUtility::WorldToScreenPoint(cam, worldPos);
   engine::Vector2 local;
-  engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, screen, canvas->worldCamera.Get(), local);
+  // An overlay canvas lies on the screen itself: its points convert with no camera.
+  engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, screen, canvas->eventCamera(), local);
   const float ratio = GetCanvasRealSizeRatio(*rect).y;
   return {local.x / ratio, local.y / ratio, 0};
 }

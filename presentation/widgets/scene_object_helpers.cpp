@@ -55,7 +55,7 @@ std::string TransformExtension::GetFullName(const engine::Transform* trans) {
 void TransformExtension::SetDefault(engine::Transform* trans) {
   trans->localPosition = {0, 0, 0};
   trans->localScale = {1, 1, 1};
-  trans->localRotationZ = 0;
+  trans->localRotationX = trans->localRotationY = trans->localRotationZ = 0;
 }
 
 void SpriteCacheManager::Init() {

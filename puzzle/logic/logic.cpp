@@ -353,12 +353,17 @@ void Logic::RestoreStandingByPipes() {
 void Logic::OnMouseUp() {
   if (!gameObject()->activeInHierarchy()) return;
   CheckShineTiles();
-  if (colorIdx == -1 || !standingSavedLines) return;
-  if (didCompleteOneLine) {
+  if (colorIdx == -1) return;
+  if (!standingSavedLines) {
+    // A completion laid the line at this stroke's touch-down. Unless the finger then dragged on
+    // (which clears the flag), the completion did the release's work.
+    if (didCompleteOneLine || !downT) return;
+    // The drag went on over the laid line: the release ends the stroke as any other, without a
+    // move or an undo point of its own, so that a finished board always reaches the clear test.
+  } else if (didCompleteOneLine) {
     didCompleteOneLine = false;
     return;
-  }
-  if (MovedDifferent()) {
+  } else if (MovedDifferent()) {
     if (savedColorIdx != standSaveColorIdx) SetMoveCount(moveCount() + 1);
     SaveUndo();
   }

@@ -139,8 +139,11 @@ void PlaySceneHandler::OnClick(engine::GameObject* item) {
   } else if (name == "Next") {
     ClickNext();
   } else if (name == "Undo") {
+    // One step deep: with the undo point spent, a press does nothing.
+    if (!logic->canUndo) return;
     OmbSoundHelper::Play("button_back");
     logic->Undo();
+    if (ui) ui->RefreshOnMove();
   } else if (name == "Setting") {
     OmbSoundHelper::Play("popup");
     OmbSoundHelper::Play("button_click");

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "analytics/analytics_helper.h"
+#include "analytics/help/help.h"
 #include "analytics/logs/play_logs.h"
 #include "economy/store/tollivan.h"
 #include "engine/core/game_object.h"
@@ -367,6 +368,8 @@ void PlaySceneHandler::ClearLevel() {
   if (PackageManager::ClearedLevelCount() == 50 && engine::PlayerPrefs::GetInt("af_level50_clear") == 0)
     engine::PlayerPrefs::SetInt("af_level50_clear", 1);
   PackageManager::OpenUnlocked();
+  // Committed now: a kill while the clear pop-up is up keeps the clear.
+  engine::PlayerPrefs::Save();
 
   const std::string giftKey = "gotSpecial_" + std::to_string(packIdx()) + "_" + std::to_string(levelIdx());
   const bool gift = (levelIdx() + 1) % 30 == 0 && engine::PlayerPrefs::GetInt(giftKey) == 0;
@@ -577,8 +580,10 @@ void PlaySceneHandler::ShowRateUsPopup() {
 }
 
 void PlaySceneHandler::ShowFeedbackPopup() {
-  // "no" opens the help desk once the help module binds it.
-  Scene::ShowPopup("NoticePopup", std::string("Feedback"), [](std::any) { OmbSoundHelper::Play("popup"); });
+  Scene::ShowPopup("NoticePopup", std::string("Feedback"), [](std::any result) {
+    OmbSoundHelper::Play("popup");
+    if (IsText(result, "no")) Help::ShowHelp();
+  });
 }
 
 // --- stage events and logs ---------------------------------------------------

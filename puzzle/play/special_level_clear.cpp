@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "analytics/logs/play_logs.h"
 #include "economy/store/wallet.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -129,6 +130,8 @@ void SpecialLevelClear::OnClickRewardBtn() {
 void SpecialLevelClear::GetADReward() {
   ZarnPlatform::Store::Wallet::Gain("hint", 1, std::string("ads"));
   ZarnPlatform::Store::Wallet::Save();
+  TollivanLogger::SendLog(TollivanStatus::Earn_ad, customWhere == "quest" ? TollivanWhere::quest : TollivanWhere::clear,
+                          "hint", 1, 0.198f, false);
   RewardManager::CountAdView();
   RewardManager::AddLimitCount("Daily5");
   SetCollider(rewardBtn, false);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analytics/analytics_helper.h"
+#include "analytics/logs/play_logs.h"
 #include "economy/store/wallet.h"
 #include "engine/core/game_object.h"
 #include "engine/render/renderers.h"
@@ -112,6 +113,7 @@ engine::Routine FailPopupHandler::CoContinue() {
   Wallet::Save();
   onCoroutine = true;
   OmbSoundHelper::Play("coin_spend");
+  TollivanLogger::SendLog(TollivanStatus::Use, TollivanWhere::continue_popup, "coin", priceRetry, 0.198f, true);
   if (coinUIControl) {
     coinUIControl->InvalidateItemCount();
     const engine::Vector3 target = coinOffsetTr ? coinOffsetTr->position() : transform().position();

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -33,12 +34,27 @@ inline engine::Color32 PixelOf(SDL_Surface* rgba, int x, int y) {
 // The frame as RGBA bytes, for PixelOf.
 inline Picture Rgba(SDL_Surface* frame) { return Picture(SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGBA32, 0)); }
 
-inline BoardBox BoardIn(SDL_Surface* frame) {
+// `c` under a black cover of opacity `alpha`, as the renderer blends it.
+inline engine::Color32 Covered(engine::Color32 c, float alpha) {
+  auto ch = [alpha](uint8_t v) { return static_cast<uint8_t>(v * (1 - alpha) + 0.5f); };
+  return {ch(c.r), ch(c.g), ch(c.b), c.a};
+}
+
+// Whether two colours differ by at most `tolerance` in each channel.
+inline bool Near(engine::Color32 a, engine::Color32 b, int tolerance) {
+  auto d = [](uint8_t x, uint8_t y) { return std::abs(static_cast<int>(x) - static_cast<int>(y)); };
+  return d(a.r, b.r) <= tolerance && d(a.g, b.g) <= tolerance && d(a.b, b.b) <= tolerance;
+}
+
+// The box of the tiles' backs; `cover` is the opacity of a black cover drawn over the board.
+inline BoardBox BoardIn(SDL_Surface* frame, float cover = 0) {
   const Picture rgba = Rgba(frame);
+  const engine::Color32 back = Covered(engine::render::kTileBack, cover);
+  const int tolerance = cover > 0 ? 1 : 0;
   BoardBox b;
   for (int y = 0; y < rgba->h; ++y)
     for (int x = 0; x < rgba->w; ++x) {
-      if (PixelOf(rgba.get(), x, y) != engine::render::kTileBack) continue;
+      if (!Near(PixelOf(rgba.get(), x, y), back, tolerance)) continue;
       b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
     }
   return b;

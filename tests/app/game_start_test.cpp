@@ -4,24 +4,27 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
 
-struct Run {
+struct GameRun {
   int code;
   std::string out;
 };
 
-Run Game(const std::string& args) {
-  const std::string cmd = "cd / && " + std::string(PP_GAME_BIN) + " --headless " + args + " 2>&1";
+// The game (the build's, unless `binary` names another) headless from the root folder.
+GameRun Game(const std::string& args, const std::string& binary = PP_GAME_BIN) {
+  const std::string cmd = "cd / && env -u PIPEPUZZLE_RESOURCES '" + binary + "' --headless " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
   char buf[4096];
   while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
   const int status = pclose(p);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  return GameRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
 class GameStart : public ::testing::Test {
@@ -44,6 +47,31 @@ TEST_F(GameStart, MissingResourcesNameThePathsTried) {
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.out.find("pipepuzzle: resources not found"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("/nonexistent/res"), std::string::npos) << r.out;
+}
+
+// The installed game finds the installed resources from any folder: a level data resource
+// broken in the installed copy only is what stops it, naming that file.
+TEST_F(GameStart, TheInstalledGameRunsOnTheInstalledResources) {
+  const auto prefix = dir / "prefix";
+  const std::string install = "cmake --install '" + std::string(PP_BINARY_DIR) + "' --prefix '" + prefix.string() + "' >/dev/null";
+  ASSERT_EQ(std::system(install.c_str()), 0);
+  for (const char* f : {"bin/pipepuzzle", "bin/pipepuzzle-tools", "share/pipepuzzle/Resources/zarnplatform.configuration",
+                        "share/pipepuzzle/Resources/Data.Root.MASTER.bin", "share/pipepuzzle/Resources/play.json"})
+    EXPECT_TRUE(std::filesystem::exists(prefix / f)) << f;
+  auto installed = [&](const std::string& args) {
+    return Game(args + " --data-dir '" + (dir / "data").string() + "'", (prefix / "bin/pipepuzzle").string());
+  };
+  const auto ok = installed("--frames 120 --trace-scenes");
+  EXPECT_EQ(ok.code, 0) << ok.out;
+  EXPECT_NE(ok.out.find(R"("name":"MainScene","trace":"scene")"), std::string::npos) << ok.out;
+
+  const auto data = prefix / "share/pipepuzzle/Resources/Data.Root.MASTER.bin";
+  std::ofstream(data, std::ios::binary | std::ios::trunc) << std::string("\x0a\xff\xff\xff\x0f", 5);
+  const auto broken = installed("--frames 10");
+  EXPECT_EQ(broken.code, 2) << broken.out;
+  EXPECT_NE(broken.out.find("pipepuzzle: cannot read the level data " + std::filesystem::weakly_canonical(data).string()),
+            std::string::npos)
+      << broken.out;
 }
 
 }  // namespace

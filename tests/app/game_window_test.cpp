@@ -1,6 +1,6 @@
-// The game binary's developer start: --level enters a starter level, a replayed --input script of
-// mouse drags clears it, the saved records are the same headless and in a window under Xvfb and
-// both screenshots show the cleared board;
+// The game binary's developer start: --level enters a starter level from the hub, a replayed
+// --input script of mouse drags clears it and the clear pop-up follows, the saved records are the
+// same headless and in a window under Xvfb and both screenshots show the cleared board;
 // Escape reaches the play scene as the back key; closing the window saves the preference store.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -66,7 +66,9 @@ class GameWindow : public TestFolder {
     cmd += (dir_ / "stage").string();
     cmd += "' && timeout -k 5 90 ";
     if (window) {
+      // The sound library keeps its runtime files under the configuration folder: the test's own.
       cmd += "env -u SDL_VIDEODRIVER LSAN_OPTIONS=suppressions='" + source + "/tests/app/display_leaks.supp' ";
+      cmd += "XDG_CONFIG_HOME='" + (dir_ / "config").string() + "' ";
       cmd += "xvfb-run -a -s '-screen 0 1280x1024x24' ";
     }
     cmd += "'" + std::string(PP_GAME_BIN) + "' --resources '" + resources_.string() + "' " + args;
@@ -85,8 +87,9 @@ class GameWindow : public TestFolder {
   }
 
   // The solution of pack 1, level 0 as mouse drags at its cells' screen pixels, from 1 s after
-  // the entry on, one event every 50 ms; then `tail`.
-  fs::path SolutionInput(const std::string& tail) {
+  // the entry on, one event every 50 ms; then `tail`, or with `quitAtTheClear` a quit 0.2 s
+  // after the last release, while the cleared board still shows before its clear pop-up.
+  fs::path SolutionInput(const std::string& tail, bool quitAtTheClear = false) {
     pb::Data::Root root;
     EXPECT_TRUE(root.ParseFromString(ReadFile(resources_ / kLevelData)));
     const auto& level = root.packs(1).levels(0);
@@ -119,25 +122,28 @@ class GameWindow : public TestFolder {
       t += 0.05;
     }
     script << tail;
+    if (quitAtTheClear) script << t - 1.05 + 0.2 << " quit\n";  // the script ends "u w1"
     const fs::path file = dir_ / "input.txt";
     std::ofstream(file) << script.str();
     return file;
   }
 
   // The screenshot shows the board with every cell under a line: no cell's centre shows the
-  // empty floor or the tile's back.
+  // empty floor or the tile's back. The praise band of the clear covers the screen in black of
+  // this opacity (its "bg" in the play scene's description).
+  static constexpr float kBandCover = 0.35f;
   void ExpectClearedBoard(const fs::path& png, const std::string& where) {
     apptest::Picture loaded(IMG_Load(png.c_str()));
     ASSERT_TRUE(loaded) << where << ": " << IMG_GetError();
-    const apptest::BoardBox box = apptest::BoardIn(loaded.get());
+    const apptest::BoardBox box = apptest::BoardIn(loaded.get(), kBandCover);
     ASSERT_TRUE(box.found()) << where << ": no board in the screenshot";
     const apptest::Picture rgba = apptest::Rgba(loaded.get());
     for (int r = 0; r < levelRows_; ++r)
       for (int c = 0; c < levelCols_; ++c) {
         const auto [x, y] = box.Centre(c, r, levelCols_, levelRows_);
         const engine::Color32 p = apptest::PixelOf(rgba.get(), x, y);
-        EXPECT_NE(p, engine::render::kTileFloor) << where << ": cell " << c << "," << r << " is empty";
-        EXPECT_NE(p, engine::render::kTileBack) << where << ": cell " << c << "," << r;
+        for (engine::Color32 empty : {engine::render::kTileFloor, engine::render::kTileBack})
+          EXPECT_FALSE(apptest::Near(p, apptest::Covered(empty, kBandCover), 1)) << where << ": cell " << c << "," << r;
       }
   }
 
@@ -147,8 +153,15 @@ class GameWindow : public TestFolder {
 
 TEST_F(GameWindow, ReplayedDragsClearTheLevelAlikeHeadlessAndInAWindow) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-  const fs::path input = SolutionInput("");
-  const std::string args = "--level 1 0 --frames 600 --input '" + input.string() + "' --data-dir '";
+  // Played to its end, the clear shows the game's own clear pop-up.
+  const Outcome played = Game("--level 1 0 --frames 900 --trace-scenes --input '" + SolutionInput("").string() +
+                                  "' --data-dir '" + (dir_ / "played").string() + "'",
+                              false);
+  ASSERT_EQ(played.code, 0) << played.out;
+  EXPECT_NE(played.out.find(R"("name":"ClearPopup","trace":"popup")"), std::string::npos) << played.out;
+
+  const fs::path input = SolutionInput("", true);
+  const std::string args = "--level 1 0 --frames 900 --input '" + input.string() + "' --data-dir '";
 
   const Outcome headless = Game(args + (dir_ / "headless").string() + "' --screenshot '" + (dir_ / "h.png").string() + "'", false);
   ASSERT_EQ(headless.code, 0) << headless.out;

@@ -205,7 +205,7 @@ TEST_F(EditorFilesTest, PackSaveHelperInsertsBeforeTheLastAndRenumbers) {
   // The pack that moved takes its folder along.
   EXPECT_TRUE(fs::exists(Data() / "MASTER/000_NORMAL/005_e/1.txt"));
   EXPECT_FALSE(fs::exists(Data() / "MASTER/000_NORMAL/004_e"));
-  EXPECT_TRUE(Logged(engine::LogType::Log, "packs.txt saved in assets/levels/MASTER/"));
+  EXPECT_TRUE(Logged(engine::LogType::Log, "packs.txt saved in assets/levels/MASTER/packs.txt"));
 }
 
 TEST_F(EditorFilesTest, KeyFromOriginRekeysPackagesAndReadsTimePackagesByTheirName) {

@@ -8,6 +8,7 @@
 #include "ads_fixture.h"
 #include "economy/ads/ad_manager.h"
 #include "economy/ads/ad_revenue.h"
+#include "economy/attribution/apps_flyer_manager.h"
 #include "analytics/analytics_helper.h"
 #include "economy/ads/admob_mediation_helper.h"
 #include "foundation/util/format.h"
@@ -308,6 +309,17 @@ TEST_F(HeldInitTest, LoadsWaitForTheSdkAndAskForNonPersonalisedAdsWithoutConsent
   EXPECT_EQ(Sdk().requests(AdFormat::Interstitial), 1);
   EXPECT_EQ(Sdk().lastRequest().extras.at("npa"), "1");
   EXPECT_TRUE(Logged("Adapter: sdk.ads.StandInAdapter is initialized."));
+}
+
+// The connector starts with the attribution wrapper's SDK, never before it.
+TEST(AdRevenueConnectorStart, WaitsForTheAttributionWrapper) {
+  engine::World world;
+  Ombrix::Promotion::AppsFlyerAdRevenueInitializer::Subscribe();
+  auto& connector = sdk::ads::AdRevenueConnector::Current();
+  EXPECT_FALSE(connector.started);
+  AppsFlyerManager::OnAfterInitialize().Invoke();  // the wrapper's SDK was initialised
+  EXPECT_TRUE(connector.started);
+  EXPECT_EQ(connector.types, (std::vector<int>{0})) << "the one connector type Generic";
 }
 
 }  // namespace

@@ -179,6 +179,7 @@ TEST_F(WalletTest, LoadingRules) {
     int32_t coin;
     int32_t hint;
     bool warned;
+    bool skipped = false;  // a count that does not convert, with its warning
   };
   const std::vector<Case> cases = {
       {R"(["coin",5,"hint"])", 5, 3, false},          // a trailing id without a count is ignored
@@ -188,7 +189,12 @@ TEST_F(WalletTest, LoadingRules) {
       {R"(["coin",1e400,"hint",1])", 0, 3, true},       // a number beyond the double range
       {"", 0, 3, true},
       {R"(["coin",-4])", -4, 3, false},                // a stored negative count stays infinite
-      {R"(["coin",4294967296,"hint",1])", 0, 1, false}, // a count beyond 32 bits is skipped
+      {R"(["coin",4294967296,"hint",1])", 0, 1, false, true}, // a count beyond 32 bits is skipped
+      {R"(["coin"," 12 ","hint",true])", 12, 1, false},  // a numeric text and a bool convert
+      {R"(["coin",false,"hint","-2"])", 0, -2, false},
+      {R"(["coin","1.5","hint",null])", 0, 3, false, true},    // anything else is skipped with the warning
+      {R"(["coin",[1],"hint",{"n":1}])", 0, 3, false, true},
+      {R"(["coin","99999999999"])", 0, 3, false, true},
   };
   for (const auto& c : cases) {
     Wallet::LoadFromJson(R"(["coin",0,"hint",3])", true);
@@ -199,6 +205,7 @@ TEST_F(WalletTest, LoadingRules) {
     EXPECT_EQ(Wallet::GetItemCount("coin"), c.coin) << c.json;
     EXPECT_EQ(Wallet::GetItemCount("hint"), c.hint) << c.json;
     EXPECT_EQ(!log.From("Error loading wallet_inventory").empty(), c.warned) << c.json;
+    EXPECT_EQ(!log.From("Wallet.Load count is not a 32-bit number").empty(), c.skipped) << c.json;
     EXPECT_TRUE(changes.empty()) << c.json;  // ignoreChangedEvent
     EXPECT_EQ(loadingDone, before + 1) << c.json;
   }

@@ -63,7 +63,7 @@ TEST_F(MessageInterfaceTest, AMissingReceiverIsReportedAsTheMessageAsks) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"optional to a handler: once per name", true, false, false, {"W:" + nobody, "W:" + other}},
+      {"optional to a handler: dropped", true, false, false, {}},
       {"required: an error every time", true, true, false, {"E:" + nobody, "E:" + nobody, "E:" + other}},
       {"optional to a plain object: dropped", false, false, false, {}},
       {"optional broadcast: dropped", true, false, true, {}},
@@ -85,19 +85,6 @@ TEST_F(MessageInterfaceTest, AMissingReceiverIsReportedAsTheMessageAsks) {
     }
     EXPECT_EQ(lines, c.expected);
   }
-}
-
-TEST_F(MessageInterfaceTest, EachWorldReportsANameOnce) {
-  engine::World first;
-  engine::GameObject* a = first.CreateGameObject("a");
-  a->AddComponent<Greeter>();
-  engine::World second;
-  engine::GameObject* b = second.CreateGameObject("b");
-  b->AddComponent<Greeter>();
-  a->SendMessage("Nobody");
-  b->SendMessage("Nobody");
-  a->SendMessage("Nobody");
-  EXPECT_EQ(lines, (std::vector<std::string>(2, "W:SendMessage Nobody has no receiver!")));
 }
 
 }  // namespace

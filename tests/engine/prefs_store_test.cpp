@@ -63,16 +63,68 @@ TEST_F(PrefsStoreTest, OnlySavedValuesSurviveAReopen) {
   EXPECT_EQ(again.GetFloat("f"), 0.25f);
 }
 
-TEST_F(PrefsStoreTest, AForeignFileIsNeverOverwritten) {
-  { std::ofstream(path) << "not a database at all, just text that is long enough to be a header"; }
-  engine::PrefsStore s(path);
-  EXPECT_FALSE(s.IsOpen());
-  s.SetInt("a", 1);
-  EXPECT_FALSE(s.Save());
-  std::ifstream in(path);
-  std::string first;
-  std::getline(in, first);
-  EXPECT_EQ(first.rfind("not a database", 0), 0u);
+TEST_F(PrefsStoreTest, AFileThatIsNoUtf8DatabaseIsMovedAsideAndAFreshStoreSaves) {
+  // Each is made at `path`; none is a store of anyone's.
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path&);
+  } cases[] = {
+      {"text", [](const std::filesystem::path& p) { std::ofstream(p) << "not a database at all, just text that is long enough"; }},
+      {"a database header and noise",
+       [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary) << std::string("SQLite format 3\0", 16) << std::string(4080, '\x7f'); }},
+      {"UTF-16le", [](const std::filesystem::path& p) { prefs_fixtures::Sql(p, "PRAGMA encoding='UTF-16le'; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"); }},
+      {"UTF-16be", [](const std::filesystem::path& p) { prefs_fixtures::Sql(p, "PRAGMA encoding='UTF-16be'; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& f : std::filesystem::directory_iterator(path.parent_path()))
+      if (f.path().filename().string().rfind(path.filename().string(), 0) == 0) std::filesystem::remove(f.path());
+    c.make(path);
+    const std::string bytes = prefs_fixtures::Bytes(path);
+    {
+      engine::PrefsStore ro(path, engine::PrefsStore::Mode::ReadOnly);
+      EXPECT_FALSE(ro.IsOpen()) << "refused by a read-only view";
+    }
+    EXPECT_EQ(prefs_fixtures::Bytes(path), bytes);
+    testutil::LogCapture log;
+    {
+      engine::PrefsStore s(path);
+      ASSERT_TRUE(s.IsOpen()) << s.error();
+      s.SetInt("a", 1);
+      EXPECT_TRUE(s.Save());
+    }
+    const auto errors = log.From("moved");
+    ASSERT_EQ(errors.size(), 1u);
+    std::filesystem::path aside;
+    for (const auto& f : std::filesystem::directory_iterator(path.parent_path()))
+      if (f.path().filename().string().rfind(path.filename().string() + ".corrupt-", 0) == 0) aside = f.path();
+    ASSERT_FALSE(aside.empty()) << errors[0];
+    EXPECT_EQ(prefs_fixtures::Bytes(aside), bytes) << "kept as it was";
+    engine::PrefsStore again(path);
+    EXPECT_EQ(again.GetInt("a"), 1);
+    std::filesystem::remove(aside);
+  }
+}
+
+TEST_F(PrefsStoreTest, KeysAndTextsRoundTripByteForByte) {
+  const std::string bytes[] = {std::string("\xff\xfe bad", 6), std::string("a\0b", 3), "\xc3\x28", "\xed\xa0\x80",
+                               "caf\xc3\xa9 \xf0\x9f\x98\x80", ""};
+  {
+    engine::PrefsStore s(path);
+    for (size_t i = 0; i < std::size(bytes); ++i) {
+      s.SetString("k" + std::to_string(i), bytes[i]);
+      s.SetInt(bytes[i] + "#key", static_cast<int>(i));
+    }
+    ASSERT_TRUE(s.Save());
+  }
+  for (auto mode : {engine::PrefsStore::Mode::ReadWrite, engine::PrefsStore::Mode::ReadOnly}) {
+    engine::PrefsStore s(path, mode);
+    ASSERT_TRUE(s.IsOpen()) << s.error();
+    for (size_t i = 0; i < std::size(bytes); ++i) {
+      EXPECT_EQ(s.GetString("k" + std::to_string(i), "<missing>"), bytes[i]) << i;
+      EXPECT_EQ(s.GetInt(bytes[i] + "#key", -1), static_cast<int>(i)) << i;
+    }
+  }
 }
 
 }  // namespace
@@ -344,7 +396,7 @@ TEST_F(PrefsStoreFiles, FailedOpensLeaveNoDescriptorOpen) {
       {trigger, engine::PrefsStore::Mode::ReadWrite}, {trigger, engine::PrefsStore::Mode::ReadOnly},
       {badType, engine::PrefsStore::Mode::ReadWrite}, {badType, engine::PrefsStore::Mode::ReadOnly},
       {hugeFloat, engine::PrefsStore::Mode::ReadWrite}, {damaged, engine::PrefsStore::Mode::ReadOnly},
-      {text, engine::PrefsStore::Mode::ReadWrite},
+      {text, engine::PrefsStore::Mode::ReadOnly},
   };
   const size_t before = OpenDescriptors();
   for (const auto& f : fails) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <filesystem>
 
 #include <cstdlib>
 #include <string>
@@ -160,7 +162,12 @@ TEST_F(BinderTest, AnalyticsSenderOfARegisteredTypeIsRefused) {
 }
 
 TEST(GameBinary, RunsHeadlessForTheGivenFrames) {
-  EXPECT_EQ(std::system(PP_GAME_BIN " --frames 5 >/dev/null"), 0);
+  // Its store in a temporary folder: a test writes nothing outside its own folders.
+  const auto data = std::filesystem::temp_directory_path() / ("binder_game_" + std::to_string(::getpid()));
+  const std::string run = std::string(PP_GAME_BIN) + " --frames 5 --data-dir '" + data.string() + "' >/dev/null 2>&1";
+  EXPECT_EQ(std::system(run.c_str()), 0);
+  EXPECT_TRUE(std::filesystem::exists(data / "prefs.db"));
+  std::filesystem::remove_all(data);
   for (const char* args : {" --frames x", " --frames ''", " --frames -1", " --frames", " --other 3"}) {
     const int bad = std::system((std::string(PP_GAME_BIN) + args + " >/dev/null 2>&1").c_str());
     ASSERT_TRUE(WIFEXITED(bad)) << args;

@@ -176,6 +176,12 @@ TEST_F(ControlCenterTest, UsingAMessageGrantsByItsSource) {
       {"unknown source marks without a grant", M("f", "t", "d", "mail", "coin", "1"), {}, true},
       {"missing catalogue entry", M("g", "t", "d", "", "ghost", "1"), {}, true},
       {"information only", M("h", "t", "news", std::nullopt, std::nullopt, std::nullopt), {}, true},
+      // Amounts beyond the wallet's range are refused before any arithmetic and kept unused.
+      {"a shop amount whose rewards overflow", M("i", "t", "d", "shop", "starter", "21474837"), {}, false},
+      {"a package whose rewards overflow", M("j", "t", "d", "", "starter_pkg", "2147483646"), {}, false},
+      {"an amount beyond a 32-bit integer", M("k", "t", "d", "", "coin", "99999999999"), {}, false},
+      {"a negative amount", M("l", "t", "d", "", "coin", "-5"), {}, false},
+      {"a large amount that fits", M("m", "t", "d", "shop", "starter", "1000000"), {{"coin", 100000000}, {"hint", 1000000}}, true},
   };
   for (const auto& c : cases) {
     gains.clear();
@@ -184,6 +190,7 @@ TEST_F(ControlCenterTest, UsingAMessageGrantsByItsSource) {
     EXPECT_EQ(ControlCenter::IsUsed(*c.msg.idx), c.marked) << c.name;
   }
   EXPECT_FALSE(log.From("ControlCenter.UseMessage _ UnSupported source : mail").empty());
+  EXPECT_EQ(log.From("ControlCenter.UseMessage amount out of the wallet's range").size(), 3u);
 
   ControlCenter::ShowAlert(M("z", "t", "", "", "coin", "0"));
   ASSERT_EQ(alerts.size(), 1u);

@@ -92,6 +92,29 @@ TEST_F(DebuggerTest, LevelsGateLocalWritesButNotTheHook) {
       << "through the engine log";
 }
 
+TEST_F(DebuggerTest, AThreadOutsideEveryWorldObeysTheLevelAndReachesTheHook) {
+  InstallGate("KR");
+  Debugger::OnRuntimeMethodLoad();
+  ASSERT_EQ(Debugger::CurrentLogLevel(), LogLevel::Info) << "local logging is off";
+  Debugger::Verbose("main");  // the gate answers on the main thread; other threads get that answer
+  log.Clear();
+  {
+    std::lock_guard lock(mutex);
+    hook.clear();
+  }
+  int sdk = 0;
+  std::thread([&] {
+    ASSERT_EQ(engine::World::CurrentOrNull(), nullptr);
+    sdk = engine::ManagedThreadId();
+    Debugger::Verbose("sdk quiet");
+    Debugger::Warning("sdk loud");
+  }).join();
+  const std::string t = "T" + std::to_string(sdk) + "|";
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{t + "sdk loud"}));
+  EXPECT_EQ(Hook(), (std::vector<std::pair<LogLevel, std::string>>{{LogLevel::Verbose, t + "sdk quiet"},
+                                                                   {LogLevel::Warning, t + "sdk loud"}}));
+}
+
 TEST_F(DebuggerTest, NoGateMeansNoHook) {
   Debugger::Verbose("x");
   engine::Log::Warning("y");

@@ -17,6 +17,7 @@
 #include "presentation/services/omb_pool.h"
 #include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
+#include "puzzle/logic/touch_script.h"
 #include "puzzle/play/play_scene_handler.h"
 #include "tests/metagame/startup_fixture.h"
 
@@ -361,6 +362,36 @@ TEST_F(StartupTest, TheCloseButtonInThePlaySceneLeadsToTheLevelList) {
   ASSERT_EQ(Scene::CurrentScene()->name(), "MainScene");
   EXPECT_EQ(MainSceneHandler::currentScene()->name(), "LevelScene");
   EXPECT_EQ(LevelSceneHandler::Instance()->pack->num, 3);
+}
+
+// A level played from its list and cleared: Close on the clear pop-up shows the list with the
+// saved records at once.
+TEST_F(SelectionTest, TheLevelListShownAfterACloseHoldsTheClearJustMade) {
+  EnterLevels(1);
+  MainSceneHandler::ChangeTap(LevelSceneHandler::Instance()->gameObject(), "PlayScene",
+                              std::vector<std::any>{1, 0, std::string("LevelScene")});
+  Run(120);
+  ASSERT_EQ(Scene::CurrentScene()->name(), "PlayScene");
+  engine::Camera* cam = Scene::GetCamera(Scene::CurrentScene());
+  ASSERT_NE(cam, nullptr);
+  TouchPlayer finger(cam);
+  for (int y = 0; y < 5; ++y) {  // the bars board, row by row, a second apart
+    finger.Play({TouchToken::Kind::Down, y * 5});
+    for (int x = 1; x < 5; ++x) finger.Play({TouchToken::Kind::Drag, y * 5 + x});
+    finger.Play({TouchToken::Kind::Up});
+    Run(60);
+  }
+  Run(240);
+  ASSERT_TRUE(Scene::IsPopupOpen("ClearPopup"));
+  Scene::ClosePopup("ClearPopup", std::string("x"));
+  Run(150);
+  ASSERT_EQ(MainSceneHandler::currentScene()->name(), "LevelScene");
+  const auto buttons = Buttons(*LevelSceneHandler::Instance());
+  ASSERT_GE(buttons.size(), 2u);
+  EXPECT_TRUE(buttons[0]->star->activeSelf()) << "the perfect clear's star";
+  EXPECT_EQ(buttons[0]->bgSprite->spriteName, "level_green");
+  EXPECT_FALSE(buttons[1]->IsLocked()) << "the next level is open";
+  EXPECT_EQ(buttons[1]->bgSprite->spriteName, "level_red");
 }
 
 TEST_F(StartupTest, TheOpenPopupAnnouncesThePackAndPlaysItsFirstLevel) {

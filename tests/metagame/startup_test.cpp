@@ -12,6 +12,9 @@
 #include "metagame/packs/package_manager.h"
 #include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
+#include "sdk/cloud/cloud_sdk.h"
+#include "sdk/cloud/cloud_services.h"
+#include "foundation/runtime/debugger.h"
 #include "tests/metagame/startup_fixture.h"
 
 namespace startuptest {
@@ -46,6 +49,38 @@ TEST_F(StartupTest, ReturningPlayerSkipsNothingAndKeepsTheRewardStart) {
   EXPECT_EQ(Director::StartupLog().back(), "MainScene");
   EXPECT_THAT(Director::StartupLog(), ::testing::Not(::testing::Contains("firstRunSkip")));
   EXPECT_FALSE(PlayerPrefs::HasKey(DailyReward::StartDateKey));
+}
+
+TEST_F(StartupTest, TheRemoteConfigCopyStoresTheActiveValueAfterTheTokenThenFetches) {
+  for (const bool token : {true, false}) {
+    SCOPED_TRACE(token ? "a token" : "no token");
+    // Through the remote-log hook, which hears the lines below the local level too.
+    auto heard = std::make_shared<std::vector<std::string>>();
+    BootToHub(Prefs([token, heard](engine::PrefsStore&) {
+      auto& cloud = sdk::cloud::CloudSdk::Current();
+      if (!token) cloud.token.reset();
+      sdk::cloud::RemoteConfig::Values()["reward_cap"] = 7;
+      sdk::cloud::RemoteConfig::Published()["reward_cap"] = "9";
+      ZarnPlatform::Diagnostics::Debugger::OnSendAllowedLog().Add(
+          {nullptr, "test"}, [heard](ZarnPlatform::Diagnostics::LogLevel, std::string line) { heard->push_back(line); });
+    }));
+    Run(30);
+    std::vector<std::string> lines;
+    for (const auto& l : *heard)
+      for (const char* what : {"push token arrived", "push token request failed", "FBRemoteConfig<reward_cap>",
+                               "Fetched...", "remote config fetch"})
+        if (auto at = l.find(what); at != std::string::npos) lines.push_back(l.substr(at));
+    if (token) {
+      EXPECT_THAT(lines, ElementsAre("push token arrived", "FBRemoteConfig<reward_cap> :  7", "Fetched..."));
+      EXPECT_EQ(PlayerPrefs::GetInt("FIRB_REMOTE_CONFIG_reward_cap", -1), 7) << "the value active before the fetch";
+      EXPECT_EQ(sdk::cloud::RemoteConfig::GetString("reward_cap"), "9") << "fetched and activated";
+    } else {
+      EXPECT_THAT(lines, ElementsAre("push token request failed: token request failed"));
+      EXPECT_FALSE(PlayerPrefs::HasKey("FIRB_REMOTE_CONFIG_reward_cap"));
+    }
+    world_.reset();
+    std::filesystem::remove(dir_ / "prefs.db");
+  }
 }
 
 // The timing event carries a decimal point whatever the device's culture.

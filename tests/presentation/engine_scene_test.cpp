@@ -104,7 +104,7 @@ TEST_F(EngineSceneTest, BroadcastAndQueries) {
   EXPECT_FALSE(Scene::SupportsFastBlur());
 }
 
-TEST_F(EngineSceneTest, SceneGraphReportsParseErrorsWithLineAndColumn) {
+TEST_F(EngineSceneTest, AMissingSceneGraphIsAnErrorLine) {
   EXPECT_FALSE(OmbCommon::SceneGraph::Get());
   EXPECT_EQ(logs.From("SceneGraph.txt is not exist").size(), 1u);
 }

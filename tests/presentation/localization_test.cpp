@@ -172,6 +172,35 @@ TEST_F(LocalizationTest, TextComponentsShowTheTextWithLineBreaksAndSwitchFonts) 
   EXPECT_EQ(fixed->GetComponent<engine::RichText>()->text, "as is");
 }
 
+TEST_F(LocalizationTest, SpriteRenderersAndImagesSwitchToTheLanguagesSprite) {
+  Write("Localization/texts.json", R"([{"key": "Language", "values": ["English", "Japanese"]},
+      {"key": "title", "values": ["title_en", "title_jp"]}])");
+  Open();
+  LocalizationHelper::Initialize();
+  auto atlas = SpriteCacheScriptable::FromJson(nlohmann::json::parse(
+      R"({"atlases": [{"name": "a", "sprites": [{"name": "title_en"}, {"name": "title_jp"}]}]})"));
+  SpriteCacheHelper::InitializeManually({atlas});
+  auto* sprite = world_->CreateGameObject("sprite");
+  sprite->AddComponent<engine::SpriteRenderer>()->spriteName = "title";  // its key: the current sprite
+  sprite->AddComponent<LocalizationSpriteRenderer>();
+  auto* image = world_->CreateGameObject("image");
+  image->SetActive(false);  // its key is set before it wakes
+  auto* ui = image->AddComponent<engine::UIImage>();
+  image->AddComponent<LocalizationImage>()->spriteKey = "title";
+  image->SetActive(true);
+  EXPECT_EQ(sprite->GetComponent<engine::SpriteRenderer>()->spriteName, "title_en");
+  ASSERT_TRUE(ui->sprite);
+  EXPECT_EQ(ui->sprite->name, "title_en");
+  LocalizationHelper::ChangeLanguage(DeviceLanguage::Japanese);
+  EXPECT_EQ(sprite->GetComponent<engine::SpriteRenderer>()->spriteName, "title_jp");
+  EXPECT_EQ(ui->sprite->name, "title_jp");
+  image->SetActive(false);
+  LocalizationHelper::ChangeLanguage(DeviceLanguage::English);
+  EXPECT_EQ(ui->sprite->name, "title_jp") << "a disabled image hears nothing";
+  image->SetActive(true);
+  EXPECT_EQ(ui->sprite->name, "title_en") << "refreshed when enabled again";
+}
+
 TEST_F(LocalizationTest, SpriteCacheTakesTheFirstAtlasThenAnswersItself) {
   Open();
   testutil::LogCapture log;

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 #include <unistd.h>
 
+#include "engine/core/prefabs.h"
 #include "presentation/director/scene.h"
 #include "tests/presentation/scene_fixture.h"
 
@@ -57,6 +59,14 @@ TEST_F(SceneServices, WidgetCopiesTheTemplateNamedAfterTheHandler) {
   ASSERT_TRUE(w);
   EXPECT_EQ(w->name(), "ButtonWidget(Clone)");
   EXPECT_EQ(w->transform().position(), (engine::Vector3{0, 0, 0}));
+  // A template turned in any axis gives an upright copy.
+  auto& turned = engine::Prefabs::Get().Load("widgets/ButtonWidget")->transform();
+  turned.localRotationX = 10;
+  turned.localRotationY = 20;
+  turned.localRotationZ = 30;
+  auto& upright = Widget::Create<ButtonWidgetHandler>()->transform();
+  EXPECT_EQ(std::vector<float>({upright.localRotationX, upright.localRotationY, upright.localRotationZ}),
+            std::vector<float>(3, 0));
   EXPECT_NE(Widget::Create<ButtonWidgetHandler>(), w) << "a new copy each time";
   EXPECT_FALSE(Widget::Create<scenetest::SceneRecorder>());
   EXPECT_EQ(logs.From("Widget.Create : no template 'SceneRecorder'").size(), 1u);

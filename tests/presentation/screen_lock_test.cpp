@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/renderers.h"
+#include "engine/render/screen.h"
 #include "presentation/widgets/indicator_with_message.h"
 #include "tests/foundation/log_capture.h"
 
@@ -24,6 +25,15 @@ engine::World::Options Opts() {
   return o;
 }
 
+// Counts the touches that reach its object.
+struct TouchRecorder : engine::Component {
+  int touches = 0;
+  TouchRecorder() {
+    OnMessage("OnTouchBegan", [this](const std::any&) { ++touches; });
+    OnMessage("OnTouchEnded", [this](const std::any&) { ++touches; });
+  }
+};
+
 class ScreenLockTest : public ::testing::Test {
  protected:
   testutil::LogCapture logs;
@@ -36,8 +46,29 @@ TEST_F(ScreenLockTest, CoreLockIsOneFlagWithTheIndicatorsLook) {
   ASSERT_TRUE(ind);
   EXPECT_TRUE(ScreenLock::IsLock());
   EXPECT_TRUE(ind->gameObject()->activeSelf());
-  EXPECT_FLOAT_EQ(ind->curtain->color.a, 0) << "invisible, still catching touches";
+  EXPECT_FLOAT_EQ(ind->curtain->color.a, 0) << "invisible";
   EXPECT_FALSE(ind->indicator->activeSelf());
+  // Invisible, it still catches touches: a button behind it hears none until the unlock.
+  auto* cam = world.CreateGameObject("cam");
+  cam->tag = "MainCamera";
+  cam->transform().localPosition = {0, 0, -10};
+  cam->AddComponent<engine::Camera>();
+  auto* behind = world.CreateGameObject("behind");
+  behind->AddComponent<engine::BoxCollider>()->size = {20, 20, 1};
+  auto* heard = behind->AddComponent<TouchRecorder>();
+  ScreenLock::Lock();  // the catcher follows the main camera made above
+  auto touch = [&] {
+    const engine::Vector2 centre{engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f};
+    engine::Input::Feed({{engine::InputEvent::TouchAt(0, engine::TouchPhase::Began, centre)},
+                         {engine::InputEvent::TouchAt(0, engine::TouchPhase::Ended, centre)}});
+    for (int i = 0; i < 3; ++i) world.Tick(1.0f / 60);
+  };
+  touch();
+  EXPECT_EQ(heard->touches, 0) << "the lock caught the touch";
+  ScreenLock::Unlock();
+  touch();
+  EXPECT_EQ(heard->touches, 2) << "unlocked, the touch goes through";
+  ScreenLock::Lock();
   ScreenLock::Lock(true);
   EXPECT_FLOAT_EQ(ind->curtain->color.a, 0.8f);
   EXPECT_EQ(ScreenLock::Text(), "Loading...");

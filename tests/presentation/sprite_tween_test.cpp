@@ -2,6 +2,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/world.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/input/collider.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -185,6 +186,26 @@ TEST(SpriteKitOmbTool, DensityAndConversions) {
   EXPECT_FLOAT_EQ(OmbTool::ConvertPixelToMillimeter(cam, 100), 10);
   EXPECT_FLOAT_EQ(OmbTool::ConvertPixelToWorldLength(cam, 192), 1);
   EXPECT_FLOAT_EQ(OmbTool::ConvertMillimeterToWorldLength(cam, 1), 10.0f / 1920 * 10);
+}
+
+TEST(SpriteKitOmbTool, RateCanvasPixelFollowsTheLongSideOfAHeightMatchedScaler) {
+  using ZarnModule::SpriteKit::OmbTool;
+  testutil::LogCapture logs;
+  engine::World world;
+  engine::CanvasScaler scaler;
+  scaler.referenceResolution = {720, 1280};
+  scaler.matchWidthOrHeight = 1;
+  engine::Screen::SetResolution(1080, 1920);
+  EXPECT_FLOAT_EQ(OmbTool::GetRateCanvasPixel(&scaler), 1.5f) << "portrait: by height";
+  engine::Screen::SetResolution(2560, 1440);
+  EXPECT_FLOAT_EQ(OmbTool::GetRateCanvasPixel(&scaler), 2560.0f / 720) << "landscape: by width";
+  EXPECT_TRUE(logs.From("[ASSERT]_").empty());
+  scaler.matchWidthOrHeight = 0;
+  OmbTool::GetRateCanvasPixel(&scaler);
+  EXPECT_EQ(OmbTool::GetRateCanvasPixel(nullptr), 1);
+  EXPECT_EQ(logs.From("[ASSERT]_CanvasScaler_does_not_match_by_height").size(), 1u);
+  EXPECT_EQ(logs.From("[ASSERT]_CanvasScaler_is_null").size(), 1u);
+  engine::Screen::SetResolution(1080, 1920);
 }
 
 }  // namespace

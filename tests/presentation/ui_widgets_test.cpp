@@ -510,6 +510,11 @@ TEST_F(Widgets, CanvasHelpers) {
   const engine::Vector3 centre = CanvasConvertUtils::ConvertToCanvasPosition({0, 0, 0}, canvas->GetComponent<engine::Canvas>());
   EXPECT_NEAR(centre.x, 0, 1e-3);
   EXPECT_NEAR(centre.y, 0, 1e-3);
+  // An overlay canvas that names a camera still lies on the screen: its points convert without it.
+  canvas->GetComponent<engine::Canvas>()->worldCamera = cam;
+  const engine::Vector3 named = CanvasConvertUtils::ConvertToCanvasPosition({0, 0, 0}, canvas->GetComponent<engine::Canvas>());
+  EXPECT_NEAR(named.x, 0, 1e-3);
+  EXPECT_NEAR(named.y, 0, 1e-3);
 }
 
 }  // namespace

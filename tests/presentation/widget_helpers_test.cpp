@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/renderers.h"
+#include "engine/render/screen.h"
 #include "engine/tween/tween.h"
 #include "foundation/core/handler_interfaces.h"
 #include "presentation/widgets/gui_scene_fader.h"
@@ -70,6 +71,16 @@ TEST_F(WidgetHelpers, TransformsLayersAndTextMeshes) {
   leaf->transform().localPosition = {1, 2, 3};
   TransformExt::SetLocalPositionY(&leaf->transform(), 9);
   EXPECT_EQ(leaf->transform().localPosition, (engine::Vector3{1, 9, 3}));
+  auto& t = leaf->transform();
+  t.localRotationX = 10;
+  t.localRotationY = 20;
+  t.localRotationZ = 30;
+  t.localScale = {2, 2, 2};
+  ZarnModule::Utility::TransformExtension::SetDefault(&t);
+  EXPECT_EQ(t.localPosition, (engine::Vector3{0, 0, 0}));
+  EXPECT_EQ(t.localScale, (engine::Vector3{1, 1, 1}));
+  EXPECT_EQ(std::vector<float>({t.localRotationX, t.localRotationY, t.localRotationZ}), std::vector<float>(3, 0))
+      << "the whole rotation";
   auto* text = leaf->AddComponent<engine::TextMesh>();
   EXPECT_EQ(ZarnModule::Utility::TextMeshExtension::GetSortingOrder(text, 0), 0);
   EXPECT_EQ(logs.From("TextMeshEx.SetSortingOrder : Could not found 'MeshRenderer'.").size(), 1u);
@@ -127,13 +138,18 @@ TEST_F(WidgetHelpers, SpriteCacheAsksTheAtlasesOnce) {
   EXPECT_EQ(logs.From("<color=red> CANNOT FIND SPRITE: none</color>").size(), 1u);
 }
 
-TEST_F(WidgetHelpers, FaderFadesAndDrawsOnlyAboveZeroAlpha) {
+// Headless, the GUI pass records the overlay it would draw: the rectangle and the colour.
+TEST_F(WidgetHelpers, FaderFadesAndCoversTheScreenInTheGuiPassOnlyAboveZeroAlpha) {
   GUISceneFader* fader = GUISceneFader::Instance();
   EXPECT_FLOAT_EQ(fader->fadeColor.a, 0.3f) << "starts from black at 0.3";
   fader->FadeOut(0.5f, 1);
   for (int i = 0; i < 5; ++i) world.Tick(0.1f);
   EXPECT_FLOAT_EQ(fader->fadeColor.a, 1);
   EXPECT_TRUE(fader->drawnLastPass);
+  EXPECT_LE(fader->lastRect.x, 0);
+  EXPECT_LE(fader->lastRect.y, 0);
+  EXPECT_GE(fader->lastRect.x + fader->lastRect.width, static_cast<float>(engine::Screen::width()));
+  EXPECT_GE(fader->lastRect.y + fader->lastRect.height, static_cast<float>(engine::Screen::height()));
   ASSERT_TRUE(fader->background);
   EXPECT_EQ(fader->background->GetPixel(3, 3), (Color32{0, 0, 0, 255}));
   fader->FadeIn(0.5f);

@@ -365,16 +365,28 @@ TEST_F(ClearPopupTest, AVideoAddsOneHintAfterTheOwnersRewardOnce) {
   box->callback.Add(foundation::HandlerKey{box, "owner"},
                     [&] { hintsAtReward.push_back(Wallet::GetItemCount("hint")); });
   const int start = Wallet::GetItemCount("hint");
+  sender_ = std::make_shared<playtest::PlaySender>(&sent);
+  AnalyticsHelper::AddSender(sender_);
   box->OnClickRewardBtn();
   Seconds(2.1f);
   ASSERT_EQ(hintsAtReward.size(), 1u);
   EXPECT_EQ(hintsAtReward[0], start) << "the owner's reward runs first";
   EXPECT_EQ(Wallet::GetItemCount("hint"), start + 1);
+  const auto* log = Last("Tollivan");
+  ASSERT_NE(log, nullptr) << "the wallet log of the video's hint";
+  ASSERT_EQ(log->params.size(), 9u);
+  EXPECT_EQ(log->params[1].second, "Earn_ad");
+  EXPECT_EQ(log->params[2].second, "clear");
+  EXPECT_EQ(log->params[4].second, "hint");
+  EXPECT_EQ(log->params[5].second, "1");
+  EXPECT_EQ(log->params[6].second, "0.198");
+  sent.clear();
 
   box->OnClickGetHintBtn();
   Seconds(2.1f);
   EXPECT_EQ(hintsAtReward.size(), 2u);
   EXPECT_EQ(Wallet::GetItemCount("hint"), start + 1) << "no second extra hint";
+  EXPECT_EQ(Last("Tollivan"), nullptr);
 }
 
 TEST_F(ClearPopupTest, TheVideoButtonShowsOnlyWhileADaily5ViewIsLeft) {

@@ -191,6 +191,17 @@ TEST_F(LogicRules, ADoubleTapOnTheOnlyUnmatchedFlowLaysItsSolution) {
   EXPECT_FALSE(logic().canUndo);
 }
 
+TEST_F(LogicRules, AStrokeDrawnOverTheLineItsTouchDownCompletedStillEndsInAColouredBoard) {
+  // Row by row with no pause: the last touch-down comes within the double-tap time, lays the
+  // last row's solution, and the drag then runs over that laid line.
+  Open(kBars);
+  auto s = Play("d0 m1 m2 m3 m4 u d5 m6 m7 m8 m9 u d10 m11 m12 m13 m14 u d15 m16 m17 m18 m19 u d20 m21 m22 m23 m24 u");
+  EXPECT_EQ(Line(4), (V{20, 21, 22, 23, 24}));
+  EXPECT_TRUE(Board::IsAllFloorColored());
+  EXPECT_THAT(s.back().events, ElementsAre("OnDidUp")) << "the release reaches the clear test";
+  EXPECT_EQ(Logic::moveCount(), 5) << "the completion counted the last row once";
+}
+
 TEST_F(LogicRules, ADoubleTapWithOtherFlowsOpenWalksTowardsTheOtherHole) {
   Open(kBars);
   Play("d0 u w0.2 d0");

@@ -228,6 +228,18 @@ class PlaySceneTest : public ::testing::Test {
     }
   }
 
+  // Level 30 of the default "regular" pack solved, its gift and clear pop-up closed: the
+  // "HavingFun" notice is up.
+  void ClearTheThirtiethLevelToHavingFun() {
+    Enter(1, 29, "LevelScene");
+    SolveBars(5, 5);
+    Run(60);
+    ASSERT_TRUE(Scene::ClosePopup("OpenCoinPopup", std::string("ok")));
+    Run(30);
+    ASSERT_TRUE(Scene::ClosePopup("ClearPopup", std::any{}));
+    Run(30);
+  }
+
   // Pop-ups opened, in order.
   std::vector<std::string> Opened() const {
     std::vector<std::string> out;

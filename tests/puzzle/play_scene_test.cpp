@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "analytics/help/help.h"
 #include "engine/prefs/prefs_store.h"
 #include "foundation/data/data_container.h"
 #include "metagame/packs/package_manager.h"
@@ -564,13 +565,7 @@ TEST_F(PlaySceneTest, FillUpTheBlankReplacesTheNextBand) {
 
 TEST_F(PlaySceneTest, HavingFunNoLeadsToRateUsWhoseNoMarksTheGameRated) {
   Start();
-  Enter(1, 29, "LevelScene");
-  SolveBars(5, 5);
-  Run(60);
-  ASSERT_TRUE(Scene::ClosePopup("OpenCoinPopup", std::string("ok")));
-  Run(30);
-  ASSERT_TRUE(Scene::ClosePopup("ClearPopup", std::any{}));
-  Run(30);
+  ClearTheThirtiethLevelToHavingFun();
   ASSERT_TRUE(Scene::ClosePopup("NoticePopup", std::string("no")));
   Run(30);
   EXPECT_EQ(std::any_cast<std::string>(PopupParam("NoticePopup")), "RateUs");
@@ -578,6 +573,25 @@ TEST_F(PlaySceneTest, HavingFunNoLeadsToRateUsWhoseNoMarksTheGameRated) {
   Run(30);
   EXPECT_TRUE(DataContainer<Data::Root>::Data()->savedata->record().rated);
   EXPECT_THAT(engine::PlayerPrefs::GetString("savedata"), ::testing::HasSubstr("\"rated\":true"));
+}
+
+TEST_F(PlaySceneTest, HavingFunYesLeadsToFeedbackWhoseNoOpensTheHelpDesk) {
+  for (const char* answer : {"no", "x"}) {
+    SCOPED_TRACE(answer);
+    Start();
+    int helps = 0;
+    Help::Bind([&helps] { ++helps; });
+    ClearTheThirtiethLevelToHavingFun();
+    ASSERT_TRUE(Scene::ClosePopup("NoticePopup", std::string("yes")));
+    Run(30);
+    EXPECT_EQ(std::any_cast<std::string>(PopupParam("NoticePopup")), "Feedback");
+    ASSERT_TRUE(Scene::ClosePopup("NoticePopup", std::string(answer)));
+    Run(30);
+    EXPECT_EQ(helps, std::string(answer) == "no" ? 1 : 0);
+    finger_.reset();
+    world_.reset();
+    std::filesystem::remove(dir_ / "prefs.db");
+  }
 }
 
 TEST_F(PlaySceneTest, LeavingResetsTheRetryCount) {

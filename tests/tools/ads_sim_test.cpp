@@ -55,6 +55,17 @@ class AdsSimTest : public ::testing::Test {
   }
 };
 
+TEST_F(AdsSimTest, APaidEventWithoutAResponseIdReportsTheImpressionAsUnknown) {
+  for (const auto& [id, want] : {std::pair<std::string, std::string>{"", "unknown"}, {" resp-7", "resp-7"}}) {
+    const auto lines = Sim("run 273; video ClearCoinPopup; reward; paid video 2500000 Estimated USD" + id + "; close");
+    std::string all;
+    for (const auto& l : lines) all += l.dump();
+    const size_t at = all.find("ad_imp_id");
+    ASSERT_NE(at, std::string::npos) << all.substr(0, 2000);
+    EXPECT_NE(all.substr(at, 20 + want.size()).find(want), std::string::npos) << all.substr(at, 40);
+  }
+}
+
 TEST_F(AdsSimTest, InterstitialVideoAndCappedRevenue) {
   const auto lines = Sim(
       "run 273; at 2 show ClearPopup in; at 4 impression; close; check ClearPopup in; video ClearCoinPopup; "

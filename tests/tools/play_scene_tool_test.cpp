@@ -8,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "engine/prefs/prefs_store.h"
 #include "puzzle/data/level_data.pb.h"
@@ -30,21 +31,27 @@ std::string ReadFile(const fs::path& p) {
 struct ToolRun {
   int code = -1;
   std::string last, err;
+  std::vector<std::string> lines;
 };
 
-// `script` is the tokens, or the script file's name when `scriptOption` is --script-file.
+// `script` is the tokens, or the script file's name when `scriptOption` is --script-file; the
+// level is "PACK LEVEL" of `file`.
 ToolRun PlayScene(const fs::path& store, const std::string& script, const std::string& extra = "",
-                  const std::string& scriptOption = "--script") {
+                  const std::string& scriptOption = "--script", const fs::path& file = kResource,
+                  const std::string& level = "1 0") {
   const fs::path out = fs::temp_directory_path() / ("pp_scene_" + std::to_string(::getpid()) + ".out");
   const fs::path err = fs::temp_directory_path() / ("pp_scene_" + std::to_string(::getpid()) + ".err");
-  const std::string cmd = "'" + std::string(PP_TOOLS_BIN) + "' play '" + kResource.string() + "' 1 0 --scene --store '" +
+  const std::string cmd = "'" + std::string(PP_TOOLS_BIN) + "' play '" + file.string() + "' " + level + " --scene --store '" +
                           store.string() + "' " + scriptOption + " '" + script + "' " + extra + " >'" + out.string() +
                           "' 2>'" + err.string() + "'";
   const int status = std::system(cmd.c_str());
   ToolRun r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   std::istringstream in(ReadFile(out));
-  for (std::string line; std::getline(in, line);) r.last = line;
+  for (std::string line; std::getline(in, line);) {
+    r.last = line;
+    r.lines.push_back(line);
+  }
   r.err = ReadFile(err);
   fs::remove(out);
   fs::remove(err);
@@ -172,6 +179,8 @@ TEST(PlaySceneTool, TokensReachTheHudAndTheResultPopups) {
       // HUD presses: no coins for a hint opens the store; no video leaves the reward button grey.
       {"btn:Hint w1", "", {{"/popups/0/0", "StorePopup"}, {"/hud/reward", "btn_small_gray"}}},
       {"btn:Setting w1", "", {{"/panel", true}}},
+      // The video limits are there at the entry: with a video the reward button is blue at once.
+      {"w1", "--video complete", {{"/hud/reward", "btn_small_blue"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script.substr(c.script.size() > 40 ? c.script.size() - 40 : 0) + " " + c.extra);
@@ -181,6 +190,40 @@ TEST(PlaySceneTool, TokensReachTheHudAndTheResultPopups) {
     const auto out = nlohmann::json::parse(run.last);
     for (const auto& [pointer, value] : c.want) EXPECT_EQ(out.at(nlohmann::json::json_pointer(pointer)), value) << pointer;
   }
+  fs::remove(store);
+}
+
+TEST(PlaySceneTool, ASceneChangeIsInTheLineOfTheTokenThatAskedIt) {
+  const fs::path store = fs::temp_directory_path() / ("pp_scene_asked_" + std::to_string(::getpid()) + ".db");
+  fs::remove(store);
+  const ToolRun run = PlayScene(store, Solution() + " w3 pop:btn_x w2", "--json --trace");
+  ASSERT_EQ(run.code, 0) << run.err;
+  ASSERT_GE(run.lines.size(), 3u);
+  const auto asked = nlohmann::json::parse(R"([["MainScene", "LevelScene", "walls", "PlayScene"]])");
+  for (size_t i = 0; i + 1 < run.lines.size(); ++i) {
+    const auto line = nlohmann::json::parse(run.lines[i]);
+    SCOPED_TRACE(line["token"].dump());
+    EXPECT_EQ(line["scenes"], line["token"] == "pop:btn_x" ? asked : nlohmann::json::array());
+  }
+  fs::remove(store);
+}
+
+TEST(PlaySceneTool, APopupsEnumerationParameterIsWrittenByMemberName) {
+  // The shipped data: pack 5 is on sale, so the clear pop-up's next offers the trial's lock.
+  const fs::path shipped = fs::path(PP_SOURCE_DIR) / "assets/Resources/Data.Root.MASTER.bin";
+  pb::Data::Root root;
+  ASSERT_TRUE(root.ParseFromString(ReadFile(shipped)));
+  const auto& level = root.packs(5).levels(0);
+  std::vector<std::vector<std::uint8_t>> flows;
+  for (auto& f : level.flows()) flows.emplace_back(f.begin(), f.end());
+  const fs::path store = fs::temp_directory_path() / ("pp_scene_enum_" + std::to_string(::getpid()) + ".db");
+  fs::remove(store);
+  const ToolRun run = PlayScene(store, LogicScript::SolutionScript(flows, level.width()) + " w3 pop:btn_next w1", "--json",
+                                "--script", shipped, "5 0");
+  ASSERT_EQ(run.code, 0) << run.err;
+  const auto out = nlohmann::json::parse(run.last);
+  ASSERT_FALSE(out["popups"].empty());
+  EXPECT_EQ(out["popups"].back(), nlohmann::json::parse(R"(["PackageLockPopup", "5x5", "TRIAL1"])"));
   fs::remove(store);
 }
 

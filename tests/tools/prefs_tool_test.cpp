@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,10 +66,20 @@ TEST_F(PrefsTool, DumpsEveryKeySortedWithTypeAndValue) {
 TEST_F(PrefsTool, RefusesWhatIsNotAPreferenceStore) {
   const auto text = dir / "notes.txt";
   { std::ofstream(text) << "just some text, certainly not a database file of any kind"; }
+  // The engine's schema, but in UTF-16: SQLite would convert its texts on the way.
+  const auto utf16 = dir / "utf16.db";
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open(utf16.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA encoding='UTF-16le'; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
   struct Case {
     std::string args, says;
   } cases[] = {
       {"prefs dump --store " + text.string(), "is not a preference store"},
+      {"prefs dump --store " + utf16.string(), "not UTF-8"},
       {"prefs dump --store " + (dir / "missing.db").string(), "no such preference store"},
       {"prefs dump --bogus", "usage"},
       {"prefs", "usage"},

@@ -144,6 +144,18 @@ TEST(SessionTool, ConvertsHintsThroughTheNoticeOnTheHub) {
   EXPECT_EQ(r.lines[2]["wallet"]["hint"], 0);
 }
 
+TEST(SessionTool, TapNameTouchesTheHubsOwnButtonBeforeAnOverlaysOfThatName) {
+  // The coin overlay also holds a "btn_Shop" (to the store page); the hub's own opens the pop-up.
+  const auto r = Session(
+      "--json --now \"2026-03-10 12:00:00\" --set int:TutoDone=1 --set string:datasrewards=1,1,1,1,1,1,1 "
+      "--nav \"tap Shop\"");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 3u);
+  EXPECT_FALSE(r.lines[2]["ignored"]);
+  EXPECT_EQ(r.lines[2]["popup"], "StorePopup");
+  EXPECT_EQ(r.lines[2]["page"], 1) << "the hub stays on its main page";
+}
+
 TEST(SessionTool, TakesTheFreeCoinsFromTheStorePageAndTapsOffersById) {
   // A Saturday: both bundles are listed, the free coins are there once.
   const auto r = Session(
