@@ -59,6 +59,7 @@
 #include "metagame/helpers/selection_helpers.h"
 #include "metagame/packs/package_manager.h"
 #include "metagame/rewards/reward_video.h"
+#include "presentation/director/popup_animation.h"
 #include "presentation/director/scene.h"
 #include "presentation/services/omb_pool.h"
 #include "puzzle/board/board.h"
@@ -351,6 +352,7 @@ class Runner {
     if (step.kind == Step::Kind::Ans) {
       Scene::ClosePopup(top->name(), step.arg);
       Tick();
+      FinishClosing(top);
       return true;
     }
     engine::GameObject* item = selection::Child(top, step.arg);
@@ -360,7 +362,17 @@ class Runner {
     }
     top->SendMessage("OnClick", item);
     Tick();
+    FinishClosing(top);
     return true;
+  }
+
+  // A pop-up that slides out answers at the end of its slide: the frames run within the token
+  // that closed it, so what the answer asks is in that token's line.
+  void FinishClosing(engine::GameObject* top) {
+    const auto* anim = top->GetComponent<PopupAnimation>();
+    if (!anim) return;
+    const engine::Ref<engine::GameObject> shown(top);
+    for (int f = static_cast<int>(anim->AdjustedCloseTime() * 60) + 2; f > 0 && shown && TopPopup() == top; --f) Tick();
   }
 
   engine::World& world_;
