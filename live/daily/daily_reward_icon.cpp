@@ -50,7 +50,7 @@ DailyRewardIcon::DailyRewardIcon() {
       {"FadeInShadow", &DailyRewardIcon::FadeInShadow},           {"ActivateDust", &DailyRewardIcon::ActivateDust},
       {"DeactivateDust", &DailyRewardIcon::DeactivateDust},       {"ShowHint", &DailyRewardIcon::ShowHint},
       {"HideHint", &DailyRewardIcon::HideHint},                   {"PlayOpenSound", &DailyRewardIcon::PlayOpenSound}};
-  for (const auto& [name, fn] : events) OnMessage(name, [this, fn](const std::any&) { (this->*fn)(); });
+  for (const auto& [name, fn] : events) OnMessage(name, [this, f = fn](const std::any&) { (this->*f)(); });
 }
 
 void DailyRewardIcon::Awake() { Find(); }
