@@ -34,6 +34,8 @@ bool HubShown() {
          MainSceneHandler::currentScene() == hub->gameObject();
 }
 
+}  // namespace
+
 json Collection() {
   const std::string install = engine::PlayerPrefs::GetString(EventController::kInstallKey);
   json c;
@@ -67,6 +69,8 @@ json Collection() {
   return c;
 }
 
+namespace {
+
 json BannerState(const EventBanner* b) {
   if (!b) return nullptr;
   const auto* icon = b->imgSpr;
@@ -85,11 +89,8 @@ json BannerState(const EventBanner* b) {
 
 void AddState(json& s) {
   s["clock"] = foundation::FormatInvariant(foundation::DateTime::Now(), foundation::kDateTimeFormat);
-  // Read without drawing: a state line changes nothing it reports.
-  const bool installed = !engine::PlayerPrefs::GetString(EventController::kInstallKey).empty();
   s["collection"] = Collection();
   s["xmas"] = {{"eve", engine::PlayerPrefs::GetInt(xmas::kEveFlag, 0)}, {"xmas", engine::PlayerPrefs::GetInt(xmas::kXmasFlag, 0)}};
-  (void)installed;
   json banners = json::array();
   if (auto* hub = MainSceneHandler::Instance())
     for (auto* g : hub->banners) banners.push_back(BannerState(g ? g->GetComponent<EventBanner>() : nullptr));

@@ -10,6 +10,9 @@ class GameObject;
 
 namespace tools::session_events {
 
+// The collection events' stored state: {"install", "color", "pipe"/"star"/"time": {...}}; read,
+// never drawn.
+nlohmann::json Collection();
 // Adds "clock", "collection", "xmas", "banners", "eventRows", "eventPage", "blinkCount",
 // "eventPopup" and "xmasPopup" to a state line.
 void AddState(nlohmann::json& s);

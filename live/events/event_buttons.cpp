@@ -22,6 +22,7 @@
 #include "presentation/services/omb_sound_helper.h"
 #include "puzzle/data/level_data.h"
 #include "foundation/data/data_container.h"
+#include "puzzle/data/data_builder.h"
 
 using selection::Child;
 using selection::ChildComponent;

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/render/renderers.h"
 #include "foundation/data/data_container.h"
+#include "puzzle/data/data_builder.h"
 #include "live/events/event_controller.h"
 #include "live/events/event_ui.h"
 #include "metagame/director/director.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/world.h"
 #include "foundation/core/handler_interfaces.h"
 #include "metagame/helpers/selection_helpers.h"
 

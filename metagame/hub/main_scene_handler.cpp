@@ -99,6 +99,7 @@ void MainSceneHandler::Awake() {
   if (auto* g = FindDeep(root, "tapArea")) {
     tapAreaControl = g->GetComponent<TapAreaControl>();
     if (tapAreaControl) {
+      tapAreaControl->warningObj = FindDeep(g, "tab2_warning");
       tapAreaControl->tabElements.clear();
       for (const char* n : {"tab0", "tab1", "tab2"})
         if (auto* tab = FindDeep(g, n)) {
