@@ -71,10 +71,11 @@ json Collection() {
 
 namespace {
 
-json BannerState(const EventBanner* b) {
+// A banner not initialised yet (its event off) reports the type of its place.
+json BannerState(const EventBanner* b, const char* place) {
   if (!b) return nullptr;
   const auto* icon = b->imgSpr;
-  return {{"type", b->type},
+  return {{"type", b->type.empty() ? std::string(place) : b->type},
           {"shown", Shown(b->gameObject())},
           {"bg", SpriteOf(b->imgBg)},
           {"icon", SpriteOf(icon)},
@@ -92,8 +93,11 @@ void AddState(json& s) {
   s["collection"] = Collection();
   s["xmas"] = {{"eve", engine::PlayerPrefs::GetInt(xmas::kEveFlag, 0)}, {"xmas", engine::PlayerPrefs::GetInt(xmas::kXmasFlag, 0)}};
   json banners = json::array();
-  if (auto* hub = MainSceneHandler::Instance())
-    for (auto* g : hub->banners) banners.push_back(BannerState(g ? g->GetComponent<EventBanner>() : nullptr));
+  if (auto* hub = MainSceneHandler::Instance()) {
+    const char* places[] = {"star", "time", "pipe"};
+    for (size_t i = 0; i < hub->banners.size() && i < 3; ++i)
+      banners.push_back(BannerState(hub->banners[i] ? hub->banners[i]->GetComponent<EventBanner>() : nullptr, places[i]));
+  }
   s["banners"] = banners;
   auto* page = EventSceneHandler::Instance();
   json rows = json::array(), at = json::array();

@@ -46,11 +46,7 @@ void ShowProgress(T& self, int p, int m, engine::TextMesh* label) {
 
 // ---- EventButtons ----
 
-EventButtons::EventButtons() {
-  OnMessage("OnClick", [this](const std::any& item) {
-    if (auto* go = std::any_cast<engine::GameObject*>(&item)) OnClick(*go);
-  });
-}
+EventButtons::EventButtons() = default;
 
 void EventButtons::Awake() { Find(); }
 
@@ -186,11 +182,20 @@ void EventButtons::Update() {
   if (warningObj && warningObj->activeSelf() != on) warningObj->SetActive(on);
 }
 
-void EventButtons::OnDisable() {}
-
 void EventButtons::OnDestroy() { SetActiveBlink(false); }
 
 // ---- EventSceneHandler ----
+
+EventSceneHandler::EventSceneHandler() {
+  OnMessage("OnClick", [this](const std::any& item) {
+    auto* go = std::any_cast<engine::GameObject*>(&item);
+    if (!go || !*go) return;
+    for (engine::GameObject* g = *go; g && g != gameObject(); g = g->parent())
+      if (auto* row = g->GetComponent<EventButtons>()) return row->OnClick(*go);
+    // The page's other buttons (the data-sync button) are the hub's.
+    if (auto* hub = MainSceneHandler::Instance()) hub->gameObject()->SendMessage("OnClick", *go);
+  });
+}
 
 void EventSceneHandler::Awake() {
   if (!shopItemRoot) shopItemRoot = Child(gameObject(), "shopItemRoot");

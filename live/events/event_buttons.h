@@ -17,7 +17,8 @@ class SpriteRenderer;
 class TextMesh;
 }  // namespace engine
 
-class EventButtons : public engine::Cloneable<EventButtons, OmbRecycler>, public IWidget {
+// A click on a row's "btn" reaches the page, which hands it to the row.
+class EventButtons : public engine::Cloneable<EventButtons, OmbRecycler> {
  public:
   static constexpr const char* kTemplate = "slotEventButtons";
   static constexpr float kGaugeMin = 10, kGaugeMax = 134, kGaugeHeight = 18.24f;
@@ -50,12 +51,10 @@ class EventButtons : public engine::Cloneable<EventButtons, OmbRecycler>, public
   bool activeBlink() const { return activeBlink_; }
   // A change adds or removes one from the blink count.
   void SetActiveBlink(bool value);
-  void DoDataExchange() override {}
 
  protected:
   void Awake() override;
   void Update() override;
-  void OnDisable() override;
   void OnDestroy() override;
 
  private:
@@ -69,6 +68,7 @@ class EventButtons : public engine::Cloneable<EventButtons, OmbRecycler>, public
 
 class EventSceneHandler : public engine::Component, public IWidget {
  public:
+  EventSceneHandler();
   static EventSceneHandler*& Instance() { return engine::World::Current().Service<Statics>().instance; }
   static constexpr const char* kNames[5] = {"puzzle", "pipe", "star", "time", "bonus"};
 

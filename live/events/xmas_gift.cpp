@@ -71,7 +71,7 @@ void XmasGift::Find() {
 
 void XmasGift::RefreshUI() {
   if (!box_closed) Find();
-  if (numLabel) numLabel->text = IsEve() ? "2" : "3";
+  if (numLabel) numLabel->text = std::to_string(IsEve() ? 2 : 3);
   if (effect) effect->StopAllCoroutines();
   Show(shadow, false);
   Show(check, false);
@@ -136,7 +136,7 @@ void XmasGiftPopupHandler::Awake() {
 
 void XmasGiftPopupHandler::OnEnterPopup(std::any param) {
   ScreenLog::Get().opened.push_back({name(), std::move(param)});
-  StopAllCoroutines();
+  StopCoroutine(gift_);  // a routine of an earlier opening
   EnableBtn(true);
   RefreshUI();
   if (xmasGift) xmasGift->RefreshUI();
@@ -174,7 +174,7 @@ void XmasGiftPopupHandler::OnClick(engine::GameObject* item) {
   engine::PlayerPrefs::SetInt(eve ? xmas::kEveFlag : xmas::kXmasFlag, 1);
   engine::PlayerPrefs::Save();
   EnableBtn(false);
-  StartCoroutine(CoGift(), "CoGift");
+  gift_ = StartCoroutine(CoGift(), "CoGift");
 }
 
 engine::Routine XmasGiftPopupHandler::CoGift() {

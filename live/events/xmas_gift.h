@@ -93,4 +93,5 @@ class XmasGiftPopupHandler : public selection::ClickScreen, public IPopupWnd {
 
  private:
   engine::Routine CoGift();
+  engine::Coroutine gift_;
 };

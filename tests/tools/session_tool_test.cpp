@@ -315,27 +315,34 @@ TEST(SessionTool, TakesAnEventSlotAndTheChristmasGiftByTouch) {
   EXPECT_EQ(r.lines.back()["collection"]["color"], 1);
   EXPECT_EQ(r.lines.back()["eventRows"][2]["background"], "btn_long_green") << "star is on from day 1";
 
-  r = Session("--json --now \"2018-12-24 20:00:00\" --set int:TutoDone=1 " + store +
-              " --nav \"wait 1; tap GetBtn; wait 6\"");
+  // The hub offers the gift when it is entered inside a window (here on the way back from the
+  // packs, the clock moved on).
+  // A store of its own whose daily rewards of those days are taken, so that no other pop-up
+  // comes between.
+  const std::string xstore = "--store " + (dir / "xmas.db").string();
+  r = Session("--json --now \"2018-12-24 17:59:00\" --set int:TutoDone=1 --set int:getDailyReward_2018/12/24=1 "
+              "--set int:getDailyReward_2018/12/25=1 " + xstore +
+              " --nav \"clock 2018-12-24 20:00:00; tap Play; back; tap GetBtn; wait 6; wait 1; "
+              "clock 2018-12-25 23:59:50; tap Play; back; clock 2018-12-26 00:00:05; tap GetBtn\"");
   ASSERT_EQ(r.code, 0) << r.err;
-  const auto& gift = r.lines[2]["xmasPopup"];
-  ASSERT_TRUE(gift.is_object()) << r.lines[2].dump();
+  ASSERT_EQ(r.lines.size(), 13u);
+  EXPECT_EQ(r.lines[2]["clock"], "2018-12-24 20:00:00");
+  EXPECT_EQ(r.lines[3]["popup"], nullptr) << "no window at 17:59";
+  const auto& gift = r.lines[4]["xmasPopup"];
+  ASSERT_TRUE(gift.is_object()) << r.lines[4].dump();
   EXPECT_EQ(gift["title"], "Christmas eve gift!");
   EXPECT_EQ(gift["amount"], "2");
-  EXPECT_EQ(r.lines[3]["xmas"], nlohmann::json::parse(R"({"eve": 1, "xmas": 0})"));
-  EXPECT_FALSE(r.lines[3]["xmasPopup"]["getEnabled"]);
-  EXPECT_EQ(r.lines[3]["wallet"]["hint"], 2);
-  EXPECT_EQ(r.lines[4]["xmasPopup"], nullptr) << "closed 5 s after the press";
+  EXPECT_EQ(r.lines[5]["xmas"], nlohmann::json::parse(R"({"eve": 1, "xmas": 0})"));
+  EXPECT_FALSE(r.lines[5]["xmasPopup"]["getEnabled"]);
+  EXPECT_EQ(r.lines[5]["wallet"]["hint"], 2);
+  EXPECT_EQ(r.lines[6]["xmasPopup"], nullptr) << "closed 5 s after the press";
+  EXPECT_EQ(r.lines[6]["closed"][0][0], "XmasGiftPopup");
   // The Eve gift leaves the Christmas one offered; pressed once its window has closed, it still
   // pays 3 and marks the Christmas gift.
-  r = Session("--json --now \"2018-12-25 23:59:50\" " + store +
-              " --nav \"wait 1; clock 2018-12-26 00:00:05; tap GetBtn\"");
-  ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.lines[2]["xmasPopup"]["title"], "Christmas surprise!");
-  EXPECT_EQ(r.lines[2]["xmasPopup"]["amount"], "3");
-  EXPECT_EQ(r.lines[3]["clock"], "2018-12-26 00:00:05");
-  EXPECT_EQ(r.lines[4]["xmas"], nlohmann::json::parse(R"({"eve": 1, "xmas": 1})"));
-  EXPECT_EQ(r.lines[4]["wallet"]["hint"], 5);
+  EXPECT_EQ(r.lines[10]["xmasPopup"]["title"], "Christmas surprise!") << r.lines[10].dump();
+  EXPECT_EQ(r.lines[10]["xmasPopup"]["amount"], "3");
+  EXPECT_EQ(r.lines[12]["xmas"], nlohmann::json::parse(R"({"eve": 1, "xmas": 1})"));
+  EXPECT_EQ(r.lines[12]["wallet"]["hint"], 5);
   EXPECT_EQ(Session("--json --nav \"clock 2018-12-24\"").code, 2);
   std::filesystem::remove_all(dir);
 }
