@@ -320,7 +320,7 @@ void Director::StartExternal() {
   AdjustPopupSize();
   SeasonEventManager::Init();
   if (SeasonEventManager::IsEventSeason())
-    SeasonEventManager::ApplyEvent(PlayerPrefs::GetInt("SHOULD_IGNORE_EVENT") == 0, false);
+    SeasonEventManager::ApplyEvent(nullptr, SeasonEventManager::IsToggleOn(), false);
   OnTurnBGM(OmbSoundHelper::EnableBGM());
   // 10: an ad-free wallet shows no banner and runs no ads; else the ads run.
   if (Wallet::GetItemCount("adfree") > 0) {

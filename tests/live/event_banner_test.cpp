@@ -182,4 +182,15 @@ TEST_F(EventScreensTest, ChristmasWindowsAreExclusive) {
   }
 }
 
+TEST_F(EventScreensTest, TheSeasonalPackIconShowsOnlyInItsYear) {
+  At("2026-12-20 10:00:00");
+  for (int year : {2026, 2018}) {
+    auto* go = world->CreateGameObject("eventPackIcon");
+    go->SetActive(false);
+    go->AddComponent<EventPackageIcon>()->eventYear = year;
+    go->SetActive(true);
+    EXPECT_EQ(go->activeSelf(), year == 2026) << year;
+  }
+}
+
 }  // namespace

@@ -403,3 +403,33 @@ TEST(PlaySceneTool, TheSixtiethClearGivesTheGiftThenOffersAVideoForCoinsThatAreS
 }
 
 }  // namespace
+
+// A perfect clear on the day after the events' install feeds the star event through the clear
+// pop-up's banners; the pipe event counts the period colour's pipes of the board.
+TEST(PlaySceneTool, APerfectClearFeedsTheStarEvent) {
+  pb::Data::Root root;
+  ASSERT_TRUE(root.ParseFromString(ReadFile(kResource)));
+  const auto& level = root.packs(1).levels(0);
+  std::vector<std::vector<std::uint8_t>> flows;
+  for (auto& f : level.flows()) flows.emplace_back(f.begin(), f.end());
+  const fs::path store = fs::temp_directory_path() / ("pp_scene_events_" + std::to_string(::getpid()) + ".db");
+  fs::remove(store);
+  {
+    engine::PrefsStore s(store);
+    s.SetString("eventDateInstall", "2026-03-09");
+    ASSERT_TRUE(s.Save());
+  }
+  const ToolRun run = PlayScene(store, LogicScript::SolutionScript(flows, level.width()) + " w6",
+                                "--json --now \"2026-03-10 12:00:00\"");
+  ASSERT_EQ(run.code, 0) << run.err;
+  const auto out = nlohmann::json::parse(run.last);
+  const auto& c = out["collection"];
+  EXPECT_EQ(c["install"], "2026-03-09");
+  EXPECT_EQ(c["star"]["progress"], 1) << run.last;
+  EXPECT_EQ(c["time"]["progress"], 0) << "not a time attack";
+  EXPECT_FALSE(c["time"]["on"]);
+  ASSERT_TRUE(c["color"].is_number()) << "the board drew the pipe period's colour";
+  EXPECT_LE(c["pipe"]["progress"].get<int>(), 1) << "one line of a colour at most";
+  EXPECT_EQ(engine::PrefsStore(store, engine::PrefsStore::Mode::ReadOnly).GetInt("star0collect"), 1) << "saved";
+  fs::remove(store);
+}
