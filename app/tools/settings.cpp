@@ -334,7 +334,7 @@ class Run {
     sync_ = std::make_shared<ScriptedSync>();
     sync_->removeAnswer = o_.remove;
     DataSyncHelper::SetInstance(sync_);
-    DataSyncHelper::SyncId() = o_.syncId;
+    DataSyncHelper::ChangeLocalSyncId(o_.syncId);
   }
 
   bool UpdateCheck(std::string& error) {

@@ -59,7 +59,7 @@ class SettingPopupTest : public StartupTest {
   void SignIn(LoginBridge::TYPE type, const std::string& syncId = "") {
     login->signedIn = true;
     LoginHelper::SetLoggedInType(type);
-    DataSyncHelper::SyncId() = syncId;
+    DataSyncHelper::ChangeLocalSyncId(syncId);
     // The bridge's saved login information names the player at the social service.
     if (auto* google = dynamic_cast<GoogleLoginBridge*>(LoginHelper::GetLoginBridge(type)))
       google->SetInfo(GoogleLoginBridge::LoginInfo{"", login->uid, "", "", ""});
