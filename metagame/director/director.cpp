@@ -170,7 +170,7 @@ int Director::GetCoin(const std::optional<std::string>& walletJson) {
 bool Director::SyncWallet(const std::string&, bool) {
   const std::string stored = PlayerPrefs::GetString("Wallet");
   if (stored.empty()) return false;
-  const auto j = nlohmann::json::parse(stored, nullptr, false);
+  const auto j = nlohmann::ordered_json::parse(stored, nullptr, false);
   if (!j.is_object()) {
     Debugger::Error("Director.SyncWallet: the stored wallet is not readable");
     return false;

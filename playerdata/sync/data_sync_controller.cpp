@@ -13,6 +13,3 @@ void DataSyncController::SelectData(const std::string& fromData, const std::stri
   if (!IsDataSyncConnect())
     ZarnPlatform::Diagnostics::Debugger::Warning("DataSyncController.SelectData(" + fromData + "): not connected");
 }
-
-// Least form: the daily puzzle keeps no sync state yet, so its eight values are empty.
-std::string DataSyncController::GetStringDailyPuzzle() { return "#######"; }

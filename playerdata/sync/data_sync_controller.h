@@ -22,11 +22,30 @@ class DataSyncController {
   // The daily puzzle's sync text: eight values joined by "#".
   static std::string GetStringDailyPuzzle();
 
+  // The three cloud documents of the device's data.
+  static std::string WalletToString();
+  static std::string DailyPuzzleToString();
+  static std::string DataRootToString();
+  // Applies a daily-puzzle document's eight parts (fewer: an error line and nothing changes);
+  // the month's keys are the current month's, as the writer reads them.
+  static void DailyPuzzleRecoveryFromString(const std::string& datar);
+  // Applies the staged "DailyPuzzle"; false when none is staged.
+  static bool SyncDailyPuzzle(const std::string& syncId);
+  // The game-data restore from the staged "DataRoot": received reward days, the reward start,
+  // pack records, cleared level records; then the star recount and "DataRoot" emptied, and with
+  // fromConflict the sync id adopted. False on an empty or unreadable document or one with more
+  // packs or levels than the level data (what was applied before stays).
+  static bool CoSyncDataRoot(const std::string& syncId);
+  // Recounts the cleared levels and raises starChangedCallback.
+  static void SyncStar();
+  static bool& fromConflict() { return Shared().fromConflict; }
+
  private:
   struct Statics {
     std::string syncIdExternal;
     std::string syncOption;
     std::function<void()> starChangedCallback;
+    bool fromConflict = false;
   };
   static Statics& Shared() { return engine::World::Current().Service<Statics>(); }
 };

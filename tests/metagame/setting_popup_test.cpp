@@ -217,7 +217,7 @@ TEST_F(SettingPopupTest, DataSyncSignsInOrOut) {
   };
   for (const auto& c : cases) {
     SignIn(c.type);
-    LoginManager::SetInitialized(c.ready);
+    login->finished = c.ready;
     popup->InvalidateDataSyncButton();
     EXPECT_EQ(popup->txtSyncButton->text, "Sign Out");
     EXPECT_EQ(Shown(popup->connectObjs[0]), c.type == LoginBridge::TYPE::APPLE);

@@ -15,6 +15,7 @@
 #include "foundation/network/cipher.h"
 #include "foundation/network/crypto.h"
 #include "playerdata/login/login_helper.h"
+#include "playerdata/login/login_manager.h"
 #include "playerdata/sync/data_sync_helper.h"
 #include "playerdata/sync/fb_cloud_functions.h"
 #include "playerdata/sync/firebase_data_sync_helper_instance.h"
@@ -400,6 +401,26 @@ TEST_F(DataSyncTest, WithoutABackEndTheMockAnswersEveryCallWithAFailure) {
   EXPECT_EQ(direct->Type(), TYPE::CONNECTION_FAIL);
   EXPECT_TRUE(Logged("MockDataSyncHelperInstance::SyncWithSyncId deviceId : d / syncId : s / key : k"));
   EXPECT_TRUE(gw.Lines().empty());
+}
+
+TEST_F(DataSyncTest, LoginManagerRemembersTheKindOnSuccessAndTheCloudUserAlways) {
+  Start(false);
+  std::vector<bool> answers;
+  LoginManager::LoginWithApple([&](bool ok) { answers.push_back(ok); });  // no Apple bridge here
+  EXPECT_EQ(answers, std::vector<bool>{false});
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey(LoginManager::ConnectTypeKey));
+  EXPECT_EQ(engine::PlayerPrefs::GetString(LoginManager::SyncIdKey, "<none>"), "") << "nobody signed in";
+  LoginManager::LoginWithFacebook([&](bool ok) { answers.push_back(ok); });
+  EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(LoginManager::ConnectTypeKey, 0), 1);
+  EXPECT_EQ(engine::PlayerPrefs::GetString(LoginManager::SyncIdKey, ""), login->uid);
+  EXPECT_TRUE(LoginManager::IsLoggedIn());
+  // The first pull of this account proposes the cloud user id.
+  ASSERT_TRUE(DataSyncHelper::isFinishedInit());
+  Pull();
+  EXPECT_EQ(gw.Lines().back()["request"]["newSyncId"], login->uid);
+  login->finished = false;
+  EXPECT_FALSE(LoginManager::IsInitialized());
 }
 
 // --- the cloud back end -----------------------------------------------------------------------
