@@ -16,6 +16,7 @@
 #include "foundation/network/crypto.h"
 #include "playerdata/login/login_helper.h"
 #include "playerdata/login/login_manager.h"
+#include "playerdata/sync/data_sync_controller.h"
 #include "playerdata/sync/data_sync_helper.h"
 #include "playerdata/sync/fb_cloud_functions.h"
 #include "playerdata/sync/firebase_data_sync_helper_instance.h"
@@ -421,6 +422,37 @@ TEST_F(DataSyncTest, LoginManagerRemembersTheKindOnSuccessAndTheCloudUserAlways)
   EXPECT_EQ(gw.Lines().back()["request"]["newSyncId"], login->uid);
   login->finished = false;
   EXPECT_FALSE(LoginManager::IsInitialized());
+}
+
+TEST_F(DataSyncTest, UploadsAfterPlaySendThreeSavesInOneFrameAndTheWalletOptionSendsOne) {
+  Start(true);
+  LogIn();
+  Pull();
+  std::vector<std::string> sent;
+  FBCloudFunctions::OnSend() = [&](const std::string& api) { sent.push_back(api); };
+  DataSyncController::SelectData("local", DataSyncHelper::SyncId(), true);
+  EXPECT_EQ(sent, std::vector<std::string>(3, "DataSync/saveData")) << "handed over at once";
+  EXPECT_FALSE(DataSyncController::isRetrieveLock()) << "a play's upload locks nothing";
+  ASSERT_TRUE(Run([&] { return sent.size() == 4; }));
+  EXPECT_EQ(sent.back(), "DataSync/saveSyncId") << "the game-data save registers the id";
+  for (const char* key : {"userdata/wallet", "userdata/dailypuzzle", "userdata/gamedata"})
+    EXPECT_TRUE(gw.Document(DataSyncHelper::SyncId(), key)) << key;
+  EXPECT_EQ(json::parse(*gw.Document(DataSyncHelper::SyncId(), kWallet)), json::parse(R"({"itemStatus": {}})"));
+
+  sent.clear();
+  DataSyncController::syncOption() = "wallet";
+  DataSyncController::SelectData("local", DataSyncHelper::SyncId(), false);
+  EXPECT_EQ(sent, std::vector<std::string>{"DataSync/saveData"});
+  EXPECT_TRUE(DataSyncController::syncOption().empty());
+  EXPECT_FALSE(DataSyncController::isRetrieveLock());
+
+  // Not connected: nothing is sent and the option waits.
+  LoginHelper::SetLoggedInType(Type::NONE);
+  sent.clear();
+  DataSyncController::syncOption() = "wallet";
+  DataSyncController::SelectData("local", DataSyncHelper::SyncId(), true);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(DataSyncController::syncOption(), "wallet");
 }
 
 // --- the cloud back end -----------------------------------------------------------------------
