@@ -22,6 +22,7 @@
 #include "foundation/startup/profile.h"
 #include "metagame/settings/setting_popup_handler.h"
 #include "playerdata/match/match.h"
+#include "playerdata/sync/data_sync_helper.h"
 #include "presentation/services/font_asset_cache.h"
 
 namespace game {
@@ -79,6 +80,7 @@ void RegisterLoadHooks(engine::World& world) {
                   &Ombrix::Promotion::AppsFlyerAdRevenueInitializer::Subscribe);
   phases.Register(LoadPhase::BeforeSceneLoad, "InitializeGooglePlayGames.BeforeSceneLoad",
                   &Ombrix::MultiPlayer::InitializeGooglePlayGames::BeforeSceneLoad);
+  phases.Register(LoadPhase::BeforeSceneLoad, "DataSyncHelper.OnLoad", &DataSyncHelper::OnLoad);
   phases.Register(LoadPhase::AfterSceneLoad, "RuntimeGeneratedInitializer.AfterSceneLoad",
                   &RuntimeGeneratedInitializer::AfterSceneLoad);
   phases.Register(LoadPhase::AfterSceneLoad, "BackupHandler.LoadBackupLogs", &BackupHandler::LoadBackupLogs);

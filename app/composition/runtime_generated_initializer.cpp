@@ -22,6 +22,7 @@
 #include "playerdata/login/login_helper.h"
 #include "playerdata/social/social_platform_instance.h"
 #include "playerdata/sync/data_sync_helper.h"
+#include "playerdata/sync/firebase_data_sync_helper_instance.h"
 
 namespace ZarnModule::Spindlet::Generated {
 

@@ -31,6 +31,8 @@ int RunPager(const Args& args);
 int RunUpdate(const Args& args);
 int RunSettings(const Args& args);
 int RunLogin(const Args& args);
+int RunSync(const Args& args);
+int RunGateway(const Args& args);
 int RunSocial(const Args& args);
 int RunMatch(const Args& args);
 int RunDaily(const Args& args);
@@ -79,6 +81,12 @@ const std::vector<ToolGroup>& Groups() {
        "login --store PREFS.db --script \"STEP; ...\" [--account none|UID|anon:UID] [--offline] [--fb A,...] "
        "[--google A,...] [--auth A,...] [--fb-logout ok|fail] [--set int|float|string:KEY=VALUE]... [--resources DIR]",
        &RunLogin},
+      {"sync",
+       "sync --store PREFS.db --gateway URL [--database URL] [--mock] [--account none|UID|anon:UID] [--offline] "
+       "[--fb A,...] [--google A,...] [--auth A,...] [--fb-logout ok|fail] [--set int|float|string:KEY=VALUE]... "
+       "--script \"STEP; ...\" [--resources DIR]",
+       &RunSync},
+      {"gateway", "gateway serve --port P [--fault API=KIND]... [--resources DIR]", &RunGateway},
       {"social",
        "social --store PREFS.db --script \"STEP; ...\" [--sign ok|fail,...] [--report ok|fail,...] "
        "[--set int|float|string:KEY=VALUE]... [--resources DIR]",

@@ -330,11 +330,11 @@ class Run {
                                                           : LoginBridge::TYPE::NONE;
     login_->signedIn = type != LoginBridge::TYPE::NONE;
     LoginHelper::SetLoggedInType(type);
-    LoginManager::SetInitialized(o_.loginReady);
+    login_->finished = o_.loginReady;
     sync_ = std::make_shared<ScriptedSync>();
     sync_->removeAnswer = o_.remove;
     DataSyncHelper::SetInstance(sync_);
-    DataSyncHelper::SyncId() = o_.syncId;
+    DataSyncHelper::ChangeLocalSyncId(o_.syncId);
   }
 
   bool UpdateCheck(std::string& error) {

@@ -78,7 +78,7 @@ class ScriptedLogin : public LoginHelperInstance {
   void Logout() override { signedIn = false; }
 };
 
-class ScriptedSync : public DataSyncHelperInstance {
+class ScriptedSync : public MockDataSyncHelperInstance {
  public:
   ScriptedAnswer removeAnswer = ScriptedAnswer::Ok;
   int removes = 0;

@@ -1,10 +1,12 @@
 #pragma once
 // Small app-wide types of the start-up: the player's notification and cheat flags, the hook of
-// named analytics events, and the wallet's cloud document.
+// named analytics events, and the cloud documents of the sync.
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/world.h"
 
@@ -39,8 +41,37 @@ class FirebaseEvent {
   static Statics& S() { return engine::World::Current().Service<Statics>(); }
 };
 
-// The wallet's cloud document: item id -> count, in key order.
+// The cloud documents of the sync (all written with their members in this order). The wallet:
+// item id -> count, in the wallet's inventory order.
 struct WalletStruct {
-  std::map<std::string, int> itemStatus;
+  std::vector<std::pair<std::string, int>> itemStatus;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(WalletStruct, itemStatus)
+inline void to_json(nlohmann::ordered_json& j, const WalletStruct& w) {
+  j = nlohmann::ordered_json::object();
+  auto& items = j["itemStatus"] = nlohmann::ordered_json::object();
+  for (const auto& [id, count] : w.itemStatus) items[id] = count;
+}
+// Members that are not counts are skipped.
+inline void from_json(const nlohmann::ordered_json& j, WalletStruct& w) {
+  w.itemStatus.clear();
+  if (!j.contains("itemStatus") || !j["itemStatus"].is_object()) return;
+  for (const auto& [id, count] : j["itemStatus"].items())
+    if (count.is_number_integer()) w.itemStatus.emplace_back(id, count.get<int>());
+}
+
+// The daily puzzle and daily reward keys: eight values joined by "#".
+struct DailyPuzzleStruct {
+  std::string data;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(DailyPuzzleStruct, data)
+
+// Pack and level records (JSON texts), the day of writing and the daily reward's keys.
+struct DataRootStruct {
+  std::string packs;
+  std::string records;
+  std::string lastSyncTime;
+  std::string lastRewardDateInfo;
+  std::vector<std::string> receiveDatas;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(DataRootStruct, packs, records, lastSyncTime, lastRewardDateInfo,
+                                                receiveDatas)

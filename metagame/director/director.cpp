@@ -33,6 +33,7 @@
 #include "metagame/packs/package_manager.h"
 #include "playerdata/login/login_helper.h"
 #include "playerdata/records/data_restoration.h"
+#include "foundation/config/configuration.h"
 #include "playerdata/sync/data_sync_controller.h"
 #include "playerdata/sync/data_sync_helper.h"
 #include "presentation/director/scene.h"
@@ -54,8 +55,8 @@ using ZarnPlatform::Store::Wallet;
 
 namespace {
 
-// The cloud database the sync client talks to; a setting of the build.
-constexpr const char* kDatabaseUrl = "https://pipepuzzle-sync.example.invalid";
+// The cloud database the sync client talks to; a setting of the build, none ships.
+constexpr const char* kDatabaseUrlSetting = "datasync_database_url";
 
 bool IsSet(const char* key) { return PlayerPrefs::GetInt(key) == 1; }
 
@@ -169,7 +170,7 @@ int Director::GetCoin(const std::optional<std::string>& walletJson) {
 bool Director::SyncWallet(const std::string&, bool) {
   const std::string stored = PlayerPrefs::GetString("Wallet");
   if (stored.empty()) return false;
-  const auto j = nlohmann::json::parse(stored, nullptr, false);
+  const auto j = nlohmann::ordered_json::parse(stored, nullptr, false);
   if (!j.is_object()) {
     Debugger::Error("Director.SyncWallet: the stored wallet is not readable");
     return false;
@@ -222,7 +223,7 @@ engine::Task<> Director::StartUp() {
   // 4
   CoWaitUntilFRCInit("reward_cap").Forget();
   // 5
-  DataSyncHelper::SetDatabaseUrl(kDatabaseUrl);
+  DataSyncHelper::SetDatabaseUrl(ZarnModule::ConfigurationSystem::Configuration::Get<std::string>(kDatabaseUrlSetting, ""));
   // 6
   co_await Ombrix::Platform::InitAsync();
   Step("InitAsync");

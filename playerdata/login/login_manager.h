@@ -1,19 +1,23 @@
 #pragma once
-// The login facade's start-up state. Least form: the start-up attempt counts as finished unless
-// told otherwise; being signed in is a signed-in cloud account with a login type other than NONE.
-#include "engine/core/world.h"
+// The game's thin wrapper over the login facade for the sync flow, the settings pop-up and the
+// hub: the start-up and sign-in states, Facebook and Apple logins that remember the kind and the
+// cloud account's user id.
+#include <functional>
+
 #include "playerdata/login/login_helper.h"
 
 class LoginManager {
  public:
-  static bool IsInitialized() { return S().initialized; }
-  static void SetInitialized(bool value) { S().initialized = value; }
+  static constexpr const char* ConnectTypeKey = "connecttype";     // 1 Facebook, 2 Apple
+  static constexpr const char* SyncIdKey = "FIREBASE_SYNC_ID";     // the cloud user id of the last login
+
+  // The login facade has finished its start-up check.
+  static bool IsInitialized() { return LoginHelper::IsFinishedInitialize(); }
   static bool IsLoggedIn() { return LoginHelper::IsLogin() && LoginHelper::LoggedInType() != LoginBridge::TYPE::NONE; }
   static void Logout() { LoginHelper::Logout(); }
-
- private:
-  struct Statics {
-    bool initialized = true;
-  };
-  static Statics& S() { return engine::World::Current().Service<Statics>(); }
+  // On success "connecttype" is stored; either way the cloud user id is stored and proposed as
+  // the custom sync id; the callback gets the outcome once.
+  static void LoginWithFacebook(std::function<void(bool)> callback);
+  static void LoginWithApple(std::function<void(bool)> callback);
+  static void SaveLoginInfo();
 };

@@ -2,6 +2,7 @@
 // The game-side sync controller as the play scene uses it: push the local data when cloud sync
 // is connected. On the desktop no login bridge signs in, so sync connects only when a login is
 // set by hand (tools, tests).
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -12,21 +13,68 @@ class DataSyncController {
   static std::string& syncIdExternal() { return Shared().syncIdExternal; }
   static std::string& syncOption() { return Shared().syncOption; }
 
+  enum class CONNECT_RESULT : int32_t {
+    NETWORK_FAIL = 0,
+    TRY_SUCCESS = 1,
+    TRY_FAIL = 2,
+    APPLE_CONNECT = 3,
+    FACEBOOK_CONNECT = 4,
+    OS_ISSUE = 5,
+    NOTICE_CONNECT_FACEBOOK = 6,
+    NOTICE_CONNECT_APPLE = 7,
+    TRY_CONNECT_CHECKING = 8,
+  };
+
   // Internet reachable and a login held.
   static bool IsDataSyncConnect();
-  // "local" uploads the local data, "server" adopts the staged server copies; nothing while
-  // sync is not connected.
+  // "server" adopts the staged server copies (wallet, daily keys, game data) and reports the
+  // outcome; otherwise the device's data is uploaded: the wallet alone when syncOption is
+  // "wallet" (then emptied), else all three saves in this frame, the screen locked with
+  // "retrieve data.." until the game-data save answers unless isByPlay. Nothing while sync is not
+  // connected.
   static void SelectData(const std::string& fromData, const std::string& syncId, bool isByPlay);
+  // Each builds its document and hands it to the client; the answer is reported as the flow
+  // says (a play's upload reports nothing).
+  static void UploadWallet(bool resultpopup);
+  static void UploadDailyPuzzle();
+  static void UploadGameData(bool lastAction, bool isPlay);
+  // The reactions to a step of the connect flow: the notice or result pop-ups, or the logout
+  // after a cancel.
+  static void OnConnectNextStep(CONNECT_RESULT result);
+  static void OnCloseWithCase(bool success);
+  static bool& onCancelSync() { return Shared().onCancelSync; }
+  static bool& isRetrieveLock() { return Shared().isRetrieveLock; }
   // Raised when a sync changed the cleared-level count.
   static std::function<void()>& starChangedCallback() { return Shared().starChangedCallback; }
   // The daily puzzle's sync text: eight values joined by "#".
   static std::string GetStringDailyPuzzle();
+
+  // The three cloud documents of the device's data.
+  static std::string WalletToString();
+  static std::string DailyPuzzleToString();
+  static std::string DataRootToString();
+  // Applies a daily-puzzle document's eight parts (fewer: an error line and nothing changes);
+  // the month's keys are the current month's, as the writer reads them.
+  static void DailyPuzzleRecoveryFromString(const std::string& datar);
+  // Applies the staged "DailyPuzzle"; false when none is staged.
+  static bool SyncDailyPuzzle(const std::string& syncId);
+  // The game-data restore from the staged "DataRoot": received reward days, the reward start,
+  // pack records, cleared level records; then the star recount and "DataRoot" emptied, and with
+  // fromConflict the sync id adopted. False on an empty or unreadable document or one with more
+  // packs or levels than the level data (what was applied before stays).
+  static bool CoSyncDataRoot(const std::string& syncId);
+  // Recounts the cleared levels and raises starChangedCallback.
+  static void SyncStar();
+  static bool& fromConflict() { return Shared().fromConflict; }
 
  private:
   struct Statics {
     std::string syncIdExternal;
     std::string syncOption;
     std::function<void()> starChangedCallback;
+    bool fromConflict = false;
+    bool onCancelSync = false;
+    bool isRetrieveLock = false;
   };
   static Statics& Shared() { return engine::World::Current().Service<Statics>(); }
 };

@@ -59,7 +59,7 @@ class SettingPopupTest : public StartupTest {
   void SignIn(LoginBridge::TYPE type, const std::string& syncId = "") {
     login->signedIn = true;
     LoginHelper::SetLoggedInType(type);
-    DataSyncHelper::SyncId() = syncId;
+    DataSyncHelper::ChangeLocalSyncId(syncId);
     // The bridge's saved login information names the player at the social service.
     if (auto* google = dynamic_cast<GoogleLoginBridge*>(LoginHelper::GetLoginBridge(type)))
       google->SetInfo(GoogleLoginBridge::LoginInfo{"", login->uid, "", "", ""});
@@ -217,7 +217,7 @@ TEST_F(SettingPopupTest, DataSyncSignsInOrOut) {
   };
   for (const auto& c : cases) {
     SignIn(c.type);
-    LoginManager::SetInitialized(c.ready);
+    login->finished = c.ready;
     popup->InvalidateDataSyncButton();
     EXPECT_EQ(popup->txtSyncButton->text, "Sign Out");
     EXPECT_EQ(Shown(popup->connectObjs[0]), c.type == LoginBridge::TYPE::APPLE);

@@ -80,7 +80,7 @@ TEST_F(LoginSyncTest, CloudRemovalNeedsBridgeUserAndSyncIdAndForgetsTheIdsOnSucc
   for (const auto& c : cases) {
     login->signedIn = c.signedIn;
     LoginHelper::SetLoggedInType(c.type);
-    DataSyncHelper::SyncId() = c.syncId;
+    DataSyncHelper::ChangeLocalSyncId(c.syncId);
     EXPECT_EQ(DataSyncHelper::IsPossibleToRemoveUserData(), c.possible) << c.syncId << static_cast<int>(c.type);
   }
   LoginHelper::SetLoggedInType(Type::NONE);
@@ -88,7 +88,7 @@ TEST_F(LoginSyncTest, CloudRemovalNeedsBridgeUserAndSyncIdAndForgetsTheIdsOnSucc
   EXPECT_EQ(sync->removes, 0);
 
   LoginHelper::SetLoggedInType(Type::FACEBOOK);
-  DataSyncHelper::SyncId() = "s1";
+  DataSyncHelper::ChangeLocalSyncId("s1");
   DataSyncController::syncIdExternal() = "x1";
   sync->removeAnswer = ScriptedAnswer::Fail;
   EXPECT_FALSE(Await(DataSyncHelper::RemoveUserData()).isOk);

@@ -71,9 +71,9 @@ TEST_F(SettingsToolTest, FailedDeletionsKeepEverythingAndFreeTheLocks) {
   const struct {
     const char* options;
     const char* window;
-    const char* events;  // the login facade reports its own failed deletion
+    const char* events;  // the data-sync and login facades each report their own failed deletion
   } cases[] = {
-      {"--login google --sync-id s1 --remove fail", "fail", "[]"},
+      {"--login google --sync-id s1 --remove fail", "fail", R"([["account_deletion", ["fail", "remove user data failed", "", ""]]])"},
       {"--login facebook --delete fail", "fail", R"([["account_deletion", ["fail", "delete user failed", "", ""]]])"},
   };
   for (const auto& c : cases) {
