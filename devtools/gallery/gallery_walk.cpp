@@ -355,8 +355,25 @@ bool GalleryWalk::Run() {
     ShootPopups();
     Tap("tab1_btn");
   }
-  // Past the tutorial to the packs (the settings start it again later).
-  if (Tap("btn_Skip")) WaitFor([&] { return AtHub() && !::Scene::IsSceneChanging(); }, 3);
+  // A first session offers the tutorial: its first board, then back, which leads to the packs
+  // (the settings start the tutorial again later, played to its end).
+  if (Tap("btn_Tutorial") && WaitFor([&] { return Scene() == "PlayScene" && !::Scene::IsSceneChanging(); }, 5)) {
+    Frames(1.5);
+    Shot("play-tutorial-first");
+    const int level = PlaySceneHandler::levelIdx();
+    PlayLines();
+    WaitFor([&] { return PlaySceneHandler::levelIdx() != level; }, 4);
+    Frames(1);
+    Back();
+    if (WaitFor([&] { return Sub() == "PackageScene" && !::Scene::IsSceneChanging(); }, 5)) {
+      Frames(1);
+      Shot("packs-from-tutorial");
+    } else {
+      Fail("back from the tutorial does not lead to the packs");
+    }
+  } else {
+    Fail("the first session offers no tutorial");
+  }
   Frames(1);
   ShootPopups();
   if (Sub() != "PackageScene") Tap("btn_Play");
@@ -384,6 +401,9 @@ bool GalleryWalk::Run() {
   }
   Frames(1);
   ShootPopups();
+  // The daily puzzle and time attack, both locked on a fresh store: their notices.
+  PopupFrom("btn_DailyPuzzleBtn", "daily-locked");
+  PopupFrom("btn_TimeAttackBtn", "timeattack-locked");
   if (Tap("btn_Setting") && WaitFor([&] { return Popup() == "SettingPopup"; }, 3) && Tap("TutoBtn") &&
       WaitFor([&] { return Scene() == "PlayScene" && !::Scene::IsSceneChanging(); }, 5)) {
     Frames(1.5);
