@@ -3,8 +3,8 @@
 // does (touches on what is shown, the back key) and draws each screen it reaches to
 // DIR/NN-<screen>.png with the software renderer, with DIR/index.html as a contact sheet. One
 // JSON line a picture on stdout: {"file", "screen", "placeholders", "literalTags", "offscreen",
-// "overlaps", "clipped", "missingGlyphs"}. Exit 0 when every list is empty, 1 otherwise or when
-// the hub is not reached, 2 for bad options.
+// "overlaps", "covered", "clipped", "missingGlyphs"}. Exit 0 when every list is empty, 1 otherwise
+// or when a screen of the walk is not reached, 2 for bad options.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <unistd.h>
@@ -18,6 +18,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,13 @@ void Add(json& list, const json& v) {
   if (std::find(list.begin(), list.end(), v) == list.end()) list.push_back(v);
 }
 
+// The characters drawn by the text object of that path.
+std::string TextOf(const engine::render::FrameReport& r, const std::string& object) {
+  for (const auto& t : r.texts)
+    if (t.object == object) return t.text;
+  return object;
+}
+
 // The problems of the last drawn frame.
 json Check(const engine::render::FrameReport& r, engine::render::TextCache& glyphs) {
   json placeholders = json::array(), tags = json::array(), off = json::array(), overlaps = json::array(),
@@ -100,15 +108,42 @@ json Check(const engine::render::FrameReport& r, engine::render::TextCache& glyp
     if (t.clipped) Add(clipped, t.object);
     if (!glyphs.HasGlyphs(t.text)) Add(missing, t.text);
   }
+  // What a curtain across the whole screen, drawn later on the same plane, dims: it lies behind
+  // what the curtain opens (a panel, a pop-up), not beside it.
+  auto wholeScreen = [&](const engine::render::DrawnItem& it) {
+    return !it.text && it.box.x <= s.x + kSlack && it.box.y <= s.y + kSlack && it.box.x + it.box.w >= s.x + s.w - kSlack &&
+           it.box.y + it.box.h >= s.y + s.h - kSlack;
+  };
+  std::set<std::string> dimmed;
+  for (size_t j = r.items.size(); j-- > 0;) {
+    if (!wholeScreen(r.items[j])) continue;
+    for (size_t i = 0; i < j; ++i)
+      if (r.items[i].group == r.items[j].group) dimmed.insert(r.items[i].object);
+  }
+  // A text under a picture drawn after it on the same plane (a banner slid over a title).
+  json covered = json::array();
+  for (size_t i = 0; i < r.items.size(); ++i) {
+    const auto& t = r.items[i];
+    if (!t.text || !Intersect(t.box, s, 0) || dimmed.count(t.object)) continue;
+    for (size_t j = i + 1; j < r.items.size(); ++j) {
+      const auto& over = r.items[j];
+      if (over.text || over.group != t.group || wholeScreen(over) || !Intersect(t.box, over.box, 0)) continue;
+      const int w = std::min(t.box.x + t.box.w, over.box.x + over.box.w) - std::max(t.box.x, over.box.x);
+      const int h = std::min(t.box.y + t.box.h, over.box.y + over.box.h) - std::max(t.box.y, over.box.y);
+      if (2 * w * h < t.box.w * t.box.h) continue;  // more than half of the text hidden
+      Add(covered, json::array({TextOf(r, t.object), over.object}));
+    }
+  }
   for (size_t i = 0; i < shown.size(); ++i)
     for (size_t j = i + 1; j < shown.size(); ++j) {
       const auto &a = *shown[i], &b = *shown[j];
       // A text's shadow is the same text drawn beside it.
       if (a.group != b.group || a.text == b.text || !Intersect(a.box, b.box, 2)) continue;
+      if (dimmed.count(a.object) != dimmed.count(b.object)) continue;
       Add(overlaps, json::array({a.text, b.text}));
     }
-  return {{"placeholders", placeholders}, {"literalTags", tags}, {"offscreen", off},
-          {"overlaps", overlaps},         {"clipped", clipped},  {"missingGlyphs", missing}};
+  return {{"placeholders", placeholders}, {"literalTags", tags},       {"offscreen", off}, {"overlaps", overlaps},
+          {"covered", covered},           {"clipped", clipped}, {"missingGlyphs", missing}};
 }
 
 class Camera {
@@ -144,7 +179,7 @@ class Camera {
     }
     json line = {{"file", file}, {"screen", screen}};
     line.update(Check(report, glyphs_));
-    for (const char* key : {"placeholders", "literalTags", "offscreen", "overlaps", "clipped", "missingGlyphs"})
+    for (const char* key : {"placeholders", "literalTags", "offscreen", "overlaps", "covered", "clipped", "missingGlyphs"})
       if (!line[key].empty()) failed_ = true;
     std::printf("%s\n", line.dump().c_str());
     std::fflush(stdout);
@@ -168,7 +203,7 @@ class Camera {
       html << "<figure><a href=\"" << Html(s["file"]) << "\"><img src=\"" << Html(s["file"]) << "\"></a><figcaption><b>"
            << Html(s["file"]) << "</b>";
       bool good = true;
-      for (const char* key : {"placeholders", "literalTags", "offscreen", "overlaps", "clipped", "missingGlyphs"}) {
+      for (const char* key : {"placeholders", "literalTags", "offscreen", "overlaps", "covered", "clipped", "missingGlyphs"}) {
         if (s[key].empty()) continue;
         good = false;
         html << "<div class=\"bad\">" << key << ": " << Html(s[key].dump()) << "</div>";

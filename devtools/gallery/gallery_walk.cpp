@@ -26,6 +26,7 @@ namespace devtools {
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
+constexpr double kDoubleTapGap = 0.6;
 
 engine::GameObject* FindShown(engine::GameObject* root, const std::string& name) {
   if (!root || !root->activeInHierarchy()) return nullptr;
@@ -112,6 +113,7 @@ bool GalleryWalk::WaitFor(const std::function<bool()>& reached, double seconds) 
 }
 
 void GalleryWalk::Fail(const std::string& why) {
+  ok_ = false;
   std::fprintf(stderr, "gallery: %s (scene %s, sub-scene %s, pop-up %s)\n", why.c_str(), Scene().c_str(), Sub().c_str(),
                Popup().c_str());
 }
@@ -177,7 +179,7 @@ bool GalleryWalk::PopupFrom(const std::string& button, const std::string& screen
   return true;
 }
 
-bool GalleryWalk::PlayLines(bool half) {
+bool GalleryWalk::PlayLines(const std::function<void()>& midway) {
   auto root = DataContainer<Data::Root>::Data();
   const int p = PlaySceneHandler::packIdx(), l = PlaySceneHandler::levelIdx();
   engine::Camera* camera = PlaySceneCamera();
@@ -191,16 +193,18 @@ bool GalleryWalk::PlayLines(bool half) {
     std::vector<int> path = FullPath(flow, level.width);
     for (int& cell : path) cell = map(cell);
     if (path.empty()) continue;
-    const size_t end = half ? std::max<size_t>(1, path.size() / 2) : path.size();
+    const size_t end = midway ? std::max<size_t>(1, path.size() / 2) : path.size();
+    // Two touch-downs within half a second are a double tap, whose walk lays its own route.
+    finger.Play({TouchToken::Kind::Wait, 0, kDoubleTapGap});
     finger.Play({TouchToken::Kind::Down, path[0]});
     // A frame between moves, as a finger takes time from cell to cell.
     for (size_t i = 1; i < end; ++i) {
       finger.Play({TouchToken::Kind::Drag, path[i]});
       finger.Play({TouchToken::Kind::Wait, 0, kFrame});
     }
-    if (half) return true;
+    if (midway) midway();
     finger.Play({TouchToken::Kind::Up});
-    finger.Play({TouchToken::Kind::Wait, 0, 0.1});
+    if (midway) return true;
   }
   return true;
 }
@@ -266,13 +270,22 @@ int GalleryWalk::ClearLevels(int count, bool shoot) {
     Frames(0.5);
     if (shoot) {
       Shot("play-before");
-      PlayLines(true);
-      Shot("play-during");
-      TouchPlayer(PlaySceneCamera()).Play({TouchToken::Kind::Up});
+      PlayLines([&] { Shot("play-during"); });
       Frames(0.3);
-      if (PopupFrom("btn_Pause", "play-paused")) Frames(0.3);
+      // The pause panel: the Setting button opens it and closes it again.
+      if (Tap("Setting")) {
+        Shot("play-paused");
+        Tap("Setting");
+      } else {
+        Fail("no Setting button in the play scene");
+      }
+      // The play scene's pop-ups: the store from Hint (too few coins), the gift box from "+5".
+      PopupFrom("Hint", "play-store");
+      ShootPopups();
+      PopupFrom("Reward", "play-giftbox");
+      ShootPopups();
     }
-    PlayLines(false);
+    PlayLines();
     if (!WaitFor([&] { return Popup() == "ClearPopup"; }, 6)) {
       Fail("level " + std::to_string(next + 1) + " shows no clear pop-up");
       break;
@@ -295,6 +308,36 @@ int GalleryWalk::ClearLevels(int count, bool shoot) {
   return cleared;
 }
 
+// Both boards of the tutorial, which ends on the pack list; back home from there and to the
+// packs again through Play.
+void GalleryWalk::PlayTutorial() {
+  for (int board = 0; board < 2 && Scene() == "PlayScene"; ++board) {
+    const int level = PlaySceneHandler::levelIdx();
+    PlayLines();
+    WaitFor([&] { return Scene() != "PlayScene" || PlaySceneHandler::levelIdx() != level; }, 4);
+    Frames(1);
+  }
+  if (!WaitFor([&] { return Sub() == "PackageScene" && !::Scene::IsSceneChanging(); }, 5)) {
+    Fail("the tutorial does not end on the pack list");
+    return;
+  }
+  Frames(1);
+  Shot("packs-after-tutorial");
+  Back();
+  if (!WaitFor([&] { return AtHub() && Sub() == "MainScene"; }, 4)) {
+    Fail("back from the pack list does not lead home");
+    return;
+  }
+  Frames(1);
+  ShootPopups();
+  if (!Tap("btn_Play") || !WaitFor([&] { return Sub() == "PackageScene" && !::Scene::IsSceneChanging(); }, 5)) {
+    Fail("Play opens no pack list after the tutorial");
+    return;
+  }
+  Frames(1);
+  Shot("packs-again");
+}
+
 bool GalleryWalk::Run() {
   if (!WaitFor([&] { return AtHub(); }, 20)) {
     Fail("the hub is not reached in 20 s");
@@ -312,8 +355,25 @@ bool GalleryWalk::Run() {
     ShootPopups();
     Tap("tab1_btn");
   }
-  // Past the tutorial to the packs (the settings start it again later).
-  if (Tap("btn_Skip")) WaitFor([&] { return AtHub() && !::Scene::IsSceneChanging(); }, 3);
+  // A first session offers the tutorial: its first board, then back, which leads to the packs
+  // (the settings start the tutorial again later, played to its end).
+  if (Tap("btn_Tutorial") && WaitFor([&] { return Scene() == "PlayScene" && !::Scene::IsSceneChanging(); }, 5)) {
+    Frames(1.5);
+    Shot("play-tutorial-first");
+    const int level = PlaySceneHandler::levelIdx();
+    PlayLines();
+    WaitFor([&] { return PlaySceneHandler::levelIdx() != level; }, 4);
+    Frames(1);
+    Back();
+    if (WaitFor([&] { return Sub() == "PackageScene" && !::Scene::IsSceneChanging(); }, 5)) {
+      Frames(1);
+      Shot("packs-from-tutorial");
+    } else {
+      Fail("back from the tutorial does not lead to the packs");
+    }
+  } else {
+    Fail("the first session offers no tutorial");
+  }
   Frames(1);
   ShootPopups();
   if (Sub() != "PackageScene") Tap("btn_Play");
@@ -339,10 +399,16 @@ bool GalleryWalk::Run() {
     else Back();
     WaitFor([&] { return !::Scene::IsSceneChanging(); }, 3);
   }
+  Frames(1);
+  ShootPopups();
+  // The daily puzzle and time attack, both locked on a fresh store: their notices.
+  PopupFrom("btn_DailyPuzzleBtn", "daily-locked");
+  PopupFrom("btn_TimeAttackBtn", "timeattack-locked");
   if (Tap("btn_Setting") && WaitFor([&] { return Popup() == "SettingPopup"; }, 3) && Tap("TutoBtn") &&
       WaitFor([&] { return Scene() == "PlayScene" && !::Scene::IsSceneChanging(); }, 5)) {
     Frames(1.5);
     Shot("play-tutorial");
+    PlayTutorial();
   } else {
     Fail("the settings start no tutorial");
   }

@@ -17,7 +17,7 @@ class GalleryWalk {
  public:
   using Shoot = std::function<void(const std::string& screen)>;
   GalleryWalk(engine::World& world, Shoot shoot) : world_(world), shoot_(std::move(shoot)) {}
-  // False when the hub is not reached; a step that finds nothing to touch is named on stderr.
+  // False when a screen is not reached; each step that finds nothing to touch is named on stderr.
   bool Run();
   // Called after each frame the walk runs (a benchmark draws them).
   std::function<void()> onFrame;
@@ -36,8 +36,9 @@ class GalleryWalk {
   // Opens a pop-up with a tap, draws it and closes it as a player does; false when none opened.
   bool PopupFrom(const std::string& button, const std::string& screen);
   bool ClosePopup();
-  // Plays the current level's lines; `half` stops in the middle of the first line, finger down.
-  bool PlayLines(bool half);
+  // Plays the current level's lines; with `midway`, only the first line to its middle, where
+  // `midway` runs with the finger down before it lifts.
+  bool PlayLines(const std::function<void()>& midway = {});
   bool TapPack(int num);
   bool TapLevel(int num);
   bool Arrow(bool right);
@@ -51,6 +52,7 @@ class GalleryWalk {
   // Draws each pop-up that stands open (each kind once) and closes it, until none is left.
   void ShootPopups();
   bool WaitForLevelList();
+  void PlayTutorial();
 
   engine::World& world_;
   Shoot shoot_;

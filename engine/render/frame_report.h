@@ -24,13 +24,14 @@ struct DrawnItem {
   std::string object;
   DrawnBox box;
   bool text = false;
+  int group = 0;  // as DrawnText's
 };
 struct FrameReport {
   bool enabled = false;
   DrawnBox screen;                        // the screen's area on the target
   std::vector<std::string> placeholders;  // sprite names drawn without art, once each
   std::vector<DrawnText> texts;
-  std::vector<DrawnItem> items;           // sprites, images and texts
+  std::vector<DrawnItem> items;           // sprites, images and texts, in the order drawn
   void Clear() {
     placeholders.clear();
     texts.clear();

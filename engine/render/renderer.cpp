@@ -168,12 +168,19 @@ bool DrawsBefore(const Item& a, const Item& b) {
 }
 
 // A grid of quads over local xs x ys with texture coordinates us x vs (v = 0 at the top).
+// With `snap` the corners lie on whole pixels: the software renderer copies each rectangular
+// quad with its own rounding, which leaves a pixel gap between neighbours that meet inside one.
 template <size_t N>
 void DrawGrid(SDL_Renderer* r, SDL_Texture* tex, const View& view, const Transform& t, const std::array<float, N>& xs,
-              const std::array<float, N>& ys, const std::array<float, N>& us, const std::array<float, N>& vs, SDL_Color c) {
+              const std::array<float, N>& ys, const std::array<float, N>& us, const std::array<float, N>& vs, SDL_Color c,
+              bool snap = false) {
   std::array<SDL_Vertex, N * N> v;
   for (size_t j = 0; j < N; ++j)
-    for (size_t i = 0; i < N; ++i) v[j * N + i] = {view.Pixel(t.TransformPoint({xs[i], ys[j], 0})), c, {us[i], vs[j]}};
+    for (size_t i = 0; i < N; ++i) {
+      SDL_FPoint p = view.Pixel(t.TransformPoint({xs[i], ys[j], 0}));
+      if (snap) p = {std::round(p.x), std::round(p.y)};
+      v[j * N + i] = {p, c, {us[i], vs[j]}};
+    }
   std::array<int, (N - 1) * (N - 1) * 6> idx;
   size_t k = 0;
   for (size_t j = 0; j + 1 < N; ++j)
@@ -218,7 +225,7 @@ void DrawSprite(SDL_Renderer* r, RenderCache& cache, const View& view, const Spr
     const float bx = std::min(s.sliceBorder, hw), by = std::min(s.sliceBorder, hh);
     const float f = kSliceFraction;
     DrawGrid<4>(r, tex, view, s.transform(), {-hw, -hw + bx, hw - bx, hw}, {hh, hh - by, -hh + by, -hh}, {0, f, 1 - f, 1},
-                {0, f, 1 - f, 1}, c);
+                {0, f, 1 - f, 1}, c, true);
   } else if (SDL_Rect at; SDL_Texture* posed = s.texture ? nullptr : PosedFor(r, cache, view, s, at)) {
     SDL_SetTextureColorMod(posed, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(posed, c.a);
@@ -503,6 +510,10 @@ SDL_Rect Extent(SDL_Renderer* target, RenderCache& cache, const Item& it) {
     if (b.lines.empty()) return {};
     for (float u : {b.left, b.left + b.w})
       for (float v : {b.top, b.top - b.h}) cover(t.TransformPoint({u, v, 0}));
+    // A line's picture may reach past the block (tall glyphs on a short line).
+    for (const auto& l : b.lines)
+      for (float u : {l.left, l.left + l.w})
+        for (float v : {l.top, l.top - l.h}) cover(t.TransformPoint({u, v, 0}));
   }
   if (x1 < x0) return {};
   const SDL_Rect r{static_cast<int>(std::floor(x0)) - 2, static_cast<int>(std::floor(y0)) - 2,
@@ -610,11 +621,12 @@ void ReportItems(SDL_Renderer* target, RenderCache& cache, const std::vector<Ite
     const Transform& t = it.what->transform();
     const std::string path = ObjectPath(it.what->gameObject());
     if (auto* s = dynamic_cast<const SpriteRenderer*>(it.what)) {
+      if (s->color.a <= 0.01f) continue;  // drawn as nothing
       if (!s->texture && cache.Unknown(s->spriteName) &&
           std::find(report.placeholders.begin(), report.placeholders.end(), s->spriteName) == report.placeholders.end())
         report.placeholders.push_back(s->spriteName);
       const SDL_Rect r = TargetRect(view, t, -s->size.x / 2, s->size.y / 2, s->size.x, s->size.y);
-      report.items.push_back({path, {r.x, r.y, r.w, r.h}, false});
+      report.items.push_back({path, {r.x, r.y, r.w, r.h}, false, it.cameraOrder});
     } else if (auto* x = dynamic_cast<const TextMesh*>(it.what)) {
       if (x->color.a <= 0.01f) continue;
       const TextBox b = LayOut(target, cache, view, *x);
@@ -625,7 +637,7 @@ void ReportItems(SDL_Renderer* target, RenderCache& cache, const std::vector<Ite
         const SDL_Rect cut = TargetRect(view, t, b.clipLeft, b.clipTop, b.clipW, b.clipH);
         SDL_IntersectRect(&r, &cut, &r);
       }
-      report.items.push_back({path, {r.x, r.y, r.w, r.h}, true});
+      report.items.push_back({path, {r.x, r.y, r.w, r.h}, true, it.cameraOrder});
       report.texts.push_back({path, b.shown, {r.x, r.y, r.w, r.h}, b.clipped, it.cameraOrder});
     }
   }

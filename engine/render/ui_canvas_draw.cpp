@@ -179,7 +179,7 @@ void DrawCanvases(World& world, SDL_Renderer* target, int width, int height, Tex
       if (image->sprite && unknown && unknown(image->sprite->name) &&
           std::find(report->placeholders.begin(), report->placeholders.end(), image->sprite->name) == report->placeholders.end())
         report->placeholders.push_back(image->sprite->name);
-      report->items.push_back({path, {cut.x + originX, cut.y + originY, cut.w, cut.h}, false});
+      report->items.push_back({path, {cut.x + originX, cut.y + originY, cut.w, cut.h}, false, group});
     } else if (!pieces.empty()) {
       SDL_Rect drawn = Bounds(view, t, pieces.front().rect);
       for (const Piece& p : pieces) {
@@ -194,7 +194,7 @@ void DrawCanvases(World& world, SDL_Renderer* target, int width, int height, Tex
       }
       if (prepared.clipped) SDL_IntersectRect(&drawn, &cut, &drawn);
       const DrawnBox b{drawn.x + originX, drawn.y + originY, drawn.w, drawn.h};
-      report->items.push_back({path, b, true});
+      report->items.push_back({path, b, true, group});
       report->texts.push_back({path, prepared.shown, b, prepared.clipped, group});
     }
   }

@@ -87,7 +87,8 @@ void RegisterUITypes() {
     c.anchorMax = JsonVector2(f, "anchorMax", c.anchorMax);
     c.pivot = JsonVector2(f, "pivot", c.pivot);
     c.SetSizeDelta(JsonVector2(f, "sizeDelta", c.sizeDelta()));
-    if (f.contains("anchoredPosition")) c.SetAnchoredPosition(JsonVector2(f, "anchoredPosition", {}));
+    // Left out, the anchored position is zero: the rectangle sits at its anchors.
+    c.SetAnchoredPosition(JsonVector2(f, "anchoredPosition", {}));
   });
   ComponentTypes::Register<Canvas>("Canvas", [](Canvas& c, const json& f) {
     const std::string mode = JsonMember(f, "renderMode", std::string("ScreenSpaceOverlay"));

@@ -1,6 +1,7 @@
 #include "metagame/store/store_screens.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "analytics/analytics_helper.h"
 #include "economy/store/shop_item.h"
@@ -150,6 +151,13 @@ void ShopCoinButton::Refresh(const std::string& id) {
   if (!freeCoins && Contains(id, "coin")) {
     std::string count = id;
     count.erase(count.find("coin"), 4);
+    // A bundle's id names the bundle ("coinbeginner"), not its coins: those come from the catalogue.
+    if (count.empty() || !std::all_of(count.begin(), count.end(), [](unsigned char ch) { return std::isdigit(ch); })) {
+      count.clear();
+      if (const ShopItem* item = CatalogueItem(id))
+        for (const auto& reward : item->rewards)
+          if (reward.itemId == "coin") count = std::to_string(reward.count);
+    }
     Show(txtCoinCountObj, true);
     SetText(txtCoinCountObj, count);
     Show(txtFreeCoinObj, false);

@@ -220,6 +220,31 @@ TEST_F(RendererTest, SlicedSpriteKeepsItsCornersWhileTheMiddleStretches) {
   EXPECT_EQ(At(1.75f, 0.75f), At(0, 0)) << "the corner keeps its radius on a long panel";
 }
 
+TEST_F(RendererTest, SlicedSpriteLeavesNoGapAlongItsSliceEdges) {
+  // Plain art over a blue square: every pixel inside the sprite, along the lines through its middle
+  // that cross all slice edges, is the sprite's own colour, wherever the edges fall between pixels.
+  AddCamera(0);
+  Square(kBlue, 0, 0, 0, 1)->size = {8, 8, 0};
+  auto* s = world.CreateGameObject("panel")->AddComponent<engine::SpriteRenderer>();
+  s->spriteName = "cover";
+  s->color = kRed;
+  s->drawMode = engine::SpriteRenderer::DrawMode::Sliced;
+  s->sortingOrder = 1;
+  struct Case {
+    float x, y, w, h, border;
+  } cases[] = {{0, 0, 3, 2, 0.25f}, {0.013f, 0.021f, 3.3f, 2.7f, 0.37f}, {-0.31f, 0.17f, 2.9f, 1.13f, 0.52f}};
+  for (const Case& c : cases) {
+    s->transform().localPosition = {c.x, c.y, 0};
+    s->size = {c.w, c.h, 0};
+    s->sliceBorder = c.border;
+    Draw();
+    const int cx = static_cast<int>(kW / 2 + c.x * kH / 10.0f), cy = static_cast<int>(kH / 2 - c.y * kH / 10.0f);
+    const int halfW = static_cast<int>(c.w / 2 * kH / 10.0f) - 1, halfH = static_cast<int>(c.h / 2 * kH / 10.0f) - 1;
+    for (int dx = -halfW; dx <= halfW; ++dx) EXPECT_EQ(Pixel(cx + dx, cy), kRed32) << "column " << dx << " of " << c.w;
+    for (int dy = -halfH; dy <= halfH; ++dy) EXPECT_EQ(Pixel(cx, cy + dy), kRed32) << "row " << dy << " of " << c.h;
+  }
+}
+
 TEST_F(RendererTest, UnknownSpriteDrawsAPlaceholderAndLogsOnce) {
   AddCamera(0);
   std::vector<std::string> lines;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/members.h"
+#include "engine/core/scene_description.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
@@ -55,6 +56,29 @@ TEST_F(UI, RectangleFollowsAnchorsPivotAndParent) {
   EXPECT_EQ(child->localPosition().x, 305);
   child->SetOffsetMin({-30, -10});
   EXPECT_EQ(child->offsetMin(), (Vector2{-30, -10}));
+}
+
+TEST_F(UI, DescribedRectanglesStandAtTheirAnchors) {
+  // A description that leaves out the anchored position means zero: the rectangle is placed by
+  // its anchors, wherever the object's local position started.
+  struct Case {
+    const char* fields;
+    Vector2 anchored, local;
+  } cases[] = {
+      {R"("anchorMin": [1, 1], "anchorMax": [1, 1], "sizeDelta": [100, 100])", {0, 0}, {540, 960}},
+      {R"("anchorMin": [0, 0.35], "anchorMax": [1, 0.45], "sizeDelta": [0, 0])", {0, 0}, {0, -960 + 0.4f * 1920}},
+      {R"("anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [10, 20])", {10, 20}, {-530, -940}},
+  };
+  for (const Case& c : cases) {
+    auto* go = engine::SceneDescription::BuildObject(
+        world, nlohmann::json::parse(std::string(R"({"name": "r", "position": [7, 7, 0], "components": [{"type": "RectTransform", )") +
+                                     c.fields + "}]}"),
+        canvasGo);
+    auto* rt = go->GetComponent<RectTransform>();
+    EXPECT_EQ(rt->anchoredPosition(), c.anchored) << c.fields;
+    EXPECT_NEAR(rt->localPosition().x, c.local.x, 1e-3) << c.fields;
+    EXPECT_NEAR(rt->localPosition().y, c.local.y, 1e-3) << c.fields;
+  }
 }
 
 TEST_F(UI, RootCanvasIsTheScreenOverItsScale) {

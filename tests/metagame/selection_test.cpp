@@ -111,6 +111,23 @@ TEST_F(SelectionTest, LevelPagesShowLocksGiftsAndTheNextLevel) {
   EXPECT_EQ(LevelSceneHandler::Instance()->pager->pageIndex, 0) << "last cleared 28";
 }
 
+TEST_F(SelectionTest, APageTitleStandsClearOfTheFirstRowOfLevels) {
+  // The title's line, descenders included (a line is about 1.17 font heights), ends above the
+  // tops of the first row's buttons, which are drawn after it.
+  auto& h = EnterLevels(1);
+  for (auto* page : h.pageList) {
+    const engine::TextMesh* title = page->pageTitleLabel;
+    ASSERT_NE(title, nullptr);
+    const float line = title->fontSize * title->characterSize / 10 * title->transform().lossyScale().y;
+    const float bottom = title->transform().position().y - line * 1.17f / 2;
+    for (size_t i = 0; i < std::min<size_t>(5, page->levelList.size()); ++i) {
+      const LevelButton* b = page->levelList[i];
+      const float top = b->transform().position().y + b->bgSprite->size.y / 2 * b->transform().lossyScale().y;
+      EXPECT_GT(bottom, top) << "button " << i;
+    }
+  }
+}
+
 TEST(LevelPages, StartPageAndPageCount) {
   const std::pair<int, int> pages[] = {{-1, 0}, {28, 0}, {29, 1}, {58, 1}, {59, 2}, {118, 3}, {119, 4}, {500, 4}};
   for (auto [index, page] : pages) EXPECT_EQ(LevelSceneHandler::PageOfIndex(index), page) << index;

@@ -143,7 +143,9 @@ TEST_F(StoreTest, ButtonsShowTheirOfferKind) {
     EXPECT_EQ(Shown(b->rewardAreaObj), !c.price);
     EXPECT_EQ(b->isBigger(), c.bgIndex > 0);
   }
-  EXPECT_EQ(Button(store, "coin350")->txtCoinCountObj->GetComponent<engine::TextMesh>()->text, "350");
+  // A coin offer shows its count; a bundle its catalogue coins, never the rest of its id.
+  for (const auto& [id, count] : {std::pair{"coin350", "350"}, {"coinbeginner", "300"}, {"coinweekend", "1200"}})
+    EXPECT_EQ(Button(store, id)->txtCoinCountObj->GetComponent<engine::TextMesh>()->text, count) << id;
   EXPECT_EQ(Button(store, "coin350")->txtPrice->text, "$ 4.99");
   EXPECT_EQ(Button(store, "reward")->txtFreeCoinObj->GetComponent<engine::TextMesh>()->text,
             foundation::Format(selection::Localized("free_coins_fmt"), MainSceneHandler::numFreeCoins()));
