@@ -501,7 +501,8 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
   }
   Frames(world, 3);  // the level end: band, pop-ups
 
-  const bool cleared = Board::IsAllFloorColored();
+  const auto* handler = PlaySceneHandler::Instance();
+  const bool cleared = handler && handler->IsLevelCleared();
   const int moves = Logic::moveCount();
   nlohmann::ordered_json state = nlohmann::ordered_json::object();
   AddState(state);

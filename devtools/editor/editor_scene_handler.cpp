@@ -424,18 +424,12 @@ void EditorSceneHandler::OnEnterScene(std::any) {
   FindReferences();
   if (colorBtnList.empty() && colorBtnParent) {
     for (int i = 0; i < 16; ++i) {
-      auto* go = world().CreateGameObject("editorColorBtn", colorBtnParent);
-      auto* sprite = go->AddComponent<engine::SpriteRenderer>();
-      sprite->spriteName = "cover";
-      sprite->size = {0.55f, 0.55f, 0};
-      sprite->sortingOrder = 20;
-      go->AddComponent<engine::BoxCollider>()->size = {0.55f, 0.55f, 1};
-      auto* mark = world().CreateGameObject("selected", go);
-      auto* ms = mark->AddComponent<engine::SpriteRenderer>();
-      ms->spriteName = "star";
-      ms->size = {0.3f, 0.3f, 0};
-      ms->sortingOrder = 21;
-      auto* btn = go->AddComponent<EditorColorBtn>();
+      auto* btn = OmbPool::GetItem<EditorColorBtn>(EditorColorBtn::kTemplate, colorBtnParent);
+      if (!btn) {
+        engine::Log::Error(std::string("EditorScene: no pooled \"") + EditorColorBtn::kTemplate +
+                           "\" template");
+        break;
+      }
       btn->index = i;
       btn->Refresh();
       colorBtnList.push_back(btn);
@@ -577,6 +571,7 @@ void EditorSceneHandler::RegisterComponentTypes() {
   ComponentTypes::Register<EditorUI>("EditorUI");
   ComponentTypes::Register<EditorControlPanel>("EditorControlPanel");
   ComponentTypes::Register<EditorMessage>("EditorMessage");
+  ComponentTypes::Register<EditorColorBtn>("EditorColorBtn");
   ComponentTypes::Register<EditorButton>("EditorButton");
   ComponentTypes::Register<EditorHelper>("EditorHelper");
   ComponentTypes::Register<PackSaveHelper>("PackSaveHelper");

@@ -4,8 +4,10 @@
 // (`EditorMessage`) and the buttons that report taps to the scene (`EditorButton`).
 #include <string>
 
+#include "engine/core/clone.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "presentation/services/omb_pool.h"
 
 namespace engine {
 class SpriteRenderer;
@@ -42,8 +44,10 @@ class EditorControlPanel : public engine::Component {
   void Apply();
 };
 
-class EditorColorBtn : public engine::Component {
+// Pooled under the template name "editorColorBtn".
+class EditorColorBtn : public engine::Cloneable<EditorColorBtn, OmbRecycler> {
  public:
+  static constexpr const char* kTemplate = "editorColorBtn";
   int index = 0;
   void Refresh();
   void OnClick();

@@ -265,6 +265,7 @@ void RegisterBuiltins() {
   ComponentTypes::Register<RichText>("RichText", [](RichText& c, const nlohmann::json& f) {
     c.text = JsonMember(f, "text", c.text);
     c.fontAsset = JsonMember(f, "font", c.fontAsset);
+    c.fontMaterial = JsonMember(f, "fontMaterial", c.fontMaterial);
   });
   ComponentTypes::Register<Animator>("Animator", &Animator::Configure);
   RegisterUITypes();

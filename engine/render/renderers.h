@@ -99,11 +99,13 @@ class TextMesh : public Cloneable<TextMesh> {
   bool bestFit = false;
 };
 
-// The rich-text component's 3D text, with its font asset's name.
+// The rich-text component's 3D text, with the names of its font asset and of its shared font
+// material (a per-object copy carries the suffix " (Instance)").
 class RichText : public Cloneable<RichText> {
  public:
   std::string text;
   std::string fontAsset;
+  std::string fontMaterial;
 };
 
 }  // namespace engine

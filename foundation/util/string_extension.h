@@ -1,10 +1,11 @@
 #pragma once
-// Text hashing, index queries ("1,3-5,8-"), a static prefix/postfix pair, a readable time span
-// and the build flags of the utility module.
+// Text hashing, index queries ("1,3-5,8-"), a static prefix/postfix pair, the names of a
+// class's static fields, a readable time span and the build flags of the utility module.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/util/format.h"
@@ -39,6 +40,33 @@ class StringWrapper {
   static void Reset();
 };
 
+// One public static field of a class: its name and address. Only a static member converts to
+// `const void*`, so a listed instance field does not compile.
+struct StaticField {
+  std::string_view name;
+  const void* address;
+};
+
+// A class's public static fields in declaration order, for a settings inspector to offer. C++
+// has no reflection: a class that offers them specialises this with a `list`:
+//   template <> struct StaticFields<Define> {
+//     static constexpr StaticField list[] = {{"IS_DEPLOY", &Define::IS_DEPLOY}, ...};
+//   };
+template <class T>
+struct StaticFields {};
+
+// The inspector attribute: the field names of the given class, none for a class that lists none.
+class StaticFieldNamesInClass {
+ public:
+  std::vector<std::string> fieldNames;
+
+  template <class T>
+  explicit StaticFieldNamesInClass(std::type_identity<T>) {
+    if constexpr (requires { StaticFields<T>::list; })
+      for (const StaticField& f : StaticFields<T>::list) fieldNames.emplace_back(f.name);
+  }
+};
+
 class TimeSpanExtension {
  public:
   // Above one day "N days", else "hh:mm:ss" with the total hours.
@@ -56,6 +84,21 @@ struct Define {
   static constexpr bool IS_ANDROID_DEVICE = true;
   static constexpr bool IS_IOS = false;
   static constexpr bool IS_IOS_DEVICE = false;
+};
+
+template <>
+struct StaticFields<Define> {
+  static constexpr StaticField list[] = {
+      {"IS_DEPLOY", &Define::IS_DEPLOY},
+      {"IS_DEVELOP", &Define::IS_DEVELOP},
+      {"IS_STANDALONE", &Define::IS_STANDALONE},
+      {"IS_STANDALONE_DEVICE", &Define::IS_STANDALONE_DEVICE},
+      {"IS_EDITOR", &Define::IS_EDITOR},
+      {"IS_ANDROID", &Define::IS_ANDROID},
+      {"IS_ANDROID_DEVICE", &Define::IS_ANDROID_DEVICE},
+      {"IS_IOS", &Define::IS_IOS},
+      {"IS_IOS_DEVICE", &Define::IS_IOS_DEVICE},
+  };
 };
 
 }  // namespace ZarnModule::Utility

@@ -49,7 +49,7 @@ class LevelButton : public engine::Cloneable<LevelButton, OmbRecycler> {
 };
 
 // One page of level buttons.
-class LevelPage : public engine::Component {
+class LevelPage : public engine::Cloneable<LevelPage, OmbRecycler> {
  public:
   static constexpr int kPerPage = 30;
   engine::GameObject* levelRoot = nullptr;
@@ -66,6 +66,13 @@ class LevelPage : public engine::Component {
   void Clean();
   // Local position of slot k (0..29) of a page.
   static engine::Vector3 SlotPosition(int k, float xGap, float yGap, float yStart);
+  // A copy holds no buttons of its own yet.
+  void OnCloned(const engine::CloneMap& map) override {
+    levelRoot = map.Map(levelRoot);
+    pageTitleLabel = map.MapComponent(pageTitleLabel);
+    levelList.clear();
+    pack.reset();
+  }
 
  protected:
   void Awake() override;

@@ -62,7 +62,7 @@ class ShopCoinButton : public engine::Cloneable<ShopCoinButton, OmbRecycler> {
 };
 
 // A pooled button of a hint shop item; the store screens read only its id.
-class ShopHintButton : public engine::Component {
+class ShopHintButton : public engine::Cloneable<ShopHintButton, OmbRecycler> {
  public:
   engine::GameObject* hotBadge = nullptr;
   engine::GameObject* bestBadge = nullptr;
@@ -76,6 +76,15 @@ class ShopHintButton : public engine::Component {
   void Refresh();
   void ActivateHotBadge(bool on);
   void ActivateBestBadge(bool on);
+  void OnCloned(const engine::CloneMap& map) override {
+    hotBadge = map.Map(hotBadge);
+    bestBadge = map.Map(bestBadge);
+    name = map.MapComponent(name);
+    description = map.MapComponent(description);
+    rewardCount = map.MapComponent(rewardCount);
+    price = map.MapComponent(price);
+    item = nullptr;
+  }
 };
 
 class PriceTextDisplayer {

@@ -1,11 +1,21 @@
 #include "presentation/services/localization_components.h"
 
+#include <string_view>
+
 #include "engine/core/game_object.h"
 #include "presentation/services/localization_helper.h"
 
 namespace ZarnModule::Localization {
 
 namespace {
+constexpr std::string_view kInstance = " (Instance)";
+
+// A material's name as shared, without the suffix of per-object copies.
+std::string SharedName(std::string name) {
+  for (size_t at; (at = name.find(kInstance)) != std::string::npos;) name.erase(at, kInstance.size());
+  return name;
+}
+
 std::string LineBreaks(const std::string& s) {
   std::string out;
   out.reserve(s.size());
@@ -25,6 +35,7 @@ void LocalizationText::Awake() {
   text = gameObject()->GetComponent<engine::RichText>();
   if (textKey.empty()) textKey = gameObject()->name();
   if (fontKey.empty() && text) fontKey = text->fontAsset;
+  if (fontMaterialKey.empty() && text) fontMaterialKey = SharedName(text->fontMaterial);
 }
 
 void LocalizationText::OnEnable() {
@@ -40,15 +51,20 @@ void LocalizationText::RefreshAll() {
     const std::string s = LocalizationHelper::GetString(textKey);
     if (!s.empty()) text->text = LineBreaks(s);
   }
-  // Without a font there is no name to look up.
-  if (fontKey.empty()) return;
-  if (auto f = LocalizationHelper::GetFont(fontKey); f && f->name != text->fontAsset) text->fontAsset = f->name;
+  // Without a font or material there is no name to look up.
+  if (!fontKey.empty())
+    if (auto f = LocalizationHelper::GetFont(fontKey); f && f->name != text->fontAsset)
+      text->fontAsset = f->name;
+  if (!fontMaterialKey.empty())
+    if (auto m = LocalizationHelper::GetMaterial(fontMaterialKey); m && m->name != text->fontMaterial)
+      text->fontMaterial = m->name;
 }
 
 void LocalizationText::Initialize() {
   if (!text) return;
   textKey = text->text;
   fontKey = text->fontAsset;
+  fontMaterialKey = SharedName(text->fontMaterial);
 }
 
 void LocalizationTextMesh::OnEnable() {

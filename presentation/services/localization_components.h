@@ -1,6 +1,7 @@
 #pragma once
-// Screen components that re-apply their localised text, font or sprite whenever the language
-// changes (and when enabled). Empty keys take the object's name and its current font or sprite.
+// Screen components that re-apply their localised text, font, font material or sprite whenever
+// the language changes (and when enabled). Empty keys take the object's name and its current
+// font, shared font material or sprite.
 #include <string>
 
 #include "engine/core/clone.h"

@@ -20,6 +20,13 @@ void Circle::Awake() {
   if (!sprite) sprite = gameObject()->GetComponent<engine::SpriteRenderer>();
 }
 
+void Circle::OnCloned(const engine::CloneMap& map) {
+  sprite = map.MapComponent(sprite);
+  // A copy starts idle, touching nothing.
+  clickedT = nullptr;
+  zoom_ = {};
+}
+
 void Circle::SetAlpha(float alpha) {
   if (!sprite) return;
   engine::Color c = colorIdx >= 0 && colorIdx < CommonData::ColorCount

@@ -9,6 +9,7 @@
 #include "engine/core/clone.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "presentation/services/omb_pool.h"
 
 namespace engine {
 class GameObject;
@@ -57,9 +58,11 @@ class Gauge : public engine::Component {
   engine::Coroutine coChange_;
 };
 
-// The ring on the partner hole of a touched tile: it grows and fades out in its colour.
-class Highlighting : public engine::Component {
+// The ring on the partner hole of a touched tile: it grows and fades out in its colour. Pooled
+// under the template name "highlighting".
+class Highlighting : public engine::Cloneable<Highlighting, OmbRecycler> {
  public:
+  static constexpr const char* kTemplate = "highlighting";
   float speed = 0.1f;
   float startScale = 0.5f;
   float endScale = 1.5f;
@@ -69,6 +72,10 @@ class Highlighting : public engine::Component {
   // Ignored while one shows; a tile without colour moves the ring but starts nothing.
   void Show(Tile* tile);
   void Hide();
+  void OnCloned(const engine::CloneMap&) override {
+    highlight_ = {};
+    isShowing = false;
+  }
 
  private:
   engine::Routine CoHighlight(engine::Color start, engine::Color end);

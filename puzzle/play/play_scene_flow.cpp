@@ -137,7 +137,6 @@ void PlaySceneHandler::Awake() {
   artClear->logic = logic;
   artClear->tileRoot = tileRootTfm;
   BindButtons();
-  BindTouchEffects();
 }
 
 void PlaySceneHandler::OnDestroy() {
@@ -152,6 +151,7 @@ int PlaySceneHandler::Moves() const { return Logic::moveCount(); }
 
 void PlaySceneHandler::OnEnterScene(std::any param) {
   EnterButtons();
+  BindTouchEffects();
   TimerController::onTimerComplete().Remove(this, &PlaySceneHandler::OnTimerComplete);
   TimerController::onTimerComplete().Add(this, &PlaySceneHandler::OnTimerComplete);
   MainSceneHandler::ResetScene();
@@ -193,7 +193,7 @@ void PlaySceneHandler::OnEnterScene(std::any param) {
   setting->Init();
   Subscribe();
   if (cam && boardTfm) board->Stretch(cam, *boardTfm);
-  circle->ResetProperty();
+  if (circle) circle->ResetProperty();
   StartLevel();
   RefreshRewardBtn();
   ui->AdjustUIForIPadPro();
@@ -231,13 +231,14 @@ void PlaySceneHandler::StartLevel() {
     return;
   }
   isPlaying = true;
+  levelCleared_ = false;
   tileRootTfm->localScale = TileRootScale();
   if (!board->Load(tileRootTfm->gameObject(), level)) return;
   logic->Initialize();
   logic->StartLogic();
   RefreshUI();
   if (lastSceneName() == "EditorScene") return;
-  circle->ZoomOut();
+  if (circle) circle->ZoomOut();
   RefreshRewardBtn();
 
   usedResetCountInLevel = 0;
@@ -330,9 +331,10 @@ void PlaySceneHandler::CheckClear() {
 }
 
 void PlaySceneHandler::ClearLevel() {
+  levelCleared_ = true;
   StopTimer();
   enableBtn() = false;
-  circle->ZoomOut();
+  if (circle) circle->ZoomOut();
   isPlaying = false;
   logic->EndLogic();
   auto level = CurrentLevel();

@@ -96,8 +96,10 @@ class PlaySceneHandler : public engine::Component, public IGameScene {
   engine::SpriteKitCamera* cam = nullptr;
   engine::Transform* boardTfm = nullptr;
   Tutorial* tutorial = nullptr;  // the tutorial overlay, child "Tutorial"
-  Circle* circle = nullptr;  // under the finger, child "Circle"
-  Highlighting* highlighting = nullptr;  // on the partner hole, child "Highlighting"
+  // Under the finger and on the partner hole: the children "Circle" and "Highlighting", else
+  // copies from the pool, taken at the entry (the pool drops its copies on an engine scene switch).
+  engine::Ref<Circle> circle;
+  engine::Ref<Highlighting> highlighting;
   // The HUD's economy buttons (play_buttons.cpp finds them under "UI").
   engine::SpriteRenderer* reward_bg = nullptr;
   engine::GameObject* rewardBtn = nullptr;
@@ -146,6 +148,9 @@ class PlaySceneHandler : public engine::Component, public IGameScene {
   void CheckClear();
   void RefreshUI();
   void ClearLevel();
+  // The level on the board was cleared since it started; the board alone cannot tell once an
+  // art reveal has replaced its lines with the picture.
+  bool IsLevelCleared() const { return levelCleared_; }
   void ShowClearPopup();
   void ShowGiftPopup();
   void ShowHavingFunPopup();
@@ -211,6 +216,7 @@ class PlaySceneHandler : public engine::Component, public IGameScene {
   void Unsubscribe();
   void AllHoleConnectedButNotCleared();
   void OnClearPopupClosed(const std::any& result);
+  bool levelCleared_ = false;
   engine::Routine CoBandThen(bool gift);
   engine::Routine CoBand2(std::function<void()> callback);
   engine::Routine CoSolver();

@@ -5,15 +5,32 @@
 #include "puzzle/board/board.h"
 #include "puzzle/board/tile.h"
 #include "puzzle/effects/circle.h"
+#include "puzzle/effects/effect_templates.h"
 #include "puzzle/effects/effects.h"
 #include "puzzle/input/input_manager_with_stylus_pen.h"
 #include "puzzle/logic/logic.h"
 #include "puzzle/play/play_scene_handler.h"
 #include "puzzle/util/child_part.h"
 
+namespace {
+
+// The scene's own child of that name when it has one, else a copy from the pool, else (the pool
+// has logged why) a bare part, so that the handlers always have a target.
+template <class T>
+T* TouchEffect(engine::GameObject* scene, const char* child, T* (*take)(engine::GameObject*)) {
+  if (engine::Transform* found = scene->transform().Find(child))
+    if (auto* part = found->gameObject()->GetComponent<T>()) return part;
+  if (T* pooled = take(scene)) return pooled;
+  return puzzleutil::ChildPart<T>(scene, child);
+}
+
+}  // namespace
+
 void PlaySceneHandler::BindTouchEffects() {
-  if (!circle) circle = puzzleutil::ChildPart<Circle>(gameObject(), "Circle");
-  if (!highlighting) highlighting = puzzleutil::ChildPart<Highlighting>(gameObject(), "Highlighting");
+  if (!circle) circle = TouchEffect<Circle>(gameObject(), "Circle", &EffectTemplates::TakeCircle);
+  if (!highlighting)
+    highlighting =
+        TouchEffect<Highlighting>(gameObject(), "Highlighting", &EffectTemplates::TakeHighlighting);
 }
 
 // In the order the touch hub raises them to; removed alike.

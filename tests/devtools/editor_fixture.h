@@ -1,7 +1,8 @@
 #pragma once
 // A fresh world with the level editor: a temporary project folder (assets/levels holding small
-// packs in the "MASTER" layout, assets/Resources with the editor's scene description), the scene
-// director showing "EditorScene", and a mouse that reaches the editor's tiles through engine input.
+// packs in the "MASTER" layout, assets/Resources with the editor's scene description and the
+// colour button's template), the scene director showing "EditorScene", and a mouse that reaches
+// the editor's tiles through engine input.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -52,8 +53,9 @@ class EditorTest : public ::testing::Test {
     project_ = fixtures::TestPath("pp_editor");
     fs::remove_all(project_);
     fs::create_directories(project_ / "assets/Resources");
-    fs::copy_file(fs::path(PP_SOURCE_DIR) / "assets/Resources/EditorScene.json",
-                  project_ / "assets/Resources/EditorScene.json");
+    for (const char* name : {"EditorScene.json", "editorColorBtn.json"})
+      fs::copy_file(fs::path(PP_SOURCE_DIR) / "assets/Resources" / name,
+                    project_ / "assets/Resources" / name);
     // Pack "alpha": a 3x3 level and a 5x5 one; pack "beta": one 4x4 level.
     WritePack(0, "alpha", {BarLevel("alpha", 0, 3, 3), BarLevel("alpha", 1, 5, 2)});
     WritePack(1, "beta", {BarLevel("beta", 0, 4, 4)});

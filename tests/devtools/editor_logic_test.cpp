@@ -130,8 +130,16 @@ TEST_F(EditorLogicTest, WallsAndFramesKeepToTheBoardAndToEachOther) {
 
 TEST_F(EditorLogicTest, ArtColoursToggleOnTheTiles) {
   Blank();
+  ASSERT_EQ(Ed().colorBtnList.size(), 16u);
+  EXPECT_EQ(OmbPool::GetUsingItems<EditorColorBtn>(EditorColorBtn::kTemplate).size(), 16u)
+      << "the colour buttons are the pool's copies";
+  auto selected = [this](int i) {
+    return Ed().colorBtnList[i]->transform().Find("selected")->gameObject()->activeSelf();
+  };
   Ed().colorBtnList[3]->OnClick();
   EXPECT_TRUE(EditorLogic::isOnArtColor());
+  EXPECT_TRUE(selected(3));
+  EXPECT_FALSE(selected(4));
   Drag({0, 1});
   EXPECT_EQ(TileAt(0).artColorIdx, 3);
   EXPECT_EQ(TileAt(1).artColorIdx, 3);

@@ -92,6 +92,16 @@ TEST(StringWrapperTest, ResetUnsetsBoth) {
   EXPECT_FALSE(StringWrapper::Postfix());
 }
 
+TEST(StaticFieldNamesInClassTest, ListsTheClassesStaticFieldsInOrder) {
+  using namespace ZarnModule::Utility;
+  EXPECT_EQ(
+      StaticFieldNamesInClass(std::type_identity<Define>{}).fieldNames,
+      (std::vector<std::string>{"IS_DEPLOY", "IS_DEVELOP", "IS_STANDALONE", "IS_STANDALONE_DEVICE",
+                                "IS_EDITOR", "IS_ANDROID", "IS_ANDROID_DEVICE", "IS_IOS", "IS_IOS_DEVICE"}));
+  EXPECT_TRUE(StaticFieldNamesInClass(std::type_identity<StringWrapper>{}).fieldNames.empty())
+      << "a class that lists no static fields offers none";
+}
+
 }  // namespace
 
 #include "engine/core/application.h"

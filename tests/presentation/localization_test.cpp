@@ -172,6 +172,30 @@ TEST_F(LocalizationTest, TextComponentsShowTheTextWithLineBreaksAndSwitchFonts) 
   EXPECT_EQ(fixed->GetComponent<engine::RichText>()->text, "as is");
 }
 
+TEST_F(LocalizationTest, TextComponentsSwitchTheFontMaterialByItsSharedName) {
+  Write("Localization/texts.json", R"([{"key": "Language", "values": ["English", "Japanese"]},
+      {"key": "Outline", "values": ["Outline", "OutlineJP"]}])");
+  Write("Localization/materials.json",
+        R"({"type": "MaterialCacheScriptable", "materials": ["Outline", "OutlineJP"]})");
+  Open();
+  LocalizationHelper::Initialize();
+  auto* go = world_->CreateGameObject("__NONE__");  // text left alone, material still switched
+  auto* text = go->AddComponent<engine::RichText>();
+  text->text = "as is";
+  text->fontMaterial = "Outline (Instance)";  // the object's own copy of the shared material
+  auto* loc = go->AddComponent<LocalizationText>();
+  EXPECT_EQ(loc->fontMaterialKey, "Outline");
+  EXPECT_EQ(text->fontMaterial, "Outline") << "the shared material replaces the copy";
+  LocalizationHelper::ChangeLanguage(DeviceLanguage::Japanese);
+  EXPECT_EQ(text->fontMaterial, "OutlineJP");
+  EXPECT_EQ(text->text, "as is");
+  text->fontMaterial = "Missing (Instance)";
+  loc->Initialize();
+  EXPECT_EQ(loc->fontMaterialKey, "Missing");
+  loc->RefreshAll();
+  EXPECT_EQ(text->fontMaterial, "Missing (Instance)") << "a material the cache lacks leaves what is shown";
+}
+
 TEST_F(LocalizationTest, SpriteRenderersAndImagesSwitchToTheLanguagesSprite) {
   Write("Localization/texts.json", R"([{"key": "Language", "values": ["English", "Japanese"]},
       {"key": "title", "values": ["title_en", "title_jp"]}])");

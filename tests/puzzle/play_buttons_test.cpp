@@ -386,14 +386,18 @@ TEST_F(ButtonsTest, ThePressedHoleGrowsACircleAndRingsItsEmptyPartner) {
   StartWithCoins(0);
   Enter(1, 0, "LevelScene");
   Stroke({0, 1});  // the finger is ready
-  Circle* circle = Handler()->circle;
-  Highlighting* ring = Handler()->highlighting;
+  Circle* circle = Handler()->circle.Get();
+  Highlighting* ring = Handler()->highlighting.Get();
+  EXPECT_TRUE(Pool::IsOccupied(circle->gameObject()));
+  EXPECT_TRUE(Pool::IsOccupied(ring->gameObject()));
+  ASSERT_NE(circle->sprite, nullptr) << "the pooled circle has its sprite";
   finger_->Play({TouchToken::Kind::Down, 15});
   Run(2);
   EXPECT_TRUE(ring->isShowing) << "cell 19, the other end of the touched colour, is empty";
   Run(30);
   EXPECT_FLOAT_EQ(circle->transform().localScale.x, 1) << "held at full size while pressed";
   EXPECT_EQ(circle->colorIdx, 3);
+  EXPECT_FLOAT_EQ(circle->sprite->color.a, 0.3f) << "in the touched colour, see-through";
   finger_->Play({TouchToken::Kind::Up});
   Run(30);
   EXPECT_FLOAT_EQ(circle->transform().localScale.x, 0) << "shrunk after the lift";

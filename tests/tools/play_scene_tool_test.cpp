@@ -94,6 +94,33 @@ TEST(PlaySceneTool, ClearIsSavedAndReadBackAfterARestart) {
   fs::remove(store);
 }
 
+TEST(PlaySceneTool, AnArtLevelIsClearedThoughItsRevealTakesTheLines) {
+  // The shipped data's first art level: its reveal paints the picture over the drawn lines.
+  const fs::path shipped = fs::path(PP_SOURCE_DIR) / "assets/Resources/Data.Root.MASTER.bin";
+  pb::Data::Root root;
+  ASSERT_TRUE(root.ParseFromString(ReadFile(shipped)));
+  int pack = -1, index = -1;
+  for (int p = 0; p < root.packs_size() && pack < 0; ++p)
+    for (int i = 0; i < root.packs(p).levels_size() && pack < 0; ++i)
+      if (root.packs(p).levels(i).isartlevel()) pack = p, index = i;
+  ASSERT_GE(pack, 0) << "the shipped packs hold an art level";
+  const auto& level = root.packs(pack).levels(index);
+  std::vector<std::vector<std::uint8_t>> flows;
+  for (auto& f : level.flows()) flows.emplace_back(f.begin(), f.end());
+  const fs::path store = fs::temp_directory_path() / ("pp_scene_art_" + std::to_string(::getpid()) + ".db");
+  fs::remove(store);
+
+  const ToolRun run = PlayScene(store, LogicScript::SolutionScript(flows, level.width()) + " w5", "--json",
+                                "--script", shipped, std::to_string(pack) + " " + std::to_string(index));
+  ASSERT_EQ(run.code, 0) << run.err;
+  const auto out = nlohmann::json::parse(run.last);
+  EXPECT_TRUE(out["cleared"].get<bool>());
+  EXPECT_EQ(out["records"][level.key()]["isClear"], true);
+  ASSERT_FALSE(out["popups"].empty());
+  EXPECT_EQ(out["popups"].back()[0], "ClearPopup") << "the reveal has ended in the clear pop-up";
+  fs::remove(store);
+}
+
 TEST(PlaySceneTool, SceneNeedsAStoreAndWellFormedTokens) {
   const fs::path store = fs::temp_directory_path() / ("pp_scene_bad_" + std::to_string(::getpid()) + ".db");
   EXPECT_EQ(PlayScene(store, "d0 x9").code, 2);
