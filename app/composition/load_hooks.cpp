@@ -7,6 +7,7 @@
 #include "app/composition/game_scenes.h"
 #include "app/composition/runtime_generated_initializer.h"
 #include "devtools/cheat/cheat_pad_manager.h"
+#include "devtools/cheat/environment_argument_helper.h"
 #include "economy/ads/ad_revenue.h"
 #include "economy/ads/admob_adapters.h"
 #include "economy/ads/admob_mediation_helper.h"
@@ -60,6 +61,8 @@ void RegisterLoadHooks(engine::World& world) {
                   &RuntimeGeneratedInitializer::BeforeSceneLoad);
   phases.Register(LoadPhase::BeforeSceneLoad, "CheatPadManager.CreateCheatPadManager",
                   &CheatPadManager::CreateCheatPadManager);
+  phases.Register(LoadPhase::BeforeSceneLoad, "EnvironmentArgumentHelper.StartApplication",
+                  &EnvironmentArgumentHelper::StartApplication);
   phases.Register(LoadPhase::BeforeSceneLoad, "DefaultSimpleJsonSerializer.Initialize",
                   &DefaultSimpleJsonSerializer::Initialize);
   phases.Register(LoadPhase::BeforeSceneLoad, "ApplicationEventHelper.Initialize",

@@ -5,6 +5,7 @@
 #include "analytics/analytics_helper.h"
 #include "analytics/help/help.h"
 #include "analytics/logs/play_logs.h"
+#include "devtools/autoplay/solver_handler.h"
 #include "economy/store/tollivan.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -263,9 +264,12 @@ engine::Routine PlaySceneHandler::CoSolver() {
   co_yield engine::WaitForSeconds{0.5f};
   while (logic->UseHint()) co_yield engine::WaitForSeconds{0.5f};
   co_yield engine::WaitForSeconds{1.5f};
-  ClearLevel();
+  // A board the hints leave with a blank floor is no clear.
+  const bool solved = Board::IsAllFloorColored();
+  if (solved) ClearLevel();
   Unsubscribe();
   enableBtn() = true;
+  SolverHandler::Instance().OnEndGame(solved ? GameEndReason::WIN : GameEndReason::MOVE, this);
 }
 
 // --- leaving -----------------------------------------------------------------
