@@ -109,7 +109,7 @@ class SenderRecorder : public IAnalyticsSender {
 };
 
 std::optional<foundation::DateTime> ParseUtc(const std::string& text) {
-  return foundation::ParseExactInvariant(text, foundation::kDateTimeFormat, foundation::DateTimeKind::Utc);
+  return ClockTime(text, foundation::kDateTimeFormat, foundation::DateTimeKind::Utc);
 }
 
 std::optional<std::filesystem::path> Resources(const std::optional<std::string>& given) {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/tools/level_source.h"
-#include "app/tools/text.h"
+#include "engine/core/json_write.h"
 #include "app/tools/tools.h"
 #include "engine/core/world.h"
 #include "puzzle/data/data_builder.h"
@@ -36,7 +36,7 @@ std::string Printable(const std::string& s) {
   for (std::size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80) {
-      const std::size_t n = Utf8Length(s, i);
+      const std::size_t n = engine::Utf8Length(s, i);
       const bool c1Control = n == 2 && c == 0xc2 && static_cast<unsigned char>(s[i + 1]) < 0xa0;
       if (n > 0 && !c1Control) {
         out.append(s, i, n);
@@ -87,7 +87,7 @@ std::string OutputClash(const std::filesystem::path& src, const std::filesystem:
 int Dump(const std::string& file) {
   std::error_code ec;
   std::ifstream in(file, std::ios::binary);
-  if (!std::filesystem::is_regular_file(file, ec) || !in) {
+  if (!std::filesystem::is_regular_file(file, ec) || !in || std::filesystem::file_size(file, ec) > (64u << 20) || ec) {
     std::fprintf(stderr, "levels dump: %s cannot be read\n", file.c_str());
     return 2;
   }
@@ -101,7 +101,7 @@ int Dump(const std::string& file) {
     std::fprintf(stderr, "%s\n", e.what());
     return 2;
   }
-  std::cout << levels::DumpRoot(*root).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  std::cout << engine::JsonDump(levels::DumpRoot(*root)) << "\n";
   return 0;
 }
 

@@ -61,7 +61,7 @@ int Bad(const std::string& why) {
 }
 
 std::optional<foundation::DateTime> Time(const std::string& text, const char* format) {
-  return foundation::ParseExactInvariant(text, format, foundation::DateTimeKind::Local);
+  return ClockTime(text, format, foundation::DateTimeKind::Local);
 }
 
 std::optional<double> Number(const std::string& s) {

@@ -653,7 +653,7 @@ int RunSession(const Args& args) {
   if (o.safeTop >= o.height) return Bad("--safe-top must be below the screen height");
   std::optional<foundation::DateTime> now;
   if (!o.now.empty() &&
-      !(now = foundation::ParseExactInvariant(o.now, foundation::kDateTimeFormat, foundation::DateTimeKind::Utc)))
+      !(now = ClockTime(o.now, foundation::kDateTimeFormat, foundation::DateTimeKind::Utc)))
     return Bad("--now takes \"YYYY-MM-DD HH:MM:SS\", not '" + o.now + "'");
 
   std::vector<std::filesystem::path> tried;
