@@ -40,7 +40,7 @@ int RunAttribution(const Args& args);
 const std::vector<ToolGroup>& Groups() {
   static const std::vector<ToolGroup> groups = {
       {"prefs", "prefs dump [--store FILE]", &RunPrefs, true},
-      {"levels", "levels dump FILE | levels build SRC_DIR_OR_JSON OUT.bin | levels generate ... | levels join ... | levels check FILE", &RunLevels},
+      {"levels", "levels dump FILE | levels build SRC_DIR_OR_JSON OUT.bin | levels generate ... | levels join ... | levels check FILE", &RunLevels, true},
       {"board", "board print FILE PACK LEVEL [--daily YYYY-MM-DD]", &RunBoard, true},
       {"play", "play FILE PACK LEVEL [--scene --store PREFS.db] (--script \"TOKENS\" | --script-file FILE) [--json]",
        &RunPlay, true},
