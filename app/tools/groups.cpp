@@ -98,7 +98,7 @@ const std::vector<ToolGroup>& Groups() {
        "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--ads video=complete|cancel|fail|none] "
        "[--offline] [--nav \"STEP; ...\"] [--screenshot FILE.png] --json",
-       &RunSession},
+       &RunSession, true},
       {"ui",
        "ui autolist ROWS --view H (--height S | --heights a,b,...) --scroll y1,... | ui snap --items w1,... --viewport W "
        "[--screen-spacing] [--dots D,I --align top|bottom --offset O] --script \"...\" | ui pagegrid --script \"p,c,r ...\" | "
