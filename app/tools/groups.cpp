@@ -87,13 +87,13 @@ const std::vector<ToolGroup>& Groups() {
       {"notify",
        "notify --store FILE --now \"YYYY-MM-DD HH:MM:SS\" [--resources DIR] [--set int|float|string:KEY=VALUE]... "
        "[--messages \"A|B|...\"] [--schedule JSON]... [--answer true|false|fail] --script \"TOKENS\"",
-       &RunNotify},
+       &RunNotify, true},
       {"attribution",
        "attribution start [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--install T] [--country CC] "
        "[--set int|float|string:KEY=VALUE]... [--no-template] --script \"TOKENS\" | attribution cp click|impression "
        "[--resources DIR] [--store FILE] [--set ...] [--country CC] [--offline] [--click-url URL] [--impression-url URL] "
        "--param K=V...",
-       &RunAttribution},
+       &RunAttribution, true},
       {"session",
        "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--ads video=complete|cancel|fail|none] "

@@ -607,10 +607,10 @@ int RunSession(const Args& args) {
   auto app = cli::Make("session", "The game's start-up on a manual clock, then steps through engine input: a JSON line each.");
   Options o;
   bool asJson = false;
-  std::string resources, store, size = "1080x1920";
+  std::string resourcesText, storeText, size = "1080x1920";
   std::vector<std::string> remotes, show, nav;
-  app->add_option("--resources", resources, "the resources folder (else the game's)")->check(cli::Directory);
-  app->add_option("--store", store, "the preference store (else a temporary one)")->check(cli::OutputFile);
+  app->add_option("--resources", resourcesText, "the resources folder (else the game's)")->check(cli::Directory);
+  app->add_option("--store", storeText, "the preference store (else a temporary one)")->check(cli::OutputFile);
   app->add_option("--now", o.now, "the clock's time (UTC)")->check(cli::LocalTime);
   app->add_option("--version", o.version, "the game's version");
   app->add_option("--culture", o.culture, "the culture's name");
@@ -625,8 +625,8 @@ int RunSession(const Args& args) {
   app->add_option("--screenshot", o.screenshot, "the last frame as a PNG")->check(cli::OutputFile);
   app->add_flag("--json", asJson, "JSON lines (required)")->required();
   if (auto code = cli::Parse(*app, args)) return *code;
-  if (!resources.empty()) o.resources = resources;
-  if (!store.empty()) o.store = store;
+  if (!resourcesText.empty()) o.resources = resourcesText;
+  if (!storeText.empty()) o.store = storeText;
   for (const auto& v : remotes) {
     const size_t eq = v.find('=');
     const auto n = eq == std::string::npos ? std::nullopt : Integer(v.substr(eq + 1));
