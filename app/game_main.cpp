@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <variant>
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
 #include "app/composition/play_screens.h"
+#include "app/tools/cli.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -33,10 +35,6 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: pipepuzzle [--headless] [--frames N] [--window WxH] [--screenshot FILE.png] [--input FILE]\n"
-    "                  [--resources DIR] [--data-dir DIR] [--trace-scenes] [--level PACK LEVEL | --editor]\n";
-
 struct Options {
   bool headless = false;
   long frames = -1;  // -1: until quit
@@ -50,66 +48,40 @@ struct Options {
   bool editor = false;        // the level editor's developer start
 };
 
-std::optional<long> Count(std::string_view text) {
-  long v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || v < 0) return std::nullopt;
-  return v;
-}
-
-std::optional<Options> Parse(int argc, char** argv, std::string& error) {
+// The options, or the exit code: 0 after --help, 2 after a bad command line (one line on stderr).
+std::variant<Options, int> Parse(int argc, char** argv) {
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&](int n) {
-      if (i + n < argc) return true;
-      error = a + " needs " + (n == 1 ? "a value" : std::to_string(n) + " values");
-      return false;
-    };
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--trace-scenes") {
-      o.traceScenes = true;
-    } else if (a == "--editor") {
-      o.editor = true;
-    } else if (a == "--frames") {
-      if (!value(1)) return std::nullopt;
-      const auto n = Count(argv[++i]);
-      if (!n) return error = "--frames takes a count of 0 or more, not '" + std::string(argv[i]) + "'", std::nullopt;
-      o.frames = *n;
-    } else if (a == "--window") {
-      if (!value(1)) return std::nullopt;
-      const std::string_view v = argv[++i];
-      const size_t x = v.find('x');
-      const auto w = x == v.npos ? std::nullopt : Count(v.substr(0, x));
-      const auto h = x == v.npos ? std::nullopt : Count(v.substr(x + 1));
-      if (!w || !h || *w < 1 || *h < 1 || *w > 16384 || *h > 16384)
-        return error = "--window takes WIDTHxHEIGHT in pixels (1 to 16384), not '" + std::string(v) + "'", std::nullopt;
-      o.windowWidth = static_cast<int>(*w);
-      o.windowHeight = static_cast<int>(*h);
-      o.windowGiven = true;
-    } else if (a == "--screenshot" || a == "--input" || a == "--data-dir" || a == "--resources") {
-      if (!value(1)) return std::nullopt;
-      const std::string v = argv[++i];
-      if (v.empty()) return error = a + " takes a path", std::nullopt;
-      if (a == "--screenshot") o.screenshot = v;
-      else if (a == "--input") o.input = v;
-      else if (a == "--resources") o.resources = v;
-      else o.dataDir = v;
-    } else if (a == "--level") {
-      if (!value(2)) return std::nullopt;
-      const auto p = Count(argv[i + 1]), l = Count(argv[i + 2]);
-      if (!p || !l || *p > 100000 || *l > 100000)
-        return error = "--level takes a pack and a level index, not '" + std::string(argv[i + 1]) + " " + argv[i + 2] + "'",
-               std::nullopt;
-      o.pack = static_cast<int>(*p);
-      o.level = static_cast<int>(*l);
-      i += 2;
-    } else {
-      return error = "unknown option '" + a + "'", std::nullopt;
-    }
+  auto app = tools::cli::Make("", "The game: the load phases, then the frame loop until quit or --frames N.");
+  app->name("pipepuzzle");
+  std::string window, resources, dataDir;
+  std::vector<int> level;
+  app->add_flag("--headless", o.headless, "no window even with a display");
+  app->add_option("--frames", o.frames, "stops after N frames (a fixed 1/60 s each)")->check(tools::cli::Between(0, INT32_MAX));
+  auto* windowOption = app->add_option("--window", window, "the window's size (540x960)")->check(tools::cli::ScreenSize);
+  app->add_option("--screenshot", o.screenshot, "a PNG of the last frame")->check(tools::cli::OutputFile);
+  app->add_option("--input", o.input, "replays a timed script of mouse and key events")->check(tools::cli::RegularFile);
+  app->add_option("--data-dir", dataDir, "the folder of the preference store");
+  app->add_option("--resources", resources, "the resources folder");
+  app->add_flag("--trace-scenes", o.traceScenes, "a JSON line on stdout per screen entered");
+  auto* levelOption = app->add_option("--level", level, "enters that level's play scene from the hub")
+                          ->expected(2)
+                          ->type_name("PACK LEVEL")
+                          ->check(tools::cli::Between(0, 100000));
+  app->add_flag("--editor", o.editor, "enters the level editor (not with --level)");
+  if (auto code = tools::cli::Parse(*app, tools::Args(argv + 1, argv + argc))) return *code;
+  if (o.editor && levelOption->count()) return tools::cli::Fail(*app, "--editor and --level are two different starts");
+  if (windowOption->count()) {
+    const auto size = tools::cli::ParseSize(window);
+    o.windowWidth = size.width;
+    o.windowHeight = size.height;
+    o.windowGiven = true;
   }
-  if (o.editor && o.pack >= 0) return error = "--editor and --level are two different starts", std::nullopt;
+  if (!resources.empty()) o.resources = resources;
+  o.dataDir = dataDir;
+  if (level.size() == 2) {
+    o.pack = level[0];
+    o.level = level[1];
+  }
   return o;
 }
 
@@ -156,11 +128,9 @@ class SceneTrace {
 
 int main(int argc, char** argv) {
   std::string error;
-  const auto opt = Parse(argc, argv, error);
-  if (!opt) {
-    std::fprintf(stderr, "pipepuzzle: %s\n%s", error.c_str(), kUsage);
-    return 2;
-  }
+  const auto parsed = Parse(argc, argv);
+  if (const int* code = std::get_if<int>(&parsed)) return *code;
+  const std::optional<Options> opt = std::get<Options>(parsed);
   std::optional<engine::InputReplay> replay;
   if (!opt->input.empty() && !(replay = engine::InputReplay::Load(opt->input, error))) return Fail(error);
 

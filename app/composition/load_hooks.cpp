@@ -17,6 +17,7 @@
 #include "foundation/data/simple_json_converter.h"
 #include "foundation/network/control_center.h"
 #include "foundation/network/firebase_initializer.h"
+#include "foundation/network/network_limit_settings.h"
 #include "foundation/runtime/debugger.h"
 #include "foundation/startup/application_event_helper.h"
 #include "foundation/startup/platform.h"
@@ -75,6 +76,8 @@ void RegisterLoadHooks(engine::World& world) {
                   &ZarnModule::FontAssetCacheSystem::FontAssetCacheHelper::InitializeOnLoad);
   phases.Register(LoadPhase::BeforeSceneLoad, "FirebaseInitializer.BeforeSceneLoad",
                   &ZarnPlatform::FirebaseInitializer::BeforeSceneLoad);
+  phases.Register(LoadPhase::BeforeSceneLoad, "Network.ApplyNetworkLimitSettings",
+                  &ZarnModule::Network::ApplyNetworkLimitSettings);
   phases.Register(LoadPhase::BeforeSceneLoad, "ControlCenter.BeforeSceneLoad", &ControlCenterBeforeSceneLoad);
   phases.Register(LoadPhase::BeforeSceneLoad, "AdMobAdapters.Register", &Ombrix::Promotion::RegisterAdMobAdapters);
   phases.Register(LoadPhase::BeforeSceneLoad, "AdMobMediationHelper.BeforeSceneLoad",

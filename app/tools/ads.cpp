@@ -11,6 +11,7 @@
 #include "analytics/analytics_helper.h"
 #include "analytics/milestones/action_event_manager.h"
 #include "analytics/milestones/milestone_events.h"
+#include "app/tools/cli.h"
 #include "app/tools/net_tool.h"
 #include "economy/ads/ad_manager.h"
 #include "economy/ads/ad_revenue.h"
@@ -18,6 +19,7 @@
 #include "economy/ads/admob_mediation_helper.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_store.h"
+#include "foundation/network/network_limit_settings.h"
 #include "foundation/runtime/debugger.h"
 #include "foundation/runtime/task_manager.h"
 #include "foundation/startup/platform.h"
@@ -39,9 +41,9 @@ using sdk::ads::AdFormat;
 using Ombrix::Promotion::Interstitial;
 using Ombrix::Promotion::Video;
 
-constexpr const char* kUsage =
-    "ads sim --config FILE --zones FILE --script \"...\" [--store PREFS.db] [--store-type LABEL] [--country CC] "
-    "[--targeting yes|no] [--ecpm-host URL] [--ecpm-timeout S] [--hold-init] [--watchdogs] [--resources DIR]";
+constexpr double kMaxTime = 600;  // seconds of the script's clock
+constexpr double kMaxCount = 1000000, kMaxMicros = 1e15;
+constexpr std::size_t kMaxFile = 8u << 20;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "ads sim: %s\n", message.c_str());
@@ -140,44 +142,34 @@ std::string FullStatus(Interstitial::Status s) { return Ombrix::Promotion::ToStr
 
 }  // namespace
 
-int RunAds(const Args& given) {
-  Args args = given;
-  fs::path resources;
-  if (!TakeResources(args, resources) || args.empty() || args[0] != "sim") return BadArguments(kUsage);
-  std::string config, zones, script, store, storeType = "android", country = "KR", targeting = "no", host;
-  std::optional<double> timeout;
-  bool scriptGiven = false, holdInit = false, watchdogs = false;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--hold-init") { holdInit = true; continue; }
-    if (a == "--watchdogs") { watchdogs = true; continue; }
-    if (i + 1 >= args.size()) return BadArguments(kUsage);
-    const std::string& v = args[++i];
-    if (a == "--config") config = v;
-    else if (a == "--zones") zones = v;
-    else if (a == "--script") script = v, scriptGiven = true;
-    else if (a == "--store") store = v;
-    else if (a == "--store-type") storeType = v;
-    else if (a == "--country") country = v;
-    else if (a == "--targeting" && (v == "yes" || v == "no")) targeting = v;
-    else if (a == "--ecpm-host") host = v;
-    else if (a == "--ecpm-timeout" && (timeout = Number(v)) && *timeout > 0) continue;
-    else return BadArguments(kUsage);
-  }
-  if (config.empty() || zones.empty() || !scriptGiven) return BadArguments(kUsage);
+int RunAds(const Args& args) {
+  auto app = cli::Make("ads", "The ad manager over the stand-in mediation SDK on a manual clock.");
+  app->require_subcommand(1);
+  auto* sim = app->add_subcommand("sim", "one JSON line a command, close callback and connector report");
+  std::string config, zones, script, store, storeType = "android", country = "KR", targeting = "no", host,
+                                            resourcesText;
+  double timeoutSeconds = 15;
+  bool holdInit = false, watchdogs = false;
+  sim->add_option("--config", config, "the ad configuration")->required()->check(cli::RegularFile);
+  sim->add_option("--zones", zones, "the interstitial zones")->required()->check(cli::RegularFile);
+  sim->add_option("--script", script, "commands split by ';', each 'at T CMD' or 'CMD @T'")->required();
+  sim->add_option("--store", store, "the preference store (else a fresh one)")->check(cli::OutputFile);
+  sim->add_option("--store-type", storeType, "the store's label");
+  sim->add_option("--country", country, "the device's country");
+  sim->add_option("--targeting", targeting, "child-directed targeting")->check(CLI::IsMember({"yes", "no"}));
+  sim->add_option("--ecpm-host", host, "the eCPM cap host");
+  sim->add_option("--ecpm-timeout", timeoutSeconds, "the eCPM cap query's time-out")->check(cli::Finite(0.001, 300));
+  sim->add_flag("--hold-init", holdInit, "the SDK's start-up waits for sdk-init");
+  sim->add_flag("--watchdogs", watchdogs, "the load watchdogs run");
+  sim->add_option("--resources", resourcesText, "the resources folder (else the game's)")->check(cli::Directory);
+  if (auto code = cli::Parse(*app, args)) return *code;
+  const fs::path resources = resourcesText.empty() ? GameResourcesOr("assets/Resources") : fs::path(resourcesText);
   std::optional<PlatformContext::StoreType> type;
   for (const auto& [t, label] : ZarnPlatform::Core::StoreTypeExtensions::storeLabels())
     if (label == storeType) type = t;
   if (!type) return Fail("unknown store type " + storeType);
-  auto read = [](const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), {});
-    return true;
-  };
-  std::string configText, zonesText;
-  if (!read(config, configText)) return Fail("cannot read " + config);
-  if (!read(zones, zonesText)) return Fail("cannot read " + zones);
+  const auto configText = cli::ReadFile(*sim, config, kMaxFile), zonesText = cli::ReadFile(*sim, zones, kMaxFile);
+  if (!configText || !zonesText) return 2;
 
   // The commands, checked before anything runs.
   struct Command {
@@ -195,10 +187,10 @@ int RunAds(const Args& given) {
       Command c;
       auto w = Words(part);
       if (w.size() >= 2 && w[0] == "at") {
-        if (!(c.at = Number(w[1]))) return Fail("bad time in \"" + part + "\"");
+        if (!(c.at = Number(w[1])) || *c.at > kMaxTime) return Fail("bad time in \"" + part + "\"");
         w.erase(w.begin(), w.begin() + 2);
       } else if (!w.empty() && w.back().starts_with("@")) {
-        if (!(c.at = Number(w.back().substr(1)))) return Fail("bad time in \"" + part + "\"");
+        if (!(c.at = Number(w.back().substr(1))) || *c.at > kMaxTime) return Fail("bad time in \"" + part + "\"");
         w.pop_back();
       }
       if (w.empty()) return Fail("empty command in \"" + part + "\"");
@@ -212,9 +204,11 @@ int RunAds(const Args& given) {
       if (it == arity.end() || n < it->second.first || n > it->second.second) return Fail("bad command \"" + part + "\"");
       if ((w[0] == "check" || w[0] == "show") && w[2] != "in" && w[2] != "out") return Fail("bad side in \"" + part + "\"");
       if ((w[0] == "fail-load" || w[0] == "paid") && !Format(w[1])) return Fail("bad ad type in \"" + part + "\"");
-      if ((w[0] == "run" || w[0] == "skip" || w[0] == "fail-load") && !Number(w.back()))
+      if ((w[0] == "run" || w[0] == "fail-load") && !(Number(w.back()) && std::fabs(*Number(w.back())) <= kMaxCount))
         return Fail("bad number in \"" + part + "\"");
-      if (w[0] == "paid" && (!Number(w[2]) || !PrecisionOf(w[3])))
+      if (w[0] == "skip" && !(Number(w.back()) && *Number(w.back()) >= 0 && *Number(w.back()) <= kMaxTime))
+        return Fail("bad number in \"" + part + "\"");
+      if (w[0] == "paid" && (!Number(w[2]) || std::fabs(*Number(w[2])) > kMaxMicros || !PrecisionOf(w[3])))
         return Fail("bad paid event \"" + part + "\"");
       c.words = w;
       for (size_t i = 0; i < w.size(); ++i) c.text += (i ? " " : "") + w[i];
@@ -234,17 +228,17 @@ int RunAds(const Args& given) {
     }
   } cleanup{dir};
   json settings = json::object();
-  if (std::ifstream in(resources / "zarnmodule.configuration"); in) {
+  if (std::error_code ec; fs::is_regular_file(resources / "zarnmodule.configuration", ec)) {
+    std::ifstream in(resources / "zarnmodule.configuration");
     settings = json::parse(in, nullptr, false);
     if (!settings.is_object()) return Fail("zarnmodule.configuration is not a JSON object");
   }
   if (!host.empty()) settings[Ombrix::Promotion::AppsFlyerAdRevenueHelper::kHostSetting] = host;
-  const double timeoutSeconds = timeout.value_or(15);
   settings[Ombrix::Promotion::AppsFlyerAdRevenueHelper::kTimeoutSetting] = timeoutSeconds;
-  std::ofstream(dir / "zarnmodule.configuration") << settings.dump();
+  std::ofstream(dir / "zarnmodule.configuration") << engine::JsonDump(settings);
   std::ofstream(dir / "zarnplatform.configuration") << json{{"storeType", static_cast<int>(*type)}, {"bundle", "com.ombrix.pipepuzzle"}}.dump();
-  std::ofstream(dir / ("adconfig." + storeType)) << configText;
-  std::ofstream(dir / "InterstitialZone") << zonesText;
+  std::ofstream(dir / ("adconfig." + storeType)) << *configText;
+  std::ofstream(dir / "InterstitialZone") << *zonesText;
 
   auto recorder = std::make_shared<Recorder>();
   engine::Log::SetSink([recorder](engine::LogType, const std::string& text) { recorder->Line(text); });
@@ -255,6 +249,7 @@ int RunAds(const Args& given) {
   options.resourcesRoot = dir;
   options.prefsPath = store.empty() ? dir / "prefs.db" : fs::path(store);
   engine::World world(options);
+  ZarnModule::Network::ApplyNetworkLimitSettings();
   ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
   ZarnPlatform::Diagnostics::Debugger::SetCurrentLogLevel(ZarnPlatform::Diagnostics::LogLevel::Verbose);
   sdk::android::AndroidDevice::Current().localeCountry = country;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include "analytics/analytics_helper.h"
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
+#include "app/tools/cli.h"
 #include "app/tools/net_tool.h"
 #include "app/tools/script_args.h"
 #include "economy/attribution/apps_flyer_custom_sender.h"
@@ -46,17 +48,19 @@ using json = nlohmann::ordered_json;
 using Ombrix::Platform;
 using sdk::attribution::AttributionSdk;
 
-constexpr const char* kStartUsage =
-    "attribution start [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--install T] [--country CC] "
-    "[--set int|float|string:KEY=VALUE]... [--no-template] --script \"TOKENS\"";
-constexpr const char* kCpUsage =
-    "attribution cp click|impression [--resources DIR] [--store FILE] [--set int|float|string:KEY=VALUE]... "
-    "[--country CC] [--offline] [--click-url URL] [--impression-url URL] --param K=V...";
-
-int Bad(const std::string& why, const char* usage) {
-  std::fprintf(stderr, "attribution: %s\n", why.c_str());
-  return BadArguments(usage);
+int Bad(const std::string& why, const char*) {
+  std::fprintf(stderr, "pipepuzzle-tools attribution: %s\n", why.c_str());
+  return 2;
 }
+constexpr const char* kStartUsage = "start";
+constexpr const char* kCpUsage = "cp";
+
+// The command line as declared; options not given are none.
+struct Given {
+  std::optional<std::string> resources, store, now, install, country, script, clickUrl, impressionUrl;
+  std::vector<std::string> sets, params;
+  bool noTemplate = false, offline = false, impression = false;
+};
 
 // Engine log lines: echoed on stderr and kept until the next JSON line takes them.
 struct LogTap {
@@ -109,7 +113,7 @@ class SenderRecorder : public IAnalyticsSender {
 };
 
 std::optional<foundation::DateTime> ParseUtc(const std::string& text) {
-  return foundation::ParseExactInvariant(text, foundation::kDateTimeFormat, foundation::DateTimeKind::Utc);
+  return ClockTime(text, foundation::kDateTimeFormat, foundation::DateTimeKind::Utc);
 }
 
 std::optional<std::filesystem::path> Resources(const std::optional<std::string>& given) {
@@ -332,27 +336,11 @@ class StartRun {
   json calls_ = json::array();
 };
 
-int RunStart(const Args& args) {
-  std::optional<std::string> resources, store, now, install, country, script;
-  std::vector<std::string> sets;
-  bool noTemplate = false;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--no-template") {
-      noTemplate = true;
-      continue;
-    }
-    if (i + 1 >= args.size()) return Bad("option '" + a + "' needs a value or is unknown", kStartUsage);
-    const std::string& v = args[++i];
-    if (a == "--resources") resources = v;
-    else if (a == "--store") store = v;
-    else if (a == "--now") now = v;
-    else if (a == "--install") install = v;
-    else if (a == "--country") country = v;
-    else if (a == "--set") sets.push_back(v);
-    else if (a == "--script") script = v;
-    else return Bad("bad option '" + a + "'", kStartUsage);
-  }
+int RunStart(const Given& g) {
+  const auto &resources = g.resources, &store = g.store, &now = g.now, &install = g.install, &country = g.country,
+             &script = g.script;
+  const std::vector<std::string>& sets = g.sets;
+  const bool noTemplate = g.noTemplate;
   if (!script) return Bad("--script is required", kStartUsage);
   const auto nowTime = now ? ParseUtc(*now) : ParseUtc("2026-01-01 00:00:00");
   if (!nowTime) return Bad("--now takes \"YYYY-MM-DD HH:MM:SS\", not '" + *now + "'", kStartUsage);
@@ -390,31 +378,17 @@ int RunStart(const Args& args) {
   return 0;
 }
 
-int RunCp(const Args& args) {
-  if (args.size() < 2 || (args[1] != "click" && args[1] != "impression")) return Bad("click or impression", kCpUsage);
-  const bool impression = args[1] == "impression";
-  std::optional<std::string> resources, store, country, clickUrl, impressionUrl;
-  std::vector<std::string> sets;
+int RunCp(const Given& g) {
+  const bool impression = g.impression, offline = g.offline;
+  const auto &resources = g.resources, &store = g.store, &country = g.country, &clickUrl = g.clickUrl,
+             &impressionUrl = g.impressionUrl;
+  const std::vector<std::string>& sets = g.sets;
   ReportParameters parameters;
-  bool offline = false, anyParam = false;
-  for (size_t i = 2; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--offline") {
-      offline = true;
-      continue;
-    }
-    if (i + 1 >= args.size()) return Bad("option '" + a + "' needs a value or is unknown", kCpUsage);
-    const std::string& v = args[++i];
-    if (a == "--resources") resources = v;
-    else if (a == "--store") store = v;
-    else if (a == "--country") country = v;
-    else if (a == "--set") sets.push_back(v);
-    else if (a == "--click-url") clickUrl = v;
-    else if (a == "--impression-url") impressionUrl = v;
-    else if (a == "--param" && v.find('=') != std::string::npos && v.find('=') > 0) {
-      parameters.Set(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
-      anyParam = true;
-    } else return Bad("bad option '" + a + " " + v + "'", kCpUsage);
+  bool anyParam = false;
+  for (const auto& v : g.params) {
+    if (v.find('=') == std::string::npos || v.find('=') == 0) return Bad("--param takes K=V, not '" + v + "'", kCpUsage);
+    parameters.Set(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
+    anyParam = true;
   }
   if (!anyParam) return Bad("at least one --param K=V is required", kCpUsage);
   const auto root = Resources(resources);
@@ -440,7 +414,7 @@ int RunCp(const Args& args) {
     if (!settings.is_object()) settings = json::object();
     if (clickUrl) settings[AppsFlyerCustomSender::kClickUrlSetting] = *clickUrl;
     if (impressionUrl) settings[AppsFlyerCustomSender::kImpressionUrlSetting] = *impressionUrl;
-    Configuration::SetDictionaryFromJson(settings.dump());
+    Configuration::SetDictionaryFromJson(engine::JsonDump(settings));
     json url = nullptr;
     engine::NetworkSettings::Current().onSend = [&](const engine::WebRequest& r) { url = r.url(); };
     log.lines.clear();
@@ -464,9 +438,39 @@ int RunCp(const Args& args) {
 }  // namespace
 
 int RunAttribution(const Args& args) {
-  if (!args.empty() && args[0] == "start") return RunStart(args);
-  if (!args.empty() && args[0] == "cp") return RunCp(args);
-  return Bad("start or cp", kStartUsage);
+  auto app = cli::Make("attribution", "The attribution wrapper over the stand-in SDK on a manual clock.");
+  app->require_subcommand(1);
+  Given g;
+  std::map<std::string, std::string> texts;
+  std::vector<std::pair<CLI::Option*, std::optional<std::string>*>> optionals;
+  auto text = [&](CLI::App* sub, const char* name, std::optional<std::string>& into, const std::string& what) {
+    optionals.emplace_back(sub->add_option(name, texts[sub->get_name() + name], what), &into);
+    return optionals.back().first;
+  };
+  auto* start = app->add_subcommand("start", "the start-up as in the game, then the tokens: a JSON line each");
+  auto* cp = app->add_subcommand("cp", "one cross-promotion report as the strip sends it");
+  for (auto* sub : {start, cp}) {
+    text(sub, "--resources", g.resources, "the resources folder (else the game's)")->check(cli::Directory);
+    text(sub, "--store", g.store, "the preference store (else a temporary one)")->check(cli::OutputFile);
+    text(sub, "--country", g.country, "the device's country");
+    sub->add_option("--set", g.sets, "a preference set first")->type_name("int|float|string:KEY=VALUE");
+  }
+  text(start, "--now", g.now, "the clock's time (UTC)")->check(cli::LocalTime);
+  text(start, "--install", g.install, "the install time (UTC)")->check(cli::LocalTime);
+  start->add_flag("--no-template", g.noTemplate, "no \"AppsFlyerObject\"");
+  text(start, "--script", g.script, "tokens w<s> consent:tos|ads:yes|no token:T conversion:JSON conversion-fail:TEXT "
+                                    "open:JSON restart")->required();
+  std::string kind;
+  cp->add_option("KIND", kind, "click or impression")->required()->check(CLI::IsMember({"click", "impression"}));
+  cp->add_flag("--offline", g.offline, "no network");
+  text(cp, "--click-url", g.clickUrl, "the click report's address");
+  text(cp, "--impression-url", g.impressionUrl, "the impression report's address");
+  cp->add_option("--param", g.params, "a report parameter")->required()->type_name("K=V");
+  if (auto code = cli::Parse(*app, args)) return *code;
+  for (auto& [option, into] : optionals)
+    if (option->count()) *into = option->as<std::string>();
+  g.impression = kind == "impression";
+  return start->parsed() ? RunStart(g) : RunCp(g);
 }
 
 }  // namespace tools

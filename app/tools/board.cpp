@@ -8,13 +8,11 @@
 #include "puzzle/board/board.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 
+#include "app/tools/cli.h"
 #include "app/tools/tools.h"
 #include "engine/core/world.h"
 #include "engine/input/collider.h"
@@ -34,7 +32,7 @@ namespace tools {
 
 namespace {
 
-constexpr const char* kUsage = "usage: pipepuzzle-tools board print FILE PACK LEVEL [--daily YYYY-MM-DD]\n";
+constexpr std::size_t kMaxLevelData = 64u << 20;
 
 std::string Num(float v) {
   char buf[32];
@@ -43,25 +41,6 @@ std::string Num(float v) {
 }
 
 std::string Vec(engine::Vector3 v) { return "(" + Num(v.x) + ", " + Num(v.y) + ", " + Num(v.z) + ")"; }
-
-bool ParseIndex(const std::string& s, int& out) {
-  if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string::npos) return false;
-  out = std::stoi(s);
-  return true;
-}
-
-bool ParseDate(const std::string& s, int& y, int& m, int& d) {
-  static const std::regex re(R"((\d{4})-(\d{2})-(\d{2}))");
-  std::smatch mt;
-  if (!std::regex_match(s, mt, re)) return false;
-  y = std::stoi(mt[1]);
-  m = std::stoi(mt[2]);
-  d = std::stoi(mt[3]);
-  static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (m < 1 || m > 12 || d < 1 || d > days[m - 1]) return false;
-  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  return !(m == 2 && d == 29 && !leap);
-}
 
 bool On(engine::GameObject* go) { return go && go->activeSelf(); }
 
@@ -156,39 +135,24 @@ void DrawSolution(const Data::Level& level) {
   }
 }
 
-int Print(const Args& args) {
-  if (args.size() != 3 && args.size() != 5) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  int packIdx = 0, levelIdx = 0, y = 0, m = 0, d = 0;
-  const bool daily = args.size() == 5;
-  if (!ParseIndex(args[1], packIdx) || !ParseIndex(args[2], levelIdx)) {
-    std::fprintf(stderr, "board print: PACK and LEVEL must be indexes from 0\n%s", kUsage);
-    return 2;
-  }
-  if (daily && (args[3] != "--daily" || !ParseDate(args[4], y, m, d))) {
-    std::fprintf(stderr, "board print: expected --daily YYYY-MM-DD with a valid date\n%s", kUsage);
-    return 2;
-  }
-  std::ifstream in(args[0], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "board print: %s: cannot read the file\n", args[0].c_str());
-    return 2;
-  }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+int Print(const CLI::App& app, const std::string& file, int packIdx, int levelIdx, const std::string& date) {
+  const bool daily = !date.empty();
+  const cli::Date day = daily ? cli::ParseDay(date) : cli::Date{};
+  const auto read = cli::ReadFile(app, file, kMaxLevelData);
+  if (!read) return 2;
+  const std::string& bytes = *read;
 
   engine::World world;
   std::shared_ptr<Data::Root> root;
   try {
     root = Data::DataBuilder::Deserialize<Data::Root>(bytes);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "board print: %s: %s\n", args[0].c_str(), e.what());
+    std::fprintf(stderr, "board print: %s: %s\n", file.c_str(), e.what());
     return 2;
   }
   if (!root || packIdx >= static_cast<int>(root->packs.size()) ||
       !root->packs[static_cast<size_t>(packIdx)]) {
-    std::fprintf(stderr, "board print: %s has no pack %d (%zu packs)\n", args[0].c_str(), packIdx,
+    std::fprintf(stderr, "board print: %s has no pack %d (%zu packs)\n", file.c_str(), packIdx,
                  root ? root->packs.size() : 0);
     return 2;
   }
@@ -204,9 +168,9 @@ int Print(const Args& args) {
   PlaySceneHandler::levelIdx() = levelIdx;
   if (daily) {
     PlaySceneHandler::status() = PLAYSCENE_STATUS::DAILY;
-    DailyPuzzle::year() = y;
-    DailyPuzzle::month() = m;
-    DailyPuzzle::day() = d;
+    DailyPuzzle::year() = day.year;
+    DailyPuzzle::month() = day.month;
+    DailyPuzzle::day() = day.day;
   }
   world.CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
   engine::GameObject* tileRoot = world.CreateGameObject("TileRoot");
@@ -221,7 +185,7 @@ int Print(const Args& args) {
   out << "level " << level->GetKey() << " pack " << packIdx << " level " << levelIdx << " " << level->width
       << "x" << level->height << (level->isArtLevel ? " art" : "")
       << (Board::IsFullFilled() ? " full" : " gaps");
-  if (daily) out << " daily " << args[4] << " transform " << BoardTransformater::GetTransformKind();
+  if (daily) out << " daily " << date << " transform " << BoardTransformater::GetTransformKind();
   out << "\n" << Grid();
   out << "root scale " << Vec(tileRoot->transform().localScale) << "\n";
   DrawSolution(*level);
@@ -239,11 +203,17 @@ int Print(const Args& args) {
 }  // namespace
 
 int RunBoard(const Args& args) {
-  if (args.empty() || args[0] != "print") {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  return Print(Args(args.begin() + 1, args.end()));
+  auto app = cli::Make("board", "A level's board as the game lays it out, as text.");
+  app->require_subcommand(1);
+  auto* print = app->add_subcommand("print", "the grid, each tile's place, pipe sprite and frame");
+  std::string file, date;
+  int pack = 0, level = 0;
+  print->add_option("FILE", file, "a level data file")->required()->check(cli::RegularFile);
+  print->add_option("PACK", pack, "the pack's index")->required()->check(cli::Between(0, INT32_MAX));
+  print->add_option("LEVEL", level, "the level's index in the pack")->required()->check(cli::Between(0, INT32_MAX));
+  print->add_option("--daily", date, "the daily board of that day")->check(cli::Day);
+  if (auto code = cli::Parse(*app, args)) return *code;
+  return Print(*print, file, pack, level, date);
 }
 
 }  // namespace tools

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/tools/cli.h"
 #include "app/tools/motion_args.h"
 #include "app/tools/tools.h"
 #include "engine/core/world.h"
@@ -23,9 +24,7 @@ namespace tools {
 
 namespace {
 
-using motion::Bad;
 using ZarnModule::SpriteKit::SpriteButton;
-constexpr const char* kTool = "button";
 constexpr float kDt = 1.0f / 60;
 
 struct Token {
@@ -47,13 +46,13 @@ bool Parse(const std::string& script, std::vector<Token>& out, std::string& bad)
     }
     if (w[0] == 'w') {
       auto s = motion::Number(w.substr(1));
-      if (!s || *s < 0) return bad = w, false;
+      if (!s || *s < 0 || *s > 600) return bad = w, false;
       t.frames = static_cast<int>(std::lround(*s * 60));
     } else if (w[0] == 'd' || w[0] == 'm') {
       const auto comma = w.find(',');
       auto x = motion::Number(w.substr(1, comma == std::string::npos ? 0 : comma - 1));
       auto y = comma == std::string::npos ? std::nullopt : motion::Number(w.substr(comma + 1));
-      if (!x || !y) return bad = w, false;
+      if (!x || !y || std::fabs(*x) > 1e6f || std::fabs(*y) > 1e6f) return bad = w, false;
       t.at = {*x, *y};
     } else {
       return bad = w, false;
@@ -82,27 +81,20 @@ class MessageTarget : public engine::Component {
 }  // namespace
 
 int RunButton(const Args& args) {
-  if (args.empty() || args[0] != "trace") return Bad(kTool, "expected", "trace");
+  auto app = cli::Make("button", "A sprite button at the screen centre, driven by a touch script.");
+  app->require_subcommand(1);
+  auto* traceCommand = app->add_subcommand("trace", "a line for \"start\", then one a token");
   float targetScale = 0.95f;
-  bool occluder = false, hide = false, mouse = false, haveScript = false;
+  bool occluder = false, hide = false, mouse = false;
+  std::string script;
+  traceCommand->add_option("--target-scale", targetScale, "the pressed scale")->check(cli::Finite(-100, 100));
+  traceCommand->add_flag("--occluder", occluder, "a collider in front of the button");
+  traceCommand->add_flag("--hide-on-click", hide, "the button hides when clicked");
+  traceCommand->add_flag("--mouse", mouse, "the mouse instead of touches");
+  traceCommand->add_option("--script", script, "tokens d<x>,<y> m<x>,<y> u w<s>")->required();
+  if (auto code = cli::Parse(*app, args)) return *code;
   std::vector<Token> tokens;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool more = i + 1 < args.size();
-    if (a == "--occluder") occluder = true;
-    else if (a == "--hide-on-click") hide = true;
-    else if (a == "--mouse") mouse = true;
-    else if (a == "--target-scale" && more) {
-      auto v = motion::Number(args[++i]);
-      if (!v) return Bad(kTool, "bad target scale", args[i]);
-      targetScale = *v;
-    } else if (a == "--script" && more) {
-      std::string bad;
-      if (!Parse(args[++i], tokens, bad)) return Bad(kTool, "bad token", bad);
-      haveScript = true;
-    } else return Bad(kTool, "unknown option", a);
-  }
-  if (!haveScript) return Bad(kTool, "missing", "--script");
+  if (std::string bad; !Parse(script, tokens, bad)) return cli::Fail(*traceCommand, "--script: bad token '" + bad + "'");
 
   motion::LogToStderr logs;
   engine::World world;

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/composition/load_hooks.h"
+#include "app/tools/cli.h"
 #include "app/tools/net_tool.h"
 #include "economy/store/tollivan_instance.h"
 #include "economy/store/wallet.h"
@@ -21,6 +22,7 @@
 #include "engine/resources/resources.h"
 #include "foundation/network/control_center.h"
 #include "foundation/network/firebase_initializer.h"
+#include "foundation/network/network_limit_settings.h"
 #include "foundation/runtime/debugger.h"
 #include "foundation/startup/platform.h"
 #include "foundation/startup/profile.h"
@@ -33,10 +35,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 using Ombrix::ControlCenter;
-
-constexpr const char* kUsage =
-    "cc fetch --base URL [--store PREFS.db] [--times N] [--together] [--answer yes|no] [--country CC] [--offline] "
-    "[--deeplink URL] [--push JSON]... [--resources DIR]";
 
 const char* OutcomeName(ControlCenter::FetchOutcome o) {
   switch (o) {
@@ -59,48 +57,52 @@ bool StageResources(const std::filesystem::path& from, const std::filesystem::pa
   for (const char* name : {"TollivanScriptable.json", "zarnplatform.configuration"})
     if (std::filesystem::is_regular_file(from / name, ec)) std::filesystem::copy_file(from / name, to / name, ec);
   json settings = json::object();
-  if (std::ifstream in(from / "zarnmodule.configuration"); in) {
+  if (std::filesystem::is_regular_file(from / "zarnmodule.configuration", ec)) {
+    std::ifstream in(from / "zarnmodule.configuration");
     settings = json::parse(in, nullptr, false);
     if (!settings.is_object()) return false;
   }
   settings["controlcenter_url"] = base;
-  std::ofstream(to / "zarnmodule.configuration") << settings.dump();
+  std::ofstream(to / "zarnmodule.configuration") << engine::JsonDump(settings);
   return true;
+}
+
+// A text member of a push's object; empty when it has none or another type.
+std::string TextMember(const json& o, const char* key) {
+  const auto it = o.find(key);
+  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 }  // namespace
 
-int RunCc(const Args& given) {
-  Args args = given;
-  std::filesystem::path resources;
-  if (!TakeResources(args, resources) || args.empty() || args[0] != "fetch") return BadArguments(kUsage);
-  std::string base, store, answer = "yes", country, deeplink;
+int RunCc(const Args& args) {
+  auto app = cli::Make("cc", "The control center's fetch against a service: one JSON line per event.");
+  app->require_subcommand(1);
+  auto* fetch = app->add_subcommand("fetch", "the fetches, their answers, notices, deep links and pushes");
+  std::string base, store, answer = "yes", country, deeplink, resourcesText;
   int times = 1;
   bool together = false, offline = false;
+  std::vector<std::string> pushTexts;
+  fetch->add_option("--base", base, "the service's address")->required();
+  fetch->add_option("--store", store, "the preference store (else a fresh one)")->check(cli::OutputFile);
+  fetch->add_option("--times", times, "fetches")->check(cli::Between(1, 100));
+  fetch->add_flag("--together", together, "all fetches in the frame of the first");
+  fetch->add_option("--answer", answer, "the device's answer to each alert")->check(CLI::IsMember({"yes", "no"}));
+  fetch->add_option("--country", country, "the device's country");
+  fetch->add_flag("--offline", offline, "no network");
+  fetch->add_option("--deeplink", deeplink, "the launch URL");
+  fetch->add_option("--push", pushTexts, "a push message {\"data\": {...}, \"notification\": {...}}")->type_name("JSON");
+  fetch->add_option("--resources", resourcesText, "the resources folder (else the game's)")->check(cli::Directory);
+  if (auto code = cli::Parse(*app, args)) return *code;
+  const std::filesystem::path resources =
+      resourcesText.empty() ? GameResourcesOr("assets/Resources") : std::filesystem::path(resourcesText);
   std::vector<json> pushes;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--together") together = true;
-    else if (a == "--offline") offline = true;
-    else if (i + 1 >= args.size()) return BadArguments(kUsage);
-    else if (a == "--base") base = args[++i];
-    else if (a == "--store") store = args[++i];
-    else if (a == "--country") country = args[++i];
-    else if (a == "--deeplink") deeplink = args[++i];
-    else if (a == "--answer" && (args[i + 1] == "yes" || args[i + 1] == "no")) answer = args[++i];
-    else if (a == "--times") {
-      char* end = nullptr;
-      const long n = std::strtol(args[i + 1].c_str(), &end, 10);
-      if (*end || n < 1 || n > 100) return BadArguments(kUsage);
-      times = static_cast<int>(n);
-      ++i;
-    } else if (a == "--push") {
-      auto p = json::parse(args[++i], nullptr, false);
-      if (!p.is_object() || !(p.contains("data") || p.contains("notification"))) return BadArguments(kUsage);
-      pushes.push_back(std::move(p));
-    } else return BadArguments(kUsage);
+  for (const auto& text : pushTexts) {
+    auto p = json::parse(text, nullptr, false);
+    if (!p.is_object() || !(p.contains("data") || p.contains("notification")))
+      return cli::Fail(*fetch, "--push: not an object with \"data\" or \"notification\": " + text);
+    pushes.push_back(std::move(p));
   }
-  if (base.empty()) return BadArguments(kUsage);
   const auto staged = std::filesystem::temp_directory_path() / ("pipepuzzle-cc-" + std::to_string(::getpid()));
   struct Cleanup {
     std::filesystem::path dir;
@@ -130,6 +132,7 @@ int RunCc(const Args& given) {
   options.prefsPath = store;
   options.manualClock = false;
   engine::World world(options);
+  ZarnModule::Network::ApplyNetworkLimitSettings();
   ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
   auto& device = sdk::android::AndroidDevice::Current();
   if (!country.empty()) device.localeCountry = country;
@@ -198,7 +201,7 @@ int RunCc(const Args& given) {
         if (p.contains("data") && p["data"].is_object())
           for (auto& [k, v] : p["data"].items()) m.data[k] = v.is_string() ? v.get<std::string>() : v.dump();
         if (p.contains("notification") && p["notification"].is_object())
-          m.notification = sdk::cloud::Notification{p["notification"].value("title", ""), p["notification"].value("body", "")};
+          m.notification = sdk::cloud::Notification{TextMember(p["notification"], "title"), TextMember(p["notification"], "body")};
         sdk::cloud::CloudSdk::Current().DeliverMessage(m);
       }
     }

@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "analytics/analytics_helper.h"
+#include "app/tools/script_args.h"
+#include "app/tools/cli.h"
 #include "app/tools/net_tool.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_store.h"
@@ -25,10 +27,6 @@ namespace {
 using json = nlohmann::ordered_json;
 using ZarnPlatform::FirebaseInitializer;
 
-constexpr const char* kUsage =
-    "cloud start [--store PREFS.db] [--check available|unavailable|fault] [--token T|--token-error] "
-    "[--today YYYY-MM-DD] [--property K=V]... [--country CC] [--tos yes|no] [--resources DIR]";
-
 // Prints the positional values of each "devicetoken" event that reaches the analytics senders.
 class TokenEventPrinter : public IAnalyticsSender {
  public:
@@ -45,34 +43,36 @@ class TokenEventPrinter : public IAnalyticsSender {
 
 }  // namespace
 
-int RunCloud(const Args& given) {
-  Args args = given;
-  std::filesystem::path resources;
-  if (!TakeResources(args, resources) || args.empty() || args[0] != "start") return BadArguments(kUsage);
-  std::string store, check = "available", country, tos;
+int RunCloud(const Args& args) {
+  auto app = cli::Make("cloud", "The cloud services' start-up on the stand-in SDK.");
+  app->require_subcommand(1);
+  auto* start = app->add_subcommand("start", "the check, token, properties and the actions run after it");
+  std::string store, check = "available", country, tos, tokenText, todayText, resourcesText;
+  std::vector<std::string> propertyTexts;
+  bool tokenError = false;
+  start->add_option("--store", store, "the preference store (else a fresh one)")->check(cli::OutputFile);
+  start->add_option("--check", check, "the SDK's dependency check")
+      ->check(CLI::IsMember({"available", "unavailable", "fault"}));
+  auto* tokenOption = start->add_option("--token", tokenText, "the push token the SDK gives");
+  start->add_flag("--token-error", tokenError, "the token query fails")->excludes(tokenOption);
+  start->add_option("--today", todayText, "the clock's day")->check(cli::Day);
+  start->add_option("--property", propertyTexts, "a remote property")->type_name("K=V");
+  start->add_option("--country", country, "the device's country");
+  start->add_option("--tos", tos, "whether the terms are agreed")->check(CLI::IsMember({"yes", "no"}));
+  start->add_option("--resources", resourcesText, "the resources folder (else the game's)")->check(cli::Directory);
+  if (auto code = cli::Parse(*app, args)) return *code;
+  const std::filesystem::path resources =
+      resourcesText.empty() ? GameResourcesOr("assets/Resources") : std::filesystem::path(resourcesText);
   std::optional<std::string> token = "stand-in-token";
+  if (tokenError) token.reset();
+  else if (tokenOption->count()) token = tokenText;
   std::optional<foundation::DateTime> today;
-  bool tokenGiven = false;
+  if (!todayText.empty() && !(today = ClockTime(todayText, "yyyy-MM-dd")))
+    return cli::Fail(*start, "--today: '" + todayText + "' is not a day YYYY-MM-DD");
   std::vector<std::pair<std::string, std::string>> properties;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--token-error") {
-      if (tokenGiven) return BadArguments(kUsage);
-      tokenGiven = true;
-      token.reset();
-      continue;
-    }
-    if (i + 1 >= args.size()) return BadArguments(kUsage);
-    const std::string& v = args[++i];
-    if (a == "--store") store = v;
-    else if (a == "--check" && (v == "available" || v == "unavailable" || v == "fault")) check = v;
-    else if (a == "--token" && !tokenGiven) tokenGiven = true, token = v;
-    else if (a == "--today" && (today = foundation::ParseExactInvariant(v, "yyyy-MM-dd"))) continue;
-    else if (a == "--property" && v.find('=') != std::string::npos)
-      properties.emplace_back(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
-    else if (a == "--country") country = v;
-    else if (a == "--tos" && (v == "yes" || v == "no")) tos = v;
-    else return BadArguments(kUsage);
+  for (const auto& v : propertyTexts) {
+    if (v.find('=') == std::string::npos) return cli::Fail(*start, "--property: '" + v + "' is not K=V");
+    properties.emplace_back(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
   }
 
   StderrLog log;

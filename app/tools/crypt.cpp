@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/tools/cli.h"
 #include "app/tools/net_tool.h"
 #include "engine/core/world.h"
 #include "foundation/network/cipher.h"
@@ -16,9 +17,6 @@
 namespace tools {
 
 namespace {
-
-constexpr const char* kUsage =
-    "crypt (enc|dec TEXT | param [K=V]... | gw-enc|gw-dec [--hex] TEXT) [--resources DIR]";
 
 bool FromHex(const std::string& hex, std::vector<uint8_t>& out) {
   if (hex.size() % 2) return false;
@@ -48,20 +46,28 @@ std::string ToHex(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-int RunCrypt(const Args& given) {
-  Args args = given;
-  std::filesystem::path resources;
-  if (!TakeResources(args, resources) || args.empty()) return BadArguments(kUsage);
-  const std::string op = args[0];
-  Args rest(args.begin() + 1, args.end());
+int RunCrypt(const Args& args) {
+  auto app = cli::Make("crypt", "The query channel's and the sync gateway's ciphers with the keys of the settings.");
+  app->require_subcommand(1);
+  std::string text, resourcesText;
+  std::vector<std::string> pairs;
   bool hex = false;
-  if ((op == "gw-enc" || op == "gw-dec") && !rest.empty() && rest[0] == "--hex") {
-    hex = true;
-    rest.erase(rest.begin());
-  }
-  const bool oneText = op == "enc" || op == "dec" || op == "gw-enc" || op == "gw-dec";
-  if (!oneText && op != "param") return BadArguments(kUsage);
-  if (oneText && rest.size() != 1) return BadArguments(kUsage);
+  auto* enc = app->add_subcommand("enc", "the query channel's cipher: {\"result\"}");
+  auto* dec = app->add_subcommand("dec", "the query channel's decipher: {\"result\"}");
+  auto* param = app->add_subcommand("param", "the query channel's enciphered parameters: {\"result\"}");
+  auto* gwEnc = app->add_subcommand("gw-enc", "the sync gateway's cipher: {\"result\"}");
+  auto* gwDec = app->add_subcommand("gw-dec", "the sync gateway's decipher: {\"result\"}");
+  for (auto* sub : {enc, dec, gwEnc, gwDec}) sub->add_option("TEXT", text, "the text")->required();
+  for (auto* sub : {gwEnc, gwDec}) sub->add_flag("--hex", hex, "the plain side as hex bytes");
+  param->add_option("PARAM", pairs, "parameters")->type_name("K=V");
+  for (auto* sub : {enc, dec, param, gwEnc, gwDec})
+    sub->add_option("--resources", resourcesText, "the resources folder (else the game's)")->check(cli::Directory);
+  if (auto code = cli::Parse(*app, args)) return *code;
+  const CLI::App& chosen = *app->get_subcommands().front();
+  const std::string op = chosen.get_name();
+  const std::filesystem::path resources =
+      resourcesText.empty() ? GameResourcesOr("assets/Resources") : std::filesystem::path(resourcesText);
+  const Args rest = op == "param" ? pairs : Args{text};
 
   StderrLog log;
   engine::World::Options options;
@@ -80,13 +86,13 @@ int RunCrypt(const Args& given) {
       Ombrix::Parameters parameters;
       for (const auto& kv : rest) {
         const auto at = kv.find('=');
-        if (at == std::string::npos) return BadArguments(kUsage);
+        if (at == std::string::npos) return cli::Fail(chosen, "PARAM: '" + kv + "' is not K=V");
         parameters.emplace_back(kv.substr(0, at), kv.substr(at + 1));
       }
       result = Ombrix::OmbrixRequest::GetParameter(parameters);
     } else if (op == "gw-enc") {
       std::vector<uint8_t> bytes;
-      if (hex && !FromHex(rest[0], bytes)) return BadArguments(kUsage);
+      if (hex && !FromHex(rest[0], bytes)) return cli::Fail(chosen, "TEXT: '" + rest[0] + "' is not hex bytes");
       result = hex ? ZarnModule::Security::Crypto::EncryptWithAES(bytes)
                    : ZarnModule::Security::Crypto::EncryptWithAES(rest[0]);
     } else {

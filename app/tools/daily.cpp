@@ -1,39 +1,24 @@
-// pipepuzzle-tools daily SUBCOMMAND ...: the daily features' tools, one entry per subcommand,
-// each in its own file.
-#include <cstdio>
-#include <cstring>
+// pipepuzzle-tools daily SUBCOMMAND ...: the daily features' tools, one subcommand each, each
+// declared and run in its own file.
+#include <functional>
 
+#include "app/tools/cli.h"
 #include "app/tools/tools.h"
 
 namespace tools {
 
-int RunDailyPack(const Args& args);
-int RunDailyReward(const Args& args);
-
-namespace {
-
-struct DailyTool {
-  const char* name;
-  const char* usage;
-  int (*run)(const Args& args);
-};
-
-constexpr DailyTool kTools[] = {
-    {"pack", "daily pack FILE --date YYYY-MM-DD", &RunDailyPack},
-    {"reward",
-     "daily reward --now \"YYYY-MM-DD HH:MM:SS\" [--store FILE] [--set int|float|string:KEY=VALUE]... [--seed N] "
-     "[--culture C] [--script \"kickoff receive receive:D next\"]",
-     &RunDailyReward},
-};
-
-}  // namespace
+std::function<int()> DeclareDailyPack(CLI::App& daily);
+std::function<int()> DeclareDailyReward(CLI::App& daily);
 
 int RunDaily(const Args& args) {
-  if (!args.empty())
-    for (const auto& tool : kTools)
-      if (args[0] == tool.name) return tool.run(Args(args.begin() + 1, args.end()));
-  std::fprintf(stderr, "usage:\n");
-  for (const auto& tool : kTools) std::fprintf(stderr, "  pipepuzzle-tools %s\n", tool.usage);
+  auto app = cli::Make("daily", "The daily features' tools.");
+  app->require_subcommand(1);
+  const std::function<int()> runs[] = {DeclareDailyPack(*app), DeclareDailyReward(*app)};
+  if (auto code = cli::Parse(*app, args)) return *code;
+  const auto chosen = app->get_subcommands().front();
+  const auto all = app->get_subcommands({});
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i] == chosen) return runs[i]();
   return 2;
 }
 

@@ -5,9 +5,13 @@
 // is not level data.
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/tools/cli.h"
+#include "app/tools/script_args.h"
 #include "app/tools/level_root.h"
 #include "app/tools/tools.h"
 #include "engine/core/log.h"
@@ -23,10 +27,8 @@ namespace tools {
 
 namespace {
 
-constexpr const char* kUsage = "usage: pipepuzzle-tools daily pack FILE --date YYYY-MM-DD\n";
-
 int Bad(const std::string& why) {
-  std::fprintf(stderr, "daily pack: %s\n%s", why.c_str(), kUsage);
+  std::fprintf(stderr, "pipepuzzle-tools daily pack: %s\n", why.c_str());
   return 2;
 }
 
@@ -40,24 +42,8 @@ int PackOf(const Data::Root& root, const std::shared_ptr<Data::Level>& level) {
 
 }  // namespace
 
-int RunDailyPack(const Args& args) {
-  std::string file, dateText;
-  bool haveDate = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--date" && i + 1 < args.size()) {
-      dateText = args[++i];
-      haveDate = true;
-    } else if (args[i].rfind("--", 0) == 0) {
-      return Bad("unknown option " + args[i]);
-    } else if (file.empty()) {
-      file = args[i];
-    } else {
-      return Bad("one level data file, not '" + args[i] + "'");
-    }
-  }
-  if (file.empty()) return Bad("no level data file");
-  if (!haveDate) return Bad("--date YYYY-MM-DD is required");
-  const auto date = foundation::ParseExactInvariant(dateText, foundation::kDateFormat);
+int RunDailyPack(const std::string& file, const std::string& dateText) {
+  const auto date = ClockTime(dateText, foundation::kDateFormat);
   if (!date) return Bad("--date takes a valid date YYYY-MM-DD, not '" + dateText + "'");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return Bad(file + ": no such level data file");
@@ -97,6 +83,14 @@ int RunDailyPack(const Args& args) {
                               {"levels", levels}};
   std::printf("%s\n", out.dump().c_str());
   return 0;
+}
+
+std::function<int()> DeclareDailyPack(CLI::App& daily) {
+  auto* pack = daily.add_subcommand("pack", "the daily puzzle's pack of a date, as the calendar builds it");
+  auto file = std::make_shared<std::string>(), date = std::make_shared<std::string>();
+  pack->add_option("FILE", *file, "a level data file")->required()->check(cli::RegularFile);
+  pack->add_option("--date", *date, "the day")->required()->check(cli::Day);
+  return [file, date] { return RunDailyPack(*file, *date); };
 }
 
 }  // namespace tools

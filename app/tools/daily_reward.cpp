@@ -9,12 +9,15 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/tools/cli.h"
 #include "app/tools/script_args.h"
 #include "app/tools/tools.h"
 #include "engine/core/application.h"
@@ -33,7 +36,7 @@ using nlohmann::ordered_json;
 using foundation::DateTime;
 
 int Bad(const std::string& why) {
-  std::fprintf(stderr, "daily reward: %s\n", why.c_str());
+  std::fprintf(stderr, "pipepuzzle-tools daily reward: %s\n", why.c_str());
   return 2;
 }
 
@@ -73,29 +76,22 @@ ordered_json Line(const std::string& token) {
 
 }  // namespace
 
-int RunDailyReward(const Args& args) {
-  std::optional<std::string> now, store, seed, culture;
-  std::vector<std::string> sets, tokens;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (i + 1 >= args.size()) return Bad("bad option '" + a + "'");
-    const std::string& v = args[++i];
-    if (a == "--now") now = v;
-    else if (a == "--store") store = v;
-    else if (a == "--set") sets.push_back(v);
-    else if (a == "--seed") seed = v;
-    else if (a == "--culture") culture = v;
-    else if (a == "--script") {
-      std::istringstream in(v);
-      for (std::string t; in >> t;) tokens.push_back(t);
-    } else return Bad("bad option '" + a + "'");
-  }
-  if (!now) return Bad("--now \"YYYY-MM-DD HH:MM:SS\" is required");
-  const auto at = foundation::ParseExactInvariant(*now, foundation::kDateTimeFormat, foundation::DateTimeKind::Utc);
+struct RewardOptions {
+  std::string now, store, culture, script;
+  int64_t seed = -1;  // none
+  std::vector<std::string> sets;
+};
+
+int RunDailyReward(const RewardOptions& o) {
+  const std::optional<std::string> now = o.now, store = o.store.empty() ? std::nullopt : std::optional(o.store),
+                                   culture = o.culture.empty() ? std::nullopt : std::optional(o.culture);
+  const std::vector<std::string>& sets = o.sets;
+  std::vector<std::string> tokens;
+  std::istringstream in(o.script);
+  for (std::string t; in >> t;) tokens.push_back(t);
+  const auto at = ClockTime(*now, foundation::kDateTimeFormat, foundation::DateTimeKind::Utc);
   if (!at) return Bad("--now takes \"YYYY-MM-DD HH:MM:SS\", not '" + *now + "'");
-  std::optional<int64_t> seedValue;
-  if (seed && (!(seedValue = Whole(*seed)) || *seedValue < 0 || *seedValue > UINT32_MAX))
-    return Bad("--seed takes a whole number 0 to 4294967295, not '" + *seed + "'");
+  const std::optional<int64_t> seedValue = o.seed >= 0 ? std::optional(o.seed) : std::nullopt;
   // Every token is checked before anything runs.
   for (const auto& t : tokens) {
     if (t == "kickoff" || t == "receive" || t == "next") continue;
@@ -146,6 +142,18 @@ int RunDailyReward(const Args& args) {
     }
   }
   return code;
+}
+
+std::function<int()> DeclareDailyReward(CLI::App& daily) {
+  auto* reward = daily.add_subcommand("reward", "the seven-day daily reward cycle at a local time on a store");
+  auto o = std::make_shared<RewardOptions>();
+  reward->add_option("--now", o->now, "the local time")->required()->check(cli::LocalTime);
+  reward->add_option("--store", o->store, "the preference store (else a temporary one)")->check(cli::OutputFile);
+  reward->add_option("--set", o->sets, "a preference set first")->type_name("int|float|string:KEY=VALUE");
+  reward->add_option("--seed", o->seed, "the box kinds' seed")->check(cli::Between(0, UINT32_MAX));
+  reward->add_option("--culture", o->culture, "the culture's name");
+  reward->add_option("--script", o->script, "tokens kickoff receive receive:D (D in -1..7) next");
+  return [o] { return RunDailyReward(*o); };
 }
 
 }  // namespace tools

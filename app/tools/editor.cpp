@@ -30,6 +30,7 @@
 #include <sstream>
 
 #include "app/tools/scene_stage.h"
+#include "app/tools/cli.h"
 #include "app/tools/tools.h"
 #include "devtools/editor/editor_board.h"
 #include "devtools/editor/editor_files.h"
@@ -61,9 +62,6 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 using K = engine::KeyCode;
-
-constexpr const char* kUsage =
-    "usage: pipepuzzle-tools editor --project DIR --script \"TOKENS\" [--store PREFS.db] [--json]\n";
 
 bool ParseInt(const std::string& s, int& out) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -646,28 +644,15 @@ bool Play(engine::World& world, const Token& t, std::optional<TouchPlayer>& fing
 }  // namespace
 
 int RunEditor(const Args& args) {
+  auto app = cli::Make("editor", "The level editor on a project folder, driven by a script.");
   std::string project, script, store;
-  bool json = false, haveScript = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--project" && i + 1 < args.size()) {
-      project = args[++i];
-    } else if (args[i] == "--script" && i + 1 < args.size()) {
-      script = args[++i];
-      haveScript = true;
-    } else if (args[i] == "--store" && i + 1 < args.size()) {
-      store = args[++i];
-    } else if (args[i] == "--json") {
-      json = true;
-    } else {
-      std::fprintf(stderr, "editor: unknown argument '%s'\n%s", args[i].c_str(), kUsage);
-      return 2;
-    }
-  }
+  bool json = false;
+  app->add_option("--project", project, "the project (level sources in DIR/assets/levels)")->required()->check(cli::Directory);
+  app->add_option("--script", script, "tokens d<cell> m<cell> u k<key> b<button> c<colour> w<s> set: pref: run:")->required();
+  app->add_option("--store", store, "the preference store (else a fresh one)")->check(cli::OutputFile);
+  app->add_flag("--json", json, "the editor's state after each token");
+  if (auto code = cli::Parse(*app, args)) return *code;
   std::error_code ec;
-  if (project.empty() || !haveScript) {
-    std::fprintf(stderr, "%s", kUsage);
-    return 2;
-  }
   if (!fs::is_directory(project, ec) || !fs::is_directory(fs::path(project) / "assets/levels", ec)) {
     std::fprintf(stderr, "editor: %s is no project folder (it needs assets/levels)\n", project.c_str());
     return 2;

@@ -24,6 +24,7 @@
 
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
+#include "app/tools/cli.h"
 #include "app/tools/tools.h"
 #include "devtools/gallery/gallery_walk.h"
 #include "engine/core/application.h"
@@ -44,16 +45,6 @@ using nlohmann::json;
 int Bad(const std::string& why) {
   std::fprintf(stderr, "gallery: %s\n", why.c_str());
   return 2;
-}
-
-bool ParseSize(const std::string& s, int& w, int& h) {
-  const auto x = s.find('x');
-  if (x == std::string::npos) return false;
-  auto num = [](std::string_view v, int& out) {
-    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
-    return ec == std::errc() && end == v.data() + v.size() && out > 0 && out <= 4096;
-  };
-  return num(std::string_view(s).substr(0, x), w) && num(std::string_view(s).substr(x + 1), h);
 }
 
 std::string Html(const std::string& s) {
@@ -230,18 +221,15 @@ class Camera {
 }  // namespace
 
 int RunGallery(const Args& args) {
-  std::string out, language = "english";
-  int width = 1080, height = 1920;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const bool hasValue = i + 1 < args.size();
-    if (args[i] == "--out" && hasValue) out = args[++i];
-    else if (args[i] == "--language" && hasValue) language = args[++i];
-    else if (args[i] == "--size" && hasValue) {
-      if (!ParseSize(args[++i], width, height)) return Bad("--size takes WxH, each 1..4096, not '" + args[i] + "'");
-    } else return Bad("bad option '" + args[i] + "'");
-  }
-  if (out.empty()) return Bad("--out DIR is required");
-  if (language != "english" && language != "japanese") return Bad("--language takes english or japanese, not '" + language + "'");
+  auto app = cli::Make("gallery", "Walks the game's screens as a player does and writes a picture of each.");
+  std::string out, language = "english", size = "1080x1920";
+  app->add_option("--out", out, "the folder of the pictures, the contact sheet and the store")->required();
+  app->add_option("--language", language, "the device's language")->check(CLI::IsMember({"english", "japanese"}));
+  app->add_option("--size", size, "the screen (each side at most 4096)")->check(cli::ScreenSize);
+  if (auto code = cli::Parse(*app, args)) return *code;
+  const cli::Size screen = cli::ParseSize(size);
+  if (screen.width > 4096 || screen.height > 4096) return cli::Fail(*app, "--size: '" + size + "' has a side over 4096");
+  const int width = screen.width, height = screen.height;
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
   if (!std::filesystem::is_directory(out, ec)) return Bad("cannot make the folder " + out);

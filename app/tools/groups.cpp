@@ -42,36 +42,36 @@ int RunAttribution(const Args& args);
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
   static const std::vector<ToolGroup> groups = {
-      {"prefs", "prefs dump [--store FILE]", &RunPrefs},
-      {"levels", "levels dump FILE | levels build SRC_DIR_OR_JSON OUT.bin | levels generate ... | levels join ... | levels check FILE", &RunLevels},
-      {"board", "board print FILE PACK LEVEL [--daily YYYY-MM-DD]", &RunBoard},
+      {"prefs", "prefs dump [--store FILE]", &RunPrefs, true},
+      {"levels", "levels dump FILE | levels build SRC_DIR_OR_JSON OUT.bin | levels generate ... | levels join ... | levels check FILE", &RunLevels, true},
+      {"board", "board print FILE PACK LEVEL [--daily YYYY-MM-DD]", &RunBoard, true},
       {"play", "play FILE PACK LEVEL [--scene --store PREFS.db] (--script \"TOKENS\" | --script-file FILE) [--json]",
-       &RunPlay},
+       &RunPlay, true},
       {"render", "render FILE PACK LEVEL --out BOARD.png [--daily YYYY-MM-DD] [--script \"TOKENS\"] [--size WxH]",
-       &RunRender},
-      {"random", "random rand SEED MIN MAX COUNT | random ms SEED COUNT | random unique VID MAX", &RunRandom},
+       &RunRender, true},
+      {"random", "random rand SEED MIN MAX COUNT | random ms SEED COUNT | random unique VID MAX", &RunRandom, true},
       {"sound",
-       "sound trace --script \"TOKENS\" [--store FILE] [--resources DIR] [--set-int KEY=N]...", &RunSound},
+       "sound trace --script \"TOKENS\" [--store FILE] [--resources DIR] [--set-int KEY=N]...", &RunSound, true},
       {"loc",
        "loc lookup LANGUAGE KEY... [--resources DIR] | loc language --store FILE [--system L] [--change L] "
        "[--locale-init] [--resources DIR]",
-       &RunLoc},
-      {"crypt", "crypt (enc|dec TEXT | param [K=V]... | gw-enc|gw-dec [--hex] TEXT) [--resources DIR]", &RunCrypt},
+       &RunLoc, true},
+      {"crypt", "crypt (enc|dec TEXT | param [K=V]... | gw-enc|gw-dec [--hex] TEXT) [--resources DIR]", &RunCrypt, true},
       {"web", "web (post URL --data TEXT --timeout S [--timescale X] | get URL [--header N:V]...) [--resources DIR]",
-       &RunWeb},
+       &RunWeb, true},
       {"cc",
        "cc fetch --base URL [--store PREFS.db] [--times N] [--together] [--answer yes|no] [--country CC] [--offline] "
        "[--deeplink URL] [--push JSON]... [--resources DIR]",
-       &RunCc},
+       &RunCc, true},
       {"cloud",
        "cloud start [--store PREFS.db] [--check available|unavailable|fault] [--token T|--token-error] "
        "[--today YYYY-MM-DD] [--property K=V]... [--country CC] [--tos yes|no] [--resources DIR]",
-       &RunCloud},
+       &RunCloud, true},
       {"update",
        "update check --local TEXT[:CODE] --store-version CODE|error [--store-after D] --suggestions TEXT "
        "[--cloud ok|fail] [--timeout-setting X] [--autoinit true|false] [--cheat] [--prefs PREFS.db] [--seconds S] "
        "[--resources DIR]",
-       &RunUpdate},
+       &RunUpdate, true},
       {"settings",
        "settings run --store PREFS.db --script \"TOKENS\" [--scene MainScene|PlayScene] [--offline] "
        "[--login none|facebook|google|apple] [--login-ready false] [--sync-id ID] [--remove ok|fail] "
@@ -92,22 +92,22 @@ const std::vector<ToolGroup>& Groups() {
        "[--set int|float|string:KEY=VALUE]... [--resources DIR]",
        &RunSocial},
       {"match", "match [--pair] --script \"STEP; ...\" [--set int|float|string:KEY=VALUE]... [--resources DIR]", &RunMatch},
-      {"gallery", "gallery --out DIR [--language english|japanese] [--size WxH]", &RunGallery},
+      {"gallery", "gallery --out DIR [--language english|japanese] [--size WxH]", &RunGallery, true},
       {"notify",
        "notify --store FILE --now \"YYYY-MM-DD HH:MM:SS\" [--resources DIR] [--set int|float|string:KEY=VALUE]... "
        "[--messages \"A|B|...\"] [--schedule JSON]... [--answer true|false|fail] --script \"TOKENS\"",
-       &RunNotify},
+       &RunNotify, true},
       {"attribution",
        "attribution start [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--install T] [--country CC] "
        "[--set int|float|string:KEY=VALUE]... [--no-template] --script \"TOKENS\" | attribution cp click|impression "
        "[--resources DIR] [--store FILE] [--set ...] [--country CC] [--offline] [--click-url URL] [--impression-url URL] "
        "--param K=V...",
-       &RunAttribution},
+       &RunAttribution, true},
       {"session",
        "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--ads video=complete|cancel|fail|none] "
        "[--offline] [--nav \"STEP; ...\"] [--screenshot FILE.png] --json",
-       &RunSession},
+       &RunSession, true},
       {"cheatpad",
        "cheatpad [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--set int|float|string:KEY=VALUE]... "
        "--script \"TOKENS\" --json",
@@ -119,30 +119,30 @@ const std::vector<ToolGroup>& Groups() {
        "[--portrait] --script \"...\" | ui shadow --distance X,Y --fade D --script \"...\""
        " | ui input [--pattern DIGITS]... --script \"...\"",
        &RunUi},
-      {"editor", "editor --project DIR --script \"TOKENS\" [--store PREFS.db] [--json]", &RunEditor},
-      {"tween", "tween sample EASE [--steps N] [--duration S] [--amplitude A] [--period P] [--overshoot O]", &RunTween},
-      {"mesh", "mesh dump circle|hexagon|star", &RunMesh},
-      {"transition", "transition trace NAMES [--change-time S] [--dt S]", &RunTransition},
-      {"motion", "motion OP ARGS [--dt S] [--seconds T]", &RunMotion},
+      {"editor", "editor --project DIR --script \"TOKENS\" [--store PREFS.db] [--json]", &RunEditor, true},
+      {"tween", "tween sample EASE [--steps N] [--duration S] [--amplitude A] [--period P] [--overshoot O]", &RunTween, true},
+      {"mesh", "mesh dump circle|hexagon|star", &RunMesh, true},
+      {"transition", "transition trace NAMES [--change-time S] [--dt S]", &RunTransition, true},
+      {"motion", "motion OP ARGS [--dt S] [--seconds T]", &RunMotion, true},
       {"ads",
        "ads sim --config FILE --zones FILE --script \"...\" [--store PREFS.db] [--store-type LABEL] [--country CC] "
        "[--targeting yes|no] [--ecpm-host URL] [--ecpm-timeout S] [--hold-init] [--watchdogs] [--resources DIR]",
-       &RunAds},
-      {"locale", "locale show DIR --language NAME [KEY...]", &RunLocale},
+       &RunAds, true},
+      {"locale", "locale show DIR --language NAME [KEY...]", &RunLocale, true},
       {"sprite",
        "sprite tiled --dimensions DX,DY [--texels W,H] [--texel-size T] [--borders L,R,T,B] [--anchor N] [--fit] | "
        "sprite progress --value V [--min A] [--max B] [--portrait] [--rotated] | "
        "sprite percent --percent P [--left-draw] [--rotated]",
-       &RunSprite},
+       &RunSprite, true},
       {"button", "button trace [--target-scale F] [--occluder] [--hide-on-click] [--mouse] --script \"TOKENS\"",
-       &RunButton},
+       &RunButton, true},
       {"pager",
        "pager sim PAGES [--recycled] [--grid WxH] [--enable-below N] --script \"TOKENS\"",
-       &RunPager},
+       &RunPager, true},
       {"daily",
        "daily pack FILE --date YYYY-MM-DD | daily reward --now \"YYYY-MM-DD HH:MM:SS\" [--store FILE] "
        "[--set int|float|string:KEY=VALUE]... [--seed N] [--culture C] [--script \"kickoff receive receive:D next\"]",
-       &RunDaily},
+       &RunDaily, true},
   };
   return groups;
 }

@@ -5,29 +5,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 
+#include "app/tools/cli.h"
 #include "app/tools/level_source.h"
-#include "app/tools/text.h"
 #include "app/tools/tools.h"
+#include "engine/core/json_write.h"
 #include "engine/core/world.h"
 #include "puzzle/data/data_builder.h"
 
 namespace tools {
 
 namespace {
-
-int Usage() {
-  std::fprintf(stderr,
-               "usage: pipepuzzle-tools levels dump FILE\n       pipepuzzle-tools levels build "
-               "SRC_DIR_OR_JSON OUT.bin\n"
-               "       pipepuzzle-tools levels generate --width W --height H --min M --max X --count N [--seed S] "
-               "[--max-trials T] [--pack NAME] [--log combine,pieces,detail,failed,concat] (--out DIR | --json)\n"
-               "       pipepuzzle-tools levels join --width W --height H --lines JSON (--pair | --side | --apart | "
-               "--turns) [--passes N] [--seed S]\n"
-               "       pipepuzzle-tools levels check FILE [--project DIR] [--dataset D] [--json]\n");
-  return 2;
-}
 
 // Error lines quote source text; control characters and bytes that are not UTF-8 are written as
 // \xHH (a backslash doubled) so that no raw input byte reaches the terminal.
@@ -36,7 +26,7 @@ std::string Printable(const std::string& s) {
   for (std::size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80) {
-      const std::size_t n = Utf8Length(s, i);
+      const std::size_t n = engine::Utf8Length(s, i);
       const bool c1Control = n == 2 && c == 0xc2 && static_cast<unsigned char>(s[i + 1]) < 0xa0;
       if (n > 0 && !c1Control) {
         out.append(s, i, n);
@@ -87,7 +77,7 @@ std::string OutputClash(const std::filesystem::path& src, const std::filesystem:
 int Dump(const std::string& file) {
   std::error_code ec;
   std::ifstream in(file, std::ios::binary);
-  if (!std::filesystem::is_regular_file(file, ec) || !in) {
+  if (!std::filesystem::is_regular_file(file, ec) || !in || std::filesystem::file_size(file, ec) > (64u << 20) || ec) {
     std::fprintf(stderr, "levels dump: %s cannot be read\n", file.c_str());
     return 2;
   }
@@ -101,7 +91,7 @@ int Dump(const std::string& file) {
     std::fprintf(stderr, "%s\n", e.what());
     return 2;
   }
-  std::cout << levels::DumpRoot(*root).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  std::cout << engine::JsonDump(levels::DumpRoot(*root)) << "\n";
   return 0;
 }
 
@@ -138,13 +128,75 @@ int RunLevelsGenerate(const Args& args);
 int RunLevelsJoin(const Args& args);
 int RunLevelsCheck(const Args& args);
 
+// Options given as texts, back into "--name value" words for a tool that reads them itself.
+struct Passed {
+  std::vector<std::pair<CLI::Option*, std::string*>> values;
+  std::vector<std::pair<CLI::Option*, bool*>> flags;
+  Args Words() const {
+    Args out;
+    for (const auto& [o, v] : values)
+      if (o->count()) out.insert(out.end(), {o->get_name(), *v});
+    for (const auto& [o, f] : flags)
+      if (*f) out.push_back(o->get_name());
+    return out;
+  }
+};
+
 int RunLevels(const Args& args) {
-  if (!args.empty() && args[0] == "generate") return RunLevelsGenerate(Args(args.begin() + 1, args.end()));
-  if (!args.empty() && args[0] == "join") return RunLevelsJoin(Args(args.begin() + 1, args.end()));
-  if (!args.empty() && args[0] == "check") return RunLevelsCheck(Args(args.begin() + 1, args.end()));
-  if (args.size() == 2 && args[0] == "dump") return Dump(args[1]);
-  if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
-  return Usage();
+  auto app = cli::Make("levels", "Level data: dump, build, generate, join and check.");
+  app->require_subcommand(1);
+  std::string file, src, out, project, dataset;
+  bool json = false;
+  auto* dump = app->add_subcommand("dump", "a level data resource as JSON");
+  dump->add_option("FILE", file, "a level data file")->required();
+  auto* build = app->add_subcommand("build", "a level data resource from JSON level sources");
+  build->add_option("SRC_DIR_OR_JSON", src, "a data folder, a folder of *.json files or one file")->required();
+  build->add_option("OUT.bin", out, "the level data written (its folder is made)")->required();
+  auto* check = app->add_subcommand("check", "the validators' lines on a level data file or its sources");
+  check->add_option("FILE", file, "a level data file or a source folder")->required();
+  check->add_option("--project", project, "the project whose assets/levels the validators read")->check(cli::Directory);
+  check->add_option("--dataset", dataset, "the data set");
+  check->add_flag("--json", json, "one JSON object a line");
+
+  // generate and join read their numbers themselves: a refusal is a JSON line.
+  std::map<std::string, std::string> texts;
+  std::map<std::string, bool> switches;
+  Passed generatePassed, joinPassed;
+  auto text = [&](CLI::App* sub, Passed& passed, const std::string& name, const std::string& type, const std::string& what) {
+    passed.values.emplace_back(sub->add_option(name, texts[sub->get_name() + name], what)->type_name(type), &texts[sub->get_name() + name]);
+  };
+  auto flag = [&](CLI::App* sub, Passed& passed, const std::string& name, const std::string& what) {
+    passed.flags.emplace_back(sub->add_flag(name, switches[sub->get_name() + name], what), &switches[sub->get_name() + name]);
+  };
+  auto* generate = app->add_subcommand("generate", "levels from the generator, as sources or JSON lines");
+  text(generate, generatePassed, "--width", "INT:1..256", "the board's width (REQUIRED)");
+  text(generate, generatePassed, "--height", "INT:1..256", "the board's height (REQUIRED)");
+  text(generate, generatePassed, "--min", "INT:-1000..1000", "the fewest lines (REQUIRED)");
+  text(generate, generatePassed, "--max", "INT:-1000..1000", "the most lines (REQUIRED)");
+  text(generate, generatePassed, "--count", "INT:0..100000", "levels (REQUIRED)");
+  text(generate, generatePassed, "--seed", "INT:0..9223372036854775807", "the generator's seed");
+  text(generate, generatePassed, "--max-trials", "INT:1..100000000", "trials per level");
+  text(generate, generatePassed, "--pack", "TEXT", "the pack's name");
+  text(generate, generatePassed, "--log", "TEXT", "combine,pieces,detail,failed,concat");
+  text(generate, generatePassed, "--out", "DIR", "the folder of the sources written");
+  flag(generate, generatePassed, "--json", "JSON lines instead of --out");
+  auto* join = app->add_subcommand("join", "the line joiner on lines of a board");
+  text(join, joinPassed, "--width", "INT:1..256", "the board's width (REQUIRED)");
+  text(join, joinPassed, "--height", "INT:1..256", "the board's height (REQUIRED)");
+  text(join, joinPassed, "--lines", "JSON", "the lines, [[cell, ...], ...] (REQUIRED)");
+  text(join, joinPassed, "--passes", "INT:0..100000", "join passes");
+  text(join, joinPassed, "--seed", "INT:0..9223372036854775807", "the joiner's seed");
+  for (const char* mode : {"--pair", "--side", "--apart", "--turns"}) flag(join, joinPassed, mode, "the operation (one of four)");
+  if (auto code = cli::Parse(*app, args)) return *code;
+  if (generate->parsed()) return RunLevelsGenerate(generatePassed.Words());
+  if (join->parsed()) return RunLevelsJoin(joinPassed.Words());
+  if (dump->parsed()) return Dump(file);
+  if (build->parsed()) return Build(src, out);
+  Args checkArgs{file};
+  if (!project.empty()) checkArgs.insert(checkArgs.end(), {"--project", project});
+  if (!dataset.empty()) checkArgs.insert(checkArgs.end(), {"--dataset", dataset});
+  if (json) checkArgs.push_back("--json");
+  return RunLevelsCheck(checkArgs);
 }
 
 }  // namespace tools

@@ -28,6 +28,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+constexpr std::uintmax_t kMaxDataBytes = 64u << 20;
+
 int Fail(const std::string& why) {
   std::fprintf(stderr, "levels check: %s\n", why.c_str());
   return 2;
@@ -42,6 +44,11 @@ bool ReadData(const std::filesystem::path& file, std::string& bytes, std::string
   }
   bool sources = std::filesystem::is_directory(file, ec);
   if (!sources) {
+    if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) > kMaxDataBytes || ec) {
+      error = file.string() + " cannot be read (a regular file of at most " + std::to_string(kMaxDataBytes >> 20) +
+              " MiB or a folder)";
+      return false;
+    }
     std::ifstream in(file, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();

@@ -12,8 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/tools/game_resources.h"
+#include "app/tools/cli.h"
 #include "app/tools/tools.h"
 #include "foundation/runtime/debugger.h"
+#include "engine/core/json_write.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_store.h"
@@ -29,20 +31,9 @@ namespace {
 
 using ZarnModule::Localization::DeviceLanguage;
 
-constexpr const char* kUsage =
-    "usage: loc lookup LANGUAGE KEY... [--resources DIR] | loc language --store FILE [--system L] [--change L] "
-    "[--locale-init] [--resources DIR]\n";
-
 bool Language(const std::string& name, DeviceLanguage& out) {
   if (engine::TryParseSystemLanguage(name, out)) return true;
   std::fprintf(stderr, "loc: bad language %s\n", name.c_str());
-  return false;
-}
-
-// An empty folder keeps the game's resources.
-bool Folder(const std::string& resources) {
-  if (resources.empty() || std::filesystem::is_directory(resources)) return true;
-  std::fprintf(stderr, "loc: %s: no such resources folder\n", resources.c_str());
   return false;
 }
 
@@ -83,16 +74,9 @@ nlohmann::ordered_json Tables() {
   return out;
 }
 
-int Lookup(const Args& args) {
-  std::vector<std::string> keys;
-  std::string resources;
-  for (size_t i = 2; i < args.size(); ++i) {
-    if (args[i] == "--resources" && i + 1 < args.size()) resources = args[++i];
-    else keys.push_back(args[i]);
-  }
+int Lookup(const std::string& languageName, const std::vector<std::string>& keys, const std::string& resources) {
   DeviceLanguage language;
-  if (!Language(args[1], language)) return 2;
-  if (!Folder(resources)) return 2;
+  if (!Language(languageName, language)) return 2;
   LogLines log;
   engine::World::Options options;
   options.resourcesRoot = resources.empty() ? GameResourcesOr(options.resourcesRoot) : std::filesystem::path(resources);
@@ -103,7 +87,7 @@ int Lookup(const Args& args) {
   nlohmann::ordered_json head;
   head["tables"] = Tables();
   head["log"] = log.Take();
-  std::printf("%s\n", head.dump().c_str());
+  std::printf("%s\n", engine::JsonDump(head).c_str());
   for (const auto& key : keys) {
     nlohmann::ordered_json j;
     j["key"] = key;
@@ -116,7 +100,7 @@ int Lookup(const Args& args) {
     j["shown"] = text->text;
     world.DestroyImmediate(go);
     j["log"] = log.Take();
-    std::printf("%s\n", j.dump().c_str());
+    std::printf("%s\n", engine::JsonDump(j).c_str());
   }
   return 0;
 }
@@ -129,33 +113,18 @@ class Listener : public ZarnModule::Localization::ILocalizationListener {
   }
 };
 
-int ChangeLanguage(const Args& args) {
-  std::string store, resources;
+int ChangeLanguage(const std::string& store, const std::string& systemName, const std::string& changeName,
+                   bool localeInit, const std::string& resources) {
   std::optional<DeviceLanguage> system, change;
-  bool localeInit = false;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const bool value = i + 1 < args.size();
-    DeviceLanguage l;
-    if (args[i] == "--store" && value) {
-      store = args[++i];
-    } else if ((args[i] == "--system" || args[i] == "--change") && value) {
-      const bool isSystem = args[i] == "--system";
-      if (!Language(args[++i], l)) return 2;
-      (isSystem ? system : change) = l;
-    } else if (args[i] == "--resources" && value) {
-      resources = args[++i];
-    } else if (args[i] == "--locale-init") {
-      localeInit = true;
-    } else {
-      std::fprintf(stderr, "loc: unknown argument %s\n%s", args[i].c_str(), kUsage);
-      return 2;
-    }
+  DeviceLanguage l;
+  if (!systemName.empty()) {
+    if (!Language(systemName, l)) return 2;
+    system = l;
   }
-  if (store.empty()) {
-    std::fprintf(stderr, "%s", kUsage);
-    return 2;
+  if (!changeName.empty()) {
+    if (!Language(changeName, l)) return 2;
+    change = l;
   }
-  if (!Folder(resources)) return 2;
   LogLines log;
   engine::World::Options options;
   options.resourcesRoot = resources.empty() ? GameResourcesOr(options.resourcesRoot) : std::filesystem::path(resources);
@@ -174,17 +143,31 @@ int ChangeLanguage(const Args& args) {
   const char* key = ZarnModule::Localization::BaseLocalizationManager::currentLanguageKey;
   j["saved"] = world.prefs().HasKey(key) ? nlohmann::json(world.prefs().GetInt(key)) : nlohmann::json();
   j["notified"] = listener.notified;
-  std::printf("%s\n", j.dump().c_str());
+  std::printf("%s\n", engine::JsonDump(j).c_str());
   return 0;
 }
 
 }  // namespace
 
 int RunLoc(const Args& args) {
-  if (args.size() >= 2 && args[0] == "lookup") return Lookup(args);
-  if (!args.empty() && args[0] == "language") return ChangeLanguage(args);
-  std::fprintf(stderr, "%s", kUsage);
-  return 2;
+  auto app = cli::Make("loc", "The game's texts, one JSON object a line.");
+  app->require_subcommand(1);
+  std::string language, resources, store, system, change;
+  std::vector<std::string> keys;
+  bool localeInit = false;
+  auto* lookup = app->add_subcommand("lookup", "the tables, then each key's text with LANGUAGE as the device's");
+  lookup->add_option("LANGUAGE", language, "the device's language")->required();
+  lookup->add_option("KEY", keys, "texts to look up");
+  auto* change_ = app->add_subcommand("language", "starts the localisation and changes the language");
+  change_->add_option("--store", store, "the preference store")->required()->check(cli::OutputFile);
+  change_->add_option("--system", system, "the device's language");
+  change_->add_option("--change", change, "the language changed to");
+  change_->add_flag("--locale-init", localeInit, "the start-up director's locale start");
+  for (auto* sub : {lookup, change_})
+    sub->add_option("--resources", resources, "the resources folder (else the game's)")->check(cli::Directory);
+  if (auto code = cli::Parse(*app, args)) return *code;
+  if (lookup->parsed()) return Lookup(language, keys, resources);
+  return ChangeLanguage(store, system, change, localeInit, resources);
 }
 
 }  // namespace tools

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "app/tools/cli.h"
 #include "app/tools/tools.h"
 #include "engine/core/application.h"
+#include "engine/core/json_write.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "presentation/services/locale.h"
@@ -15,30 +17,17 @@
 namespace tools {
 
 int RunLocale(const Args& args) {
-  constexpr const char* kUsage = "usage: locale show DIR --language NAME [KEY...]\n";
-  if (args.size() < 2 || args[0] != "show") {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  const std::string dir = args[1];
-  std::string language;
+  auto app = cli::Make("locale", "The CSV locale table of a resources folder.");
+  app->require_subcommand(1);
+  auto* show = app->add_subcommand("show", "{\"current\", \"texts\", \"log\"} on a device set to a language");
+  std::string dir, language;
   std::vector<std::string> keys;
-  for (size_t i = 2; i < args.size(); ++i) {
-    if (args[i] == "--language" && i + 1 < args.size()) language = args[++i];
-    else if (args[i].rfind("--", 0) == 0) {
-      std::fprintf(stderr, "locale: unknown option %s\n", args[i].c_str());
-      return 2;
-    } else keys.push_back(args[i]);
-  }
-  if (!std::filesystem::is_directory(dir)) {
-    std::fprintf(stderr, "locale: %s: no such resources folder\n", dir.c_str());
-    return 2;
-  }
+  show->add_option("DIR", dir, "the resources root")->required()->check(cli::Directory);
+  show->add_option("--language", language, "the device's language (English, Japanese...)")->required();
+  show->add_option("KEY", keys, "texts to look up");
+  if (auto code = cli::Parse(*app, args)) return *code;
   engine::SystemLanguage system;
-  if (language.empty() || !engine::TryParseSystemLanguage(language, system)) {
-    std::fprintf(stderr, "locale: bad language '%s'\n", language.c_str());
-    return 2;
-  }
+  if (!engine::TryParseSystemLanguage(language, system)) return cli::Fail(*show, "--language: bad language '" + language + "'");
   auto log = nlohmann::ordered_json::array();
   engine::Log::SetSink([&log](engine::LogType type, const std::string& text) {
     if (type == engine::LogType::Warning) log.push_back({"Warning", text});
@@ -56,7 +45,7 @@ int RunLocale(const Args& args) {
   }
   engine::Log::SetSink(nullptr);
   out["log"] = log;
-  std::printf("%s\n", out.dump().c_str());
+  std::printf("%s\n", engine::JsonDump(out).c_str());
   return 0;
 }
 

@@ -2,6 +2,7 @@
 // "triangles": [[i, j, k]...]} of the spotlight transition's meshes.
 #include <cstdio>
 
+#include "app/tools/cli.h"
 #include "app/tools/motion_args.h"
 #include "app/tools/tools.h"
 #include "presentation/director/gui_scene_spotlight.h"
@@ -10,13 +11,17 @@ namespace tools {
 
 int RunMesh(const Args& args) {
   using namespace motion;
-  if (args.size() != 2 || args[0] != "dump")
-    return Bad("mesh", args.size() == 2 ? "unknown op" : "expected dump circle|hexagon|star", args.empty() ? "" : args[0]);
+  auto app = cli::Make("mesh", "A spotlight transition's mesh.");
+  app->require_subcommand(1);
+  auto* dump = app->add_subcommand("dump", "{\"name\", \"vertices\", \"triangles\"}");
+  std::string name;
+  dump->add_option("NAME", name, "circle, hexagon or star")->required();
+  if (auto code = cli::Parse(*app, args)) return *code;
   std::shared_ptr<engine::Mesh> mesh;
-  if (args[1] == "circle") mesh = GUISceneSpotlight::GetCircleMesh();
-  else if (args[1] == "hexagon") mesh = GUISceneSpotlight::GetHexagonMesh();
-  else if (args[1] == "star") mesh = GUISceneSpotlight::GetStarMesh();
-  else return Bad("mesh", "unknown mesh", args[1]);
+  if (name == "circle") mesh = GUISceneSpotlight::GetCircleMesh();
+  else if (name == "hexagon") mesh = GUISceneSpotlight::GetHexagonMesh();
+  else if (name == "star") mesh = GUISceneSpotlight::GetStarMesh();
+  else return cli::Fail(*dump, "NAME: unknown mesh '" + name + "'");
   nlohmann::json vertices = nlohmann::json::array(), triangles = nlohmann::json::array();
   for (const engine::Vector3& v : mesh->vertices) vertices.push_back(Json(v));
   for (size_t i = 0; i + 2 < mesh->triangles.size(); i += 3)

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/tools/cli.h"
 #include "app/tools/motion_args.h"
 #include "app/tools/tools.h"
 #include "engine/core/log.h"
@@ -28,14 +29,27 @@ namespace {
 using OmbCommon::SceneObjectExt2;
 using namespace motion;
 
+// Each op and its arguments' names.
 struct Op {
   std::string name;
-  size_t arity;
+  std::vector<const char*> params;
 };
-const Op kOps[] = {{"blink", 1},      {"blink2", 3},        {"fadein", 2},       {"fadeout", 2},
-                   {"round", 3},      {"popup", 1},         {"popout", 2},       {"from-bottom", 1},
-                   {"popup-show", 1}, {"popup-close", 1},   {"button-tween", 1}, {"pudding", 1},
-                   {"chainpop", 1}};
+const Op kOps[] = {{"blink", {"F"}},
+                   {"blink2", {"COUNT", "PERIOD", "ALPHA"}},
+                   {"fadein", {"D", "ALPHA"}},
+                   {"fadeout", {"D", "HIDE"}},
+                   {"round", {"COUNT", "D", "WAY"}},
+                   {"popup", {"D"}},
+                   {"popout", {"D", "HIDE"}},
+                   {"from-bottom", {"PIXELS"}},
+                   {"popup-show", {"DIR"}},
+                   {"popup-close", {"DIR"}},
+                   {"button-tween", {"D"}},
+                   {"pudding", {"MODE"}},
+                   {"chainpop", {"ROWS"}}};
+constexpr double kMaxFrames = 100000;
+constexpr float kMaxArgument = 1e5f;
+constexpr int kMaxCount = 1000, kMaxRows = 100;
 
 std::optional<PopupAnimation::DIRECTION> Direction(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -66,23 +80,27 @@ nlohmann::json State(engine::GameObject* go) {
 }  // namespace
 
 int RunMotion(const Args& args) {
-  if (args.empty()) return Bad("motion", "unknown op", "");
-  const Op* op = nullptr;
-  for (const Op& o : kOps)
-    if (o.name == args[0]) op = &o;
-  if (!op) return Bad("motion", "unknown op", args[0]);
-  if (args.size() < 1 + op->arity) return Bad("motion", "missing arguments of", op->name);
-  const std::vector<std::string> a(args.begin() + 1, args.begin() + 1 + static_cast<long>(op->arity));
+  auto app = cli::Make("motion", "One sprite tween helper or motion component on a red \"target\": a JSON line a frame.");
+  app->require_subcommand(1);
   float dt = 0.02f, seconds = 2;
-  for (size_t i = 1 + op->arity; i < args.size(); ++i) {
-    const std::string& opt = args[i];
-    if (i + 1 >= args.size()) return Bad("motion", "option without a value", opt);
-    float* field = opt == "--dt" ? &dt : opt == "--seconds" ? &seconds : nullptr;
-    if (!field) return Bad("motion", "unknown option", opt);
-    auto v = Number(args[++i]);
-    if (!v || *v < 0 || (field == &dt && *v <= 0)) return Bad("motion", "bad number for " + opt, args[i]);
-    *field = *v;
+  std::vector<std::string> a;
+  const Op* op = nullptr;
+  for (const Op& o : kOps) {
+    auto* sub = app->add_subcommand(o.name, "the " + o.name + " op");
+    for (const char* param : o.params)
+      sub->add_option_function<std::string>(param, [&a](const std::string& v) { a.push_back(v); })->required();
+    sub->add_option("--dt", dt, "the frame time")->check(cli::Finite(1e-4, 10));
+    sub->add_option("--seconds", seconds, "how long it runs")->check(cli::Seconds(3600));
+    sub->callback([&op, &o] { op = &o; });
   }
+  if (auto code = cli::Parse(*app, args)) return *code;
+  const CLI::App& chosen = *app->get_subcommands().front();
+  if (seconds / dt > kMaxFrames)
+    return cli::Fail(chosen, "--seconds: " + std::to_string(seconds) + " s of --dt " + std::to_string(dt) +
+                                 " is more than " + std::to_string(static_cast<long>(kMaxFrames)) + " frames");
+  const auto Bad = [&chosen](const char*, const std::string& what, const std::string& text) {
+    return cli::Fail(chosen, what + " '" + text + "'");
+  };
   // Arguments as numbers, each named when it is not one.
   std::vector<float> n(a.size());
   const bool numeric = op->name != "popup-show" && op->name != "popup-close" && op->name != "pudding" &&
@@ -91,12 +109,14 @@ int RunMotion(const Args& args) {
     for (size_t i = 0; i < a.size(); ++i) {
       if (op->name == "round" && i == 2) continue;
       auto v = Number(a[i]);
-      if (!v) return Bad("motion", "bad number", a[i]);
+      if (!v || std::fabs(*v) > kMaxArgument) return Bad("motion", std::string(op->params[i]) + ": bad number", a[i]);
       n[i] = *v;
     }
   if ((op->name == "fadeout" || op->name == "popout") && !Flag(a[1])) return Bad("motion", "expected 0 or 1", a[1]);
   if (op->name == "round" && a[2] != "cw" && a[2] != "ccw") return Bad("motion", "expected cw or ccw", a[2]);
-  if ((op->name == "blink2" || op->name == "round") && std::trunc(n[0]) != n[0]) return Bad("motion", "bad count", a[0]);
+  if ((op->name == "blink2" || op->name == "round") &&
+      (std::trunc(n[0]) != n[0] || n[0] < -kMaxCount || n[0] > kMaxCount))
+    return Bad("motion", "COUNT: bad count", a[0]);
   std::optional<PopupAnimation::DIRECTION> dir;
   if (op->name == "popup-show" || op->name == "popup-close") {
     dir = Direction(a[0]);
@@ -108,10 +128,10 @@ int RunMotion(const Args& args) {
     std::stringstream in(a[0]);
     for (std::string r; std::getline(in, r, ',');) {
       auto v = Integer(r);
-      if (!v || *v < 1) return Bad("motion", "bad row", r);
+      if (!v || *v < 1 || *v > kMaxRows) return Bad("motion", "ROWS: bad row", r);
       rows.push_back(*v);
     }
-    if (rows.empty()) return Bad("motion", "bad row", a[0]);
+    if (rows.empty() || rows.size() > kMaxRows) return Bad("motion", "ROWS: bad rows", a[0]);
   }
 
   std::vector<std::string> log;

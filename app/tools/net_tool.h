@@ -12,6 +12,7 @@
 
 #include "app/tools/game_resources.h"
 #include "app/tools/tools.h"
+#include "engine/core/json_write.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -43,9 +44,9 @@ inline bool TakeResources(Args& args, std::filesystem::path& dir) {
   return true;
 }
 
-// One JSON line on stdout; text that is not UTF-8 is written with replacement characters.
+// One JSON line on stdout; bytes that are not UTF-8 are written as \u00XX.
 inline void PrintJson(const nlohmann::ordered_json& j) {
-  std::printf("%s\n", j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+  std::printf("%s\n", engine::JsonDump(j).c_str());
   std::fflush(stdout);
 }
 

@@ -23,8 +23,10 @@
 #include <vector>
 
 #include "app/composition/game_scenes.h"
+#include "app/tools/cli.h"
 #include "app/tools/script_args.h"
 #include "app/tools/tools.h"
+#include "engine/core/json_write.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_store.h"
@@ -61,7 +63,7 @@ int Bad(const std::string& why) {
 }
 
 std::optional<foundation::DateTime> Time(const std::string& text, const char* format) {
-  return foundation::ParseExactInvariant(text, format, foundation::DateTimeKind::Local);
+  return ClockTime(text, format, foundation::DateTimeKind::Local);
 }
 
 std::optional<double> Number(const std::string& s) {
@@ -326,39 +328,33 @@ ordered_json State(const std::string& token, std::vector<std::string>& log) {
 }  // namespace
 
 int RunNotify(const Args& args) {
+  auto app = cli::Make("notify", "The local notifications on a store over the stand-in Java class: a JSON line a token.");
   Options o;
-  bool haveScript = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (i + 1 >= args.size()) return Bad("bad option '" + a + "'");
-    const std::string v = args[++i];
-    if (a == "--store") o.store = v;
-    else if (a == "--now") {
-      if (!(o.now = Time(v, foundation::kDateTimeFormat)))
-        return Bad("--now takes \"YYYY-MM-DD HH:MM:SS\", not '" + v + "'");
-    } else if (a == "--resources") o.resources = v;
-    else if (a == "--set") o.sets.push_back(v);
-    else if (a == "--messages") o.messages = Split(v, '|');
-    else if (a == "--schedule") {
-      Schedule s;
-      std::string why;
-      if (!ParseSchedule(v, s, why)) return Bad(why);
-      o.schedules.push_back(std::move(s));
-    } else if (a == "--answer") {
-      if (v == "true") o.answer = LocalNotification::Answer::True;
-      else if (v == "false") o.answer = LocalNotification::Answer::False;
-      else if (v == "fail") o.answer = LocalNotification::Answer::Throw;
-      else return Bad("--answer takes true|false|fail, not '" + v + "'");
-    } else if (a == "--script") {
-      o.script = v;
-      haveScript = true;
-    } else {
-      return Bad("bad option '" + a + "'");
-    }
+  std::string now, resourcesText, messages, answer = "true";
+  std::vector<std::string> schedules;
+  app->add_option("--store", o.store, "the preference store (saved at the end)")->required()->check(cli::OutputFile);
+  app->add_option("--now", now, "the local time")->required()->check(cli::LocalTime);
+  app->add_option("--resources", resourcesText, "the resources folder (else the game's)")->check(cli::Directory);
+  app->add_option("--set", o.sets, "a preference set first")->type_name("int|float|string:KEY=VALUE");
+  auto* messagesOption = app->add_option("--messages", messages, "the wake-up reminders' texts")->type_name("\"A|B|...\"");
+  app->add_option("--schedule", schedules, "a schedule's members with monday..sunday and date1..date28 flags")
+      ->type_name("JSON");
+  app->add_option("--answer", answer, "what the Java side answers")->check(CLI::IsMember({"true", "false", "fail"}));
+  app->add_option("--script", o.script, "the tokens")->required();
+  if (auto code = cli::Parse(*app, args)) return *code;
+  if (!(o.now = Time(now, foundation::kDateTimeFormat)))
+    return cli::Fail(*app, "--now takes \"YYYY-MM-DD HH:MM:SS\", not '" + now + "'");
+  if (!resourcesText.empty()) o.resources = resourcesText;
+  if (messagesOption->count()) o.messages = Split(messages, '|');
+  for (const auto& v : schedules) {
+    Schedule s;
+    std::string why;
+    if (!ParseSchedule(v, s, why)) return cli::Fail(*app, "--schedule: " + why);
+    o.schedules.push_back(std::move(s));
   }
-  if (o.store.empty()) return Bad("--store FILE is required");
-  if (!o.now) return Bad("--now \"YYYY-MM-DD HH:MM:SS\" is required");
-  if (!haveScript) return Bad("--script \"TOKENS\" is required");
+  o.answer = answer == "true"    ? LocalNotification::Answer::True
+             : answer == "false" ? LocalNotification::Answer::False
+                                 : LocalNotification::Answer::Throw;
   for (const auto& s : o.sets) {
     engine::PrefsStore probe;
     if (!ApplySet(probe, s)) return Bad("--set takes int|float|string:KEY=VALUE, not '" + s + "'");
@@ -394,7 +390,7 @@ int RunNotify(const Args& args) {
   log.clear();
   for (size_t i = 0; i < tokens.size(); ++i) {
     actions[i](notify);
-    std::printf("%s\n", State(tokens[i], log).dump().c_str());
+    std::printf("%s\n", engine::JsonDump(State(tokens[i], log)).c_str());
   }
   return notify.Close() ? 0 : 1;
 }

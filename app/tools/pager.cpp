@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/tools/cli.h"
 #include "app/tools/motion_args.h"
 #include "app/tools/tools.h"
 #include "engine/core/world.h"
@@ -23,10 +24,10 @@ namespace tools {
 
 namespace {
 
-using motion::Bad;
 using motion::Round6;
-constexpr const char* kTool = "pager";
 constexpr float kDt = 1.0f / 60;
+constexpr int kMaxPages = 1000, kMaxGrid = 100;
+constexpr float kMaxWait = 600, kMaxValue = 1e6f;
 
 // Records the scroller's calls between two lines.
 class Listener : public engine::Component, public IScrollLevel {
@@ -61,41 +62,42 @@ bool Int(const std::string& text, int& out) {
 }  // namespace
 
 int RunPager(const Args& args) {
-  if (args.size() < 2 || args[0] != "sim") return Bad(kTool, "expected", "sim PAGES");
-  int count = 0;
-  if (!Int(args[1], count) || count < 0) return Bad(kTool, "bad page count", args[1]);
-  bool recycled = false, haveScript = false;
-  int gridW = 0, gridH = 0, enableBelow = INT_MAX;
-  std::vector<std::string> tokens;
-  for (size_t i = 2; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool more = i + 1 < args.size();
-    if (a == "--recycled") recycled = true;
-    else if (a == "--grid" && more) {
-      const std::string& g = args[++i];
-      const auto x = g.find('x');
-      if (x == std::string::npos || !Int(g.substr(0, x), gridW) || !Int(g.substr(x + 1), gridH) || gridW <= 0 ||
-          gridH <= 0)
-        return Bad(kTool, "bad grid (WxH)", g);
-    } else if (a == "--enable-below" && more) {
-      if (!Int(args[++i], enableBelow)) return Bad(kTool, "bad level index", args[i]);
-    } else if (a == "--script" && more) {
-      std::istringstream in(args[++i]);
-      for (std::string w; in >> w;) tokens.push_back(w);
-      haveScript = true;
-    } else return Bad(kTool, "unknown option", a);
+  auto app = cli::Make("pager", "A paged scroller one screen (1080) a page, driven by a script.");
+  app->require_subcommand(1);
+  auto* sim = app->add_subcommand("sim", "one JSON line for \"start\" and one a token");
+  int count = 0, enableBelow = INT_MAX;
+  bool recycled = false;
+  std::string grid, script;
+  sim->add_option("PAGES", count, "authored pages, or the recycled pages' count")->required()->check(cli::Between(0, kMaxPages));
+  sim->add_flag("--recycled", recycled, "three recycled pages instead of authored ones");
+  sim->add_option("--grid", grid, "level packages of W x H levels")->type_name("WxH");
+  sim->add_option("--enable-below", enableBelow, "levels below this index are enabled (default all)")
+      ->check(cli::Between(INT_MIN, INT_MAX));
+  sim->add_option("--script", script, "tokens p<v> r<v> v<v> c<i> j<i> n<k> next prev w<s>")->required();
+  if (auto code = cli::Parse(*app, args)) return *code;
+  int gridW = 0, gridH = 0;
+  if (!grid.empty()) {
+    const auto x = grid.find('x');
+    if (x == std::string::npos || !Int(grid.substr(0, x), gridW) || !Int(grid.substr(x + 1), gridH) || gridW < 1 ||
+        gridH < 1 || gridW > kMaxGrid || gridH > kMaxGrid)
+      return cli::Fail(*sim, "--grid: '" + grid + "' is not WxH with each 1.." + std::to_string(kMaxGrid));
   }
-  if (!haveScript) return Bad(kTool, "missing", "--script");
+  std::vector<std::string> tokens;
+  std::istringstream in(script);
+  for (std::string w; in >> w;) tokens.push_back(w);
   // Every token is checked before the run.
   for (const auto& t : tokens) {
     if (t == "next" || t == "prev") continue;
     const char op = t[0];
     const std::string rest = t.substr(1);
     int n = 0;
-    const bool ok = (op == 'p' || op == 'r' || op == 'v' || op == 'w') ? motion::Number(rest).has_value()
-                    : (op == 'c' || op == 'j' || op == 'n')             ? Int(rest, n)
-                                                                         : false;
-    if (!ok || (op == 'w' && *motion::Number(rest) < 0)) return Bad(kTool, "bad token", t);
+    const auto v = motion::Number(rest);
+    const bool ok = (op == 'p' || op == 'r' || op == 'v') ? v && std::fabs(*v) <= kMaxValue
+                    : op == 'w'                           ? v && *v >= 0 && *v <= kMaxWait
+                    : op == 'n'                           ? Int(rest, n) && n >= 0 && n <= kMaxPages
+                    : (op == 'c' || op == 'j')            ? Int(rest, n)
+                                                          : false;
+    if (!ok) return cli::Fail(*sim, "--script: bad token '" + t + "'");
   }
 
   motion::LogToStderr logs;

@@ -17,9 +17,11 @@
 #include <sstream>
 #include <string>
 
+#include "app/tools/script_args.h"
 #include "app/tools/game_resources.h"
 #include "app/tools/level_root.h"
 #include "app/tools/play_scene.h"
+#include "app/tools/cli.h"
 #include "app/tools/tools.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -32,53 +34,25 @@ namespace tools {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: pipepuzzle-tools play FILE PACK LEVEL SCRIPT [--json]\n"
-    "       pipepuzzle-tools play FILE PACK LEVEL --scene --store PREFS.db SCRIPT [--json] [--trace]\n"
-    "         [--from SOURCE] [--date YYYY-MM-DD] [--now \"YYYY-MM-DD HH:MM:SS\"] [--size WxH]\n"
-    "         [--video none|complete|cancel]\n"
-    "SCRIPT: --script \"TOKENS\" or --script-file FILE (- for standard input)\n";
-
-bool ToIndex(const std::string& s, int& out) {
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size() && out >= 0;
-}
-
 // The whole script file, or standard input for "-"; false when it cannot be read.
 bool ReadScriptFile(const std::string& name, std::string& out) {
+  constexpr std::size_t kMaxScript = 1u << 20;
   const bool standardInput = name == "-";
   std::error_code ec;
   std::ifstream file;
   if (!standardInput) {
-    if (std::filesystem::is_directory(name, ec)) return false;
+    if (!std::filesystem::is_regular_file(name, ec) || std::filesystem::file_size(name, ec) > kMaxScript || ec)
+      return false;
     file.open(name, std::ios::binary);
     if (!file) return false;
   }
   std::istream& in = standardInput ? std::cin : file;
-  std::ostringstream text;
-  text << in.rdbuf();
-  out = text.str();
+  std::string text(kMaxScript + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kMaxScript) return false;
+  out = std::move(text);
   return !in.bad();
-}
-
-bool ToPositive(std::string_view s, int& out) {
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size() && out > 0;
-}
-
-bool ParseSize(const std::string& s, int& w, int& h) {
-  const auto x = s.find('x');
-  return x != std::string::npos && ToPositive(std::string_view(s).substr(0, x), w) &&
-         ToPositive(std::string_view(s).substr(x + 1), h) && w <= 8192 && h <= 8192;
-}
-
-bool ParseDate(const std::string& s, int& y, int& m, int& d) {
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
-  const std::string_view v(s);
-  if (!ToPositive(v.substr(0, 4), y) || !ToPositive(v.substr(5, 2), m) || !ToPositive(v.substr(8, 2), d)) return false;
-  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  return m <= 12 && d <= (m == 2 && !leap ? 28 : kDays[m - 1]);
 }
 
 // The scenes a play can be entered from.
@@ -89,90 +63,60 @@ bool IsSource(const std::string& s) {
 }
 
 int Bad(const std::string& why) {
-  std::fprintf(stderr, "play: %s\n%s", why.c_str(), kUsage);
+  std::fprintf(stderr, "play: %s\n", why.c_str());
   return 2;
 }
 
 }  // namespace
 
 int RunPlay(const Args& args) {
-  std::vector<std::string> positional;
-  std::string script, scriptFile;
-  std::string store;
-  int scripts = 0;
-  bool fromFile = false, json = false, scene = false;
-  SceneOptions sceneOptions;
-  std::string date, now, size, video;
-  bool sceneOnly = false;  // an option that only the scene takes was given
-  for (size_t i = 0; i < args.size(); ++i) {
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      sceneOnly = true;
-      return true;
-    };
-    if (args[i] == "--from" || args[i] == "--date" || args[i] == "--now" || args[i] == "--size" ||
-        args[i] == "--video") {
-      const std::string name = args[i];
-      std::string v;
-      if (!value(v)) return Bad(name + " takes a value");
-      if (name == "--from") sceneOptions.from = v;
-      else if (name == "--date") date = v;
-      else if (name == "--now") now = v;
-      else if (name == "--size") size = v;
-      else video = v;
-      continue;
-    }
-    if (args[i] == "--trace") {
-      sceneOptions.trace = sceneOnly = true;
-      continue;
-    }
-    if (args[i] == "--script" && i + 1 < args.size()) {
-      script = args[++i];
-      ++scripts;
-    } else if (args[i] == "--script-file" && i + 1 < args.size()) {
-      scriptFile = args[++i];
-      fromFile = true;
-      ++scripts;
-    } else if (args[i] == "--scene") {
-      scene = true;
-    } else if (args[i] == "--store" && i + 1 < args.size()) {
-      store = args[++i];
-    } else if (args[i] == "--json") {
-      json = true;
-    } else if (args[i].rfind("--", 0) == 0) {
-      std::fprintf(stderr, "play: unknown option %s\n%s", args[i].c_str(), kUsage);
-      return 2;
-    } else {
-      positional.push_back(args[i]);
-    }
-  }
+  auto app = cli::Make("play", "Plays a touch script on a level headless, under the line rules or in the play scene.");
+  std::string fileText, script, scriptFile, store, date, now, size, video;
   int pack = 0, level = 0;
-  if (positional.size() != 3 || scripts != 1 || !ToIndex(positional[1], pack) || !ToIndex(positional[2], level) ||
-      scene != !store.empty()) {
-    std::fprintf(stderr, "%s", kUsage);
-    return 2;
-  }
-  if (sceneOnly && !scene) return Bad("--from, --date, --now, --size, --video and --trace need --scene");
+  bool json = false, scene = false;
+  SceneOptions sceneOptions;
+  app->add_option("FILE", fileText, "a level data file")->required()->check(cli::RegularFile);
+  app->add_option("PACK", pack, "the pack's index")->required()->check(cli::Between(0, INT32_MAX));
+  app->add_option("LEVEL", level, "the level's index in the pack")->required()->check(cli::Between(0, INT32_MAX));
+  auto* scriptOption = app->add_option("--script", script, "the touch tokens (d<cell> m<cell> u w<s> ...)");
+  auto* fileOption = app->add_option("--script-file", scriptFile, "the tokens from a file (-: standard input)");
+  scriptOption->excludes(fileOption);
+  app->add_flag("--json", json, "one JSON object a line");
+  auto* sceneFlag = app->add_flag("--scene", scene, "inside the play scene on a preference store");
+  auto* storeOption = app->add_option("--store", store, "the preference store of --scene")->check(cli::OutputFile);
+  sceneFlag->needs(storeOption);
+  storeOption->needs(sceneFlag);
+  std::vector<CLI::Option*> sceneOnly = {
+      app->add_flag("--trace", sceneOptions.trace, "a line per token (with --json)"),
+      app->add_option("--from", sceneOptions.from, "the scene the play is entered from"),
+      app->add_option("--date", date, "the daily puzzle's day (with --from DailyPuzzleScene)")->check(cli::Day),
+      app->add_option("--now", now, "the clock's time (UTC)")->check(cli::LocalTime),
+      app->add_option("--size", size, "the screen")->check(cli::ScreenSize),
+      app->add_option("--video", video, "how videos end")->check(CLI::IsMember({"none", "complete", "cancel"}))};
+  for (auto* o : sceneOnly) o->needs(sceneFlag);
+  if (auto code = cli::Parse(*app, args)) return *code;
+  if (!scriptOption->count() && !fileOption->count()) return cli::Fail(*app, "--script or --script-file is required");
+  const bool fromFile = fileOption->count() > 0;
   if (!IsSource(sceneOptions.from)) return Bad("--from takes a scene name, not '" + sceneOptions.from + "'");
   if (sceneOptions.from == "DailyPuzzleScene" && date.empty()) return Bad("--from DailyPuzzleScene needs --date");
-  if (!date.empty() && !ParseDate(date, sceneOptions.year, sceneOptions.month, sceneOptions.day))
-    return Bad("--date takes YYYY-MM-DD, not '" + date + "'");
+  if (!date.empty()) {
+    const cli::Date day = cli::ParseDay(date);
+    sceneOptions.year = day.year;
+    sceneOptions.month = day.month;
+    sceneOptions.day = day.day;
+  }
   if (!now.empty() &&
-      !(sceneOptions.now = foundation::ParseExactInvariant(now, foundation::kDateTimeFormat, foundation::DateTimeKind::Utc)))
+      !(sceneOptions.now = ClockTime(now, foundation::kDateTimeFormat, foundation::DateTimeKind::Utc)))
     return Bad("--now takes \"YYYY-MM-DD HH:MM:SS\", not '" + now + "'");
-  if (!size.empty() && !ParseSize(size, sceneOptions.width, sceneOptions.height))
-    return Bad("--size takes WxH, not '" + size + "'");
-  if (!video.empty() && video != "none" && video != "complete" && video != "cancel")
-    return Bad("--video takes none, complete or cancel, not '" + video + "'");
+  if (!size.empty()) {
+    const cli::Size screen = cli::ParseSize(size);
+    sceneOptions.width = screen.width;
+    sceneOptions.height = screen.height;
+  }
   if (!video.empty()) sceneOptions.video = video;
   if (sceneOptions.trace && !json) return Bad("--trace needs --json");
-  const std::filesystem::path file = positional[0];
+  const std::filesystem::path file = fileText;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    std::fprintf(stderr, "play: %s: no such level data file\n", file.c_str());
-    return 2;
-  }
   if (fromFile && !ReadScriptFile(scriptFile, script)) {
     std::fprintf(stderr, "play: %s: the script file cannot be read\n", scriptFile.c_str());
     return 2;

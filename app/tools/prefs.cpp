@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/tools/text.h"
+#include "app/tools/cli.h"
 #include "app/tools/tools.h"
+#include "engine/core/json_write.h"
 #include "engine/prefs/prefs_store.h"
 #include "foundation/util/format.h"
 
@@ -15,54 +16,7 @@ namespace tools {
 
 namespace {
 
-// The inside of a JSON string: JSON's escapes, other control characters as \u00XX, and each
-// byte that is not part of well-formed UTF-8 as \u00XX of its value.
-std::string JsonText(const std::string& s) {
-  std::string out;
-  auto code = [&](unsigned char c) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-    out += buf;
-  };
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) {
-      if (const size_t n = Utf8Length(s, i)) {
-        out.append(s, i, n);
-        i += n;
-      } else {
-        code(c);
-        ++i;
-      }
-      continue;
-    }
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) code(c);
-        else out += static_cast<char>(c);
-    }
-    ++i;
-  }
-  return out;
-}
-
-int Dump(const Args& args) {
-  std::filesystem::path store = engine::PrefsStore::DefaultPath();
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--store" && i + 1 < args.size()) {
-      store = args[++i];
-    } else {
-      std::fprintf(stderr, "usage: pipepuzzle-tools prefs dump [--store FILE]\n");
-      return 2;
-    }
-  }
+int Dump(const std::filesystem::path& store) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(store, ec)) {
     std::fprintf(stderr, "prefs dump: %s: no such preference store\n", store.c_str());
@@ -85,8 +39,8 @@ int Dump(const Args& args) {
     std::string text;
     if (auto* i = std::get_if<int32_t>(&value)) text = std::to_string(*i);
     else if (auto* f = std::get_if<float>(&value)) text = foundation::ToInvariantString(*f);
-    else text = JsonText(std::get<std::string>(value));
-    std::printf("%s\t%s\t%s\n", JsonText(key).c_str(), engine::PrefsStore::TypeName(value), text.c_str());
+    else text = engine::JsonText(std::get<std::string>(value));
+    std::printf("%s\t%s\t%s\n", engine::JsonText(key).c_str(), engine::PrefsStore::TypeName(value), text.c_str());
   }
   return 0;
 }
@@ -94,9 +48,13 @@ int Dump(const Args& args) {
 }  // namespace
 
 int RunPrefs(const Args& args) {
-  if (!args.empty() && args[0] == "dump") return Dump(Args(args.begin() + 1, args.end()));
-  std::fprintf(stderr, "usage: pipepuzzle-tools prefs dump [--store FILE]\n");
-  return 2;
+  auto app = cli::Make("prefs", "The saved preferences.");
+  app->require_subcommand(1);
+  auto* dump = app->add_subcommand("dump", "every saved preference (key, type, value), sorted, one a line");
+  std::string store = engine::PrefsStore::DefaultPath().string();
+  dump->add_option("--store", store, "the preference store (else the game's)");
+  if (auto code = cli::Parse(*app, args)) return *code;
+  return Dump(store);
 }
 
 }  // namespace tools

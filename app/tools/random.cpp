@@ -2,10 +2,10 @@
 //   random rand SEED MIN MAX COUNT  {"values": [...], "seed": state after}
 //   random ms SEED COUNT            {"values": [...], "seed": state after}
 //   random unique VID MAX           {"index": N}
-#include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "app/tools/cli.h"
 #include "app/tools/tools.h"
 #include "engine/core/world.h"
 #include "foundation/runtime/native_interface.h"
@@ -15,13 +15,7 @@ namespace tools {
 
 namespace {
 
-constexpr const char* kUsage = "usage: random rand SEED MIN MAX COUNT | random ms SEED COUNT | random unique VID MAX\n";
-
-template <class T>
-bool Number(const std::string& s, T& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
-}
+constexpr int32_t kMaxCount = 1000000;
 
 class Vendor : public NativeInterfaceBase {
  public:
@@ -32,42 +26,46 @@ class Vendor : public NativeInterfaceBase {
   std::string id_;
 };
 
-int Bad(const std::string& what) {
-  std::fprintf(stderr, "random: bad number %s\n%s", what.c_str(), kUsage);
-  return 2;
-}
-
 }  // namespace
 
 int RunRandom(const Args& args) {
+  auto app = cli::Make("random", "The kit's seeded numbers and the device bucket, as JSON.");
+  app->require_subcommand(1);
+  int32_t seed = 0, min = 0, max = 0, count = 0;
+  int64_t msSeed = 0;
+  std::string vid;
+  const auto i32 = cli::Between(INT32_MIN, INT32_MAX);
+  const auto counts = cli::Between(0, kMaxCount);
+  auto* rand = app->add_subcommand("rand", "COUNT numbers in MIN..MAX from SEED: {\"values\", \"seed\"}");
+  rand->add_option("SEED", seed)->required()->check(i32);
+  rand->add_option("MIN", min)->required()->check(i32);
+  rand->add_option("MAX", max)->required()->check(i32);
+  rand->add_option("COUNT", count)->required()->check(counts);
+  auto* ms = app->add_subcommand("ms", "COUNT numbers of the MS generator from SEED: {\"values\", \"seed\"}");
+  ms->add_option("SEED", msSeed)->required()->check(cli::Between(INT64_MIN, INT64_MAX));
+  ms->add_option("COUNT", count)->required()->check(counts);
+  auto* unique = app->add_subcommand("unique", "the device bucket of VID among MAX: {\"index\"}");
+  unique->add_option("VID", vid)->required();
+  unique->add_option("MAX", max)->required()->check(i32);
+  if (auto code = cli::Parse(*app, args)) return *code;
+
   engine::World world;
   nlohmann::ordered_json out;
-  if (args.size() == 5 && args[0] == "rand") {
-    int32_t seed = 0, min = 0, max = 0, count = 0;
-    for (int i = 1; i < 5; ++i)
-      if (!Number(args[static_cast<size_t>(i)], i == 1 ? seed : i == 2 ? min : i == 3 ? max : count) || count < 0)
-        return Bad(args[static_cast<size_t>(i)]);
+  if (rand->parsed()) {
+    const int64_t span = static_cast<int64_t>(max) - min;
+    if (span > INT32_MAX || -span > INT32_MAX) return cli::Fail(*rand, "MIN and MAX lie more than 2147483647 apart");
     OmbCommon::OmbTool::SetSeed(seed);
     out["values"] = nlohmann::json::array();
     for (int i = 0; i < count; ++i) out["values"].push_back(OmbCommon::OmbTool::Rand(min, max));
     out["seed"] = OmbCommon::OmbTool::Seed();
-  } else if (args.size() == 3 && args[0] == "ms") {
-    int64_t seed = 0;
-    int32_t count = 0;
-    if (!Number(args[1], seed)) return Bad(args[1]);
-    if (!Number(args[2], count) || count < 0) return Bad(args[2]);
-    Ombrix::MSRandom r(seed);
+  } else if (ms->parsed()) {
+    Ombrix::MSRandom r(msSeed);
     out["values"] = nlohmann::json::array();
     for (int i = 0; i < count; ++i) out["values"].push_back(r.Next());
     out["seed"] = r.seed;
-  } else if (args.size() == 3 && args[0] == "unique") {
-    int32_t max = 0;
-    if (!Number(args[2], max)) return Bad(args[2]);
-    NativeInterface::SetImpl(std::make_shared<Vendor>(args[1]));
-    out["index"] = OmbCommon::OmbTool::GetUniqueIndex(max);
   } else {
-    std::fprintf(stderr, "%s", kUsage);
-    return 2;
+    NativeInterface::SetImpl(std::make_shared<Vendor>(vid));
+    out["index"] = OmbCommon::OmbTool::GetUniqueIndex(max);
   }
   std::printf("%s\n", out.dump().c_str());
   return 0;

@@ -14,6 +14,7 @@
 
 #include "app/tools/level_root.h"
 #include "app/tools/scene_stage.h"
+#include "app/tools/cli.h"
 #include "app/tools/tools.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -33,73 +34,27 @@ namespace tools {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: pipepuzzle-tools render FILE PACK LEVEL --out BOARD.png [--daily YYYY-MM-DD] [--script \"TOKENS\"] "
-    "[--size WxH]\n";
-
-bool ToInt(std::string_view s, int& out) {
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size() && out >= 0;
-}
-
-bool ParseSize(const std::string& s, int& w, int& h) {
-  const auto x = s.find('x');
-  return x != std::string::npos && ToInt(std::string_view(s).substr(0, x), w) &&
-         ToInt(std::string_view(s).substr(x + 1), h) && w > 0 && h > 0 && w <= 8192 && h <= 8192;
-}
-
-bool ParseDate(const std::string& s, int& y, int& m, int& d) {
-  static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
-  const std::string_view v(s);
-  if (!ToInt(v.substr(0, 4), y) || !ToInt(v.substr(5, 2), m) || !ToInt(v.substr(8, 2), d)) return false;
-  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  return m >= 1 && m <= 12 && d >= 1 && d <= (m == 2 && !leap ? 28 : kDays[m - 1]);
-}
-
 }  // namespace
 
 int RunRender(const Args& args) {
-  std::vector<std::string> positional;
-  std::string out, script, date;
-  int width = 1080, height = 1920;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const bool hasValue = i + 1 < args.size();
-    if (args[i] == "--out" && hasValue) {
-      out = args[++i];
-    } else if (args[i] == "--script" && hasValue) {
-      script = args[++i];
-    } else if (args[i] == "--daily" && hasValue) {
-      date = args[++i];
-    } else if (args[i] == "--size" && hasValue) {
-      if (!ParseSize(args[++i], width, height)) {
-        std::fprintf(stderr, "render: --size takes WxH, each 1..8192, not '%s'\n", args[i].c_str());
-        return 2;
-      }
-    } else if (args[i].rfind("--", 0) == 0) {
-      std::fprintf(stderr, "render: unknown option %s\n%s", args[i].c_str(), kUsage);
-      return 2;
-    } else {
-      positional.push_back(args[i]);
-    }
-  }
-  int pack = 0, level = 0, y = 0, m = 0, d = 0;
-  if (positional.size() != 3 || out.empty() || !ToInt(positional[1], pack) || !ToInt(positional[2], level)) {
-    std::fprintf(stderr, "%s", kUsage);
-    return 2;
-  }
-  if (!date.empty() && !ParseDate(date, y, m, d)) {
-    std::fprintf(stderr, "render: expected --daily YYYY-MM-DD with a valid date, not '%s'\n", date.c_str());
-    return 2;
-  }
+  auto app = cli::Make("render", "Lays a level out in the play scene headless and writes the frame as a PNG.");
+  std::string fileText, out, script, date, size = "1080x1920";
+  int pack = 0, level = 0;
+  app->add_option("FILE", fileText, "a level data file")->required()->check(cli::RegularFile);
+  app->add_option("PACK", pack, "the pack's index")->required()->check(cli::Between(0, INT32_MAX));
+  app->add_option("LEVEL", level, "the level's index in the pack")->required()->check(cli::Between(0, INT32_MAX));
+  app->add_option("--out", out, "the PNG written")->required()->check(cli::OutputFile);
+  app->add_option("--daily", date, "the daily board of that day")->check(cli::Day);
+  app->add_option("--script", script, "touch tokens played first (d<cell> m<cell> u w<s>)");
+  app->add_option("--size", size, "the screen; another shape shows the whole screen letterboxed")->check(cli::ScreenSize);
+  if (auto code = cli::Parse(*app, args)) return *code;
+  const cli::Size screen = cli::ParseSize(size);
+  const int width = screen.width, height = screen.height;
+  const cli::Date day = date.empty() ? cli::Date{} : cli::ParseDay(date);
+  const int y = day.year, m = day.month, d = day.day;
   std::vector<TouchToken> tokens;
   if (!SceneTokens("render", script, tokens)) return 2;
-  const std::filesystem::path file = positional[0];
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    std::fprintf(stderr, "render: %s: no such level data file\n", file.c_str());
-    return 2;
-  }
+  const std::filesystem::path file = fileText;
   tools::LevelRoot root;
   if (int code = root.Stage("render", file)) return code;
   engine::Log::SetSink([](engine::LogType, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });

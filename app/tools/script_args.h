@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/prefs/prefs_store.h"
+#include "foundation/util/date_time.h"
 
 namespace tools {
 
@@ -17,6 +18,16 @@ inline std::optional<int64_t> Integer(const std::string& s) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
   return v;
+}
+
+// A date or time from the command line in `format`, within the clock's range (the wall clock
+// ends in 2262); none for anything else.
+inline std::optional<foundation::DateTime> ClockTime(std::string_view text, std::string_view format,
+                                                     foundation::DateTimeKind kind = foundation::DateTimeKind::Unspecified) {
+  auto t = foundation::ParseExactInvariant(text, format, kind);
+  // Out of the range, the wall time is the range's nearest end.
+  if (!t || foundation::DateTime::FromWallTime(t->ToWallTime(), t->kind).ticks != t->ticks) return std::nullopt;
+  return t;
 }
 
 // A "--set" entry "int|float|string:KEY=VALUE" written to the store; false when malformed.

@@ -27,6 +27,7 @@
 #include "app/tools/script_args.h"
 #include "app/tools/session_daily.h"
 #include "app/tools/session_events.h"
+#include "app/tools/cli.h"
 #include "app/tools/tools.h"
 #include "economy/ads/ad_manager.h"
 #include "economy/store/wallet.h"
@@ -136,17 +137,6 @@ struct Options {
   int width = 1080, height = 1920, safeTop = 0;
   std::string screenshot;
 };
-
-// "WxH", each 1..8192.
-bool ParseSize(const std::string& s, int& w, int& h) {
-  const size_t x = s.find('x');
-  if (x == std::string::npos) return false;
-  auto whole = [](const std::string& t, int& out) {
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
-    return !t.empty() && ec == std::errc() && end == t.data() + t.size() && out >= 1 && out <= 8192;
-  };
-  return whole(s.substr(0, x), w) && whole(s.substr(x + 1), h);
-}
 
 // "--ads video=complete|cancel|fail|none": every rewarded show ends with that outcome; none: no
 // video is ever ready and a show answers NOT_POSSIBLE_TO_SHOW a frame later. Each show and
@@ -634,46 +624,44 @@ class Session {
 }  // namespace
 
 int RunSession(const Args& args) {
+  auto app = cli::Make("session", "The game's start-up on a manual clock, then steps through engine input: a JSON line each.");
   Options o;
   bool asJson = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--json") asJson = true;
-    else if (a == "--resources" && value(v)) o.resources = v;
-    else if (a == "--store" && value(v)) o.store = v;
-    else if (a == "--now" && value(v)) o.now = v;
-    else if (a == "--version" && value(v)) o.version = v;
-    else if (a == "--culture" && value(v)) o.culture = v;
-    else if (a == "--remote" && value(v)) {
-      const size_t eq = v.find('=');
-      const auto n = eq == std::string::npos ? std::nullopt : Integer(v.substr(eq + 1));
-      if (!n || eq == 0) return Bad("--remote takes KEY=N, not '" + v + "'");
-      o.remote.emplace_back(v.substr(0, eq), *n);
-    } else if (a == "--set" && value(v)) o.sets.push_back(v);
-    else if (a == "--show" && value(v)) o.show = SplitTrimmed(v, ',');
-    else if (a == "--nav" && value(v)) o.nav = SplitTrimmed(v, ';');
-    else if (a == "--ads" && value(v)) o.ads = v;
-    else if (a == "--offline") o.offline = true;
-    else if (a == "--size" && value(v)) {
-      if (!ParseSize(v, o.width, o.height)) return Bad("--size takes WxH, each 1..8192, not '" + v + "'");
-    } else if (a == "--safe-top" && value(v)) {
-      const auto n = Integer(v);
-      if (!n || *n < 0 || *n > 4096) return Bad("--safe-top takes pixels 0..4096, not '" + v + "'");
-      o.safeTop = static_cast<int>(*n);
-    } else if (a == "--screenshot" && value(v)) o.screenshot = v;
-    else return Bad("bad option '" + a + "'");
+  std::string resourcesText, storeText, size = "1080x1920";
+  std::vector<std::string> remotes, show, nav;
+  app->add_option("--resources", resourcesText, "the resources folder (else the game's)")->check(cli::Directory);
+  app->add_option("--store", storeText, "the preference store (else a temporary one)")->check(cli::OutputFile);
+  app->add_option("--now", o.now, "the clock's time (UTC)")->check(cli::LocalTime);
+  app->add_option("--version", o.version, "the game's version");
+  app->add_option("--culture", o.culture, "the culture's name");
+  app->add_option("--remote", remotes, "a remote setting")->type_name("KEY=N");
+  app->add_option("--set", o.sets, "a preference set first")->type_name("int|float|string:KEY=VALUE");
+  app->add_option("--show", show, "preferences shown in each line")->type_name("KEY,...");
+  app->add_option("--ads", o.ads, "how rewarded videos end")->type_name("video=complete|cancel|fail|none");
+  app->add_flag("--offline", o.offline, "no network");
+  app->add_option("--nav", nav, "the steps")->type_name("\"STEP; ...\"");
+  app->add_option("--size", size, "the screen")->check(cli::ScreenSize);
+  app->add_option("--safe-top", o.safeTop, "the screen's top inset in pixels")->check(cli::Between(0, 4096));
+  app->add_option("--screenshot", o.screenshot, "the last frame as a PNG")->check(cli::OutputFile);
+  app->add_flag("--json", asJson, "JSON lines (required)")->required();
+  if (auto code = cli::Parse(*app, args)) return *code;
+  if (!resourcesText.empty()) o.resources = resourcesText;
+  if (!storeText.empty()) o.store = storeText;
+  for (const auto& v : remotes) {
+    const size_t eq = v.find('=');
+    const auto n = eq == std::string::npos ? std::nullopt : Integer(v.substr(eq + 1));
+    if (!n || eq == 0) return cli::Fail(*app, "--remote takes KEY=N, not '" + v + "'");
+    o.remote.emplace_back(v.substr(0, eq), *n);
   }
-  if (!asJson) return Bad("--json is required");
+  for (const auto& v : show) for (auto& key : SplitTrimmed(v, ',')) o.show.push_back(key);
+  for (const auto& v : nav) for (auto& step : SplitTrimmed(v, ';')) o.nav.push_back(step);
+  const cli::Size screen = cli::ParseSize(size);
+  o.width = screen.width;
+  o.height = screen.height;
   if (o.safeTop >= o.height) return Bad("--safe-top must be below the screen height");
   std::optional<foundation::DateTime> now;
   if (!o.now.empty() &&
-      !(now = foundation::ParseExactInvariant(o.now, foundation::kDateTimeFormat, foundation::DateTimeKind::Utc)))
+      !(now = ClockTime(o.now, foundation::kDateTimeFormat, foundation::DateTimeKind::Utc)))
     return Bad("--now takes \"YYYY-MM-DD HH:MM:SS\", not '" + o.now + "'");
 
   std::vector<std::filesystem::path> tried;

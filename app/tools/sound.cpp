@@ -6,6 +6,7 @@
 // sfx:on|off music:on|off vol:master|sfx|bgm:V vibrate:MS w<seconds> (frames of 0.02 s).
 // The store is saved at the end; a bad token, number or folder exits 2, named.
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -13,9 +14,11 @@
 #include <sstream>
 
 #include "app/tools/game_resources.h"
+#include "app/tools/cli.h"
 #include "app/tools/tools.h"
 #include "foundation/runtime/debugger.h"
 #include "engine/core/log.h"
+#include "engine/core/json_write.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_store.h"
 #include "presentation/services/omb_sound_helper.h"
@@ -25,9 +28,9 @@ namespace tools {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: sound trace --script \"TOKENS\" [--store FILE] [--resources DIR] [--set-int KEY=N]...\n";
 constexpr float kFrame = 0.02f;
+constexpr float kMaxWait = 600;
+constexpr int kMaxChannels = 256;
 
 std::vector<std::string> Split(const std::string& s, char by) {
   std::vector<std::string> out;
@@ -45,7 +48,7 @@ bool Int(const std::string& s, int& out) {
 
 bool Float(const std::string& s, float& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return !s.empty() && ec == std::errc() && p == s.data() + s.size();
+  return !s.empty() && ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
 bool OnOff(const std::string& s, bool& out) {
@@ -62,7 +65,7 @@ std::function<void(engine::World&)> Parse(const std::string& token) {
   int n = 0;
   float v = 0;
   bool on = false;
-  if (op.size() > 1 && op[0] == 'w' && p.size() == 1 && Float(op.substr(1), v) && v >= 0)
+  if (op.size() > 1 && op[0] == 'w' && p.size() == 1 && Float(op.substr(1), v) && v >= 0 && v <= kMaxWait)
     return [v](engine::World& w) {
       for (int i = 0; i < static_cast<int>(v / kFrame + 0.5f); ++i) w.Tick(kFrame);
     };
@@ -72,15 +75,15 @@ std::function<void(engine::World&)> Parse(const std::string& token) {
     if (op == "once") return [c](engine::World&) { OmbSoundHelper::PlayOnce(c); };
     if (op == "stop") return [c](engine::World&) { OmbSoundHelper::Stop(c); };
     if (op == "bgm") return [c](engine::World&) { OmbSoundHelper::PlayBGM(c); };
-    if (op == "stopbgm" && Int(c, n) && n >= 0) return [n](engine::World&) { OmbSoundHelper::StopBGM(n); };
+    if (op == "stopbgm" && Int(c, n) && n >= 0 && n <= kMaxChannels) return [n](engine::World&) { OmbSoundHelper::StopBGM(n); };
     if (op == "sfx" && OnOff(c, on)) return [on](engine::World&) { OmbSoundHelper::SetEnableSFX(on); };
     if (op == "music" && OnOff(c, on)) return [on](engine::World&) { OmbSoundHelper::SetEnableBGM(on); };
     if (op == "vibrate" && Int(c, n) && n >= 0) return [n](engine::World&) { OmbSoundHelper::Vibrate(n); };
   }
   if (p.size() == 3 && !p[1].empty()) {
     const std::string c = p[1];
-    if (op == "cap" && Int(p[2], n)) return [c, n](engine::World&) { OmbSoundHelper::SetMaxChannelForClip(c, n); };
-    if (op == "bgm" && Int(p[2], n) && n >= 0) return [c, n](engine::World&) { OmbSoundHelper::PlayBGM(c, n); };
+    if (op == "cap" && Int(p[2], n) && n >= -1 && n <= kMaxChannels) return [c, n](engine::World&) { OmbSoundHelper::SetMaxChannelForClip(c, n); };
+    if (op == "bgm" && Int(p[2], n) && n >= 0 && n <= kMaxChannels) return [c, n](engine::World&) { OmbSoundHelper::PlayBGM(c, n); };
     if (op == "vol" && Float(p[2], v)) {
       if (c == "master") return [v](engine::World&) { OmbSoundHelper::SetVolumeMaster(v); };
       if (c == "sfx") return [v](engine::World&) { OmbSoundHelper::SetVolumeSFX(v); };
@@ -122,54 +125,31 @@ nlohmann::ordered_json State(engine::World& world) {
 }  // namespace
 
 int RunSound(const Args& args) {
+  auto app = cli::Make("sound", "Sound requests through the game's sound facade.");
+  app->require_subcommand(1);
+  auto* trace = app->add_subcommand("trace", "one JSON object a token with the time, settings, channels, music, vibrations and log");
   std::string script, store, resources;
-  bool haveScript = false;
+  std::vector<std::string> setInts;
+  trace->add_option("--script", script, "play:C once:C stop:C cap:C:N bgm:C[:CH] stopbgm[:CH] stopbgmall sfx:on|off "
+                                        "music:on|off vol:master|sfx|bgm:V vibrate:MS w<seconds>")->required();
+  trace->add_option("--store", store, "the preference store (saved at the end)")->check(cli::OutputFile);
+  trace->add_option("--resources", resources, "the resources folder (else the game's)")->check(cli::Directory);
+  trace->add_option("--set-int", setInts, "an int preference set first")->type_name("KEY=N");
+  if (auto code = cli::Parse(*app, args)) return *code;
   std::vector<std::pair<std::string, int>> ints;
-  if (args.empty() || args[0] != "trace") {
-    std::fprintf(stderr, "%s", kUsage);
-    return 2;
-  }
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool value = i + 1 < args.size();
-    if (a == "--script" && value) {
-      script = args[++i];
-      haveScript = true;
-    } else if (a == "--store" && value) {
-      store = args[++i];
-    } else if (a == "--resources" && value) {
-      resources = args[++i];
-    } else if (a == "--set-int" && value) {
-      const std::string kv = args[++i];
-      const auto eq = kv.rfind('=');
-      int n = 0;
-      if (eq == std::string::npos || eq == 0 || !Int(kv.substr(eq + 1), n)) {
-        std::fprintf(stderr, "sound: bad --set-int %s (KEY=N)\n", kv.c_str());
-        return 2;
-      }
-      ints.emplace_back(kv.substr(0, eq), n);
-    } else {
-      std::fprintf(stderr, "sound: unknown argument %s\n%s", a.c_str(), kUsage);
-      return 2;
-    }
-  }
-  if (!haveScript) {
-    std::fprintf(stderr, "%s", kUsage);
-    return 2;
-  }
-  if (!resources.empty() && !std::filesystem::is_directory(resources)) {
-    std::fprintf(stderr, "sound: %s: no such resources folder\n", resources.c_str());
-    return 2;
+  for (const auto& kv : setInts) {
+    const auto eq = kv.rfind('=');
+    int n = 0;
+    if (eq == std::string::npos || eq == 0 || !Int(kv.substr(eq + 1), n))
+      return cli::Fail(*trace, "--set-int: bad " + kv + " (KEY=N)");
+    ints.emplace_back(kv.substr(0, eq), n);
   }
   std::vector<std::string> tokens;
   std::vector<std::function<void(engine::World&)>> actions;
   std::istringstream in(script);
   for (std::string t; in >> t;) {
     auto action = Parse(t);
-    if (!action) {
-      std::fprintf(stderr, "sound: bad token '%s'\n", t.c_str());
-      return 2;
-    }
+    if (!action) return cli::Fail(*trace, "--script: bad token '" + t + "'");
     tokens.push_back(t);
     actions.push_back(std::move(action));
   }
@@ -194,7 +174,7 @@ int RunSound(const Args& args) {
     for (const auto& [k, v] : state.items()) j[k] = v;
     j["log"] = log;
     log.clear();
-    std::printf("%s\n", j.dump().c_str());
+    std::printf("%s\n", engine::JsonDump(j).c_str());
   }
   if (!world.prefs().Save()) {
     std::fprintf(stderr, "sound: the store cannot be saved: %s\n", world.prefs().error().c_str());

@@ -7,11 +7,13 @@
 //   sprite percent --percent P [--left-draw] [--rotated]
 //     on the quad (-1, -0.5) to (1, 0.5); --rotated: stored rotated in the atlas.
 // Bad input exits 2 with a one-line reason.
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <sstream>
 #include <vector>
 
+#include "app/tools/cli.h"
 #include "app/tools/motion_args.h"
 #include "app/tools/tools.h"
 #include "engine/core/game_object.h"
@@ -22,10 +24,10 @@ namespace tools {
 
 namespace {
 
-using motion::Bad;
 using motion::Round6;
 
-constexpr const char* kTool = "sprite";
+constexpr double kMaxTiles = 100000;
+constexpr double kMaxNumber = 1e6;
 
 // Comma-separated numbers, exactly `count` of them.
 bool Numbers(const std::string& text, size_t count, std::vector<float>& out) {
@@ -33,7 +35,7 @@ bool Numbers(const std::string& text, size_t count, std::vector<float>& out) {
   std::stringstream in(text);
   for (std::string part; std::getline(in, part, ',');) {
     auto v = motion::Number(part);
-    if (!v) return false;
+    if (!v || std::fabs(*v) > kMaxNumber) return false;
     out.push_back(*v);
   }
   return out.size() == count;
@@ -58,33 +60,18 @@ std::shared_ptr<engine::SpriteCollection> OneSprite(engine::SpriteDefinition def
   return c;
 }
 
-int Tiled(const Args& args) {
-  std::vector<float> dims, texels{40, 40}, borders{0.25f, 0.25f, 0.25f, 0.25f};
-  float texel = 0.1f;
-  int anchor = 0;
-  bool fit = false, haveDims = false;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool more = i + 1 < args.size();
-    if (a == "--fit") fit = true;
-    else if (a == "--dimensions" && more) {
-      if (!Numbers(args[++i], 2, dims)) return Bad(kTool, "bad dimensions", args[i]);
-      haveDims = true;
-    } else if (a == "--texels" && more) {
-      if (!Numbers(args[++i], 2, texels) || texels[0] <= 0 || texels[1] <= 0) return Bad(kTool, "bad texels", args[i]);
-    } else if (a == "--texel-size" && more) {
-      auto v = motion::Number(args[++i]);
-      if (!v || *v <= 0) return Bad(kTool, "bad texel size", args[i]);
-      texel = *v;
-    } else if (a == "--borders" && more) {
-      if (!Numbers(args[++i], 4, borders)) return Bad(kTool, "bad borders", args[i]);
-    } else if (a == "--anchor" && more) {
-      auto v = motion::Integer(args[++i]);
-      if (!v || *v < 0 || *v > 8) return Bad(kTool, "bad anchor (0-8)", args[i]);
-      anchor = *v;
-    } else return Bad(kTool, "unknown option", a);
-  }
-  if (!haveDims) return Bad(kTool, "missing", "--dimensions");
+int Tiled(const CLI::App& app, const std::string& dimsText, const std::string& texelsText, float texel,
+          const std::string& bordersText, int anchor, bool fit) {
+  std::vector<float> dims, texels, borders;
+  if (!Numbers(dimsText, 2, dims)) return cli::Fail(app, "--dimensions: bad DX,DY '" + dimsText + "'");
+  if (!Numbers(texelsText, 2, texels) || texels[0] <= 0 || texels[1] <= 0)
+    return cli::Fail(app, "--texels: bad W,H '" + texelsText + "'");
+  if (!Numbers(bordersText, 4, borders)) return cli::Fail(app, "--borders: bad L,R,T,B '" + bordersText + "'");
+  // Each tile is one quad of the mesh.
+  const double tiles = std::ceil(std::fabs(dims[0]) / (static_cast<double>(texels[0]) * texel)) *
+                       std::ceil(std::fabs(dims[1]) / (static_cast<double>(texels[1]) * texel));
+  if (!(tiles <= kMaxTiles))
+    return cli::Fail(app, "--dimensions: " + dimsText + " takes more than " + std::to_string(kMaxTiles) + " tiles");
   engine::World world;
   auto* sprite = world.CreateGameObject("sprite")->AddComponent<engine::SpriteKitSlicedSprite>();
   sprite->collection = OneSprite(engine::SpriteDefinition::Quad("tile", {0, 0}, {texels[0] * texel, texels[1] * texel}, {texel, texel}));
@@ -107,24 +94,7 @@ engine::SpriteDefinition PercentQuad(bool rotated) {
   return def;
 }
 
-int Progress(const Args& args) {
-  std::optional<float> value;
-  float lo = 0, hi = 10;
-  bool portrait = false, rotated = false;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool more = i + 1 < args.size();
-    if (a == "--portrait") portrait = true;
-    else if (a == "--rotated") rotated = true;
-    else if ((a == "--value" || a == "--min" || a == "--max") && more) {
-      auto v = motion::Number(args[++i]);
-      if (!v) return Bad(kTool, "bad number", args[i]);
-      if (a == "--value") value = *v;
-      else if (a == "--min") lo = *v;
-      else hi = *v;
-    } else return Bad(kTool, "unknown option", a);
-  }
-  if (!value) return Bad(kTool, "missing", "--value");
+int Progress(float value, float lo, float hi, bool portrait, bool rotated) {
   engine::World world;
   auto* go = world.CreateGameObject("progress");
   auto* sprite = go->AddComponent<engine::SpriteKitSprite>();
@@ -133,7 +103,7 @@ int Progress(const Args& args) {
   auto* progress = go->AddComponent<ZarnModule::SpriteKit::SpriteProgress>();
   progress->min = lo;
   progress->max = hi;
-  progress->value = *value;
+  progress->value = value;
   progress->eStyle = portrait ? ZarnModule::SpriteKit::SpriteProgress::Style::ePORTRATE
                               : ZarnModule::SpriteKit::SpriteProgress::Style::eLANDSCAPE;
   progress->Init();
@@ -141,24 +111,12 @@ int Progress(const Args& args) {
   return 0;
 }
 
-int Percent(const Args& args) {
-  std::optional<float> percent;
-  bool left = false, rotated = false;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--left-draw") left = true;
-    else if (a == "--rotated") rotated = true;
-    else if (a == "--percent" && i + 1 < args.size()) {
-      percent = motion::Number(args[++i]);
-      if (!percent) return Bad(kTool, "bad percent", args[i]);
-    } else return Bad(kTool, "unknown option", a);
-  }
-  if (!percent) return Bad(kTool, "missing", "--percent");
+int Percent(float percent, bool left, bool rotated) {
   engine::World world;
   auto* sprite = world.CreateGameObject("percent")->AddComponent<ZarnModule::SpriteKit::PercentSprite>();
   sprite->collection = OneSprite(PercentQuad(rotated));
   sprite->SetIsLeftDraw(left);
-  sprite->SetPercent(*percent);
+  sprite->SetPercent(percent);
   sprite->SetSprite(0);
   Print(*sprite->mesh());
   return 0;
@@ -167,11 +125,33 @@ int Percent(const Args& args) {
 }  // namespace
 
 int RunSprite(const Args& args) {
-  if (args.empty()) return Bad(kTool, "expected", "tiled|progress|percent");
-  if (args[0] == "tiled") return Tiled(args);
-  if (args[0] == "progress") return Progress(args);
-  if (args[0] == "percent") return Percent(args);
-  return Bad(kTool, "unknown op", args[0]);
+  auto app = cli::Make("sprite", "The mesh of a toolkit sprite helper: {\"vertices\", \"uvs\", \"indices\", \"bounds\"}.");
+  app->require_subcommand(1);
+  const auto number = cli::Finite(-kMaxNumber, kMaxNumber);
+  std::string dims, texels = "40,40", borders = "0.25,0.25,0.25,0.25";
+  float texel = 0.1f, value = 0, lo = 0, hi = 10, percent = 0;
+  int anchor = 0;
+  bool fit = false, portrait = false, rotated = false, left = false;
+  auto* tiled = app->add_subcommand("tiled", "a tiled sliced sprite of the quad (0, 0) to its untrimmed size");
+  tiled->add_option("--dimensions", dims, "its size")->required()->type_name("DX,DY");
+  tiled->add_option("--texels", texels, "the sprite's size in texels")->type_name("W,H");
+  tiled->add_option("--texel-size", texel, "one texel's size")->check(cli::Finite(1e-6, kMaxNumber));
+  tiled->add_option("--borders", borders, "the slice borders")->type_name("L,R,T,B");
+  tiled->add_option("--anchor", anchor, "the anchor")->check(cli::Between(0, 8));
+  tiled->add_flag("--fit", fit, "fitted");
+  auto* progress = app->add_subcommand("progress", "a progress cut of the quad (-1, -0.5) to (1, 0.5)");
+  progress->add_option("--value", value, "the progress")->required()->check(number);
+  progress->add_option("--min", lo, "the empty value")->check(number);
+  progress->add_option("--max", hi, "the full value")->check(number);
+  progress->add_flag("--portrait", portrait, "cut upwards");
+  auto* pct = app->add_subcommand("percent", "a percent sprite of the quad (-1, -0.5) to (1, 0.5)");
+  pct->add_option("--percent", percent, "the shown part")->required()->check(number);
+  pct->add_flag("--left-draw", left, "drawn from the left");
+  for (auto* sub : {progress, pct}) sub->add_flag("--rotated", rotated, "stored rotated in the atlas");
+  if (auto code = cli::Parse(*app, args)) return *code;
+  if (tiled->parsed()) return Tiled(*tiled, dims, texels, texel, borders, anchor, fit);
+  if (progress->parsed()) return Progress(value, lo, hi, portrait, rotated);
+  return Percent(percent, left, rotated);
 }
 
 }  // namespace tools

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/tools/cli.h"
 #include "app/tools/motion_args.h"
 #include "app/tools/tools.h"
 #include "engine/core/scene_description.h"
@@ -20,6 +21,8 @@
 namespace tools {
 
 namespace {
+
+constexpr double kMaxFrames = 200000;
 
 struct Messages {
   std::vector<std::string> since;
@@ -82,27 +85,29 @@ nlohmann::json Spotlight() {
 
 int RunTransition(const Args& args) {
   using namespace motion;
-  if (args.size() < 2 || args[0] != "trace") return Bad("transition", "unknown op", args.empty() ? "" : args[0]);
+  auto app = cli::Make("transition", "Scene changes between \"SceneA\" and \"SceneB\": a JSON line a frame.");
+  app->require_subcommand(1);
+  auto* trace = app->add_subcommand("trace", "one change per transition name, each 0.2 s after the last one's arrival");
+  std::string list;
+  float changeTime = 1, dt = 0.02f;
+  trace->add_option("NAMES", list, "comma-separated transition names")->required();
+  trace->add_option("--change-time", changeTime, "the scene change time")->check(cli::Seconds(60));
+  trace->add_option("--dt", dt, "the frame time")->check(cli::Finite(1e-3, 1));
+  if (auto code = cli::Parse(*app, args)) return *code;
   std::vector<std::string> names;
   {
-    std::stringstream in(args[1]);
+    std::stringstream in(list);
     for (std::string n; std::getline(in, n, ',');) {
       if (std::find(std::begin(kNames), std::end(kNames), n) == std::end(kNames))
-        return Bad("transition", "unknown transition", n);
+        return cli::Fail(*trace, "NAMES: unknown transition '" + n + "'");
       names.push_back(n);
     }
-    if (names.empty()) return Bad("transition", "no transition named", args[1]);
+    if (names.empty()) return cli::Fail(*trace, "NAMES: no transition named '" + list + "'");
   }
-  float changeTime = 1, dt = 0.02f;
-  for (size_t i = 2; i < args.size(); ++i) {
-    const std::string& opt = args[i];
-    if (i + 1 >= args.size()) return Bad("transition", "option without a value", opt);
-    float* field = opt == "--change-time" ? &changeTime : opt == "--dt" ? &dt : nullptr;
-    if (!field) return Bad("transition", "unknown option", opt);
-    auto v = Number(args[++i]);
-    if (!v || *v < 0 || (field == &dt && *v <= 0)) return Bad("transition", "bad number for " + opt, args[i]);
-    *field = *v;
-  }
+  // Each change takes about its change time and 0.2 s more.
+  if ((changeTime + 1) * static_cast<double>(names.size()) / dt > kMaxFrames)
+    return cli::Fail(*trace, "NAMES: " + std::to_string(names.size()) + " changes of --change-time " +
+                                 std::to_string(changeTime) + " at --dt " + std::to_string(dt) + " run too long");
   auto resources = GameResources();
   if (!resources) {
     std::fprintf(stderr, "transition: the game's resources folder (assets/Resources) is not found\n");

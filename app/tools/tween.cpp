@@ -4,6 +4,7 @@
 // The amplitude serves the elastic curves, the overshoot the others (both default 1.70158).
 #include <cstdio>
 
+#include "app/tools/cli.h"
 #include "app/tools/motion_args.h"
 #include "app/tools/tools.h"
 #include "engine/tween/ease.h"
@@ -12,31 +13,22 @@ namespace tools {
 
 int RunTween(const Args& args) {
   using namespace motion;
-  if (args.size() < 2 || args[0] != "sample")
-    return Bad("tween", "unknown op", args.empty() ? std::string() : args[0]);
-  const std::string& name = args[1];
-  std::optional<engine::Ease> ease = name == "default" ? engine::kDefaultEase : engine::EaseFromName(name);
-  if (!ease) return Bad("tween", "unknown ease", name);
+  auto app = cli::Make("tween", "Samples of an ease curve.");
+  app->require_subcommand(1);
+  auto* sample = app->add_subcommand("sample", "{\"ease\", \"samples\"}: the eased fraction at N + 1 even times");
+  std::string name;
   int steps = 10;
   float duration = 1, amplitude = engine::kDefaultOvershoot, overshoot = engine::kDefaultOvershoot, period = 0;
-  for (size_t i = 2; i < args.size(); ++i) {
-    const std::string& opt = args[i];
-    if (i + 1 >= args.size()) return Bad("tween", "option without a value", opt);
-    const std::string& value = args[++i];
-    if (opt == "--steps") {
-      auto n = Integer(value);
-      if (!n || *n < 1) return Bad("tween", "bad number of steps", value);
-      steps = *n;
-      continue;
-    }
-    float* field = opt == "--duration" ? &duration : opt == "--amplitude" ? &amplitude
-                 : opt == "--period" ? &period : opt == "--overshoot" ? &overshoot : nullptr;
-    if (!field) return Bad("tween", "unknown option", opt);
-    auto v = Number(value);
-    if (!v) return Bad("tween", "bad number for " + opt, value);
-    *field = *v;
-  }
-  if (duration <= 0) return Bad("tween", "bad duration", std::to_string(duration));
+  const auto shape = cli::Finite(-1e6, 1e6);
+  sample->add_option("EASE", name, "a name as in the code (InQuad, OutElastic...) or default")->required();
+  sample->add_option("--steps", steps, "samples after the first")->check(cli::Between(1, 100000));
+  sample->add_option("--duration", duration, "seconds")->check(cli::Finite(1e-6, 1e6));
+  sample->add_option("--amplitude", amplitude, "of the elastic curves")->check(shape);
+  sample->add_option("--period", period, "of the elastic curves")->check(shape);
+  sample->add_option("--overshoot", overshoot, "of the other curves")->check(shape);
+  if (auto code = cli::Parse(*app, args)) return *code;
+  std::optional<engine::Ease> ease = name == "default" ? engine::kDefaultEase : engine::EaseFromName(name);
+  if (!ease) return cli::Fail(*sample, "EASE: unknown ease '" + name + "'");
   const bool elastic = *ease == engine::Ease::InElastic || *ease == engine::Ease::OutElastic ||
                        *ease == engine::Ease::InOutElastic;
   nlohmann::json samples = nlohmann::json::array();

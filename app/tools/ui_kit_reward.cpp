@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tools/script_args.h"
 #include "app/tools/tools.h"
 #include "app/tools/ui_kit_args.h"
 #include "engine/core/log.h"
@@ -34,7 +35,7 @@ int Run(const Args& args) {
   const std::string& now = o.Need("--now");
   const int limit = o.WholeOr("--limit", 7);
   if (limit < 1 || limit > 10000) throw kit::BadInput("--limit: must be 1 to 10000");
-  const auto at = foundation::ParseExactInvariant(now, foundation::kDateTimeFormat);
+  const auto at = ClockTime(now, foundation::kDateTimeFormat);
   if (!at) throw kit::BadInput("--now: '" + now + "' is not yyyy-MM-dd HH:mm:ss");
 
   struct SinkReset {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "analytics/analytics_helper.h"
+#include "app/tools/cli.h"
 #include "app/tools/net_tool.h"
 #include "economy/store_update/store_update_checker.h"
 #include "engine/core/application.h"
@@ -29,10 +30,6 @@ namespace {
 using json = nlohmann::ordered_json;
 using namespace ZarnModule::StoreUpdateBase;
 
-constexpr const char* kUsage =
-    "update check --local TEXT[:CODE] --store-version CODE|error [--store-after D] --suggestions TEXT "
-    "[--cloud ok|fail] [--timeout-setting X] [--autoinit true|false] [--cheat] [--prefs PREFS.db] [--seconds S] "
-    "[--resources DIR]";
 
 class BundleCode : public NativeInterfaceBase {
  public:
@@ -70,56 +67,45 @@ bool ParseInt(const std::string& s, int& out) {
     return false;
   }
 }
-bool ParseDouble(const std::string& s, double& out) {
-  try {
-    size_t used = 0;
-    out = std::stod(s, &used);
-    return used == s.size();
-  } catch (const std::exception&) {
-    return false;
-  }
-}
 double Seconds(double t) { return std::round(t * 1000) / 1000; }
 
 }  // namespace
 
-int RunUpdate(const Args& given) {
-  Args args = given;
-  std::filesystem::path resources;
-  if (!TakeResources(args, resources) || args.empty() || args[0] != "check") return BadArguments(kUsage);
-  std::optional<std::string> local, storeVersion, suggestions, autoinit, prefs;
-  std::optional<double> timeoutSetting;
-  double storeAfter = 0, seconds = 10;
-  std::string cloud = "ok";
+int RunUpdate(const Args& args) {
+  auto app = cli::Make("update", "The store update check on a manual clock.");
+  app->require_subcommand(1);
+  auto* check = app->add_subcommand("check", "one line with its progress, choice, report events and the kept last version");
+  std::string localArg, storeVersionArg, suggestionsArg, autoinitArg, prefsArg, cloud = "ok", resourcesText;
+  double timeoutArg = 0, storeAfter = 0, seconds = 10;
   bool cheat = false;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--cheat") {
-      cheat = true;
-      continue;
-    }
-    if (i + 1 >= args.size()) return BadArguments(kUsage);
-    const std::string& v = args[++i];
-    double d = 0;
-    if (a == "--local") local = v;
-    else if (a == "--store-version") storeVersion = v;
-    else if (a == "--store-after" && ParseDouble(v, d) && d >= 0) storeAfter = d;
-    else if (a == "--suggestions") suggestions = v;
-    else if (a == "--cloud" && (v == "ok" || v == "fail")) cloud = v;
-    else if (a == "--timeout-setting" && ParseDouble(v, d)) timeoutSetting = d;
-    else if (a == "--autoinit" && (v == "true" || v == "false")) autoinit = v;
-    else if (a == "--prefs") prefs = v;
-    else if (a == "--seconds" && ParseDouble(v, d) && d >= 0) seconds = d;
-    else return BadArguments(kUsage);
-  }
-  if (!local || !storeVersion || !suggestions) return BadArguments(kUsage);
+  check->add_option("--local", localArg, "the installed version")->required()->type_name("TEXT[:CODE]");
+  check->add_option("--store-version", storeVersionArg, "the store's version code, or error")->required()->type_name("CODE|error");
+  check->add_option("--store-after", storeAfter, "seconds until the store answers")->check(cli::Seconds(3600));
+  check->add_option("--suggestions", suggestionsArg, "the remote \"version_suggestions\"")->required();
+  check->add_option("--cloud", cloud, "the cloud SDK's start")->check(CLI::IsMember({"ok", "fail"}));
+  auto* timeoutOption =
+      check->add_option("--timeout-setting", timeoutArg, "the time-out setting")->check(cli::Finite(-1e6, 1e6));
+  check->add_option("--autoinit", autoinitArg, "the auto-start setting")->check(CLI::IsMember({"true", "false"}));
+  check->add_flag("--cheat", cheat, "the cheat user level");
+  check->add_option("--prefs", prefsArg, "the preference store (else a fresh one)")->check(cli::OutputFile);
+  check->add_option("--seconds", seconds, "how long the clock runs")->check(cli::Seconds(600));
+  check->add_option("--resources", resourcesText, "the resources folder (else the game's)")->check(cli::Directory);
+  if (auto code = cli::Parse(*app, args)) return *code;
+  const std::filesystem::path resources =
+      resourcesText.empty() ? GameResourcesOr("assets/Resources") : std::filesystem::path(resourcesText);
+  const std::optional<std::string> local = localArg, storeVersion = storeVersionArg, suggestions = suggestionsArg;
+  const std::optional<std::string> autoinit = autoinitArg.empty() ? std::nullopt : std::optional(autoinitArg);
+  const std::optional<std::string> prefs = prefsArg.empty() ? std::nullopt : std::optional(prefsArg);
+  const std::optional<double> timeoutSetting = timeoutOption->count() ? std::optional(timeoutArg) : std::nullopt;
   std::string localText = *local;
   int localCode = 0, storeCode = 0;
   if (auto colon = localText.rfind(':'); colon != std::string::npos) {
-    if (!ParseInt(localText.substr(colon + 1), localCode)) return BadArguments(kUsage);
+    if (!ParseInt(localText.substr(colon + 1), localCode))
+      return cli::Fail(*check, "--local: '" + *local + "' is not TEXT[:CODE]");
     localText.resize(colon);
   }
-  if (*storeVersion != "error" && !ParseInt(*storeVersion, storeCode)) return BadArguments(kUsage);
+  if (*storeVersion != "error" && !ParseInt(*storeVersion, storeCode))
+    return cli::Fail(*check, "--store-version: '" + *storeVersion + "' is not a version code or error");
 
   StderrLog log;
   engine::World::Options options;

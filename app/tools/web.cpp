@@ -9,9 +9,11 @@
 #include <optional>
 #include <thread>
 
+#include "app/tools/cli.h"
 #include "app/tools/net_tool.h"
 #include "engine/core/world.h"
 #include "engine/net/web_request.h"
+#include "foundation/network/network_limit_settings.h"
 #include "foundation/network/ombrix_request.h"
 #include "foundation/network/web_request_helper.h"
 
@@ -19,50 +21,44 @@ namespace tools {
 
 namespace {
 
-constexpr const char* kUsage =
-    "web (post URL --data TEXT --timeout S [--timescale X] | get URL [--header N:V]...) [--resources DIR]";
-
-bool ToFloat(const std::string& text, float& out) {
-  char* end = nullptr;
-  out = std::strtof(text.c_str(), &end);
-  return !text.empty() && end == text.c_str() + text.size();
-}
+constexpr float kMaxTimeout = 300;
 
 nlohmann::ordered_json Text(const std::optional<std::string>& s) { return s ? nlohmann::ordered_json(*s) : nlohmann::ordered_json(nullptr); }
 
 }  // namespace
 
-int RunWeb(const Args& given) {
-  Args args = given;
-  std::filesystem::path resources;
-  if (!TakeResources(args, resources) || args.size() < 2) return BadArguments(kUsage);
-  const std::string op = args[0], url = args[1];
+int RunWeb(const Args& args) {
+  auto app = cli::Make("web", "One web request through the game's request layer: its result, status and text.");
+  app->require_subcommand(1);
+  std::string url, data, resources;
+  float timeout = 0, timescale = 1;
+  std::vector<std::string> headerTexts;
+  auto* post = app->add_subcommand("post", "{\"id\", \"isNetworkError\", \"isHttpError\", \"text\", \"resp\", \"progress\", \"seconds\"}");
+  auto* get = app->add_subcommand("get", "{\"called\", \"body\"}");
+  for (auto* sub : {post, get}) {
+    sub->add_option("URL", url, "the address")->required();
+    sub->add_option("--resources", resources, "the resources folder (else the game's)")->check(cli::Directory);
+  }
+  post->add_option("--data", data, "the body")->required();
+  post->add_option("--timeout", timeout, "seconds without progress")->required()->check(cli::Seconds(kMaxTimeout));
+  post->add_option("--timescale", timescale, "the game clock's time scale")->check(cli::Finite(0, 100));
+  get->add_option("--header", headerTexts, "a request header")->type_name("N:V");
+  if (auto code = cli::Parse(*app, args)) return *code;
   engine::World::Options options;
-  options.resourcesRoot = resources;
+  options.resourcesRoot = resources.empty() ? GameResourcesOr("assets/Resources") : std::filesystem::path(resources);
   options.manualClock = false;
 
-  if (op == "post") {
-    std::optional<std::string> data;
-    std::optional<float> timeout;
-    float timescale = 1;
-    for (size_t i = 2; i < args.size(); ++i) {
-      if (i + 1 >= args.size()) return BadArguments(kUsage);
-      float v = 0;
-      if (args[i] == "--data") data = args[++i];
-      else if (args[i] == "--timeout" && ToFloat(args[i + 1], v)) timeout = v, ++i;
-      else if (args[i] == "--timescale" && ToFloat(args[i + 1], v) && v >= 0) timescale = v, ++i;
-      else return BadArguments(kUsage);
-    }
-    if (!data || !timeout) return BadArguments(kUsage);
+  if (post->parsed()) {
     StderrLog log;
     engine::World world(options);
+    ZarnModule::Network::ApplyNetworkLimitSettings();
     world.clock().SetTimeScale(timescale);
     nlohmann::ordered_json out;
     std::vector<float> progress;
     bool called = false;
     const auto start = std::chrono::steady_clock::now();
     const int id = ZarnModule::Network::WebRequestHelper::Post(
-        url, *data, *timeout,
+        url, data, timeout,
         [&](ZarnModule::Network::WebRequestError e, std::optional<std::string> resp) {
           called = true;
           out = {{"isNetworkError", e.isNetworkError}, {"isHttpError", e.isHttpError}, {"text", Text(e.text)},
@@ -70,8 +66,9 @@ int RunWeb(const Args& given) {
           out["seconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         },
         [&](float p) { progress.push_back(p); });
-    // The request helper ends every wait by its time-out; libcurl's own limits end the rest.
-    RunFrames(world, [&] { return called; }, 60);
+    // The request helper ends a wait without progress by its time-out, the request's deadline
+    // a slow one; the run ends a second after the time-out in any case.
+    RunFrames(world, [&] { return called; }, timeout + 1);
     if (!called) out = {{"isNetworkError", true}, {"isHttpError", false}, {"text", nullptr}, {"resp", nullptr}};
     nlohmann::ordered_json line = {{"id", id}};
     for (const char* key : {"isNetworkError", "isHttpError", "text", "resp"}) line[key] = out[key];
@@ -80,17 +77,16 @@ int RunWeb(const Args& given) {
     PrintJson(line);
     return 0;
   }
-  if (op == "get") {
-    std::vector<std::pair<std::string, std::string>> headers;
-    for (size_t i = 2; i < args.size(); ++i) {
-      if (args[i] != "--header" || i + 1 >= args.size()) return BadArguments(kUsage);
-      const std::string& h = args[++i];
-      const auto at = h.find(':');
-      if (at == std::string::npos || at == 0) return BadArguments(kUsage);
-      headers.emplace_back(h.substr(0, at), h.substr(at + 1));
-    }
+  std::vector<std::pair<std::string, std::string>> headers;
+  for (const auto& h : headerTexts) {
+    const auto at = h.find(':');
+    if (at == std::string::npos || at == 0) return cli::Fail(*get, "--header: '" + h + "' is not NAME:VALUE");
+    headers.emplace_back(h.substr(0, at), h.substr(at + 1));
+  }
+  {
     StderrLog log;
     engine::World world(options);
+    ZarnModule::Network::ApplyNetworkLimitSettings();
     Ombrix::Request::tempHeaders() = headers;
     std::optional<std::string> body;
     Ombrix::Request::GET(url, [&](std::string b) { body = std::move(b); });
@@ -103,7 +99,6 @@ int RunWeb(const Args& given) {
     PrintJson({{"called", body.has_value()}, {"body", Text(body)}});
     return 0;
   }
-  return BadArguments(kUsage);
 }
 
 }  // namespace tools

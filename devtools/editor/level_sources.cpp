@@ -19,6 +19,9 @@ using google::protobuf::FieldDescriptor;
 using google::protobuf::Message;
 using Json = nlohmann::ordered_json;
 
+// Level sources are small texts; a larger file is not one.
+constexpr std::uintmax_t kMaxSourceBytes = 64u << 20;
+
 // JSON value -> message, by field name through the descriptor; `where` is the JSON path.
 class Converter {
  public:
@@ -238,6 +241,9 @@ void CheckLevel(const pb::Data::Level& level, const std::string& who, std::vecto
       }
 }
 
+// A regular file of at most kMaxSourceBytes, whole; false for anything else.
+bool ReadText(const std::filesystem::path& file, std::string& text);
+
 void LoadFiles(const std::filesystem::path& src, pb::Data::Root& out, std::vector<std::string>& errors) {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
@@ -250,15 +256,14 @@ void LoadFiles(const std::filesystem::path& src, pb::Data::Root& out, std::vecto
     files.push_back(src);
   }
   for (const auto& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      errors.push_back(file.string() + ": cannot be read");
+    std::string text;
+    if (!ReadText(file, text)) {
+      errors.push_back(file.string() + ": cannot be read (a regular file of at most " +
+                       std::to_string(kMaxSourceBytes >> 20) + " MiB)");
       continue;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string why;
-    const auto j = engine::ParseJson<Json>(text.str(), &why);
+    const auto j = engine::ParseJson<Json>(text, &why);
     if (!j) {
       errors.push_back(file.string() + ": " + why);
       continue;
@@ -271,6 +276,8 @@ void LoadFiles(const std::filesystem::path& src, pb::Data::Root& out, std::vecto
 bool ReadText(const std::filesystem::path& file, std::string& text) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return false;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec || size > kMaxSourceBytes) return false;
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
   std::stringstream s;

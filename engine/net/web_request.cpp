@@ -6,10 +6,17 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/net/network_limits.h"
 
 namespace engine {
 
 NetworkSettings& NetworkSettings::Current() { return World::Current().Service<NetworkSettings>(); }
+NetworkLimits& NetworkLimits::Current() { return World::Current().Service<NetworkLimits>(); }
+
+std::string QuoteAnswer(const std::string& text) {
+  if (text.size() <= NetworkLimits::kQuotedBytes) return text;
+  return text.substr(0, NetworkLimits::kQuotedBytes) + "... (" + std::to_string(text.size()) + " bytes)";
+}
 
 struct WebRequest::Transfer {
   CURL* easy = nullptr;
@@ -17,6 +24,8 @@ struct WebRequest::Transfer {
   char errorBuffer[CURL_ERROR_SIZE] = {};
   std::string statusLine;  // of the last response (redirects included)
   std::shared_ptr<WebRequest> self;
+  std::size_t maxAnswerBytes = NetworkLimits::kDefaultMaxAnswerBytes;
+  bool tooLarge = false;  // the answer passed maxAnswerBytes
 
   ~Transfer() {
     if (easy) curl_easy_cleanup(easy);
@@ -25,6 +34,11 @@ struct WebRequest::Transfer {
 
   static size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* request = static_cast<WebRequest*>(user);
+    Transfer& t = *request->transfer_;
+    if (size * count > t.maxAnswerBytes - std::min(t.maxAnswerBytes, request->body_.size())) {
+      t.tooLarge = true;
+      return 0;  // ends the transfer with a write error
+    }
     request->body_.append(data, size * count);
     curl_off_t length = -1;
     if (curl_easy_getinfo(request->transfer_->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
@@ -147,7 +161,13 @@ void WebRequest::Send() {
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 10L);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, 30L);
-  if (timeout_ > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT, static_cast<long>(timeout_));
+  // The request's own time-out, within the world's deadline for any request.
+  const NetworkLimits& limits = NetworkLimits::Current();
+  double total = std::isfinite(limits.deadlineSeconds) && limits.deadlineSeconds > 0 ? limits.deadlineSeconds : 0;
+  if (timeout_ > 0 && (total == 0 || timeout_ < total)) total = timeout_;
+  if (total > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::min(total, 1e9) * 1000));
+  t->maxAnswerBytes = limits.maxAnswerBytes;
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min<std::size_t>(limits.maxAnswerBytes, INT64_MAX)));
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
@@ -221,7 +241,12 @@ void WebPump::Pump() {
     long status = 0;
     curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &status);
     r->responseCode_ = status;
-    if (code != CURLE_OK) {
+    if (r->transfer_->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+      r->body_.clear();
+      r->body_.shrink_to_fit();
+      r->Finish(WebRequest::Result::DataProcessingError,
+                "Answer larger than " + std::to_string(r->transfer_->maxAnswerBytes) + " bytes");
+    } else if (code != CURLE_OK) {
       std::string why = r->transfer_->errorBuffer[0] ? r->transfer_->errorBuffer : curl_easy_strerror(code);
       const bool data = code == CURLE_BAD_CONTENT_ENCODING || code == CURLE_WRITE_ERROR ||
                         code == CURLE_FILESIZE_EXCEEDED;

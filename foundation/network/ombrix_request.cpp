@@ -2,6 +2,7 @@
 
 #include "engine/core/url.h"
 #include "engine/core/world.h"
+#include "engine/net/network_limits.h"
 #include "engine/net/web_request.h"
 #include "foundation/network/encryptor.h"
 #include "foundation/runtime/debugger.h"
@@ -56,10 +57,10 @@ engine::Task<std::string> OmbrixRequest::WaitForRequestGet(std::string url) {
 std::string OmbrixRequest::DecryptResponse(const std::string& responseText) {
   try {
     std::string plain = Encryptor::Decrypt(responseText);
-    Log::Verbose("OmbrixRequest.decrypted : " + plain);
+    Log::Verbose("OmbrixRequest.decrypted : " + engine::QuoteAnswer(plain));
     return plain;
   } catch (const std::exception& e) {
-    Log::Error(foundation::Format("OmbrixRequest.decrypt Fail.. text : {0}, exception: {1}", responseText, e.what()));
+    Log::Error(foundation::Format("OmbrixRequest.decrypt Fail.. text : {0}, exception: {1}", engine::QuoteAnswer(responseText), e.what()));
     return "";
   }
 }

@@ -1,7 +1,9 @@
 #include "foundation/util/date_time.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -415,9 +417,25 @@ DateTime DateTime::FromWallTime(engine::Clock::WallTime t, DateTimeKind kind) {
   return {kUnixEpochTicks + since / 100, kind};
 }
 
+namespace {
+// The wall clock's range in ticks since the Unix epoch (100 ns each).
+constexpr int64_t kWallTicksMax = std::numeric_limits<int64_t>::max() / 100;
+constexpr int64_t kWallTicksMin = std::numeric_limits<int64_t>::min() / 100;
+
+// Ticks since the Unix epoch, within the wall clock's range.
+int64_t WallTicks(int64_t ticks) {
+  int64_t since = 0;
+  if (__builtin_sub_overflow(ticks, kUnixEpochTicks, &since)) return ticks < 0 ? kWallTicksMin : kWallTicksMax;
+  return std::clamp(since, kWallTicksMin, kWallTicksMax);
+}
+}  // namespace
+
+// The wall clock counts nanoseconds in 64 bits (1677-09-21 to 2262-04-11); a time outside that
+// range gives the nearest end of it.
 engine::Clock::WallTime DateTime::ToWallTime() const {
-  return engine::Clock::WallTime(std::chrono::duration_cast<engine::Clock::WallTime::duration>(
-      std::chrono::nanoseconds((ticks - kUnixEpochTicks) * 100)));
+  const int64_t since = WallTicks(ticks);
+  return engine::Clock::WallTime(
+      std::chrono::duration_cast<engine::Clock::WallTime::duration>(std::chrono::nanoseconds(since * 100)));
 }
 
 DateTime DateTime::UtcNow() {

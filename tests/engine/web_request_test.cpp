@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/core/world.h"
+#include "engine/net/network_limits.h"
 #include "tests/fixtures/loopback_server.h"
 
 namespace {
@@ -155,3 +156,54 @@ TEST(WebRequestTls, UnverifiableCertificateIsAConnectionError) {
 }
 
 }  // namespace
+
+// Answers past the world's limits: a large one (announced or not) ends as a data error and is
+// dropped; a slow drip ends at the deadline; a log quote stops at 1 KiB.
+class WebRequestLimitsTest : public WebRequestTest {
+ protected:
+  WebRequestLimitsTest() {
+    loopback.server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(100000, 'b'), "text/plain");
+    });
+    loopback.server.Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+        if (offset >= 100000) {
+          sink.done();
+          return true;
+        }
+        const std::string part(1000, 'c');
+        return sink.write(part.data(), part.size());
+      });
+    });
+    loopback.server.Get("/drip", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return !loopback.stopping() && sink.write("d", 1);
+      });
+    });
+  }
+};
+
+TEST_F(WebRequestLimitsTest, LargeAnswersEndAsDataErrorsAndSlowOnesAtTheDeadline) {
+  engine::NetworkLimits::Current().maxAnswerBytes = 10000;
+  for (const char* path : {"/big", "/chunked"}) {
+    SCOPED_TRACE(path);
+    auto r = Run(WebRequest::Get(loopback.Url(path)));
+    EXPECT_EQ(r->result(), Result::DataProcessingError);
+    EXPECT_EQ(r->error(), "Answer larger than 10000 bytes");
+    EXPECT_EQ(r->text(), "");
+  }
+  engine::NetworkLimits::Current().maxAnswerBytes = 200000;
+  EXPECT_EQ(Run(WebRequest::Get(loopback.Url("/chunked")))->text().size(), 100000u) << "within the limit";
+
+  // The idle time-out alone never ends a drip: Run's frames outlast the deadline by far.
+  engine::NetworkLimits::Current().deadlineSeconds = 1;
+  auto drip = Run(WebRequest::Get(loopback.Url("/drip")));
+  EXPECT_EQ(drip->result(), Result::ConnectionError) << drip->error();
+}
+
+TEST(QuoteAnswer, StopsAtOneKibibyte) {
+  EXPECT_EQ(engine::QuoteAnswer("short"), "short");
+  EXPECT_EQ(engine::QuoteAnswer(std::string(1024, 'a')), std::string(1024, 'a'));
+  EXPECT_EQ(engine::QuoteAnswer(std::string(5000, 'a')), std::string(1024, 'a') + "... (5000 bytes)");
+}

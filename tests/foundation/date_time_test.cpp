@@ -94,3 +94,20 @@ TEST(DateTime, NowComesFromTheWorldClockAndZone) {
 }
 
 }  // namespace
+
+TEST(DateTime, WallTimeStopsAtTheEndsOfTheClocksRange) {
+  const struct {
+    DateTime t;
+    bool inRange;
+  } cases[] = {
+      {At(1970, 1, 1), true},         {At(2262, 4, 11), true},               {At(1677, 9, 22), true},
+      {At(2262, 4, 12), false},       {At(9999, 12, 31, 23, 59, 59), false}, {At(1677, 9, 21), false},
+      {DateTime::MinValue(), false}, {DateTime::MaxValue(), false},          {DateTime{INT64_MIN}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.t.ticks);
+    const auto back = DateTime::FromWallTime(c.t.ToWallTime(), DateTimeKind::Utc);
+    if (c.inRange) EXPECT_EQ(back.ticks, c.t.ticks);
+    else EXPECT_TRUE(back.ticks != c.t.ticks && (back.Year() == 1677 || back.Year() == 2262)) << back.Year();
+  }
+}

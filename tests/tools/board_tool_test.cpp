@@ -148,11 +148,11 @@ TEST_F(BoardTool, BadInputExitsWithTwo) {
   const Case cases[] = {
       {"board print " + file.string() + " 1 0", "has no pack 1 (1 packs)"},
       {"board print " + file.string() + " 0 2", "pack 0 (test) has no level 2 (2 levels)"},
-      {"board print " + file.string() + " x 0", "PACK and LEVEL must be indexes"},
-      {"board print " + file.string() + " 0 0 --daily 2024-02-30", "valid date"},
-      {"board print " + (dir / "missing.bin").string() + " 0 0", "cannot read the file"},
-      {"board print", "usage:"},
-      {"board show", "usage:"},
+      {"board print " + file.string() + " x 0", "PACK: 'x' is not a whole number"},
+      {"board print " + file.string() + " 0 0 --daily 2024-02-30", "--daily: '2024-02-30' is not a day"},
+      {"board print " + (dir / "missing.bin").string() + " 0 0", "no file " + (dir / "missing.bin").string()},
+      {"board print", "FILE is required"},
+      {"board show", "unknown command 'show'"},
   };
   for (const auto& c : cases) {
     const ToolRun r = Tool(c.args);

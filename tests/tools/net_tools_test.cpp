@@ -75,7 +75,8 @@ TEST_F(NetToolsTest, CryptRoundTripsBothCiphersAndNamesOnlyTheSetting) {
     const char* names;  // expected in the one error line
   };
   for (const Case c : {Case{"crypt dec zzzz", "ombrix_request_key"}, Case{"crypt gw-dec %%%", "datasync_gateway_key"},
-                       Case{"crypt gw-enc --hex 0g", "usage"}, Case{"crypt frob x", "usage"}, Case{"crypt enc", "usage"}}) {
+                       Case{"crypt gw-enc --hex 0g", "TEXT: '0g' is not hex bytes"}, Case{"crypt frob x", "unknown command 'frob'"},
+                       Case{"crypt enc", "TEXT is required"}}) {
     auto o = Tool(c.args);
     EXPECT_EQ(o.code, 2) << c.args;
     EXPECT_NE(o.err.find(c.names), std::string::npos) << c.args << ": " << o.err;

@@ -160,11 +160,11 @@ TEST(PlayTool, BadScriptsAndArgumentsExitWithTwo) {
            {file + " 0 0 --script 'd24 w-1'", "'w-1'"},
            {file + " 0 0 --script 'hint9'", "'hint9'"},
            {file + " 0 99 --script 'u'", "no level 99"},
-           {file + " 0 0", "usage"},
-           {file + " 0 0 --script u --script-file -", "usage"},
+           {file + " 0 0", "--script or --script-file is required"},
+           {file + " 0 0 --script u --script-file -", "--script excludes --script-file"},
            {file + " 0 0 --script-file /nonexistent.txt", "/nonexistent.txt: the script file cannot be read"},
            {file + " 0 0 --script-file /", "the script file cannot be read"},
-           {"/nonexistent.bin 0 0 --script 'u'", "no such level data file"},
+           {"/nonexistent.bin 0 0 --script 'u'", "no file /nonexistent.bin"},
        }) {
     SCOPED_TRACE(c.args);
     const auto r = Play(c.args);

@@ -81,8 +81,8 @@ TEST_F(PrefsTool, RefusesWhatIsNotAPreferenceStore) {
       {"prefs dump --store " + text.string(), "is not a preference store"},
       {"prefs dump --store " + utf16.string(), "not UTF-8"},
       {"prefs dump --store " + (dir / "missing.db").string(), "no such preference store"},
-      {"prefs dump --bogus", "usage"},
-      {"prefs", "usage"},
+      {"prefs dump --bogus", "--bogus"},
+      {"prefs", "A subcommand is required"},
   };
   for (auto& c : cases) {
     auto r = Tool(c.args);
