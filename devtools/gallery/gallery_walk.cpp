@@ -290,7 +290,16 @@ int GalleryWalk::ClearLevels(int count, bool shoot) {
       Fail("level " + std::to_string(next + 1) + " shows no clear pop-up");
       break;
     }
-    Frames(2.5);
+    // Event gains fly their banners over the pop-up with its buttons hidden: the picture is of
+    // the pop-up at rest, its buttons back and every banner gone.
+    WaitFor([&] {
+      auto* popup = ::Scene::CurrentPopup();
+      if (!FindShown(popup, "btns")) return false;
+      for (const char* b : {"banner_star", "banner_time", "banner_pipe"})
+        if (FindShown(popup, b)) return false;
+      return true;
+    }, 8);
+    Frames(1.0);
     if (shoot) Shot("play-clear");
     ++cleared;
     // Home to the level list from the clear pop-up, as a player does with the back key.
