@@ -191,9 +191,17 @@ TEST(DesktopSound, OpeningPrintsNothingOfItsOwn) {
   const int capture = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
   ASSERT_GE(capture, 0);
   ::dup2(capture, 2);
+  // The sound server's client keeps its runtime link under the configuration folder: a temporary one.
+  const std::filesystem::path config = std::filesystem::temp_directory_path() / ("pp_sound_cfg_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(config);
+  const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string oldConfig = savedConfig ? savedConfig : "";
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   std::string error;
   auto sound = engine::desktop::Sound::Open(std::filesystem::temp_directory_path(), error);
   sound.reset();
+  if (savedConfig) ::setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
+  std::filesystem::remove_all(config);
   std::fflush(stderr);
   ::dup2(saved, 2);
   ::close(saved);
