@@ -17,6 +17,8 @@
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
 #include "app/composition/play_screens.h"
+#include "devtools/autoplay/solver_handler.h"
+#include "devtools/cheat/environment_argument_helper.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -35,7 +37,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pipepuzzle [--headless] [--frames N] [--window WxH] [--screenshot FILE.png] [--input FILE]\n"
-    "                  [--resources DIR] [--data-dir DIR] [--trace-scenes] [--level PACK LEVEL | --editor]\n";
+    "                  [--resources DIR] [--data-dir DIR] [--trace-scenes] [--level PACK LEVEL | --editor]\n"
+    "                  [KEY=VALUE...]\n";
 
 struct Options {
   bool headless = false;
@@ -48,6 +51,7 @@ struct Options {
   bool traceScenes = false;
   int pack = -1, level = -1;  // -1: no developer start
   bool editor = false;        // the level editor's developer start
+  std::vector<std::string> batch;  // KEY=VALUE arguments of an auto-play batch run
 };
 
 std::optional<long> Count(std::string_view text) {
@@ -105,11 +109,15 @@ std::optional<Options> Parse(int argc, char** argv, std::string& error) {
       o.pack = static_cast<int>(*p);
       o.level = static_cast<int>(*l);
       i += 2;
+    } else if (a.rfind("--", 0) != 0 && a.find('=') != std::string::npos) {
+      o.batch.push_back(a);
     } else {
       return error = "unknown option '" + a + "'", std::nullopt;
     }
   }
   if (o.editor && o.pack >= 0) return error = "--editor and --level are two different starts", std::nullopt;
+  if (!o.batch.empty() && (o.editor || o.pack >= 0))
+    return error = "KEY=VALUE arguments start a batch run, not with --editor or --level", std::nullopt;
   return o;
 }
 
@@ -205,10 +213,11 @@ int main(int argc, char** argv) {
   if (opt->pack >= 0 && !game::HasLevel(opt->pack, opt->level))
     return Fail("no level " + std::to_string(opt->level) + " in pack " + std::to_string(opt->pack));
 
+  EnvironmentArgumentHelper::SetArguments(opt->batch);
   game::RegisterLoadHooks(world);
   // --level takes the game's own road to the hub and enters the level from there; --editor
   // starts the platform alone and stages the editor's screens.
-  const bool developerStart = opt->pack >= 0 || opt->editor;
+  const bool developerStart = opt->pack >= 0 || opt->editor || !opt->batch.empty();
   if (!opt->editor && !game::RegisterScenes(world, error)) return Fail(error);
   world.loadPhases().RunAll([&] {
     if (opt->editor) game::StartPlatformOnly(world);
@@ -238,8 +247,10 @@ int main(int argc, char** argv) {
     if (!entered && (opt->editor ? Ombrix::Platform::IsInitialized() : game::AtTheHub())) {
       if (opt->editor)
         game::EnterEditor();
-      else
+      else if (opt->pack >= 0)
         game::EnterLevelFromHub(opt->pack, opt->level);
+      else  // the batch run quits the game at its end
+        EnvironmentArgumentHelper::StartSolver(std::make_shared<SolverSheetHeader>(), &SolverHandler::Instance(), 1);
       entered = true;
       replayStart = world.clock().unscaledTime();
     }

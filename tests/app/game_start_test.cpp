@@ -75,3 +75,24 @@ TEST_F(GameStart, TheInstalledGameRunsOnTheInstalledResources) {
 }
 
 }  // namespace
+
+// KEY=VALUE arguments start an auto-play batch run at the hub: each play and the run's end go
+// to the run group's text log, and the game quits when the list is done.
+TEST_F(GameStart, KeyValueArgumentsRunTheLevelsAndQuit) {
+  const auto group = dir / "G";
+  const auto r = Game("--frames 20000 --data-dir " + dir.string() + " RunGroup=" + group.string() +
+                      " levels=1-2 PlayCount=1 ignored=a=b");
+  EXPECT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(std::filesystem::is_directory(group)) << r.out;
+  std::string text;
+  for (const auto& e : std::filesystem::directory_iterator(group)) {
+    std::ifstream in(e.path());
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  size_t plays = 0;
+  for (size_t at = text.find("OnEndGame: "); at != std::string::npos; at = text.find("OnEndGame: ", at + 1)) ++plays;
+  EXPECT_EQ(plays, 2u) << text;
+  EXPECT_NE(text.find("OnEndSolver: "), std::string::npos) << text;
+  EXPECT_EQ(text.find("ignored"), std::string::npos) << "an argument with two '=' is not a parameter";
+  EXPECT_EQ(Game("--frames 1 --level 1 1 Levels=1").code, 2);
+}
