@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 
+#include "devtools/cheat/solver_web_request.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/time/clock.h"
@@ -119,14 +120,32 @@ void EnvironmentArgumentHelper::StartSolver(std::shared_ptr<ZarnModule::CheatPad
   manager.StartSolver(setting);
 }
 
-void EnvironmentArgumentHelper::OnEndGame(const std::shared_ptr<ZarnModule::CheatPad::IBaseSheetData>&) {
+void EnvironmentArgumentHelper::OnEndGame(const std::shared_ptr<ZarnModule::CheatPad::IBaseSheetData>& result) {
   auto& w = Watch(S().playTime);
-  Log(foundation::Format("OnEndGame: {0}", w.IsRunning() ? w.ElapsedSeconds() : 0.0));
+  const double seconds = w.IsRunning() ? w.ElapsedSeconds() : 0.0;
+  DefaultSolverWebRequestParameter p;
+  p.RunGroup = RunGroup();
+  p.ExecutionTime = foundation::TimeSpan::FromSeconds(seconds);
+  if (result) {
+    p.LevelIndex = result->LevelIndex;
+    p.EndResult = result->EndResult;
+    p.InitialMoveCount = result->InitialMoveCount;
+    p.UsedMoveCount = result->UsedMoveCount;
+    p.Values = result->GetValue();
+  }
+  SolverWebRequest::SendLog(p);
+  Log(foundation::Format("OnEndGame: {0}", seconds));
   w.Restart();
 }
 
 void EnvironmentArgumentHelper::OnStopSolver() {
-  Log(foundation::Format("OnEndSolver: {0}", Watch(S().executionTime).ElapsedSeconds()));
+  const double seconds = Watch(S().executionTime).ElapsedSeconds();
+  DefaultSolverWebRequestParameter p;
+  p.RunGroup = RunGroup();
+  p.ExecutionTime = foundation::TimeSpan::FromSeconds(seconds);
+  p.EndResult = "TOTAL";
+  SolverWebRequest::SendLog(p);
+  Log(foundation::Format("OnEndSolver: {0}", seconds));
   QuitApplication();
 }
 
