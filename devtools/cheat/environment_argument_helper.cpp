@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/time/clock.h"
+#include "foundation/runtime/task_manager.h"
 #include "foundation/util/date_time.h"
 #include "foundation/util/format.h"
 #include "foundation/util/hash_util.h"
@@ -37,6 +38,14 @@ std::string Get(const std::string& key, const std::string& fallback) {
   auto& p = S().parameters;
   auto it = p.find(Lower(key));
   return it == p.end() ? fallback : it->second;
+}
+
+// The run's requests end (30 s at most) before the game quits.
+engine::Routine QuitWhenSent() {
+  const double until = engine::World::Current().clock().realtimeSinceStartup() + 30;
+  while (SolverWebRequest::Pending() > 0 && engine::World::Current().clock().realtimeSinceStartup() < until)
+    co_yield nullptr;
+  EnvironmentArgumentHelper::QuitApplication();
 }
 
 }  // namespace
@@ -146,7 +155,7 @@ void EnvironmentArgumentHelper::OnStopSolver() {
   p.EndResult = "TOTAL";
   SolverWebRequest::SendLog(p);
   Log(foundation::Format("OnEndSolver: {0}", seconds));
-  QuitApplication();
+  ZarnPlatform::Core::TaskManager::StartRoutine(QuitWhenSent(), "EnvironmentArgumentHelper.Quit");
 }
 
 void EnvironmentArgumentHelper::QuitApplication() { engine::World::Current().RequestQuit(); }

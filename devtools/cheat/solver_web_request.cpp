@@ -3,9 +3,25 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/url.h"
+#include "engine/core/world.h"
 #include "foundation/config/configuration.h"
 #include "foundation/network/ombrix_request.h"
+#include "foundation/runtime/task_manager.h"
 #include "foundation/startup/platform_context.h"
+
+namespace {
+
+struct LogStatics {
+  int pending = 0;
+};
+LogStatics& S() { return engine::World::Current().Service<LogStatics>(); }
+
+engine::Routine Send(std::string url) {
+  co_yield ZarnPlatform::Core::TaskManager::StartRoutine(Ombrix::Request::WaitForRequestGet(url, {}), "SolverWebRequest");
+  --S().pending;
+}
+
+}  // namespace
 
 std::optional<std::string> SolverWebRequest::BuildUrl(const DefaultSolverWebRequestParameter& p) {
   const std::string base = ZarnModule::ConfigurationSystem::Configuration::Get<std::string>(kUrlSetting, "");
@@ -33,5 +49,11 @@ std::optional<std::string> SolverWebRequest::BuildUrl(const DefaultSolverWebRequ
 }
 
 void SolverWebRequest::SendLog(const DefaultSolverWebRequestParameter& parameter) {
-  if (auto url = BuildUrl(parameter)) Ombrix::Request::GET(*url, {});
+  auto url = BuildUrl(parameter);
+  if (!url) return;
+  engine::Log::Info("Request.Get url : " + *url);
+  ++S().pending;
+  ZarnPlatform::Core::TaskManager::StartRoutine(Send(*url), "SolverWebRequest.SendLog");
 }
+
+int SolverWebRequest::Pending() { return S().pending; }

@@ -23,4 +23,6 @@ class SolverWebRequest {
   // The request's address; none (with a warning naming the setting) when it is not set.
   static std::optional<std::string> BuildUrl(const DefaultSolverWebRequestParameter& parameter);
   static void SendLog(const DefaultSolverWebRequestParameter& parameter);
+  // Requests sent and not yet ended.
+  static int Pending();
 };

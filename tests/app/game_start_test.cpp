@@ -7,7 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <vector>
+
+#include "tests/fixtures/loopback_server.h"
 
 namespace {
 
@@ -95,4 +99,28 @@ TEST_F(GameStart, KeyValueArgumentsRunTheLevelsAndQuit) {
   EXPECT_NE(text.find("OnEndSolver: "), std::string::npos) << text;
   EXPECT_EQ(text.find("ignored"), std::string::npos) << "an argument with two '=' is not a parameter";
   EXPECT_EQ(Game("--frames 1 --level 1 1 Levels=1").code, 2);
+}
+
+TEST_F(GameStart, ABatchRunSendsItsPlaysAndTheTotalToTheSolverLogEndpoint) {
+  testutil::LoopbackServer loopback;
+  std::mutex mutex;
+  std::vector<std::string> targets;
+  loopback.server.Get("/log.xlg", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(mutex);
+    targets.push_back(req.target);
+    res.set_content("ok", "text/plain");
+  });
+  loopback.Start();
+  const auto res = dir / "Resources";
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy(std::filesystem::path(PP_SOURCE_DIR) / "assets/Resources", res,
+                        std::filesystem::copy_options::recursive);
+  std::ofstream(res / "zarnmodule.configuration") << "{\"solver_log_url\": \"" << loopback.Url() << "\"}";
+  const auto r = Game("--frames 20000 --resources " + res.string() + " --data-dir " + dir.string() +
+                      " RunGroup=" + (dir / "G").string() + " Levels=1-2");
+  EXPECT_EQ(r.code, 0) << r.out;
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(targets.size(), 3u) << r.out;
+  for (size_t i = 0; i < 2; ++i) EXPECT_NE(targets[i].find("&EndResult=WIN&"), std::string::npos) << targets[i];
+  EXPECT_NE(targets[2].find("&EndResult=TOTAL&"), std::string::npos) << targets[2];
 }

@@ -92,7 +92,8 @@ TEST_F(SolverLog, ABatchRunSendsEachPlayAndATotalWithoutValues) {
   EXPECT_NE(total.find("&LevelIndex=0&"), std::string::npos) << total;
   EXPECT_NE(total.find("&EndResult=TOTAL&"), std::string::npos) << total;
   EXPECT_EQ(total.find("&v1="), std::string::npos) << "no numbered values at the end";
-  EXPECT_TRUE(world->IsQuitRequested());
+  EXPECT_TRUE(testutil::TickUntilReal(*world, [&] { return world->IsQuitRequested(); }))
+      << "the game quits once the requests ended";
 }
 
 TEST_F(SolverLog, UnsetAddressWarnsNamingTheSettingAndSendsNothing) {
