@@ -19,6 +19,8 @@
 #include "app/composition/load_hooks.h"
 #include "app/composition/play_screens.h"
 #include "app/tools/cli.h"
+#include "devtools/autoplay/solver_handler.h"
+#include "devtools/cheat/environment_argument_helper.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -46,6 +48,7 @@ struct Options {
   bool traceScenes = false;
   int pack = -1, level = -1;  // -1: no developer start
   bool editor = false;        // the level editor's developer start
+  std::vector<std::string> batch;  // KEY=VALUE arguments of an auto-play batch run
 };
 
 // The options, or the exit code: 0 after --help, 2 after a bad command line (one line on stderr).
@@ -68,8 +71,15 @@ std::variant<Options, int> Parse(int argc, char** argv) {
                           ->type_name("PACK LEVEL")
                           ->check(tools::cli::Between(0, 100000));
   app->add_flag("--editor", o.editor, "enters the level editor (not with --level)");
+  app->add_option("batch", o.batch, "starts an auto-play batch run (RunGroup=..., Levels=..., ...)")
+      ->type_name("KEY=VALUE...")
+      ->check(CLI::Validator(
+          [](std::string& v) { return v.find('=') == std::string::npos ? "not KEY=VALUE: " + v : std::string(); },
+          "KEY=VALUE"));
   if (auto code = tools::cli::Parse(*app, tools::Args(argv + 1, argv + argc))) return *code;
   if (o.editor && levelOption->count()) return tools::cli::Fail(*app, "--editor and --level are two different starts");
+  if (!o.batch.empty() && (o.editor || levelOption->count()))
+    return tools::cli::Fail(*app, "KEY=VALUE arguments start a batch run, not with --editor or --level");
   if (windowOption->count()) {
     const auto size = tools::cli::ParseSize(window);
     o.windowWidth = size.width;
@@ -175,10 +185,11 @@ int main(int argc, char** argv) {
   if (opt->pack >= 0 && !game::HasLevel(opt->pack, opt->level))
     return Fail("no level " + std::to_string(opt->level) + " in pack " + std::to_string(opt->pack));
 
+  EnvironmentArgumentHelper::SetArguments(opt->batch);
   game::RegisterLoadHooks(world);
   // --level takes the game's own road to the hub and enters the level from there; --editor
   // starts the platform alone and stages the editor's screens.
-  const bool developerStart = opt->pack >= 0 || opt->editor;
+  const bool developerStart = opt->pack >= 0 || opt->editor || !opt->batch.empty();
   if (!opt->editor && !game::RegisterScenes(world, error)) return Fail(error);
   world.loadPhases().RunAll([&] {
     if (opt->editor) game::StartPlatformOnly(world);
@@ -208,8 +219,10 @@ int main(int argc, char** argv) {
     if (!entered && (opt->editor ? Ombrix::Platform::IsInitialized() : game::AtTheHub())) {
       if (opt->editor)
         game::EnterEditor();
-      else
+      else if (opt->pack >= 0)
         game::EnterLevelFromHub(opt->pack, opt->level);
+      else  // the batch run quits the game at its end
+        EnvironmentArgumentHelper::StartSolver(std::make_shared<SolverSheetHeader>(), &SolverHandler::Instance(), 1);
       entered = true;
       replayStart = world.clock().unscaledTime();
     }

@@ -4,9 +4,11 @@
 #include <fstream>
 #include <optional>
 
+#include "devtools/cheat/solver_web_request.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/time/clock.h"
+#include "foundation/runtime/task_manager.h"
 #include "foundation/util/date_time.h"
 #include "foundation/util/format.h"
 #include "foundation/util/hash_util.h"
@@ -36,6 +38,14 @@ std::string Get(const std::string& key, const std::string& fallback) {
   auto& p = S().parameters;
   auto it = p.find(Lower(key));
   return it == p.end() ? fallback : it->second;
+}
+
+// The run's requests end (30 s at most) before the game quits.
+engine::Routine QuitWhenSent() {
+  const double until = engine::World::Current().clock().realtimeSinceStartup() + 30;
+  while (SolverWebRequest::Pending() > 0 && engine::World::Current().clock().realtimeSinceStartup() < until)
+    co_yield nullptr;
+  EnvironmentArgumentHelper::QuitApplication();
 }
 
 }  // namespace
@@ -119,15 +129,33 @@ void EnvironmentArgumentHelper::StartSolver(std::shared_ptr<ZarnModule::CheatPad
   manager.StartSolver(setting);
 }
 
-void EnvironmentArgumentHelper::OnEndGame(const std::shared_ptr<ZarnModule::CheatPad::IBaseSheetData>&) {
+void EnvironmentArgumentHelper::OnEndGame(const std::shared_ptr<ZarnModule::CheatPad::IBaseSheetData>& result) {
   auto& w = Watch(S().playTime);
-  Log(foundation::Format("OnEndGame: {0}", w.IsRunning() ? w.ElapsedSeconds() : 0.0));
+  const double seconds = w.IsRunning() ? w.ElapsedSeconds() : 0.0;
+  DefaultSolverWebRequestParameter p;
+  p.RunGroup = RunGroup();
+  p.ExecutionTime = foundation::TimeSpan::FromSeconds(seconds);
+  if (result) {
+    p.LevelIndex = result->LevelIndex;
+    p.EndResult = result->EndResult;
+    p.InitialMoveCount = result->InitialMoveCount;
+    p.UsedMoveCount = result->UsedMoveCount;
+    p.Values = result->GetValue();
+  }
+  SolverWebRequest::SendLog(p);
+  Log(foundation::Format("OnEndGame: {0}", seconds));
   w.Restart();
 }
 
 void EnvironmentArgumentHelper::OnStopSolver() {
-  Log(foundation::Format("OnEndSolver: {0}", Watch(S().executionTime).ElapsedSeconds()));
-  QuitApplication();
+  const double seconds = Watch(S().executionTime).ElapsedSeconds();
+  DefaultSolverWebRequestParameter p;
+  p.RunGroup = RunGroup();
+  p.ExecutionTime = foundation::TimeSpan::FromSeconds(seconds);
+  p.EndResult = "TOTAL";
+  SolverWebRequest::SendLog(p);
+  Log(foundation::Format("OnEndSolver: {0}", seconds));
+  ZarnPlatform::Core::TaskManager::StartRoutine(QuitWhenSent(), "EnvironmentArgumentHelper.Quit");
 }
 
 void EnvironmentArgumentHelper::QuitApplication() { engine::World::Current().RequestQuit(); }

@@ -7,7 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <vector>
+
+#include "tests/fixtures/loopback_server.h"
 
 namespace {
 
@@ -75,3 +79,48 @@ TEST_F(GameStart, TheInstalledGameRunsOnTheInstalledResources) {
 }
 
 }  // namespace
+
+// KEY=VALUE arguments start an auto-play batch run at the hub: each play and the run's end go
+// to the run group's text log, and the game quits when the list is done.
+TEST_F(GameStart, KeyValueArgumentsRunTheLevelsAndQuit) {
+  const auto group = dir / "G";
+  const auto r = Game("--frames 20000 --data-dir " + dir.string() + " RunGroup=" + group.string() +
+                      " levels=1-2 PlayCount=1 ignored=a=b");
+  EXPECT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(std::filesystem::is_directory(group)) << r.out;
+  std::string text;
+  for (const auto& e : std::filesystem::directory_iterator(group)) {
+    std::ifstream in(e.path());
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  size_t plays = 0;
+  for (size_t at = text.find("OnEndGame: "); at != std::string::npos; at = text.find("OnEndGame: ", at + 1)) ++plays;
+  EXPECT_EQ(plays, 2u) << text;
+  EXPECT_NE(text.find("OnEndSolver: "), std::string::npos) << text;
+  EXPECT_EQ(text.find("ignored"), std::string::npos) << "an argument with two '=' is not a parameter";
+  EXPECT_EQ(Game("--frames 1 --level 1 1 Levels=1").code, 2);
+}
+
+TEST_F(GameStart, ABatchRunSendsItsPlaysAndTheTotalToTheSolverLogEndpoint) {
+  testutil::LoopbackServer loopback;
+  std::mutex mutex;
+  std::vector<std::string> targets;
+  loopback.server.Get("/log.xlg", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(mutex);
+    targets.push_back(req.target);
+    res.set_content("ok", "text/plain");
+  });
+  loopback.Start();
+  const auto res = dir / "Resources";
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy(std::filesystem::path(PP_SOURCE_DIR) / "assets/Resources", res,
+                        std::filesystem::copy_options::recursive);
+  std::ofstream(res / "zarnmodule.configuration") << "{\"solver_log_url\": \"" << loopback.Url() << "\"}";
+  const auto r = Game("--frames 20000 --resources " + res.string() + " --data-dir " + dir.string() +
+                      " RunGroup=" + (dir / "G").string() + " Levels=1-2");
+  EXPECT_EQ(r.code, 0) << r.out;
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(targets.size(), 3u) << r.out;
+  for (size_t i = 0; i < 2; ++i) EXPECT_NE(targets[i].find("&EndResult=WIN&"), std::string::npos) << targets[i];
+  EXPECT_NE(targets[2].find("&EndResult=TOTAL&"), std::string::npos) << targets[2];
+}

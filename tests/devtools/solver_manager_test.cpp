@@ -175,7 +175,8 @@ TEST(EnvironmentArguments, KeysAreLowerCasedAndArgumentsWithOtherEqualSignsIgnor
   const std::string after = fixtures::ReadFile(file);
   EXPECT_NE(after.find("OnEndGame: "), std::string::npos);
   EXPECT_NE(after.find("OnEndSolver: "), std::string::npos);
-  EXPECT_TRUE(world.IsQuitRequested());
+  world.Tick(1.0f / 60);
+  EXPECT_TRUE(world.IsQuitRequested()) << "no request pending: it quits at once";
   std::filesystem::remove_all(dir);
 }
 

@@ -91,6 +91,24 @@ TEST_F(DesktopWindow, TheLeftButtonIsTouchZeroInEngineScreenCoordinates) {
   EXPECT_TRUE(Input::GetMouseButtonUp(0));
 }
 
+TEST_F(DesktopWindow, TheRightButtonIsButtonOneAndNoTouch) {
+  SDL_Event e = testutil::LeftButton(id_, SDL_MOUSEBUTTONDOWN, 270, 480);
+  e.button.button = SDL_BUTTON_RIGHT;
+  Push(e);
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButton(1));
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_EQ(Input::touchCount(), 0);
+  Frame();
+  EXPECT_TRUE(Input::GetMouseButton(1)) << "held until released";
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.state = SDL_RELEASED;
+  Push(e);
+  Frame();
+  EXPECT_FALSE(Input::GetMouseButton(1));
+  EXPECT_TRUE(Input::GetMouseButtonUp(1));
+}
+
 TEST_F(DesktopWindow, AClickWithinOneFrameStillPressesAndReleases) {
   Button(SDL_MOUSEBUTTONDOWN, 100, 100);
   Button(SDL_MOUSEBUTTONUP, 100, 100);
