@@ -73,16 +73,16 @@ const std::vector<ToolGroup>& Groups() {
        "settings run --store PREFS.db --script \"TOKENS\" [--scene MainScene|PlayScene] [--offline] "
        "[--login none|facebook|google|apple] [--login-ready false] [--sync-id ID] [--remove ok|fail] "
        "[--delete ok|fail] [--country CC] [--cheat] [--update-priority N] [--resources DIR]",
-       &RunSettings},
+       &RunSettings, true},
       {"login",
        "login --store PREFS.db --script \"STEP; ...\" [--account none|UID|anon:UID] [--offline] [--fb A,...] "
        "[--google A,...] [--auth A,...] [--fb-logout ok|fail] [--set int|float|string:KEY=VALUE]... [--resources DIR]",
-       &RunLogin},
+       &RunLogin, true},
       {"social",
        "social --store PREFS.db --script \"STEP; ...\" [--sign ok|fail,...] [--report ok|fail,...] "
        "[--set int|float|string:KEY=VALUE]... [--resources DIR]",
-       &RunSocial},
-      {"match", "match [--pair] --script \"STEP; ...\" [--set int|float|string:KEY=VALUE]... [--resources DIR]", &RunMatch},
+       &RunSocial, true},
+      {"match", "match [--pair] --script \"STEP; ...\" [--set int|float|string:KEY=VALUE]... [--resources DIR]", &RunMatch, true},
       {"gallery", "gallery --out DIR [--language english|japanese] [--size WxH]", &RunGallery, true},
       {"notify",
        "notify --store FILE --now \"YYYY-MM-DD HH:MM:SS\" [--resources DIR] [--set int|float|string:KEY=VALUE]... "

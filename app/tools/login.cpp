@@ -13,6 +13,7 @@
 
 #include "analytics/analytics_helper.h"
 #include "app/composition/load_hooks.h"
+#include "app/tools/cli.h"
 #include "app/tools/net_tool.h"
 #include "app/tools/script_args.h"
 #include "app/tools/step_tool.h"
@@ -34,9 +35,6 @@ namespace {
 using json = nlohmann::ordered_json;
 using Type = LoginBridge::TYPE;
 
-constexpr const char* kUsage =
-    "login --store PREFS.db --script \"STEP; ...\" [--account none|UID|anon:UID] [--offline] [--fb A,...] "
-    "[--google A,...] [--auth A,...] [--fb-logout ok|fail] [--set int|float|string:KEY=VALUE]... [--resources DIR]";
 constexpr double kStepLimit = 30;
 
 std::string Mask(const std::string& token) {
@@ -322,37 +320,34 @@ class LoginRun {
 
 }  // namespace
 
-int RunLogin(const Args& given) {
-  Args args = given;
+int RunLogin(const Args& args) {
+  auto app = cli::Make("login", "The login facade, cloud authentication and the Facebook and Google bridges on scripted stand-ins.");
   std::optional<std::filesystem::path> resourcesGiven;
   Options o;
-  bool haveScript = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--offline") {
-      o.offline = true;
-      continue;
-    }
-    if (i + 1 >= args.size()) return BadArguments(kUsage);
-    const std::string& v = args[++i];
-    bool ok = true;
-    if (a == "--store") o.store = v;
-    else if (a == "--script") o.script = v, haveScript = true;
-    else if (a == "--resources") resourcesGiven = v;
-    else if (a == "--account") {
-      if (v == "none") o.account.reset();
-      else if (v.starts_with("anon:") && v.size() > 5) o.account = sdk::cloud::AuthUser{v.substr(5), "", true};
-      else if (!v.empty() && v.find(':') == std::string::npos) o.account = sdk::cloud::AuthUser{v, v, false};
-      else ok = false;
-    } else if (a == "--fb") ok = ParseFb(v, o.fb);
-    else if (a == "--google") ok = ParseGoogle(v, o.google);
-    else if (a == "--auth") ok = ParseAuth(v, o.auth);
-    else if (a == "--fb-logout" && (v == "ok" || v == "fail")) o.fbLogoutFails = v == "fail";
-    else if (a == "--set") o.sets.push_back(v);
-    else ok = false;
-    if (!ok) return BadArguments(kUsage);
+  std::string resourcesText, account, fb, google, auth, fbLogout;
+  app->add_option("--store", o.store, "the preference store")->required()->check(cli::OutputFile);
+  app->add_option("--script", o.script, "steps login facebook|google|apple|none; logout; delete; restart; offline; "
+                                        "online; w<s>")->required();
+  app->add_option("--account", account, "the signed-in account")->type_name("none|UID|anon:UID");
+  app->add_flag("--offline", o.offline, "no network");
+  app->add_option("--fb", fb, "the Facebook bridge's answers")->type_name("A,...");
+  app->add_option("--google", google, "the Google bridge's answers")->type_name("A,...");
+  app->add_option("--auth", auth, "the cloud authentication's answers")->type_name("A,...");
+  app->add_option("--fb-logout", fbLogout, "the Facebook log-out's answer")->check(CLI::IsMember({"ok", "fail"}));
+  app->add_option("--set", o.sets, "a preference set first")->type_name("int|float|string:KEY=VALUE");
+  app->add_option("--resources", resourcesText, "the resources folder (else the game's)")->check(cli::Directory);
+  if (auto code = cli::Parse(*app, args)) return *code;
+  if (!resourcesText.empty()) resourcesGiven = resourcesText;
+  if (!account.empty()) {
+    if (account == "none") o.account.reset();
+    else if (account.starts_with("anon:") && account.size() > 5) o.account = sdk::cloud::AuthUser{account.substr(5), "", true};
+    else if (account.find(':') == std::string::npos) o.account = sdk::cloud::AuthUser{account, account, false};
+    else return cli::Fail(*app, "--account: '" + account + "' is not none, UID or anon:UID");
   }
-  if (o.store.empty() || !haveScript) return BadArguments(kUsage);
+  if (!fb.empty() && !ParseFb(fb, o.fb)) return cli::Fail(*app, "--fb: bad answers '" + fb + "'");
+  if (!google.empty() && !ParseGoogle(google, o.google)) return cli::Fail(*app, "--google: bad answers '" + google + "'");
+  if (!auth.empty() && !ParseAuth(auth, o.auth)) return cli::Fail(*app, "--auth: bad answers '" + auth + "'");
+  if (!fbLogout.empty()) o.fbLogoutFails = fbLogout == "fail";
   o.steps = SplitTrimmed(o.script, ';');
   for (auto& s : o.steps)
     if (!ValidStep(s)) {
