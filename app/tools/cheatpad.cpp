@@ -18,6 +18,7 @@
 
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
+#include "app/tools/cli.h"
 #include "app/tools/script_args.h"
 #include "app/tools/tools.h"
 #include "devtools/autoplay/solver_handler.h"
@@ -51,7 +52,7 @@ using ZarnModule::CheatPad::ICheatCaller;
 constexpr float kFrame = 1.0f / 60;
 
 int Bad(const std::string& why) {
-  std::fprintf(stderr, "cheatpad: %s\n", why.c_str());
+  std::fprintf(stderr, "pipepuzzle-tools cheatpad: %s\n", why.c_str());
   return 2;
 }
 
@@ -83,7 +84,7 @@ bool Valid(const Token& t, std::string& why) {
   if (v == "fingers") return Integer(a) && *Integer(a) >= 0 && *Integer(a) <= 10 ? true : fail("fingers:N, 0..10");
   if (v == "mouse" || v == "rmb") return a == "down" || a == "up" ? true : fail(v + ":down|up");
   if (v == "detectors" || v == "panel") return a == "on" || a == "off" ? true : fail(v + ":on|off");
-  if (v == "scale") return Number(a) && *Number(a) >= 0 ? true : fail("scale:X, 0 or more");
+  if (v == "scale") return Number(a) && *Number(a) >= 0 && *Number(a) <= 100 ? true : fail("scale:X, 0..100");
   if (v == "add") return !a.empty() && a.front() != ':' ? true : fail("add:TITLE[:KEY]");
   if (v == "tab") return Integer(a) && *Integer(a) >= 0 ? true : fail("tab:I");
   if (v == "register") {
@@ -91,7 +92,8 @@ bool Valid(const Token& t, std::string& why) {
     return colon != std::string::npos && colon > 0 && colon + 1 < a.size() ? true : fail("register:OBJ:A,B");
   }
   if (v == "unregister" || v == "click") return !a.empty() ? true : fail(v + " takes a name");
-  if (v == "slider" || v == "islider") return Number(a) ? true : fail(v + ":V");
+  if (v == "slider" || v == "islider")
+    return Number(a) && std::fabs(*Number(a)) <= 1e6 ? true : fail(v + ":V, -1e6..1e6");
   if (v == "enter") {
     const size_t colon = a.find(':');
     return colon != std::string::npos && Integer(a.substr(0, colon)) && Integer(a.substr(colon + 1)) ? true
@@ -368,31 +370,22 @@ const char* TypeName(engine::LogType t) {
 }  // namespace
 
 int RunCheatpad(const Args& args) {
+  auto app = cli::Make("cheatpad", "The tester overlay on the game's start-up: a JSON line a token.");
   std::optional<std::filesystem::path> resourcesGiven, storeGiven;
-  std::string now, script;
+  std::string now, script, resourcesText, storeText;
   std::vector<std::string> sets;
-  bool asJson = false, hasScript = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--json") asJson = true;
-    else if (a == "--resources" && value(v)) resourcesGiven = v;
-    else if (a == "--store" && value(v)) storeGiven = v;
-    else if (a == "--now" && value(v)) now = v;
-    else if (a == "--set" && value(v)) sets.push_back(v);
-    else if (a == "--script" && value(v)) script = v, hasScript = true;
-    else return Bad("bad option '" + a + "'");
-  }
-  if (!asJson) return Bad("--json is required");
-  if (!hasScript) return Bad("--script is required");
+  bool asJson = false;
+  app->add_option("--resources", resourcesText, "the resources folder (else the game's)")->check(cli::Directory);
+  app->add_option("--store", storeText, "the preference store (else a temporary one)")->check(cli::OutputFile);
+  app->add_option("--now", now, "the clock's time (UTC)")->check(cli::LocalTime);
+  app->add_option("--set", sets, "a preference set first")->type_name("int|float|string:KEY=VALUE");
+  app->add_option("--script", script, "the tokens")->required();
+  app->add_flag("--json", asJson, "JSON lines (required)")->required();
+  if (auto code = cli::Parse(*app, args)) return *code;
+  if (!resourcesText.empty()) resourcesGiven = resourcesText;
+  if (!storeText.empty()) storeGiven = storeText;
   std::optional<foundation::DateTime> at;
-  if (!now.empty() &&
-      !(at = foundation::ParseExactInvariant(now, foundation::kDateTimeFormat, foundation::DateTimeKind::Utc)))
+  if (!now.empty() && !(at = ClockTime(now, foundation::kDateTimeFormat, foundation::DateTimeKind::Utc)))
     return Bad("--now takes \"YYYY-MM-DD HH:MM:SS\", not '" + now + "'");
   std::vector<Token> tokens;
   for (const auto& text : SplitTrimmed(script, ' ')) {

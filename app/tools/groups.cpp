@@ -76,11 +76,11 @@ const std::vector<ToolGroup>& Groups() {
        "settings run --store PREFS.db --script \"TOKENS\" [--scene MainScene|PlayScene] [--offline] "
        "[--login none|facebook|google|apple] [--login-ready false] [--sync-id ID] [--remove ok|fail] "
        "[--delete ok|fail] [--country CC] [--cheat] [--update-priority N] [--resources DIR]",
-       &RunSettings},
+       &RunSettings, true},
       {"login",
        "login --store PREFS.db --script \"STEP; ...\" [--account none|UID|anon:UID] [--offline] [--fb A,...] "
        "[--google A,...] [--auth A,...] [--fb-logout ok|fail] [--set int|float|string:KEY=VALUE]... [--resources DIR]",
-       &RunLogin},
+       &RunLogin, true},
       {"sync",
        "sync --store PREFS.db --gateway URL [--database URL] [--mock] [--account none|UID|anon:UID] [--offline] "
        "[--fb A,...] [--google A,...] [--auth A,...] [--fb-logout ok|fail] [--set int|float|string:KEY=VALUE]... "
@@ -90,8 +90,8 @@ const std::vector<ToolGroup>& Groups() {
       {"social",
        "social --store PREFS.db --script \"STEP; ...\" [--sign ok|fail,...] [--report ok|fail,...] "
        "[--set int|float|string:KEY=VALUE]... [--resources DIR]",
-       &RunSocial},
-      {"match", "match [--pair] --script \"STEP; ...\" [--set int|float|string:KEY=VALUE]... [--resources DIR]", &RunMatch},
+       &RunSocial, true},
+      {"match", "match [--pair] --script \"STEP; ...\" [--set int|float|string:KEY=VALUE]... [--resources DIR]", &RunMatch, true},
       {"gallery", "gallery --out DIR [--language english|japanese] [--size WxH]", &RunGallery, true},
       {"notify",
        "notify --store FILE --now \"YYYY-MM-DD HH:MM:SS\" [--resources DIR] [--set int|float|string:KEY=VALUE]... "
@@ -111,7 +111,7 @@ const std::vector<ToolGroup>& Groups() {
       {"cheatpad",
        "cheatpad [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--set int|float|string:KEY=VALUE]... "
        "--script \"TOKENS\" --json",
-       &RunCheatpad},
+       &RunCheatpad, true},
       {"ui",
        "ui autolist ROWS --view H (--height S | --heights a,b,...) --scroll y1,... | ui snap --items w1,... --viewport W "
        "[--screen-spacing] [--dots D,I --align top|bottom --offset O] --script \"...\" | ui pagegrid --script \"p,c,r ...\" | "

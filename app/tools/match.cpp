@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/tools/cli.h"
 #include "app/tools/net_tool.h"
 #include "app/tools/script_args.h"
 #include "app/tools/step_tool.h"
@@ -21,9 +22,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 using namespace Ombrix::MultiPlayer;
-
-constexpr const char* kUsage =
-    "match [--pair] --script \"STEP; ...\" [--set int|float|string:KEY=VALUE]... [--resources DIR]";
 
 struct Step {
   std::string text, who = "a", verb;
@@ -173,30 +171,23 @@ class Side {
 
 }  // namespace
 
-int RunMatch(const Args& given) {
-  Args args = given;
+int RunMatch(const Args& args) {
+  auto app = cli::Make("match", "The real-time match module: world a on the loop-back transport, or a and b paired.");
   std::optional<std::filesystem::path> resourcesGiven;
-  bool pair = false, haveScript = false;
-  std::string script;
+  bool pair = false;
+  std::string script, resourcesText;
   std::vector<std::string> sets;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--pair") {
-      pair = true;
-      continue;
-    }
-    if (i + 1 >= args.size()) return BadArguments(kUsage);
-    const std::string& v = args[++i];
-    if (a == "--script") script = v, haveScript = true;
-    else if (a == "--resources") resourcesGiven = v;
-    else if (a == "--set") {
-      engine::PrefsStore probe;
-      if (!ApplySet(probe, v)) return BadArguments(kUsage);
-      sets.push_back(v);
-    }
-    else return BadArguments(kUsage);
+  app->add_flag("--pair", pair, "worlds a and b joined by the stand-in game-services client");
+  app->add_option("--script", script, "steps [a:|b:]open N; ready JSON JSON; fin JSON; rematch yes|no; raw HEX; w<s>")
+      ->required();
+  app->add_option("--set", sets, "a preference set first")->type_name("int|float|string:KEY=VALUE");
+  app->add_option("--resources", resourcesText, "the resources folder (else the game's)")->check(cli::Directory);
+  if (auto code = cli::Parse(*app, args)) return *code;
+  if (!resourcesText.empty()) resourcesGiven = resourcesText;
+  for (const auto& v : sets) {
+    engine::PrefsStore probe;
+    if (!ApplySet(probe, v)) return cli::Fail(*app, "--set takes int|float|string:KEY=VALUE, not '" + v + "'");
   }
-  if (!haveScript) return BadArguments(kUsage);
   std::vector<Step> steps;
   for (auto& text : SplitTrimmed(script, ';')) {
     auto s = ParseStep(text, pair);

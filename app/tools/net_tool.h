@@ -1,5 +1,5 @@
 #pragma once
-// What the network tools share: the --resources option, log lines on stderr, JSON lines out.
+// What the network tools share: log lines on stderr, JSON lines out, frames of real time.
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -28,22 +28,6 @@ struct StderrLog {
   StderrLog& operator=(const StderrLog&) = delete;
 };
 
-// Takes "--resources DIR" out of args; without it the resources are found as the game finds
-// them ($PIPEPUZZLE_RESOURCES, the install folder, the checkout), else assets/Resources. False
-// when DIR is missing.
-inline bool TakeResources(Args& args, std::filesystem::path& dir) {
-  std::optional<std::filesystem::path> given;
-  for (size_t i = 0; i < args.size(); ++i)
-    if (args[i] == "--resources") {
-      if (i + 1 >= args.size()) return false;
-      given = args[i + 1];
-      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-      --i;
-    }
-  dir = given ? *given : GameResourcesOr("assets/Resources");
-  return true;
-}
-
 // One JSON line on stdout; bytes that are not UTF-8 are written as \u00XX.
 inline void PrintJson(const nlohmann::ordered_json& j) {
   std::printf("%s\n", engine::JsonDump(j).c_str());
@@ -65,9 +49,5 @@ inline void RunFrames(engine::World& world, const std::function<bool()>& done, d
   }
 }
 
-inline int BadArguments(const char* usage) {
-  std::fprintf(stderr, "usage: pipepuzzle-tools %s\n", usage);
-  return 2;
-}
 
 }  // namespace tools

@@ -26,8 +26,8 @@
 #include "app/composition/load_hooks.h"
 #include "app/tools/script_args.h"
 #include "app/tools/session_daily.h"
-#include "app/tools/session_events.h"
 #include "app/tools/cli.h"
+#include "app/tools/session_events.h"
 #include "app/tools/tools.h"
 #include "economy/ads/ad_manager.h"
 #include "economy/store/wallet.h"
@@ -287,8 +287,7 @@ class Session {
     }
     if (verb == "clock") {
       // Wall time only: no frame runs.
-      const auto t = w.size() == 3 ? foundation::ParseExactInvariant(w[1] + " " + w[2], foundation::kDateTimeFormat,
-                                                                    foundation::DateTimeKind::Utc)
+      const auto t = w.size() == 3 ? ClockTime(w[1] + " " + w[2], foundation::kDateTimeFormat, foundation::DateTimeKind::Utc)
                                    : std::nullopt;
       if (!t) return why = "clock takes YYYY-MM-DD HH:MM:SS", false;
       world_.clock().SetUtcNow(t->ToWallTime());

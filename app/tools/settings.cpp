@@ -19,6 +19,7 @@
 #include "analytics/consent/account_deletion_helper.h"
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
+#include "app/tools/cli.h"
 #include "app/tools/net_tool.h"
 #include "app/tools/settings_backends.h"
 #include "economy/store_update/store_update_checker.h"
@@ -56,11 +57,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-constexpr const char* kUsage =
-    "settings run --store PREFS.db --script \"TOKENS\" [--scene MainScene|PlayScene] [--offline] "
-    "[--login none|facebook|google|apple] [--login-ready false] [--sync-id ID] [--remove ok|fail] "
-    "[--delete ok|fail] [--country CC] [--cheat] [--update-priority N] [--resources DIR]";
-
 // Keys the settings write, shown as null while absent.
 constexpr const char* kWatched[] = {"Sound.enableBGM", "Sound.enableSFX", "enableNoti", "wakeUpRegistered",
                                     SettingPopupHandler::AccountDeletedKey};
@@ -83,7 +79,7 @@ bool ParseSeconds(const std::string& s, double& out) {
   try {
     size_t used = 0;
     out = std::stod(s, &used);
-    return used == s.size() && out >= 0 && std::isfinite(out);
+    return used == s.size() && out >= 0 && out <= 600 && std::isfinite(out);
   } catch (const std::exception&) {
     return false;
   }
@@ -437,55 +433,42 @@ ScriptedAnswer Answer(const std::string& v, bool& ok) {
 
 }  // namespace
 
-int RunSettings(const Args& given) {
-  Args args = given;
-  std::optional<std::filesystem::path> resourcesGiven;
-  for (size_t i = 0; i + 1 < args.size(); ++i)
-    if (args[i] == "--resources") {
-      resourcesGiven = args[i + 1];
-      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-      break;
-    }
-  if (args.empty() || args[0] != "run") return BadArguments(kUsage);
+int RunSettings(const Args& args) {
+  auto app = cli::Make("settings", "The settings, theme, notice and update pop-ups over a stand-in scene.");
+  app->require_subcommand(1);
+  auto* runCommand = app->add_subcommand("run", "one JSON line a token");
   Options o;
-  bool haveScript = false;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--offline") o.offline = true;
-    else if (a == "--cheat") o.cheat = true;
-    else if (i + 1 >= args.size()) return BadArguments(kUsage);
-    else {
-      const std::string& v = args[++i];
-      bool ok = true;
-      if (a == "--store") o.store = v;
-      else if (a == "--script") o.script = v, haveScript = true;
-      else if (a == "--scene" && (v == "MainScene" || v == "PlayScene")) o.scene = v;
-      else if (a == "--login" && (v == "none" || v == "facebook" || v == "google" || v == "apple")) o.login = v;
-      else if (a == "--login-ready" && v == "false") o.loginReady = false;
-      else if (a == "--sync-id") o.syncId = v;
-      else if (a == "--remove") o.remove = Answer(v, ok);
-      else if (a == "--delete") o.del = Answer(v, ok);
-      else if (a == "--country") o.country = v;
-      else if (a == "--update-priority") {
-        try {
-          size_t used = 0;
-          o.updatePriority = std::stoi(v, &used);
-          ok = used == v.size();
-        } catch (const std::exception&) {
-          ok = false;
-        }
-      } else ok = false;
-      if (!ok) return BadArguments(kUsage);
-    }
-  }
-  if (o.store.empty() || !haveScript) return BadArguments(kUsage);
+  std::string resourcesText, loginReady, removeAnswer = "ok", deleteAnswer = "ok";
+  int updatePriority = 0;
+  runCommand->add_option("--store", o.store, "the preference store")->required()->check(cli::OutputFile);
+  runCommand->add_option("--script", o.script, "tokens open:NAME[:PARAM] click:NAME back answer:RESULT confirm:yes|no ok "
+                                        "w<seconds> restart")->required();
+  runCommand->add_option("--scene", o.scene, "the stand-in scene")->check(CLI::IsMember({"MainScene", "PlayScene"}));
+  runCommand->add_flag("--offline", o.offline, "no network");
+  runCommand->add_option("--login", o.login, "the account's login")->check(CLI::IsMember({"none", "facebook", "google", "apple"}));
+  runCommand->add_option("--login-ready", loginReady, "the login module is not ready")->check(CLI::IsMember({"false"}));
+  runCommand->add_option("--sync-id", o.syncId, "the sync id");
+  runCommand->add_option("--remove", removeAnswer, "the sync removal's answer")->check(CLI::IsMember({"ok", "fail"}));
+  runCommand->add_option("--delete", deleteAnswer, "the account deletion's answer")->check(CLI::IsMember({"ok", "fail"}));
+  runCommand->add_option("--country", o.country, "the device's country");
+  runCommand->add_flag("--cheat", o.cheat, "the cheat user level");
+  auto* priority = runCommand->add_option("--update-priority", updatePriority, "the update suggestion's priority")
+                       ->check(cli::Between(INT32_MIN, INT32_MAX));
+  runCommand->add_option("--resources", resourcesText, "the resources folder (else the game's)")->check(cli::Directory);
+  if (auto code = cli::Parse(*app, args)) return *code;
+  std::optional<std::filesystem::path> resourcesGiven;
+  if (!resourcesText.empty()) resourcesGiven = resourcesText;
+  if (!loginReady.empty()) o.loginReady = false;
+  bool ok = true;
+  o.remove = Answer(removeAnswer, ok);
+  o.del = Answer(deleteAnswer, ok);
+  if (priority->count()) o.updatePriority = updatePriority;
   std::vector<Token> tokens;
   std::istringstream words(o.script);
   for (std::string w; words >> w;) {
     auto t = ParseToken(w);
     if (!t) {
-      std::fprintf(stderr, "settings: bad token '%s'\n", w.c_str());
-      return 2;
+      return cli::Fail(*runCommand, "--script: bad token '" + w + "'");
     }
     tokens.push_back(*t);
   }

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app/composition/load_hooks.h"
+#include "app/tools/cli.h"
 #include "app/tools/net_tool.h"
 #include "app/tools/script_args.h"
 #include "app/tools/step_tool.h"
@@ -26,9 +27,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-constexpr const char* kUsage =
-    "social --store PREFS.db --script \"STEP; ...\" [--sign ok|fail,...] [--report ok|fail,...] "
-    "[--set int|float|string:KEY=VALUE]... [--resources DIR]";
 constexpr int kStepFrames = 30 * 60;
 
 std::vector<std::string> Words(const std::string& s) {
@@ -225,26 +223,22 @@ class SocialRun {
 
 }  // namespace
 
-int RunSocial(const Args& given) {
-  Args args = given;
+int RunSocial(const Args& args) {
+  auto app = cli::Make("social", "The social platform module over the stand-in platform interface.");
   std::optional<std::filesystem::path> resourcesGiven;
   Options o;
-  bool haveScript = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (i + 1 >= args.size()) return BadArguments(kUsage);
-    const std::string& v = args[++i];
-    bool ok = true;
-    if (a == "--store") o.store = v;
-    else if (a == "--script") o.script = v, haveScript = true;
-    else if (a == "--resources") resourcesGiven = v;
-    else if (a == "--sign") ok = ParseAnswers(v, o.sign);
-    else if (a == "--report") ok = ParseAnswers(v, o.report);
-    else if (a == "--set") o.sets.push_back(v);
-    else ok = false;
-    if (!ok) return BadArguments(kUsage);
-  }
-  if (o.store.empty() || !haveScript) return BadArguments(kUsage);
+  std::string resourcesText, sign, report;
+  app->add_option("--store", o.store, "the preference store")->required()->check(cli::OutputFile);
+  app->add_option("--script", o.script, "steps auth; unauth; score KEY N; progress ID X; sync-lb; sync-ac; "
+                                        "lookup index|key ID; restart; w<s>")->required();
+  app->add_option("--sign", sign, "the sign-in answers")->type_name("ok|fail,...");
+  app->add_option("--report", report, "the report answers")->type_name("ok|fail,...");
+  app->add_option("--set", o.sets, "a preference set first")->type_name("int|float|string:KEY=VALUE");
+  app->add_option("--resources", resourcesText, "the resources folder (else the game's)")->check(cli::Directory);
+  if (auto code = cli::Parse(*app, args)) return *code;
+  if (!resourcesText.empty()) resourcesGiven = resourcesText;
+  if (!sign.empty() && !ParseAnswers(sign, o.sign)) return cli::Fail(*app, "--sign: bad answers '" + sign + "'");
+  if (!report.empty() && !ParseAnswers(report, o.report)) return cli::Fail(*app, "--report: bad answers '" + report + "'");
   o.steps = SplitTrimmed(o.script, ';');
   for (auto& s : o.steps)
     if (!ValidStep(s)) {

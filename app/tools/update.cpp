@@ -30,7 +30,6 @@ namespace {
 using json = nlohmann::ordered_json;
 using namespace ZarnModule::StoreUpdateBase;
 
-
 class BundleCode : public NativeInterfaceBase {
  public:
   explicit BundleCode(int code) : code_(code) {}
