@@ -365,9 +365,14 @@ json SyncGateway::Process(const std::string& api, const Bytes& data, Bytes& answ
               {"bridgeName", Field(r->bridgeName())},
               {"uniqueId", Field(r->uniqueId())},
               {"occupiedSyncIdRootPath", Field(r->occupiedSyncIdRootPath())}};
+    // A login keeps the first sync id bound to it: another device's id does not take it over.
     int16_t result = kNotExist;
-    if (!Str(r->syncId()).empty()) {
-      logins_[Login(Str(r->bridgeName()), Str(r->uniqueId()))] = Str(r->syncId());
+    const std::string login = Login(Str(r->bridgeName()), Str(r->uniqueId()));
+    auto bound = logins_.find(login);
+    if (bound != logins_.end() && bound->second != Str(r->syncId())) {
+      result = kNotMine;
+    } else if (!Str(r->syncId()).empty()) {
+      logins_[login] = Str(r->syncId());
       result = 0;
     }
     fbb.Finish(proto::CreateSaveSyncIdResponse(fbb, result));

@@ -1,6 +1,7 @@
 #include "playerdata/sync/data_sync_controller.h"
 
 #include "engine/net/web_request.h"
+#include "engine/prefs/prefs_store.h"
 #include "foundation/runtime/debugger.h"
 #include "metagame/director/director.h"
 #include "playerdata/login/login_helper.h"
@@ -18,6 +19,47 @@ constexpr const char* kDailyPuzzleKey = "userdata/dailypuzzle";
 constexpr const char* kGameDataKey = "userdata/gamedata";
 
 void Report(CONNECT_RESULT result) { DataSyncController::OnConnectNextStep(result); }
+
+std::string Text(const std::any& value) {
+  const auto* text = std::any_cast<std::string>(&value);
+  return text ? *text : std::string();
+}
+
+// The player cancelled the choice: the account is logged out again.
+void Cancel() {
+  DataSyncController::onCancelSync() = true;
+  Report(CONNECT_RESULT::TRY_FAIL);
+}
+
+// One pull under a curtain, waiting frame by frame for its answer.
+engine::Task<> CoPull(const char* key, const char* lockText, const char* stageKey, std::function<void()> upload,
+                      std::function<void()> found) {
+  Scene::Lock(lockText);
+  auto done = std::make_shared<bool>(false);
+  DataSyncHelper::Sync(key, [=](std::shared_ptr<SyncResult> result) {
+    DataSyncController::syncIdExternal() = result->SyncId().value_or("");
+    Scene::Unlock();
+    switch (result->Type()) {
+      case SyncResult::TYPE::SUCCESS:
+        engine::PlayerPrefs::SetString(stageKey, result->GetRawJsonValue().value_or(""));
+        engine::PlayerPrefs::Save();
+        DataSyncController::checkResolve() = true;
+        if (found) found();
+        break;
+      case SyncResult::TYPE::DUPLICATE_LOGIN:
+        DataSyncController::successSyncProcess() = false;
+        LoginHelper::Logout();
+        break;
+      case SyncResult::TYPE::NOT_EXIST:
+        upload();
+        DataSyncHelper::UploadLocalSyncId({});
+        break;
+      default: DataSyncController::successSyncProcess() = false; break;
+    }
+    *done = true;
+  });
+  while (!*done) co_await engine::NextFrame();
+}
 
 }  // namespace
 
@@ -93,6 +135,48 @@ void DataSyncController::UploadGameData(bool lastAction, bool isPlay) {
     }
     if (taken && !isPlay) Report(*taken);
   });
+}
+
+engine::Task<> DataSyncController::CoSyncProgress(std::string type) {
+  checkResolve() = false;
+  if (engine::NetworkSettings::Current().internetReachability == engine::NetworkReachability::NotReachable) {
+    Report(CONNECT_RESULT::NETWORK_FAIL);
+    co_return;
+  }
+  successSyncProcess() = true;
+  try {
+    // Named, not temporaries: a temporary argument of a co_await is not safe with g++ 12.
+    std::function<void()> uploadWallet = [] { UploadWallet(false); };
+    std::function<void()> uploadDaily = [] { UploadDailyPuzzle(); };
+    std::function<void()> uploadGameData = [] { UploadGameData(false, false); };
+    std::function<void()> none, check = [type] { CheckConflict(type); };
+    engine::Task<> wallet = CoPull(kWalletKey, "sync wallet..", "Wallet", uploadWallet, none);
+    co_await wallet;
+    engine::Task<> daily = CoPull(kDailyPuzzleKey, "sync dailypuzzle..", "DailyPuzzle", uploadDaily, none);
+    co_await daily;
+    engine::Task<> gameData = CoPull(kGameDataKey, "sync game data..", "DataRoot", uploadGameData, check);
+    co_await gameData;
+  } catch (const std::exception& e) {
+    Debugger::Error(std::string("DataSyncController.CoSyncProgress: ") + e.what());
+  }
+}
+
+void DataSyncController::CheckConflict(const std::string& type) {
+  if (type == "local") {
+    SelectData("local", syncIdExternal(), false);
+    return;
+  }
+  if (type != "check" || !checkResolve() || !successSyncProcess()) return Cancel();
+  const bool shown = Scene::ShowPopup("DataResolvePopup", {}, [](std::any answer) {
+    const std::string from = Text(answer);
+    if (from != "server" && from != "local") return Cancel();
+    const bool confirmShown = Scene::ShowPopup("DataSyncConfirmPopup", from, [from](std::any confirmed) {
+      if (Text(confirmed) == "confirm") SelectData(from, syncIdExternal(), false);
+      else Cancel();
+    });
+    if (!confirmShown) Cancel();
+  });
+  if (!shown) Cancel();
 }
 
 void DataSyncController::OnConnectNextStep(CONNECT_RESULT result) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/task/task.h"
 
 class DataSyncController {
  public:
@@ -43,6 +44,13 @@ class DataSyncController {
   static void OnConnectNextStep(CONNECT_RESULT result);
   static void OnCloseWithCase(bool success);
   static bool& onCancelSync() { return Shared().onCancelSync; }
+  // The three pulls of a connect ("check") in turn: found documents are staged under "Wallet",
+  // "DailyPuzzle" and "DataRoot", missing ones uploaded from the device (and the sync id
+  // registered); after the game-data pull the player chooses when the server had data.
+  static engine::Task<> CoSyncProgress(std::string type);
+  static void CheckConflict(const std::string& type);
+  static bool& successSyncProcess() { return Shared().successSyncProcess; }
+  static bool& checkResolve() { return Shared().checkResolve; }
   static bool& isRetrieveLock() { return Shared().isRetrieveLock; }
   // Raised when a sync changed the cleared-level count.
   static std::function<void()>& starChangedCallback() { return Shared().starChangedCallback; }
@@ -75,6 +83,8 @@ class DataSyncController {
     bool fromConflict = false;
     bool onCancelSync = false;
     bool isRetrieveLock = false;
+    bool successSyncProcess = false;
+    bool checkResolve = false;
   };
   static Statics& Shared() { return engine::World::Current().Service<Statics>(); }
 };

@@ -4,6 +4,7 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,7 @@
 #include "playerdata/sync/fb_cloud_functions.h"
 #include "playerdata/sync/firebase_data_sync_helper_instance.h"
 #include "playerdata/sync/sync_protocol_generated.h"
+#include "presentation/director/scene.h"
 #include "tests/fixtures/loopback_server.h"
 #include "tests/fixtures/temp_files.h"
 #include "tests/foundation/log_capture.h"
@@ -453,6 +455,50 @@ TEST_F(DataSyncTest, UploadsAfterPlaySendThreeSavesInOneFrameAndTheWalletOptionS
   DataSyncController::SelectData("local", DataSyncHelper::SyncId(), true);
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(DataSyncController::syncOption(), "wallet");
+}
+
+TEST_F(DataSyncTest, AFirstConnectWithoutCloudDataUploadsEachDocumentAndAsksNothing) {
+  Start(true);
+  LogIn();
+  auto run = DataSyncController::CoSyncProgress("check");
+  ASSERT_TRUE(Run([&] { return run.IsDone() && gw.Lines().size() == 9; }));
+  Frames(3);
+  std::vector<std::string> apis = Apis();
+  std::sort(apis.begin(), apis.end());
+  EXPECT_EQ(apis, (std::vector<std::string>{"DataSync/saveData", "DataSync/saveData", "DataSync/saveData",
+                                            "DataSync/saveSyncId", "DataSync/saveSyncId", "DataSync/saveSyncId",
+                                            "DataSync/syncWithUniqueId", "DataSync/syncWithUniqueId",
+                                            "DataSync/syncWithUniqueId"}));
+  EXPECT_EQ(events, std::vector<std::string>(3, "sign_up method=FACEBOOK"));
+  EXPECT_TRUE(DataSyncController::successSyncProcess());
+  EXPECT_FALSE(DataSyncController::checkResolve());
+  EXPECT_FALSE(Scene::IsLocked());
+  EXPECT_TRUE(LoginManager::IsLoggedIn());
+  EXPECT_EQ(DataSyncController::syncIdExternal(), DataSyncHelper::SyncId());
+}
+
+TEST_F(DataSyncTest, FoundGameDataAsksForTheChoiceUnlessAPullFailedThenLogsOut) {
+  const struct {
+    const char* walletFault;  // empty: none
+    bool asked;               // the choice is asked (its screen is not part of this fixture)
+  } cases[] = {{"blank", false}, {"", true}};
+  for (const auto& c : cases) {
+    login->uid = std::string("found-") + c.walletFault;
+    gw.BindLogin("FACEBOOK", login->uid, "S_" + login->uid);
+    gw.PutDocument("S_" + login->uid, "userdata/gamedata", R"({"packs": "[]"})");
+    std::filesystem::remove(dir / "prefs.db");
+    Start(true);
+    LogIn();
+    if (*c.walletFault) gw.AddFault("syncWithUniqueId", c.walletFault);
+    auto run = DataSyncController::CoSyncProgress("check");
+    ASSERT_TRUE(Run([&] { return run.IsDone(); }));
+    EXPECT_EQ(DataSyncController::successSyncProcess(), c.asked) << c.walletFault;
+    EXPECT_TRUE(DataSyncController::checkResolve());
+    EXPECT_EQ(engine::PlayerPrefs::GetString("DataRoot", ""), R"({"packs":"[]"})") << "staged";
+    EXPECT_EQ(Logged("'DataResolvePopup'_popup_not_found."), c.asked) << c.walletFault;
+    EXPECT_EQ(LoginManager::IsLoggedIn(), c.asked) << "a failed pull takes the cancel path: logged out";
+    EXPECT_FALSE(DataSyncController::onCancelSync());
+  }
 }
 
 // --- the cloud back end -----------------------------------------------------------------------
