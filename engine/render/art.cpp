@@ -636,6 +636,15 @@ const std::vector<Pattern>& Table() {
                                     },
                                     {130, 132, 145, 255}}};
        }},
+      // The play board's touch feedback, white to take the line colour: a soft disc under the
+      // finger and the ring on the partner hole.
+      {"touch_circle", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.48f); }, {255, 255, 255, 150}},
+                                   {[](P p) { return Disc(p, kMid, 0.4f); }, kWhite}};
+       }},
+      {"highlight_ring", false,
+       [](Color32) { return std::vector<Layer>{{[](P p) { return Ring(p, kMid, 0.4f, 0.07f); }, kWhite}}; }},
       {"hint", false,
        [](Color32) { return std::vector<Layer>{{[](P p) { return Ring(p, kMid, 0.42f, 0.035f); }, kWhite}}; }},
       // Walls: bars on the tile's top or right edge.
