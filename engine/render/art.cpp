@@ -668,6 +668,14 @@ const std::vector<Pattern>& Table() {
                                    {[](P p) { return Disc(p, kMid, 0.36f); }, {255, 255, 255, 90}},
                                    {[](P p) { return Disc(p, kMid, 0.22f); }, {255, 255, 255, 140}}};
        }},
+      // The finger's effects, white to take the touched colour: a soft disc and a ring.
+      {"touch_circle", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.48f); }, {255, 255, 255, 150}},
+                                   {[](P p) { return Disc(p, kMid, 0.4f); }, kWhite}};
+       }},
+      {"touch_ring", false,
+       [](Color32) { return std::vector<Layer>{{[](P p) { return Ring(p, kMid, 0.4f, 0.07f); }, kWhite}}; }},
       {"window", false, nullptr, [](float a) { return Board({250, 250, 252, 255}, {210, 214, 230, 255}, a, 0.09f, 0.025f); }},
       {"StarUI", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Star(p, {0.5f, 0.47f}, 0.48f); }, kGold}}; }},
       // Buttons, pop-up windows and panels.
@@ -709,15 +717,6 @@ const std::vector<Pattern>& Table() {
                                     },
                                     {130, 132, 145, 255}}};
        }},
-      // The play board's touch feedback, white to take the line colour: a soft disc under the
-      // finger and the ring on the partner hole.
-      {"touch_circle", false,
-       [](Color32) {
-         return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.48f); }, {255, 255, 255, 150}},
-                                   {[](P p) { return Disc(p, kMid, 0.4f); }, kWhite}};
-       }},
-      {"highlight_ring", false,
-       [](Color32) { return std::vector<Layer>{{[](P p) { return Ring(p, kMid, 0.4f, 0.07f); }, kWhite}}; }},
       {"hint", false,
        [](Color32) { return std::vector<Layer>{{[](P p) { return Ring(p, kMid, 0.42f, 0.035f); }, kWhite}}; }},
       // Walls: bars on the tile's top or right edge.

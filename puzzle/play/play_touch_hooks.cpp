@@ -12,10 +12,7 @@
 #include "puzzle/util/child_part.h"
 
 void PlaySceneHandler::BindTouchEffects() {
-  // The circle follows the input hub's offset pointer position; its parent "touchRoot" sits at
-  // minus that offset, so the circle lands under the finger.
-  engine::Transform* touchRoot = transform().Find("touchRoot");
-  if (!circle) circle = puzzleutil::ChildPart<Circle>(touchRoot ? touchRoot->gameObject() : gameObject(), "Circle");
+  if (!circle) circle = puzzleutil::ChildPart<Circle>(gameObject(), "Circle");
   if (!highlighting) highlighting = puzzleutil::ChildPart<Highlighting>(gameObject(), "Highlighting");
 }
 
