@@ -200,9 +200,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::desktop::Sound> sound;
   if (window) {
     const auto clips = world.options().resourcesRoot / "Sounds";
-    if ((sound = engine::desktop::Sound::Open(clips, error)))
+    if ((sound = engine::desktop::Sound::Open(clips, error))) {
       engine::Audio::SetPlayer([&sound](const engine::ClipRequest& r) { sound->Play(r); });
-    else
+      engine::AudioListener::SetPauser([&sound](bool paused) { sound->SetPaused(paused); });
+    } else
       engine::Log::Info("pipepuzzle: no sound device (" + error + "); playing silently");
   }
 
@@ -247,5 +248,6 @@ int main(int argc, char** argv) {
   }
   world.SendApplicationQuit();
   engine::Audio::SetPlayer({});
+  engine::AudioListener::SetPauser({});
   return code;
 }

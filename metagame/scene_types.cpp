@@ -15,6 +15,7 @@
 #include "metagame/director/director.h"
 #include "metagame/helpers/banner_anchor2.h"
 #include "metagame/helpers/screen_helpers.h"
+#include "metagame/helpers/top_overlay_handler.h"
 #include "metagame/helpers/screenshot_helper.h"
 #include "metagame/helpers/tap_area_control.h"
 #include "metagame/hub/hub_button.h"
@@ -246,6 +247,11 @@ void RegisterOnce() {
     s.poses = f.value("poses", std::string("TOP")) == "BOTTOM" ? SafeAreaController::POSES::BOTTOM
                                                               : SafeAreaController::POSES::TOP;
     s.shouldLower = f.value("shouldLower", false);
+  });
+  ComponentTypes::Register<TopOverlayHandler>("TopOverlayHandler", [](TopOverlayHandler& t, const json& f) {
+    t.barWidth = f.value("barWidth", t.barWidth);
+    t.minZV = f.value("minZV", t.minZV);
+    t.maxZV = f.value("maxZV", t.maxZV);
   });
   ComponentTypes::Register<SceneDeco>("SceneDeco");
   ComponentTypes::Register<SaveBestClear>("SaveBestClear");

@@ -9,6 +9,8 @@
 #include "economy/ads/ads_watchdogs.h"
 #include "engine/core/application.h"
 #include "engine/core/world.h"
+#include "engine/render/screen.h"
+#include "engine/render/texture.h"
 #include "foundation/runtime/debugger.h"
 #include "foundation/runtime/task_manager.h"
 #include "foundation/startup/platform.h"
@@ -65,6 +67,7 @@ AdManager::AdManager() : world_(&engine::World::Current()) {
 AdManager::~AdManager() {
   if (engine::World::CurrentOrNull() != world_) return;
   Ombrix::Platform::OnEnterFromApplicationPause().Remove(this, &AdManager::OnEnterFromApplicationPauseEvent);
+  ZarnPlatform::Base::ApplicationEventHelper::RemoveGuiListener(this);
   if (auto* s = world_->FindService<AdManagerState>(); s && s->instance == this) s->instance = nullptr;
 }
 
@@ -96,11 +99,29 @@ void AdManager::Initialize() {
   Ombrix::Profile::OnSetEduUserCode().Add({this, "AdManager.Stop"}, [this] { Stop(); });
   if (s.mediationHelper && s.mediationInitTiming == MediationInitTiming::Awake) s.mediationHelper->Initialize();
   CreateAdsInstance();
+  CreateBannerBG();
   if (useVideo) RunVideoAds();
+  ZarnPlatform::Base::ApplicationEventHelper::AddGuiListener(this);
   if (s.mediationInitTiming == MediationInitTiming::Start)
     TaskManager::DoNextFrame([] {
       if (auto* helper = mediationHelper()) helper->Initialize();
     });
+}
+
+void AdManager::CreateBannerBG() {
+  const float h = static_cast<float>(GetBannerHeightInPixel());
+  const float width = static_cast<float>(engine::Screen::width()), height = static_cast<float>(engine::Screen::height());
+  bannerBgRect = {0, height - h, width, height};
+  bannerBgStyleTexture = std::make_shared<engine::Texture2D>(2, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) bannerBgStyleTexture->SetPixel(x, y, engine::Color32{0, 0, 0, 179});
+  bannerBgStyleTexture->Apply();
+}
+
+void AdManager::OnGUI() {
+  if (!running_ || !BannerInst || !BannerInst->IsVisible() || !bannerBgStyleTexture) return;
+  const engine::Color32 p = bannerBgStyleTexture->GetPixel(0, 0);
+  engine::GUI::DrawRect(bannerBgRect, {p.r / 255.0f, p.g / 255.0f, p.b / 255.0f, p.a / 255.0f});
 }
 
 void AdManager::CreateAdsInstance() {

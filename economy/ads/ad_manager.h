@@ -9,13 +9,16 @@
 #include "economy/ads/ad_bases.h"
 #include "economy/ads/configuration.h"
 #include "economy/ads/mediation_helper.h"
+#include "engine/core/math.h"
+#include "foundation/startup/application_event_helper.h"
 #include "foundation/startup/module.h"
 
 namespace engine {
+class Texture2D;
 class World;
 }
 
-class AdManager : public ZarnPlatform::Core::IModuleContext {
+class AdManager : public ZarnPlatform::Core::IModuleContext, public ZarnPlatform::Base::IOnGUIListener {
  public:
   using AdType = Ombrix::Promotion::AdType;
   using Interstitial = Ombrix::Promotion::Interstitial;
@@ -40,6 +43,8 @@ class AdManager : public ZarnPlatform::Core::IModuleContext {
   // Reads the configuration, makes the instances, starts the SDK and loads the rewarded ad.
   void Initialize() override;
   std::string FullName() const override { return "AdManager"; }
+  // Draws the banner backdrop while running and the banner shows.
+  void OnGUI() override;
 
   bool Running() const { return running_; }
   void Run(int runMode);
@@ -77,9 +82,14 @@ class AdManager : public ZarnPlatform::Core::IModuleContext {
   bool skipInterstitial = false;
   float lastDisplayTime = -1000;
   float timeOfEndSkip = 0;
+  // The banner's backdrop: the bottom banner-height pixels of the screen as it was at
+  // Initialize (GUI coordinates, y downward), filled with 70 % black.
+  engine::Rect bannerBgRect;
+  std::shared_ptr<engine::Texture2D> bannerBgStyleTexture;
 
  private:
   void CreateAdsInstance();
+  void CreateBannerBG();
   void RunBannerAds();
   void RunInterstitialAds();
   void RunVideoAds();

@@ -4,6 +4,7 @@
 #include "economy/ads/ad_manager.h"
 #include "economy/ads/ad_revenue.h"
 #include "economy/ads/admob_mediation_helper.h"
+#include "engine/audio/audio.h"
 #include "engine/core/world.h"
 #include "foundation/runtime/debugger.h"
 #include "foundation/runtime/native_interface.h"
@@ -214,6 +215,7 @@ void AdMobInterstitialImpl::LoadNow() {
   e.failedToLoad = OnMain<Self, sdk::ads::AdError>(world_, self, &LoadFailed<Self>);
   e.opening = OnMain<Self>(world_, self, [](Self& i) {
     Impression({"delay", i.targetZone, i.networkAdapterName(), "INTERSTITIAL", Now() - i.showInvokeTime});
+    engine::AudioListener::SetPause(true);
     if (i.admanagerCallback && i.admanagerCallback->OnAdShown) i.admanagerCallback->OnAdShown();
   });
   e.closed = OnMain<Self>(world_, self, [](Self& i) {
@@ -221,6 +223,7 @@ void AdMobInterstitialImpl::LoadNow() {
     Impression({clicked ? "success" : "fail", i.targetZone, i.networkAdapterName(), "INTERSTITIAL"});
     if (clicked) AdClicked("interstitial", i.networkAdapterName(), i.targetZone);
     i.status = Status::Init;
+    engine::AudioListener::SetPause(i.alBak);
     if (i.admanagerCallback && i.admanagerCallback->OnAdClosed)
       i.admanagerCallback->OnAdClosed(clicked ? Result::CLICKED : Result::CLOSED);
     i.AfterShow();
@@ -228,6 +231,7 @@ void AdMobInterstitialImpl::LoadNow() {
   e.failedToShow = OnMain<Self, sdk::ads::AdError>(world_, self, [](Self& i, sdk::ads::AdError) {
     Impression({"fail", i.targetZone, i.networkAdapterName(), "INTERSTITIAL"});
     i.status = Status::Init;
+    engine::AudioListener::SetPause(i.alBak);
     if (i.admanagerCallback && i.admanagerCallback->OnAdClosed) i.admanagerCallback->OnAdClosed(Result::SHOW_FAILED);
     i.AfterShow();
   });
@@ -255,6 +259,7 @@ void AdMobInterstitialImpl::Show(const std::string& zone, std::function<void()> 
   }
   if (admob && admob->IsLoaded()) {
     status = Status::Show;
+    alBak = engine::AudioListener::pause();
     targetZone = zone;
     showInvokeTime = Now();
     admob->Show();
@@ -360,6 +365,7 @@ void AdMobVideoImpl::LoadNow(std::function<void(bool)> onLoaded) {
 void AdMobVideoImpl::AfterShow(Result r) {
   ZarnModule::Core::ScreenLock::Unlock();
   status = Status::Init;
+  engine::AudioListener::SetPause(alBak);
   auto onRewarded = admanagerCallback ? std::move(admanagerCallback->OnRewarded) : nullptr;
   if (admanagerCallback) admanagerCallback->OnRewarded = nullptr;
   isCompleteShow = false;
@@ -377,14 +383,18 @@ void AdMobVideoImpl::Show(const std::string& zone, std::function<void()> onShown
     if (onClosed) admanagerCallback->OnRewarded = std::move(onClosed);
   }
   if (admob && admob->IsLoaded()) {
+    alBak = engine::AudioListener::pause();
     status = Status::Show;
+    engine::AudioListener::SetPause(true);
     targetZone = zone;
     showInvokeTime = Now();
     if (auto* ads = AdManager::Instance()) ads->videoAdShown = true;
     admob->Show();
     return;
   }
-  // Not loaded after all: the close callback hears SHOW_FAILED next frame, so the lock is released.
+  // Not loaded after all: the close callback hears SHOW_FAILED next frame, so the lock is released;
+  // the pause flag, never set, stays as it is.
+  alBak = engine::AudioListener::pause();
   std::weak_ptr<AdMobVideoImpl> weak = shared_from_this();
   TaskManager::DoNextFrame([weak] {
     auto v = weak.lock();

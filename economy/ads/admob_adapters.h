@@ -65,6 +65,7 @@ class AdMobInterstitialImpl : public Interstitial, public std::enable_shared_fro
   std::vector<std::string> placementID;
   Status status = Status::None;
   float showInvokeTime = 0;
+  bool alBak = false;  // the audio pause flag before the show
   std::atomic<bool> didClicked{false};  // set on the SDK thread
   sdk::ads::AdValue adValue;
 
@@ -93,6 +94,7 @@ class AdMobVideoImpl : public Video, public std::enable_shared_from_this<AdMobVi
   std::vector<std::string> placementID;
   Status status = Status::None;
   float showInvokeTime = 0;
+  bool alBak = false;  // the audio pause flag before the show
   std::atomic<bool> isCompleteShow{false};  // set on the SDK thread
   sdk::ads::AdValue adValue;
 

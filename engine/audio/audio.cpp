@@ -14,6 +14,8 @@ struct AudioState {
   std::vector<std::pair<int, Audio::Player>> hooks;
   int nextKey = 1;
   float listenerVolume = 1;
+  bool paused = false;
+  std::function<void(bool)> pauser;
   bool supportsVibration = true;
 };
 AudioState& S() { return World::Current().Service<AudioState>(); }
@@ -44,6 +46,21 @@ void Audio::SetSupportsVibration(bool value) { S().supportsVibration = value; }
 
 float AudioListener::volume() { return S().listenerVolume; }
 void AudioListener::SetVolume(float v) { S().listenerVolume = v; }
+
+bool AudioListener::pause() { return S().paused; }
+
+void AudioListener::SetPause(bool paused) {
+  auto& s = S();
+  if (s.paused == paused) return;
+  s.paused = paused;
+  if (s.pauser) s.pauser(paused);
+}
+
+void AudioListener::SetPauser(std::function<void(bool)> pauser) {
+  auto& s = S();
+  s.pauser = std::move(pauser);
+  if (s.pauser) s.pauser(s.paused);
+}
 
 double AudioSource::Now() const { return world().clock().unscaledTime(); }
 

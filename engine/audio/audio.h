@@ -46,6 +46,12 @@ class AudioListener {
  public:
   static float volume();  // master volume, 1 by default
   static void SetVolume(float v);
+  // The global pause: while set nothing is heard; sources keep their clips and times, and what
+  // was playing goes on where it stopped when the flag is cleared.
+  static bool pause();
+  static void SetPause(bool paused);
+  // The back end's pause (a sound device's), told each change of the flag; empty: none.
+  static void SetPauser(std::function<void(bool)> pauser);
 };
 
 class AudioSource : public Component {

@@ -123,6 +123,10 @@ std::shared_ptr<const Sound::Samples> Sound::Clip(const std::string& name) {
   return slot;
 }
 
+void Sound::SetPaused(bool paused) {
+  if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 void Sound::Play(const ClipRequest& request) {
   if (request.kind == ClipRequest::Kind::Stop) {
     SDL_LockAudioDevice(device_);

@@ -26,6 +26,8 @@ class Sound {
 
   // Starts and stops as the engine's audio reports them.
   void Play(const ClipRequest& request);
+  // Holds the device's output (voices keep their places) or lets it run again.
+  void SetPaused(bool paused);
 
   // The synthesized tone of a short effect at rate samples a second; empty for other names.
   static Samples Tone(const std::string& clip, int rate);

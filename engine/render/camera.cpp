@@ -67,7 +67,8 @@ Rect SpriteKitCamera::ScreenExtents() const {
   Camera* cam = camera();
   const float pw = cam ? cam->pixelWidth() : static_cast<float>(Screen::width());
   const float ph = cam ? cam->pixelHeight() : static_cast<float>(Screen::height());
-  const float scale = ph <= 0 ? 1.0f : s.nativeResolutionHeight / ph;
+  const float zoom = zoomFactor > 0 ? zoomFactor : 1.0f;
+  const float scale = ph <= 0 ? 1.0f : s.nativeResolutionHeight / ph / zoom;
   const float w = pw * scale, h = ph * scale;
   if (s.origin == Origin::BottomLeft) return {0, 0, w, h};
   return {-w / 2, -h / 2, w, h};

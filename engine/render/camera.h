@@ -68,6 +68,8 @@ class SpriteKitCamera : public Cloneable<SpriteKitCamera> {
   int nativeResolutionWidth = 1080;
   int nativeResolutionHeight = 1920;
   Origin origin = Origin::Center;
+  // Magnification of the view: the extents shrink by this factor (1 shows the native height).
+  float zoomFactor = 1;
   // Another toolkit camera whose settings this one uses.
   Ref<SpriteKitCamera> inheritSettings;
 

@@ -248,8 +248,19 @@ void DrawSprite(SDL_Renderer* r, RenderCache& cache, const View& view, const Spr
   }
 }
 
+// The colour of a mesh without vertex colours: its material's main colour ("Main Color", else
+// "_Color"); transparent without either.
+Color MeshFill(const MeshRenderer& m) {
+  const Material* mat = m.sharedMaterial.get();
+  if (!mat) return {};
+  if (mat->HasProperty("Main Color")) return mat->GetColor("Main Color");
+  if (mat->HasProperty("_Color")) return mat->GetColor("_Color");
+  return {};
+}
+
 void DrawMesh(SDL_Renderer* r, RenderCache& cache, const View& view, const MeshRenderer& m) {
   const Mesh& mesh = *m.drawnMesh();
+  const Color fill = MeshFill(m);
   const size_t n = mesh.vertices.size();
   if (mesh.triangles.size() % 3 != 0) return;
   for (int i : mesh.triangles)
@@ -257,7 +268,7 @@ void DrawMesh(SDL_Renderer* r, RenderCache& cache, const View& view, const MeshR
   std::vector<SDL_Vertex> v(n);
   for (size_t i = 0; i < n; ++i) {
     const Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2{};
-    v[i] = {view.Pixel(m.transform().TransformPoint(mesh.vertices[i])), ToSdl(i < mesh.colors.size() ? mesh.colors[i] : Color{}),
+    v[i] = {view.Pixel(m.transform().TransformPoint(mesh.vertices[i])), ToSdl(i < mesh.colors.size() ? mesh.colors[i] : fill),
             {uv.x, 1 - uv.y}};
   }
   SDL_Texture* tex = m.texture ? cache.PixelTexture(r, m.texture) : nullptr;
@@ -438,11 +449,13 @@ uint64_t Key(const Item& it) {
     h.Add(s->size);
   } else if (auto* m = dynamic_cast<const MeshRenderer*>(it.what)) {
     h.Add('m');
+    const Mesh& mesh = *m->drawnMesh();
     h.Add(m->texture);
-    h.Add(m->mesh->vertices);
-    h.Add(m->mesh->uv);
-    h.Add(m->mesh->colors);
-    h.Add(m->mesh->triangles);
+    h.Add(mesh.vertices);
+    h.Add(mesh.uv);
+    h.Add(mesh.colors);
+    h.Add(mesh.triangles);
+    if (mesh.colors.empty()) h.Add(MeshFill(*m));
   } else if (auto* x = dynamic_cast<const TextMesh*>(it.what)) {
     h.Add('t');
     h.Add(x->text);
@@ -504,7 +517,7 @@ SDL_Rect Extent(SDL_Renderer* target, RenderCache& cache, const Item& it) {
       x0 = std::min(x0, o.x - r), y0 = std::min(y0, o.y - r), x1 = std::max(x1, o.x + r), y1 = std::max(y1, o.y + r);
     }
   } else if (auto* m = dynamic_cast<const MeshRenderer*>(it.what)) {
-    for (const Vector3& v : m->mesh->vertices) cover(t.TransformPoint(v));
+    for (const Vector3& v : m->drawnMesh()->vertices) cover(t.TransformPoint(v));
   } else if (auto* x = dynamic_cast<const TextMesh*>(it.what)) {
     const TextBox b = LayOut(target, cache, view, *x);
     if (b.lines.empty()) return {};

@@ -16,14 +16,31 @@ namespace {
 
 // Whether the first collider hit at the screen point, through the cameras from the front
 // (highest depth) back, belongs to `go`.
+// Every item of a screen asks this for the same touch in the same frame: the frame's answer is
+// kept, one cast per point instead of one per item.
+struct FirstHit {
+  int frame = -1;
+  Vector2 at;
+  Ref<GameObject> hit;
+};
+
 bool HitsFirst(const GameObject* go, Vector2 screen) {
-  std::vector<Camera*> cams = Camera::allCameras();
-  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth > b->depth; });
-  for (Camera* cam : cams) {
-    RaycastHit hit;
-    if (Physics::Raycast(cam->ScreenPointToRay(screen), &hit, 1e30f, cam->cullingMask)) return hit.gameObject() == go;
+  World& world = World::Current();
+  FirstHit& cache = world.Service<FirstHit>();
+  const int frame = world.clock().frameCount();
+  if (cache.frame != frame || cache.at.x != screen.x || cache.at.y != screen.y) {
+    cache = {frame, screen, {}};
+    std::vector<Camera*> cams = Camera::allCameras();
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth > b->depth; });
+    for (Camera* cam : cams) {
+      RaycastHit hit;
+      if (Physics::Raycast(cam->ScreenPointToRay(screen), &hit, 1e30f, cam->cullingMask)) {
+        cache.hit = hit.gameObject();
+        break;
+      }
+    }
   }
-  return false;
+  return cache.hit.Get() == go && go;
 }
 
 }  // namespace
@@ -79,6 +96,9 @@ void SpriteKitScrollableArea::Place() {
   if (SpriteKitScrollbar* bar = scrollBar.Get()) {
     bar->rawScrollFraction = value_;
     bar->scrollFraction = std::clamp(value_, 0.f, 1.f);
+    // The thumb runs down the bar (from the area's origin) as the content does.
+    if (GameObject* t = bar->thumb.Get())
+      t->transform().localPosition.y = -bar->scrollFraction * std::max(0.0f, bar->barLength - bar->thumbLength);
   }
 }
 

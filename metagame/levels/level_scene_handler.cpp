@@ -12,6 +12,7 @@
 #include "metagame/packs/package_manager.h"
 #include "metagame/packs/package_scene_handler.h"
 #include "metagame/settings/setting_ui_control.h"
+#include "presentation/director/button_tween.h"
 #include "presentation/director/scene.h"
 #include "presentation/services/localization_helper.h"
 #include "presentation/services/omb_sound_helper.h"
@@ -112,6 +113,7 @@ void LevelPage::Init(int page, std::shared_ptr<Data::Package> p) {
     if (i - first >= static_cast<int>(levelList.size())) levelList.push_back(btn);
     auto& t = btn->transform();
     t.localScale = {scale, scale, scale};
+    if (auto* press = btn->gameObject()->GetComponent<ButtonTween>()) press->onUpScale = t.localScale;  // released at this size
     t.localPosition = SlotPosition(i % kPerPage, xGap, yGap, yStart);
     btn->Init(pack->levels[static_cast<size_t>(i)]);
     btn->Refresh(pack);

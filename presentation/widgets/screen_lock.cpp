@@ -93,11 +93,12 @@ void IndicatorWithMessage::OnCloned(const engine::CloneMap& map) {
 
 void IndicatorWithMessage::ShowInternal(bool enableCurtain, const std::string& showMessage) {
   gameObject()->SetActive(true);
-  // Without a main camera (the game tags none) a dimming lock stands in front of the frontmost
-  // camera, so that its collider catches the touches of every screen below the dimmed picture.
-  // A lock without curtain (the director's, during transitions) leaves the collider where it is.
-  engine::Camera* cam = engine::Camera::main();
-  if (!cam && enableCurtain)
+  // A dimming lock stands in front of the frontmost camera, so that its collider catches the
+  // touches of every screen below the dimmed picture (a pop-up's camera lies in front of the main
+  // one). A lock without curtain (the director's, during transitions) stands before the main
+  // camera when there is one, else its collider stays where it is.
+  engine::Camera* cam = enableCurtain ? nullptr : engine::Camera::main();
+  if (enableCurtain)
     for (engine::Camera* c : engine::Camera::allCameras())
       if (!cam || c->depth > cam->depth) cam = c;
   if (cam && boxCollider) boxCollider->transform().SetPosition(cam->transform().position() + cam->forward());

@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/input/collider.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/render/camera.h"
 #include "engine/render/renderers.h"
 #include "foundation/data/data_container.h"
 #include "foundation/runtime/debugger.h"
@@ -102,6 +103,13 @@ void PlaySceneHandler::Awake() {
   if (!Instance()) Instance() = this;
   auto& world = engine::World::Current();
   engine::GameObject* self = gameObject();
+  // The board frame holds the tiles and the background "BG" that Board::Stretch measures.
+  if (!cam)
+    if (engine::Transform* c = self->transform().Find("cam")) cam = c->gameObject()->GetComponent<engine::SpriteKitCamera>();
+  if (!boardTfm) boardTfm = self->transform().Find("board");
+  if (boardTfm && !tileRootTfm) tileRootTfm = boardTfm->Find("TileRoot");
+  if (boardTfm && !BG)
+    if (engine::Transform* bg = boardTfm->Find("BG")) BG = bg->gameObject()->GetComponent<engine::SpriteRenderer>();
   if (!tileRootTfm) tileRootTfm = &world.CreateGameObject("TileRoot", self)->transform();
   if (!board) board = world.CreateGameObject("Board", self)->AddComponent<Board>();
   if (!hint) hint = world.CreateGameObject("Hint", self)->AddComponent<Hint>();
@@ -110,7 +118,6 @@ void PlaySceneHandler::Awake() {
   if (!timerController) timerController = puzzleutil::ChildPart<TimerController>(self, "Timer");
   if (!logic) {
     logic = world.CreateGameObject("Logic", self)->AddComponent<Logic>();
-    logic->undoBtnJump = world.CreateGameObject("BtnUndo", self)->AddComponent<Jump>();
     logic->instances = world.CreateGameObject("instances", self);
   }
   logic->hint = hint;
@@ -129,6 +136,8 @@ void PlaySceneHandler::Awake() {
     if (!setting) setting = world.CreateGameObject("settingPanel", ui->gameObject())->AddComponent<SettingInGameUI>();
   }
   ui->logic = logic;
+  // The Undo button itself jumps.
+  if (!logic->undoBtnJump) logic->undoBtnJump = puzzleutil::ChildPart<Jump>(ui->gameObject(), "Undo");
   if (!bestLabel) bestLabel = ui->bestLabel;
   if (!artClear) {
     engine::Transform* found = self->transform().Find("ArtClear");

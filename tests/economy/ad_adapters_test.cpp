@@ -7,6 +7,9 @@
 #include "../fixtures/loopback_server.h"
 #include "ads_fixture.h"
 #include "economy/ads/ad_manager.h"
+#include "engine/audio/audio.h"
+#include "engine/render/screen.h"
+#include "foundation/startup/application_event_helper.h"
 #include "economy/ads/ad_revenue.h"
 #include "economy/attribution/apps_flyer_manager.h"
 #include "analytics/analytics_helper.h"
@@ -196,6 +199,77 @@ TEST_F(AdAdaptersTest, RewardedResultsAndTheUnloadedShow) {
   Drain(1);
   EXPECT_EQ(got, Video::Result::SHOW_FAILED);
   EXPECT_FALSE(ZarnModule::Core::ScreenLock::IsLock());
+}
+
+// The banner's backdrop darkens the bottom banner-height strip while the banner shows, and only
+// while the manager runs.
+TEST_F(AdAdaptersTest, BannerBackdropIsDrawnOnlyWhileTheBannerShows) {
+  ZarnPlatform::Base::ApplicationEventHelper::Initialize();
+  const float h = static_cast<float>(AdManager::GetBannerHeightInPixel());
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(manager_->bannerBgRect, (engine::Rect{0, 1920 - h, 1080, 1920}));
+  auto backdrop = [&] {
+    ads_.world().Tick(1.0f / 60);
+    for (const auto& r : engine::GUI::Drawn())
+      if (r.rect == manager_->bannerBgRect) return std::optional<engine::Color>(r.color);
+    return std::optional<engine::Color>();
+  };
+  EXPECT_FALSE(backdrop()) << "not running";
+  manager_->Run(273);
+  Drain();
+  ASSERT_TRUE(manager_->BannerInst->IsVisible());
+  const auto shown = backdrop();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->r + shown->g + shown->b, 0);
+  EXPECT_NEAR(shown->a, 0.7f, 0.01f);
+  manager_->HideBanner();
+  Drain();
+  EXPECT_FALSE(backdrop()) << "hidden banner";
+  manager_->ShowBanner();
+  Drain();
+  EXPECT_TRUE(backdrop());
+  manager_->Stop();
+  Drain();
+  EXPECT_FALSE(backdrop()) << "stopped";
+}
+
+// Full-screen ads hold the audio while they show; the close (or a failed show) puts back the
+// flag that was there before, a pause the game had set included.
+TEST_F(AdAdaptersTest, FullScreenAdsPauseTheAudioAndRestoreTheFlagKeptBeforeTheShow) {
+  manager_->Run(273);
+  Drain();
+  struct Case {
+    AdFormat format;
+    bool pausedBefore;
+    bool failShow;
+  };
+  const Case cases[] = {{AdFormat::Interstitial, false, false}, {AdFormat::Interstitial, true, false},
+                        {AdFormat::Interstitial, false, true},  {AdFormat::Rewarded, false, false},
+                        {AdFormat::Rewarded, true, false},      {AdFormat::Rewarded, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.format == AdFormat::Rewarded ? "video" : "interstitial") +
+                 (c.pausedBefore ? ", paused before" : "") + (c.failShow ? ", failed show" : ""));
+    Drain();
+    engine::AudioListener::SetPause(c.pausedBefore);
+    bool closed = false;
+    if (c.format == AdFormat::Rewarded) {
+      ASSERT_TRUE(manager_->IsPossibleToShowVideo(""));
+      manager_->ShowVideo("ClearCoinPopup", [&](Video::Result) { closed = true; });
+      EXPECT_TRUE(engine::AudioListener::pause()) << "paused at the show";
+    } else {
+      ASSERT_TRUE(manager_->IsPossibleToShowInterstitial("ClearPopup", true));
+      manager_->ShowInterstitial("ClearPopup", true, [&](Interstitial::Result) { closed = true; });
+      Wait(1.1f);
+    }
+    Drain();
+    ASSERT_TRUE(Sdk().Showing(c.format));
+    EXPECT_TRUE(engine::AudioListener::pause()) << "paused while the ad shows";
+    if (c.failShow) Sdk().FailShowing("broken");
+    else Sdk().RaiseOnShowing("close");
+    Drain();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(engine::AudioListener::pause(), c.pausedBefore);
+  }
 }
 
 TEST_F(AdAdaptersTest, UnscriptedAdsPlayThroughByThemselves) {

@@ -9,6 +9,11 @@
 #include "engine/core/world.h"
 #include "metagame/helpers/screenshot_helper.h"
 #include "metagame/helpers/tap_area_control.h"
+#include "metagame/helpers/top_overlay_handler.h"
+#include "engine/input/collider.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_kit.h"
 #include "metagame/versions/ab_test.h"
 #include "metagame/versions/version_manager.h"
 
@@ -88,6 +93,65 @@ TEST(TapAreaControl, InitSwitchesOnOnlyTheChosenTab) {
   EXPECT_TRUE(bar->tabElements[1]->IsOn());
   EXPECT_FALSE(bar->tabElements[2]->IsOn());
   EXPECT_EQ(bar->tabElements[2]->Index, 2);
+}
+
+// The zoom slider: opening puts the knob at the left end (zoom 3); a press on the bar moves the
+// knob to the pointer's world x (the input hub's offset point) within the bar and the zoom with it,
+// and a held drag follows the finger.
+TEST(TopOverlayHandler, TheKnobsPlaceSetsThePlayCamerasZoom) {
+  engine::World world;
+  // The main camera sits at minus the hub's x offset, so the screen centre is x 0 for the slider.
+  auto* main = world.CreateGameObject("Main Camera");
+  main->tag = "MainCamera";
+  main->transform().localPosition = {-49.95f, 1, -10};
+  main->AddComponent<engine::Camera>()->orthographicSize = 10;
+  auto* play = world.CreateGameObject("play cam");
+  auto* camera = play->AddComponent<engine::Camera>();
+  auto* kit = play->AddComponent<engine::SpriteKitCamera>();
+  kit->nativeResolutionHeight = 20;
+  camera->cullingMask = 0;
+  // The slider in front of the main camera: a bar across the screen centre.
+  auto* overlay = world.CreateGameObject("TopOverlay");
+  overlay->transform().localPosition = {-49.95f, 1, 0};
+  auto* bar = world.CreateGameObject("bar", overlay);
+  bar->AddComponent<engine::BoxCollider>()->size = {11, 2, 1};
+  bar->AddComponent<engine::SpriteKitUIItem>();
+  world.CreateGameObject("circle", overlay);
+  auto* slider = overlay->AddComponent<TopOverlayHandler>();
+  slider->playSceneCam = kit;
+
+  slider->OnEnterUIOveray({});
+  EXPECT_FLOAT_EQ(slider->zoomValue, 3);
+  EXPECT_FLOAT_EQ(slider->circle->localPosition.x, -2.4f);
+  EXPECT_FLOAT_EQ(kit->zoomFactor, 3);
+  EXPECT_NEAR(camera->orthographicSize, 10.0f / 3, 1e-4f) << "the view shrinks by the zoom";
+
+  const float unit = 1920.0f / 20;  // screen pixels per world unit
+  auto press = [&](float worldX, engine::TouchPhase phase) {
+    engine::Input::QueueMouse({540 + worldX * unit, 960}, phase);
+    world.Tick(1.0f / 60);
+  };
+  struct Case {
+    float worldX, zoom, knob;
+  };
+  for (const Case& c : {Case{0, 9, 0}, Case{2.4f, 15, 2.4f}, Case{-2.4f, 3, -2.4f}, Case{1.2f, 12, 1.2f},
+                        Case{4, 15, 2.4f}, Case{-5, 3, -2.4f}}) {
+    SCOPED_TRACE(c.worldX);
+    press(c.worldX, engine::TouchPhase::Began);
+    EXPECT_NEAR(slider->zoomValue, c.zoom, 1e-3f);
+    EXPECT_NEAR(slider->circle->localPosition.x, c.knob, 1e-4f);
+    EXPECT_FLOAT_EQ(slider->circle->localPosition.z, -1.1f);
+    EXPECT_NEAR(kit->zoomFactor, c.zoom, 1e-3f);
+    EXPECT_NEAR(camera->orthographicSize, 10 / c.zoom, 1e-4f) << "kept from frame to frame";
+    press(c.worldX, engine::TouchPhase::Ended);
+  }
+  // A held press drags the knob; after the release the pointer no longer moves it.
+  press(0, engine::TouchPhase::Began);
+  press(-1.2f, engine::TouchPhase::Moved);
+  EXPECT_NEAR(slider->zoomValue, 6, 1e-3f);
+  press(-1.2f, engine::TouchPhase::Ended);
+  press(2, engine::TouchPhase::Moved);
+  EXPECT_NEAR(slider->zoomValue, 6, 1e-3f);
 }
 
 }  // namespace

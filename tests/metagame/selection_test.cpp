@@ -15,6 +15,8 @@
 #include "metagame/rewards/reward_limit.h"
 #include "metagame/rewards/reward_manager.h"
 #include "presentation/services/omb_pool.h"
+#include "presentation/widgets/scrollbar_ext.h"
+#include "engine/input/input.h"
 #include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
 #include "puzzle/logic/touch_script.h"
@@ -200,6 +202,53 @@ TEST_F(SelectionTest, PackButtonsShowLocksTitlesArtAndProgress) {
   } fonts[] = {{"0123456789", false, 7}, {"01234567890", false, 5.133333f}, {"short", true, 4.2f},
                {"01234567890", true, 5.133333f * 0.6f}};
   for (auto& f : fonts) EXPECT_FLOAT_EQ(PackageButton::TitleFontSize(f.title, f.japanese), f.size) << f.title;
+}
+
+// A category page whose packs run past the band gets the thin bar at the right edge: hidden at
+// rest, faded in while a finger drags the list, faded out once the list has come to rest; a page
+// that holds its packs shows none.
+TEST_F(StartupTest, ALongPackListShowsItsScrollBarWhileDragged) {
+  Start s = Prefs(Done);
+  s.packs = {{"tutorial", 1}};
+  for (int i = 0; i < 12; ++i) s.packs.push_back({"pack" + std::to_string(i), 1});
+  s.packs.push_back({"time", 1});
+  s.editRoot = [](pb::Data::Root& root) {
+    for (auto& p : *root.mutable_packs()) p.set_onlive(true);
+    root.mutable_packs(13)->set_packcategory("TIME");
+  };
+  BootToHub(s);
+  MainSceneHandler::ChangeTap(Hub().gameObject(), "PackageScene", DataContainer<Data::Root>::Data()->packs[1]);
+  Run(30);
+  auto& h = *PackageSceneHandler::Instance();
+  auto bar = [&](int page) {
+    auto* area = h.pageList[static_cast<size_t>(page)]->scrollArea_y;
+    return area ? dynamic_cast<ScrollbarExt*>(area->scrollBar.Get()) : nullptr;
+  };
+  ScrollbarExt* basic = bar(0);
+  ASSERT_NE(basic, nullptr) << "made by the area's auto option";
+  EXPECT_TRUE(basic->gameObject()->activeInHierarchy()) << "twelve packs run past the band";
+  EXPECT_EQ(basic->matColor.a, 0) << "hidden at rest";
+  int timePage = 0;
+  while (timePage < h.pager->PageCount() && h.ModeOfPage(timePage) != PAGE_MODE::TIME) ++timePage;
+  ASSERT_LT(timePage, h.pager->PageCount());
+  ASSERT_NE(bar(timePage), nullptr);
+  EXPECT_FALSE(bar(timePage)->gameObject()->activeSelf()) << "one pack fits";
+
+  engine::Vector2 at{540, 700};
+  engine::Input::Feed({{engine::InputEvent::TouchAt(0, engine::TouchPhase::Began, at)}});
+  Run(1);
+  for (int i = 0; i < 20; ++i) {
+    at.y += 15;
+    engine::Input::Feed({{engine::InputEvent::TouchAt(0, engine::TouchPhase::Moved, at)}});
+    Run(1);
+  }
+  EXPECT_NEAR(basic->matColor.a, 0.5f, 0.01f) << "shown while dragged";
+  ASSERT_TRUE(basic->thumb);
+  EXPECT_LT(basic->thumb->transform().localPosition.y, 0) << "the thumb runs down with the list";
+  engine::Input::Feed({{engine::InputEvent::TouchAt(0, engine::TouchPhase::Ended, at)}});
+  Run(300);
+  EXPECT_EQ(basic->matColor.a, 0) << "faded out after the glide";
+  EXPECT_GT(h.pageList[0]->scrollArea_y->Value(), 0) << "the list moved";
 }
 
 TEST_F(SelectionTest, TimePacksAndTheRedirectionLandOnTheTimePage) {
