@@ -8,6 +8,7 @@
 #include "analytics/senders/crashlytics_initializer.h"
 #include "app/composition/game_scenes.h"
 #include "app/composition/runtime_generated_initializer.h"
+#include "devtools/cheat/cheat_pad_manager.h"
 #include "economy/ads/ad_revenue.h"
 #include "economy/ads/admob_adapters.h"
 #include "economy/ads/admob_mediation_helper.h"
@@ -59,6 +60,8 @@ void RegisterLoadHooks(engine::World& world) {
   phases.Register(LoadPhase::BeforeSplashScreen, "BootTimeLogger.RegisterEvent", &BootTimeLogger::RegisterEvent);
   phases.Register(LoadPhase::BeforeSceneLoad, "RuntimeGeneratedInitializer.BeforeSceneLoad",
                   &RuntimeGeneratedInitializer::BeforeSceneLoad);
+  phases.Register(LoadPhase::BeforeSceneLoad, "CheatPadManager.CreateCheatPadManager",
+                  &CheatPadManager::CreateCheatPadManager);
   phases.Register(LoadPhase::BeforeSceneLoad, "DefaultSimpleJsonSerializer.Initialize",
                   &DefaultSimpleJsonSerializer::Initialize);
   phases.Register(LoadPhase::BeforeSceneLoad, "ApplicationEventHelper.Initialize",
