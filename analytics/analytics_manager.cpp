@@ -90,7 +90,7 @@ bool AnalyticsManager::LogEvent(const std::string& eventName, ANALYTICS_TYPE ana
     for (const auto& sender : senders) {
       if (!MaskReaches(analyticsType, sender->AnalyticsType())) continue;
       try {
-        EventParameters built = cleaned.Build(*sender);
+        EventParameters built = cleaned.Build(*sender, name);
         ZarnPlatform::Core::TaskManager::ExecuteOnMainThread([sender, name, built] {
           try {
             sender->SendLog(name, built);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "foundation/network/firebase_initializer.h"
+
 namespace analytics_text {
 
 namespace {
@@ -139,7 +141,16 @@ std::string AnalyticsUtils::AddDict2Uri(const std::string& uri, const QueryMap& 
   return base + ConvertDict2UriQuery(query);
 }
 
-std::string AnalyticsUtils::TruncateText(const std::optional<std::string>& text, int maxLen, const std::string& suffix) {
+std::string AnalyticsUtils::ForLog(const std::string& eventName, const std::string& value) {
+  using ZarnPlatform::FirebaseInitializer;
+  const auto& token = FirebaseInitializer::FirebaseDeviceToken();
+  const bool secret =
+      eventName == FirebaseInitializer::DEVICE_TOKEN || (token && !token->empty() && value == *token);
+  return secret ? "(" + std::to_string(value.size()) + " characters)" : value;
+}
+
+std::string AnalyticsUtils::TruncateText(const std::optional<std::string>& text, int maxLen,
+                                         const std::string& suffix) {
   if (!text) return {};
   if (analytics_text::Utf16Length(*text) <= maxLen) return *text;
   const int keep = std::max(0, maxLen - analytics_text::Utf16Length(suffix));

@@ -21,6 +21,9 @@ class AnalyticsUtils {
   static QueryMap ConvertUriQuery2Dict(const std::string& query);
   // "?" + "k=v" joined by "&", unescaped; the empty text for an empty map.
   static std::string ConvertDict2UriQuery(const QueryMap& map);
+  // A value of the event as a log line or a tool shows it: the push device token (the values
+  // of the event "devicetoken", or the token itself) by its length only.
+  static std::string ForLog(const std::string& eventName, const std::string& value);
   // Cuts to maxLen characters (UTF-16 units) with the suffix at the end; absent gives "".
   static std::string TruncateText(const std::optional<std::string>& text, int maxLen, const std::string& suffix);
 };

@@ -58,12 +58,12 @@ std::vector<std::pair<std::string, std::string>> EventParameters::ToStringDictio
   return out;
 }
 
-std::string EventParameters::ToJson() const {
+std::string EventParameters::ToJson(const std::string* logEventName) const {
   try {
     OrderedJson json = OrderedJson::object();
     for (const auto& [key, value] : data->dict) {
       if (const auto* text = std::get_if<std::string>(&value))
-        json[key] = *text;
+        json[key] = logEventName ? AnalyticsUtils::ForLog(*logEventName, *text) : *text;
       else if (const auto* number = std::get_if<double>(&value))
         json[key] = *number;
       else
@@ -89,15 +89,16 @@ void EventParameters::AddUserProperties(const std::vector<std::pair<std::string,
 void EventParameters::CheckAndConvert() {
   Dict cleaned;
   for (const auto& [key, value] : data->dict) {
-    const std::string k =
-        AnalyticsUtils::IsAlphanumericOrUnderscore(key) ? key : AnalyticsUtils::Convert2AlphanumericOrUnderscore(key);
+    const std::string k = AnalyticsUtils::IsAlphanumericOrUnderscore(key)
+                              ? key
+                              : AnalyticsUtils::Convert2AlphanumericOrUnderscore(key);
     if (cleaned.contains(k)) throw DuplicateParameterKey(k);
     cleaned.emplace(k, std::holds_alternative<std::monostate>(value) ? Value(std::string()) : value);
   }
   data->dict = std::move(cleaned);
 }
 
-EventParameters EventParameters::Build(IAnalyticsSender& sender) const {
+EventParameters EventParameters::Build(IAnalyticsSender& sender, const std::string& eventName) const {
   EventParameters built = Clone();
   const EventParameters positional = sender.MakeParamsFromValues(data->array);
   for (const auto& [key, value] : positional.data->dict) {
@@ -105,7 +106,7 @@ EventParameters EventParameters::Build(IAnalyticsSender& sender) const {
     built.data->dict.emplace(key, value);
   }
   built.data->array.clear();
-  Debugger::Verbose(
-      foundation::Format("EventParameters Build. sender: {0}, value:{1}", ToString(sender.AnalyticsType()), built.ToJson()));
+  Debugger::Verbose(foundation::Format("EventParameters Build. sender: {0}, value:{1}",
+                                       ToString(sender.AnalyticsType()), built.ToJson(&eventName)));
   return built;
 }

@@ -82,8 +82,9 @@ class EventParameters {
   Dict GetDict() const { return data->dict; }
   // Every named value as text (numbers in invariant form, absent as the empty text).
   std::vector<std::pair<std::string, std::string>> ToStringDictionary() const;
-  // The named values as JSON; the empty text (and an error line) when that fails.
-  std::string ToJson() const;
+  // The named values as JSON; the empty text (and an error line) when that fails. For a log
+  // line of the event `logEventName`, texts pass AnalyticsUtils::ForLog.
+  std::string ToJson(const std::string* logEventName = nullptr) const;
   // Adds each property as a parameter; a key the event already has keeps the event's value.
   void AddUserProperties(const std::vector<std::pair<std::string, std::string>>& properties);
 
@@ -91,7 +92,7 @@ class EventParameters {
   // text. Throws DuplicateParameterKey when a cleaned key meets an existing one.
   void CheckAndConvert();
   // A copy for one sender: the positional values become named ones by the sender's rule.
-  EventParameters Build(class IAnalyticsSender& sender) const;
+  EventParameters Build(class IAnalyticsSender& sender, const std::string& eventName = "") const;
 
   static std::string ValueText(const Value& value);
 

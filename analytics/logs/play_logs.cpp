@@ -1,13 +1,20 @@
 #include "analytics/logs/play_logs.h"
 
 #include <cctype>
-#include <cstdio>
+#include <iterator>
 
 #include "analytics/analytics_helper.h"
 #include "analytics/logs/clear_info_logger.h"
 #include "analytics/milestones/action_event_manager.h"
+#include "economy/store/tollivan_instance.h"
 #include "economy/store/wallet.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/prefs/prefs_store.h"
+#include "foundation/util/culture_number.h"
+#include "foundation/util/date_time.h"
+#include "foundation/util/format.h"
+#include "puzzle/play/play_scene_handler.h"
 #include "foundation/runtime/debugger.h"
 #include "foundation/util/hash_util.h"
 
@@ -29,56 +36,78 @@ const char* ToString(TollivanStatus status) {
     case TollivanStatus::Use: return "Use";
     case TollivanStatus::Earn: return "Earn";
     case TollivanStatus::Earn_ad: return "Earn_ad";
+    case TollivanStatus::Earn_iap: return "Earn_iap";
+    case TollivanStatus::Buy: return "Buy";
   }
   return "";
 }
 
 const char* ToString(TollivanWhere where) {
-  switch (where) {
-    case TollivanWhere::clear: return "clear";
-    case TollivanWhere::quest: return "quest";
-    case TollivanWhere::daily_attendance: return "daily_attendance";
-    case TollivanWhere::season_xmas_gift: return "season_xmas_gift";
-    case TollivanWhere::continue_popup: return "continue_popup";
-    case TollivanWhere::package_info: return "package_info";
-    case TollivanWhere::daily: return "daily";
-    case TollivanWhere::daily_reward: return "daily_reward";
-    case TollivanWhere::playscene: return "playscene";
-    case TollivanWhere::time: return "time";
-    case TollivanWhere::star: return "star";
-    case TollivanWhere::pipe: return "pipe";
-    case TollivanWhere::coinboxad: return "coinboxad";
-  }
-  return "";
+  static constexpr const char* kNames[] = {
+      "coinboxad",      "initial",        "shop",          "mainscene",        "packagescene",    "levelscene",
+      "playscene",      "hint",           "ready",         "clear",            "fail",            "sync",
+      "quest",          "notification",   "daily_attendance", "daily_reward",  "continue_1",      "continue_2",
+      "continue_3",     "iap_removeads",  "iap_packagelock", "season_xmas_gift", "time",          "pipe",
+      "star",           "continue_popup", "package_info",  "daily"};
+  const int i = static_cast<int>(where);
+  return i >= 0 && i < static_cast<int>(std::size(kNames)) ? kNames[i] : "";
 }
 
 std::string& TollivanLogger::packageInfoCache() { return LoggerState().packageInfoCache; }
+
+namespace {
+
+std::string Held(const std::string& itemName) {
+  using ZarnPlatform::Store::Wallet;
+  if (!Wallet::IsValid() || !Wallet::Get(itemName)) return "";
+  return std::to_string(Wallet::GetItemCount(itemName));
+}
+
+std::string ItemText(const std::string& itemName) { return itemName == "blockcoin" ? "coin" : itemName; }
+
+void Send(const std::vector<std::string>& values) {
+  std::string line = "Tollivan Custom Log";
+  for (size_t i = 0; i < values.size(); ++i) line += "\nv" + std::to_string(i + 1) + " : " + values[i];
+  engine::Log::Info(line);
+  AnalyticsHelper::LogEvent("Tollivan", std::vector<AnalyticsValue>(values.begin(), values.end()));
+}
+
+}  // namespace
 
 void TollivanLogger::SendLog(TollivanStatus status, TollivanWhere where, const std::string& itemName, int itemCount,
                              float itemPrice, bool isNewTransaction) {
   auto& state = LoggerState();
   if (isNewTransaction || state.transactionId.empty()) state.transactionId = foundation::NewGuid();
-  const std::string place = where == TollivanWhere::package_info ? state.packageInfoCache : ToString(where);
-  const std::string item = itemName == "blockcoin" ? "coin" : itemName;
-  char value[64];
-  std::snprintf(value, sizeof value, "%.3f", static_cast<double>(itemCount) * static_cast<double>(itemPrice));
-  std::string held;
-  if (ZarnPlatform::Store::Wallet::IsValid() && ZarnPlatform::Store::Wallet::Get(itemName))
-    held = std::to_string(ZarnPlatform::Store::Wallet::GetItemCount(itemName));
-  const std::vector<std::string> values = {state.transactionId,
-                                           ToString(status),
-                                           place,
-                                           ZarnModule::CommonLog::TollivanStage::StageName(),
-                                           item,
-                                           std::to_string(itemCount),
-                                           value,
-                                           held,
-                                           ""};
-  std::vector<AnalyticsValue> sent(values.begin(), values.end());
-  AnalyticsHelper::LogEvent("Tollivan", sent);
-  std::string line = "Tollivan Custom Log";
-  for (const auto& v : values) line += " | " + v;
-  ZarnPlatform::Diagnostics::Debugger::Debug(line);
+  const std::string place = where == TollivanWhere::package_info ? state.packageInfoCache
+                            : where == TollivanWhere::daily      ? std::string("playscene_daily_daily")
+                                                                 : std::string(ToString(where));
+  const std::string level = PlaySceneHandler::authorInfo();
+  const std::string price =
+      foundation::Format("{0:F3}", static_cast<double>(itemCount) * static_cast<double>(itemPrice));
+  std::string purchases;
+  if (status == TollivanStatus::Buy) {
+    const int count = engine::PlayerPrefs::GetInt(PurchaseCountKey, 0) + 1;
+    engine::PlayerPrefs::SetInt(PurchaseCountKey, count);
+    engine::PlayerPrefs::Save();
+    purchases = std::to_string(count);
+  } else if (status == TollivanStatus::Earn_iap) {
+    purchases = std::to_string(engine::PlayerPrefs::GetInt(PurchaseCountKey, 0));
+  }
+  Send({state.transactionId, ToString(status), place, level, ItemText(itemName), std::to_string(itemCount), price,
+        Held(itemName), purchases});
+  if (status != TollivanStatus::Buy) return;
+  auto* store = ZarnPlatform::Store::TollivanInstance::Instance();
+  const auto* shopItem = store ? store->GetShopItemByID(itemName) : nullptr;
+  if (!shopItem) return;
+  for (const auto& reward : shopItem->rewards) {
+    const std::string item = ItemText(reward.itemId);
+    const std::string rewardPrice =
+        item == "coin" ? foundation::CurrentCultureNumber(
+                             foundation::Format("{0:F3}", static_cast<double>(reward.count) * 0.198))
+                       : price;
+    Send({state.transactionId, ToString(TollivanStatus::Earn_iap), place, level, item, std::to_string(reward.count),
+          rewardPrice, Held(reward.itemId), purchases});
+  }
 }
 
 namespace {

@@ -11,34 +11,51 @@ class ActionEventLogger {
   static void SendContinueLog();
 };
 
-enum class TollivanStatus : int { Use = 0, Earn = 1, Earn_ad = 2 };
-// Places of the wallet transaction log; the ones after daily have no fixed number yet.
+enum class TollivanStatus : int { Use = 0, Earn = 1, Earn_ad = 2, Earn_iap = 3, Buy = 4 };
+// Places of the wallet transaction log.
 enum class TollivanWhere : int {
+  coinboxad = 0,
+  initial = 1,
+  shop = 2,
+  mainscene = 3,
+  packagescene = 4,
+  levelscene = 5,
+  playscene = 6,
+  hint = 7,
+  ready = 8,
   clear = 9,
+  fail = 10,
+  sync = 11,
   quest = 12,
+  notification = 13,
   daily_attendance = 14,
+  daily_reward = 15,
+  continue_1 = 16,
+  continue_2 = 17,
+  continue_3 = 18,
+  iap_removeads = 19,
+  iap_packagelock = 20,
   season_xmas_gift = 21,
+  time = 22,
+  pipe = 23,
+  star = 24,
   continue_popup = 25,
   package_info = 26,
   daily = 27,
-  daily_reward,
-  playscene,
-  time,
-  star,
-  pipe,
-  coinboxad,
 };
 const char* ToString(TollivanStatus status);
 const char* ToString(TollivanWhere where);
 
 class TollivanLogger {
  public:
+  static constexpr const char* PurchaseCountKey = "Purchase_Count";
   // The place text of the wallet transaction log for the place package_info.
   static std::string& packageInfoCache();
   // The wallet transaction record "Tollivan": [transaction id (a new one when asked, else the
-  // last one), status, place, stage name, item ("blockcoin" as "coin"), count, count x unit
+  // last one), status, place, level text, item ("blockcoin" as "coin"), count, count x unit
   // price with three decimals, the wallet's count now ("" for an item outside the catalogue),
-  // ""]. Screens call it beside their wallet changes.
+  // purchase count (Buy and Earn_iap only)]. A Buy adds one "Earn_iap" record per reward of the
+  // shop item. Screens call it beside their wallet changes.
   static void SendLog(TollivanStatus status, TollivanWhere where, const std::string& itemName, int itemCount,
                       float itemPrice, bool isNewTransaction);
 };

@@ -1,8 +1,10 @@
 #pragma once
-// A sender whose vendor SDK is not linked: it keeps the user properties it is given and sends
-// no event.
+// A sender that keeps the user properties it is given (nothing is sent for them) and adds them
+// to every event it sends.
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analytics/i_analytics_sender.h"
 
@@ -18,6 +20,14 @@ class PropertyKeepingSender : public IAnalyticsSender {
     userProperties[key] = value;
   }
   void SendLog(const std::string&, const EventParameters&) override {}
+
+  // The event's values as texts with every stored property it lacks.
+  std::vector<std::pair<std::string, std::string>> WithProperties(
+      const EventParameters& eventParameters) const {
+    EventParameters copy = eventParameters.Clone();
+    copy.AddUserProperties({userProperties.begin(), userProperties.end()});
+    return copy.ToStringDictionary();
+  }
 
   std::map<std::string, std::string> userProperties;
 };

@@ -3,7 +3,9 @@
 #include "analytics/analytics_manager.h"
 #include "analytics/backup_handler.h"
 #include "analytics/help/deep_link_receiver.h"
+#include "analytics/logs/performance_logs.h"
 #include "analytics/milestones/action_event_manager.h"
+#include "analytics/senders/crashlytics_initializer.h"
 #include "app/composition/game_scenes.h"
 #include "app/composition/runtime_generated_initializer.h"
 #include "devtools/cheat/cheat_pad_manager.h"
@@ -58,6 +60,7 @@ void RegisterLoadHooks(engine::World& world) {
                   &ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad);
   phases.Register(LoadPhase::BeforeSplashScreen, "RuntimeGeneratedInitializer.BeforeSplashScreen",
                   &RuntimeGeneratedInitializer::BeforeSplashScreen);
+  phases.Register(LoadPhase::BeforeSplashScreen, "BootTimeLogger.RegisterEvent", &BootTimeLogger::RegisterEvent);
   phases.Register(LoadPhase::BeforeSceneLoad, "RuntimeGeneratedInitializer.BeforeSceneLoad",
                   &RuntimeGeneratedInitializer::BeforeSceneLoad);
   phases.Register(LoadPhase::BeforeSceneLoad, "CheatPadManager.CreateCheatPadManager",
@@ -78,6 +81,8 @@ void RegisterLoadHooks(engine::World& world) {
                   &ZarnPlatform::FirebaseInitializer::BeforeSceneLoad);
   phases.Register(LoadPhase::BeforeSceneLoad, "Network.ApplyNetworkLimitSettings",
                   &ZarnModule::Network::ApplyNetworkLimitSettings);
+  phases.Register(LoadPhase::BeforeSceneLoad, "CrashlyticsInitializer.InitCrashlytics",
+                  &CrashlyticsInitializer::InitCrashlytics);
   phases.Register(LoadPhase::BeforeSceneLoad, "ControlCenter.BeforeSceneLoad", &ControlCenterBeforeSceneLoad);
   phases.Register(LoadPhase::BeforeSceneLoad, "AdMobAdapters.Register", &Ombrix::Promotion::RegisterAdMobAdapters);
   phases.Register(LoadPhase::BeforeSceneLoad, "AdMobMediationHelper.BeforeSceneLoad",
@@ -90,6 +95,7 @@ void RegisterLoadHooks(engine::World& world) {
   phases.Register(LoadPhase::AfterSceneLoad, "RuntimeGeneratedInitializer.AfterSceneLoad",
                   &RuntimeGeneratedInitializer::AfterSceneLoad);
   phases.Register(LoadPhase::AfterSceneLoad, "BackupHandler.LoadBackupLogs", &BackupHandler::LoadBackupLogs);
+  phases.Register(LoadPhase::AfterSceneLoad, "PerformanceInfoLogger.Initialize", &PerformanceInfoLogger::Initialize);
   phases.Register(LoadPhase::AfterSceneLoad, "StoreUpdateChecker.Initialize",
                   [] { ZarnModule::StoreUpdateBase::StoreUpdateChecker::Initialize().Forget(); });
 }

@@ -125,26 +125,6 @@ std::optional<std::filesystem::path> Resources(const std::optional<std::string>&
                                  n > 0 ? std::filesystem::path(self) : std::filesystem::path(), tried);
 }
 
-// A temporary store folder, removed at the end, when no store is given.
-struct StoreFile {
-  std::filesystem::path path, temp;
-  bool Make(const std::optional<std::string>& given) {
-    if (given) {
-      path = *given;
-      return true;
-    }
-    std::string pattern = (std::filesystem::temp_directory_path() / "attribution-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return false;
-    temp = pattern;
-    path = temp / "prefs.db";
-    return true;
-  }
-  ~StoreFile() {
-    std::error_code ec;
-    if (!temp.empty()) std::filesystem::remove_all(temp, ec);
-  }
-};
-
 struct Token {
   std::string verb, arg;
 };
@@ -352,7 +332,7 @@ int RunStart(const Given& g) {
   const auto root = Resources(resources);
   if (!root) return Bad("resources not found", kStartUsage);
   StoreFile storeFile;
-  if (!storeFile.Make(store)) return Bad("no temporary folder", kStartUsage);
+  if (!storeFile.Make(store, "attribution")) return Bad("no temporary folder", kStartUsage);
 
   LogTap log;
   StartRun run(*root, storeFile.path, *nowTime, noTemplate);
@@ -394,7 +374,7 @@ int RunCp(const Given& g) {
   const auto root = Resources(resources);
   if (!root) return Bad("resources not found", kCpUsage);
   StoreFile storeFile;
-  if (!storeFile.Make(store)) return Bad("no temporary folder", kCpUsage);
+  if (!storeFile.Make(store, "attribution")) return Bad("no temporary folder", kCpUsage);
 
   LogTap log;
   int code = 0;

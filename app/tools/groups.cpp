@@ -38,6 +38,7 @@ int RunMatch(const Args& args);
 int RunDaily(const Args& args);
 int RunNotify(const Args& args);
 int RunAttribution(const Args& args);
+int RunAnalytics(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -103,6 +104,11 @@ const std::vector<ToolGroup>& Groups() {
        "[--resources DIR] [--store FILE] [--set ...] [--country CC] [--offline] [--click-url URL] [--impression-url URL] "
        "--param K=V...",
        &RunAttribution, true},
+      {"analytics",
+       "analytics sim [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--install T] [--country CC] "
+       "[--culture C] [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--remote-config TEXT | --remote-fail "
+       "error|throttled | --remote-pending] [--check available|unavailable|fault] [--log-url URL] --script \"TOKENS\"",
+       &RunAnalytics},
       {"session",
        "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--ads video=complete|cancel|fail|none] "

@@ -1,8 +1,11 @@
 #pragma once
 // What the scripted tools share: "--set int|float|string:KEY=VALUE" preference entries and
 // ";"- or ","-separated lists.
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -70,5 +73,26 @@ inline std::vector<std::string> SplitTrimmed(const std::string& s, char by) {
   }
   return out;
 }
+
+// The store file of a scripted tool: the one given, else one in a temporary folder that is
+// removed at the end.
+struct StoreFile {
+  std::filesystem::path path, temp;
+  bool Make(const std::optional<std::string>& given, const std::string& tool) {
+    if (given) {
+      path = *given;
+      return true;
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / (tool + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) return false;
+    temp = pattern;
+    path = temp / "prefs.db";
+    return true;
+  }
+  ~StoreFile() {
+    std::error_code ec;
+    if (!temp.empty()) std::filesystem::remove_all(temp, ec);
+  }
+};
 
 }  // namespace tools

@@ -1,10 +1,14 @@
 #include "engine/core/log.h"
 
+#include <exception>
+
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "engine/core/unhandled_exception.h"
 
 namespace engine {
 namespace {
@@ -46,9 +50,14 @@ void Log::Write(LogType type, std::string_view text) {
     for (auto& [key, cb] : s.callbacks) callbacks.push_back(cb);
   }
   if (sink) sink(type, line); else DefaultSink(type, line);
-  if (callbacks.empty()) return;
-  const std::string stack = provider ? provider() : std::string();
-  for (auto& cb : callbacks) cb(line, stack, type);
+  if (!callbacks.empty()) {
+    const std::string stack = provider ? provider() : std::string();
+    for (auto& cb : callbacks) cb(line, stack, type);
+  }
+  // The engine writes the exceptions it catches (forgotten tasks, components, routines) inside
+  // their handler: they go on to the unhandled-exception handlers.
+  if (type == LogType::Exception)
+    if (auto error = std::current_exception()) UnhandledException::Raise(error);
 }
 
 int Log::AddCallback(Callback cb) {

@@ -28,6 +28,18 @@ void Module::AddModuleContext(std::shared_ptr<ZarnPlatform::Core::IModuleContext
   S().moduleContexts.push_back(std::move(context));
 }
 
+std::shared_ptr<ZarnPlatform::Core::IModuleContext> Module::RemoveModuleContext(
+    const ZarnPlatform::Core::IModuleContext* context) {
+  auto& list = S().moduleContexts;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == context) {
+      auto taken = *it;
+      list.erase(it);
+      return taken;
+    }
+  return nullptr;
+}
+
 const std::vector<std::shared_ptr<ZarnPlatform::Core::IModuleContext>>& Module::moduleContexts() {
   return S().moduleContexts;
 }

@@ -26,6 +26,9 @@ class Module {
   // A context added twice stays twice and is initialised twice.
   static void AddModuleContext(std::shared_ptr<ZarnPlatform::Core::IModuleContext> context);
   static const std::vector<std::shared_ptr<ZarnPlatform::Core::IModuleContext>>& moduleContexts();
+  // Takes the context out of the list (its first entry); none when it is not there.
+  static std::shared_ptr<ZarnPlatform::Core::IModuleContext> RemoveModuleContext(
+      const ZarnPlatform::Core::IModuleContext* context);
   // One step per context, in list order; a context that throws fails the run and stops it.
   static engine::Task<> InitAsync(engine::Progress progress);
 };

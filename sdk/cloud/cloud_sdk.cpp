@@ -36,6 +36,11 @@ void CloudSdk::DefaultInstance() {
   Called("DefaultInstance");
 }
 
+void CloudSdk::DisposeDefaultInstance() {
+  ++defaultAppDisposals;
+  Called("DisposeDefaultInstance");
+}
+
 void CloudSdk::SetAnalyticsCollectionEnabled(bool enabled) {
   collectionSwitches.push_back(enabled);
   Called("SetAnalyticsCollectionEnabled", {enabled ? "true" : "false"});

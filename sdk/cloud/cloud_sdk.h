@@ -41,6 +41,7 @@ struct CloudSdk {
   // Records.
   int checksStarted = 0;
   int defaultAppRequests = 0;
+  int defaultAppDisposals = 0;
   std::vector<bool> collectionSwitches;
   std::optional<std::string> userId;
   std::vector<std::pair<std::string, std::string>> userProperties;  // in call order
@@ -57,6 +58,7 @@ struct CloudSdk {
   // The SDK's operations.
   engine::Task<DependencyStatus> CheckAndFixDependenciesAsync();
   void DefaultInstance();
+  void DisposeDefaultInstance();
   void SetAnalyticsCollectionEnabled(bool enabled);
   void SetUserId(const std::string& id);
   void SetUserProperty(const std::string& key, const std::string& value);

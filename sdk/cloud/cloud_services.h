@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -111,13 +112,55 @@ class RemoteConfig {
 
 class Analytics {
  public:
+  // A parameter is a text or a number.
+  struct Parameter {
+    std::string name;
+    std::variant<std::string, double> value;
+  };
+  struct Event {
+    std::string name;
+    std::vector<Parameter> parameters;
+  };
   // An event without parameters.
-  static void LogEvent(const std::string& name) { Events().push_back(name); }
-  static std::vector<std::string>& Events() { return engine::World::Current().Service<Log>().events; }
+  static void LogEvent(const std::string& name) { LogEvent(name, {}); }
+  static void LogEvent(const std::string& name, std::vector<Parameter> parameters) {
+    auto& log = S();
+    log.events.push_back(name);
+    log.records.push_back({name, std::move(parameters)});
+  }
+  // The names of the events logged, in order.
+  static std::vector<std::string>& Events() { return S().events; }
+  // The events with their parameters, in order.
+  static std::vector<Event>& Records() { return S().records; }
 
  private:
   struct Log {
     std::vector<std::string> events;
+    std::vector<Event> records;
+  };
+  static Log& S() { return engine::World::Current().Service<Log>(); }
+};
+
+// The crash-report service: user id, custom keys, log lines and non-fatal reports, recorded
+// in call order.
+class Crashlytics {
+ public:
+  enum class Kind { UserId, Key, Line, NonFatal };
+  struct Record {
+    Kind kind;
+    std::string first, second;  // the id, key and value, line or message
+  };
+  static void SetUserId(const std::string& id) { Records().push_back({Kind::UserId, id, {}}); }
+  static void SetCustomKey(const std::string& key, const std::string& value) {
+    Records().push_back({Kind::Key, key, value});
+  }
+  static void Log(const std::string& line) { Records().push_back({Kind::Line, line, {}}); }
+  static void LogException(const std::string& message) { Records().push_back({Kind::NonFatal, message, {}}); }
+  static std::vector<Record>& Records() { return engine::World::Current().Service<Store>().records; }
+
+ private:
+  struct Store {
+    std::vector<Record> records;
   };
 };
 

@@ -32,7 +32,7 @@ TEST(TollivanLog, NineValuesWithThePlaceTheItemAndTheValue) {
     const char* status_, *place, *itemSent, *value;
   } cases[] = {
       {TollivanStatus::Use, TollivanWhere::package_info, "coin", 20, 0.198f, true, "Use", "playscene_basic_regular", "coin", "3.960"},
-      {TollivanStatus::Use, TollivanWhere::daily, "coin", 20, 0.198f, false, "Use", "daily", "coin", "3.960"},
+      {TollivanStatus::Use, TollivanWhere::daily, "coin", 20, 0.198f, false, "Use", "playscene_daily_daily", "coin", "3.960"},
       {TollivanStatus::Earn_ad, TollivanWhere::quest, "hint", 1, 0.198f, true, "Earn_ad", "quest", "hint", "0.198"},
       {TollivanStatus::Earn, TollivanWhere::clear, "blockcoin", 5, 0.2f, false, "Earn", "clear", "coin", "1.000"},
   };

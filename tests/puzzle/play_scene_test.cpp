@@ -142,7 +142,8 @@ TEST_F(PlaySceneTest, ClearInfoRecordOfAWinAndOfAFail) {
   Start();
   ClearInfoLogHelper::OnStartGame("stage", 3, 5, true);
   ASSERT_NE(ClearInfoLogHelper::clearInfoLogger(), nullptr);
-  EXPECT_EQ(ZarnModule::CommonLog::TollivanStage::StageName(), "stage");
+  EXPECT_EQ(ZarnModule::CommonLog::TollivanStage::StageName().rfind("stage&", 0), 0u) << "with the session id";
+  EXPECT_EQ(ZarnModule::CommonLog::TollivanStage::StageName().size(), 6u + 36u);
   ClearInfoLogHelper::OnEndGame(true, 7, 5, 80);
   EXPECT_EQ(ClearInfoLogHelper::clearInfoLogger(), nullptr);
   auto* e = Last("Clearinfo");
