@@ -1,11 +1,16 @@
 #include "metagame/scene_types.h"
 
+#include "devtools/cheat/cheat_types.h"
 #include "engine/core/scene_description.h"
 #include "engine/render/renderers.h"
 #include "live/daily/daily_reward_icon.h"
 #include "live/daily/daily_reward_popup_handler.h"
 #include "live/daily/daily_puzzle_button.h"
 #include "live/daily/daily_puzzle_scene.h"
+#include "live/events/event_banner.h"
+#include "live/events/event_buttons.h"
+#include "live/events/event_popup_handler.h"
+#include "live/events/xmas_gift.h"
 #include "live/notifications/notification_types.h"
 #include "metagame/director/director.h"
 #include "metagame/helpers/banner_anchor2.h"
@@ -65,6 +70,7 @@ engine::Color ColorOf(const json& j, engine::Color fallback) {
 void RegisterOnce() {
   presentation::RegisterComponentTypes();
   live::RegisterNotificationTypes();
+  ZarnModule::CheatPad::RegisterCheatTypes();
   // A centred text line fontSize / 100 world units high, shown in the current language.
   ComponentTypes::Register("Text", [](engine::GameObject& go, const json& f) -> engine::Component* {
     auto* t = go.AddComponent<engine::TextMesh>();
@@ -112,6 +118,18 @@ void RegisterOnce() {
   ComponentTypes::Register<DailyPuzzlePlayButton>("DailyPuzzlePlayButton");
   ComponentTypes::Register<DailyPuzzleDay>("DailyPuzzleDay");
   ComponentTypes::Register<StandInPopup>("StandInPopup");
+  ComponentTypes::Register<EventBanner>("EventBanner");
+  ComponentTypes::Register<EventButtons>("EventButtons");
+  ComponentTypes::Register<EventSceneHandler>("EventSceneHandler");
+  ComponentTypes::Register<EventPackageIcon>("EventPackageIcon", [](EventPackageIcon& e, const json& f) {
+    e.eventYear = f.value("eventYear", e.eventYear);
+    e.packageIndex = f.value("packageIndex", e.packageIndex);
+  });
+  ComponentTypes::Register<EventPopupHandler>("EventPopupHandler");
+  ComponentTypes::Register<SlotControl>("SlotControl");
+  ComponentTypes::Register<UnlockEventPopupHandler>("UnlockEventPopupHandler");
+  ComponentTypes::Register<XmasGiftPopupHandler>("XmasGiftPopupHandler");
+  ComponentTypes::Register<XmasGift>("XmasGift");
   ComponentTypes::Register<StoreUpdatePopupHandler>("StoreUpdatePopupHandler");
   ComponentTypes::Register<ThemePopupHandler>("ThemePopupHandler");
   ComponentTypes::Register<SettingPopupHandler>("SettingPopupHandler");

@@ -38,6 +38,7 @@ const char* ToString(TollivanWhere where) {
     case TollivanWhere::clear: return "clear";
     case TollivanWhere::quest: return "quest";
     case TollivanWhere::daily_attendance: return "daily_attendance";
+    case TollivanWhere::season_xmas_gift: return "season_xmas_gift";
     case TollivanWhere::continue_popup: return "continue_popup";
     case TollivanWhere::package_info: return "package_info";
     case TollivanWhere::daily: return "daily";

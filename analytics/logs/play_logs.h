@@ -17,6 +17,7 @@ enum class TollivanWhere : int {
   clear = 9,
   quest = 12,
   daily_attendance = 14,
+  season_xmas_gift = 21,
   continue_popup = 25,
   package_info = 26,
   daily = 27,

@@ -20,7 +20,7 @@
 //    "bestMoveCount"}}, "wallet": {"<item id>": count}, "popups": [[name, params...]],
 //    "events": [[event, values...]], "status", "level": [pack, level], "scene",
 //    "scenes": [[name, params...]], "hud": {...}, "timer", "panel", "clearPopup", "bands",
-//    "sounds", "emphasis", "highlights"}
+//    "sounds", "emphasis", "highlights", "collection"}
 // (a pack as its name, an enumeration by member name, floats with 2 decimals); --trace adds one
 // line after each token: {"token", "hud", "timer", "panel", "clearPopup", "status", "level",
 // "scene", "wallet", "scenes", "popups", "events", "sounds"}, the last four since the previous
@@ -38,6 +38,7 @@
 
 #include "analytics/analytics_helper.h"
 #include "app/tools/scene_stage.h"
+#include "app/tools/session_events.h"
 #include "app/tools/tools.h"
 #include "economy/store/tollivan_instance.h"
 #include "economy/store/wallet.h"
@@ -56,6 +57,7 @@
 #include "foundation/runtime/debugger.h"
 #include "foundation/util/date_time.h"
 #include "live/daily/daily_puzzle.h"
+#include "live/events/event_controller.h"
 #include "metagame/helpers/selection_helpers.h"
 #include "metagame/packs/package_manager.h"
 #include "metagame/rewards/reward_video.h"
@@ -423,6 +425,7 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
   auto log = std::make_shared<EventLog>();
   AnalyticsHelper::AddSender(log);
   RegisterStageTypes();
+  EventController::InitEvents();
   world.CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
   world.CreateGameObject("InputManagerWithStylusPen")->AddComponent<InputManagerWithStylusPen>();
   ZarnPlatform::Store::TollivanInstance storeModule;
@@ -523,6 +526,7 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
   for (auto& [k, v] : state.items()) out[k] = v;
   out["scenes"] = scenes;
   out["sounds"] = heard;
+  out["collection"] = session_events::Collection();
   if (asJson) {
     std::printf("%s\n", out.dump().c_str());
   } else {

@@ -26,6 +26,7 @@
 #include "app/composition/load_hooks.h"
 #include "app/tools/script_args.h"
 #include "app/tools/session_daily.h"
+#include "app/tools/session_events.h"
 #include "app/tools/tools.h"
 #include "economy/ads/ad_manager.h"
 #include "economy/store/wallet.h"
@@ -266,6 +267,7 @@ class Session {
     s["store"] = store;
     s["daily"] = session_daily::DailyState();
     s["dailyButtons"] = session_daily::DailyButtons(sub == "MainScene");
+    session_events::AddState(s);
     return s;
   }
 
@@ -293,7 +295,25 @@ class Session {
         return why = "wait takes seconds", false;
       }
     }
-    if (verb == "tap" && w.size() == 3 && (w[1] == "pack" || w[1] == "level") && Integer(w[2]))
+    if (verb == "clock") {
+      // Wall time only: no frame runs.
+      const auto t = w.size() == 3 ? foundation::ParseExactInvariant(w[1] + " " + w[2], foundation::kDateTimeFormat,
+                                                                    foundation::DateTimeKind::Utc)
+                                   : std::nullopt;
+      if (!t) return why = "clock takes YYYY-MM-DD HH:MM:SS", false;
+      world_.clock().SetUtcNow(t->ToWallTime());
+      return true;
+    }
+    if (verb == "tap" && w.size() == 3 && w[1] == "event") {
+      auto* row = session_events::EventRow(w[2]);
+      auto* member = Scene::CurrentScene();
+      if (row) DragIntoReach(row, member ? Scene::GetCamera(member) : nullptr);
+      ignored = !row || !TouchObject(row);
+    } else if (verb == "tap" && w.size() == 3 && w[1] == "banner") {
+      ignored = !TouchObject(session_events::Banner(w[2]));
+    } else if (verb == "tap" && w.size() == 3 && w[1] == "slot" && Integer(w[2])) {
+      ignored = !TouchObject(session_events::Slot(static_cast<int>(*Integer(w[2]))));
+    } else if (verb == "tap" && w.size() == 3 && (w[1] == "pack" || w[1] == "level") && Integer(w[2]))
       ignored = !TapSelection(w[1], static_cast<int>(*Integer(w[2])));
     else if (verb == "arrow" && w.size() == 2 && (w[1] == "left" || w[1] == "right")) ignored = !Arrow(w[1] == "left");
     else if (verb == "tap" && w.size() == 2) ignored = !Tap(w[1]);

@@ -343,6 +343,36 @@ std::vector<Layer> Chevron(bool left, Color32 back) {
            kWhite}};
 }
 
+
+// Event screens: a pipe elbow in the period's colour, the event star, the sand clock, the
+// banner plates, the reward slot boxes and the gauges.
+std::vector<Layer> EventPipe(Color32 c) {
+  return {{[](P p) { return Segment(p, {0.2f, 0.3f}, {0.62f, 0.3f}, 0.13f); }, Shade(c, 0.75f)},
+          {[](P p) { return Segment(p, {0.62f, 0.3f}, {0.62f, 0.8f}, 0.13f); }, Shade(c, 0.75f)},
+          {[](P p) { return Segment(p, {0.2f, 0.3f}, {0.62f, 0.3f}, 0.09f); }, c},
+          {[](P p) { return Segment(p, {0.62f, 0.3f}, {0.62f, 0.8f}, 0.09f); }, c},
+          {[](P p) { return Disc(p, {0.2f, 0.3f}, 0.13f); }, Shade(c, 0.6f)},
+          {[](P p) { return Disc(p, {0.62f, 0.8f}, 0.13f); }, Shade(c, 0.6f)},
+          {[](P p) { return Disc(p, {0.56f, 0.36f}, 0.03f); }, {255, 255, 255, 150}}};
+}
+float SandClock(P p) {
+  return std::min({Tri(p, {0.25f, 0.86f}, {0.5f, 0.5f}, {0.75f, 0.86f}) , Tri(p, {0.5f, 0.5f}, {0.25f, 0.14f}, {0.75f, 0.14f})});
+}
+std::vector<Layer> EventBoxes(int n) {
+  if (n == 1) {
+    auto l = GiftBox(true);
+    l.push_back({[](P p) { return Disc(p, {0.72f, 0.28f}, 0.2f); }, {40, 160, 90, 255}});
+    l.push_back({[](P p) {
+                   return std::min(Segment(p, {0.62f, 0.29f}, {0.7f, 0.21f}, 0.035f), Segment(p, {0.7f, 0.21f}, {0.83f, 0.36f}, 0.035f));
+                 },
+                 kWhite});
+    return l;
+  }
+  auto l = GiftBox(false);
+  if (n == 2) l.push_back({[](P p) { return Sparkle(p, {0.82f, 0.82f}, 0.14f); }, {255, 250, 200, 255}});
+  return l;
+}
+
 // Name patterns: an exact name, or a prefix followed by a palette colour word.
 struct Pattern {
   std::string_view prefix;
@@ -357,6 +387,49 @@ bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.s
 
 const std::vector<Pattern>& Table() {
   static const std::vector<Pattern> table = {
+      // Event screens (listed first: "icon" and "btn" would take their names).
+      {"img_pipe_red", false, [](Color32) { return EventPipe({234, 55, 25, 255}); }},
+      {"img_pipe_green", false, [](Color32) { return EventPipe({85, 165, 0, 255}); }},
+      {"img_pipe_blue", false, [](Color32) { return EventPipe({30, 110, 220, 255}); }},
+      {"img_pipe_yellow", false, [](Color32) { return EventPipe({255, 208, 0, 255}); }},
+      {"img_pipe_purple", false, [](Color32) { return EventPipe({140, 70, 200, 255}); }},
+      {"img_star_event", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Star(p, {0.5f, 0.47f}, 0.5f); }, {190, 120, 10, 255}},
+                                   {[](P p) { return Star(p, {0.5f, 0.48f}, 0.42f); }, kGold},
+                                   {[](P p) { return Disc(p, {0.42f, 0.6f}, 0.05f); }, {255, 250, 220, 200}}};
+       }},
+      {"img_sandclock_event", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, {0.5f, 0.9f}, {0.32f, 0.05f}, 0.02f); }, {150, 90, 40, 255}},
+                                   {[](P p) { return RoundBox(p, {0.5f, 0.1f}, {0.32f, 0.05f}, 0.02f); }, {150, 90, 40, 255}},
+                                   {SandClock, {200, 230, 255, 230}},
+                                   {[](P p) { return Tri(p, {0.5f, 0.52f}, {0.32f, 0.18f}, {0.68f, 0.18f}); }, {250, 196, 40, 255}},
+                                   {[](P p) { return Tri(p, {0.38f, 0.78f}, {0.5f, 0.56f}, {0.62f, 0.78f}); }, {250, 196, 40, 255}}};
+       }},
+      {"img_calendar", false, [](Color32) { return MonthPage({66, 150, 230, 255}); }},
+      {"icon_dailypuzzle", false,
+       [](Color32) {
+         auto l = MonthPage({230, 90, 80, 255});
+         l.push_back({[](P p) { return Star(p, {0.72f, 0.3f}, 0.2f); }, kGold});
+         return l;
+       }},
+      {"icon_dailyreward", false, [](Color32) { return GiftBox(false); }},
+      {"img_giftbox_1", false, [](Color32) { return EventBoxes(1); }},
+      {"img_giftbox_2", false, [](Color32) { return EventBoxes(2); }},
+      {"img_giftbox_3", false, [](Color32) { return EventBoxes(3); }},
+      {"img_warning", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.46f); }, {225, 50, 50, 255}},
+                                   {[](P p) { return Segment(p, {0.5f, 0.42f}, {0.5f, 0.76f}, 0.07f); }, kWhite},
+                                   {[](P p) { return Disc(p, {0.5f, 0.25f}, 0.07f); }, kWhite}};
+       }},
+      {"bg_bannericon_blue", false, nullptr, [](float a) { return Board({40, 90, 170, 255}, {90, 150, 230, 255}, a, 0.2f, 0.04f); }},
+      {"bg_bannericon_star", false, nullptr, [](float a) { return Board({110, 50, 140, 255}, {170, 110, 210, 255}, a, 0.2f, 0.04f); }},
+      {"event_gauge_bg", false, nullptr, [](float a) { return Plate({20, 26, 48, 255}, a, 0.5f); }},
+      {"event_gauge_fill", false, nullptr, [](float a) { return Plate({255, 190, 40, 255}, a, 0.5f); }},
+      {"event_slot", false, nullptr, [](float a) { return Board({232, 236, 248, 255}, {190, 198, 222, 255}, a, 0.16f, 0.03f); }},
+      {"event_badge", false, [](Color32) { return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.46f); }, {225, 50, 50, 255}}}; }},
       // The daily puzzle screen (listed first: "btn" and "icon" would take their names).
       {"btn_long_red", false, nullptr, [](float a) { return Plate({230, 80, 80, 255}, a); }},
       {"daily_board", false, nullptr, [](float a) { return Board({34, 42, 72, 255}, {50, 60, 100, 255}, a, 0.05f, 0.008f); }},

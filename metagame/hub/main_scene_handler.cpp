@@ -19,6 +19,8 @@
 #include "foundation/util/date_time.h"
 #include "live/daily/daily_puzzle_button.h"
 #include "live/daily/daily_reward.h"
+#include "live/events/event_banner.h"
+#include "live/events/event_buttons.h"
 #include "live/events/event_controller.h"
 #include "live/promotion/cross_promotion_manager.h"
 #include "metagame/coins/coin_ui_control.h"
@@ -97,6 +99,7 @@ void MainSceneHandler::Awake() {
   if (auto* g = FindDeep(root, "tapArea")) {
     tapAreaControl = g->GetComponent<TapAreaControl>();
     if (tapAreaControl) {
+      tapAreaControl->warningObj = FindDeep(g, "tab2_warning");
       tapAreaControl->tabElements.clear();
       for (const char* n : {"tab0", "tab1", "tab2"})
         if (auto* tab = FindDeep(g, n)) {
@@ -133,6 +136,7 @@ void MainSceneHandler::Awake() {
   onCheatCheck = FindDeep(root, "cheatCheck");
   onCheatObject = FindDeep(root, "cheatObject");
   if (auto* g = FindDeep(root, "StorePage")) storeSceneHandler = g->GetComponent<StoreSceneHandler>();
+  if (auto* g = FindDeep(root, "EventPage")) eventSceneHandler = g->GetComponent<EventSceneHandler>();
 }
 
 void MainSceneHandler::OnDestroy() {
@@ -188,11 +192,16 @@ void MainSceneHandler::OnEnterScene(std::any param) {
     pendingSubScene_.reset();
     Navigate(gameObject(), name, std::move(pending));
   }
-  // 15-17 (the events page shows its own content already)
+  // 15-17
   if (storeSceneHandler) storeSceneHandler->ActiveStoreTap();
+  if (eventSceneHandler) eventSceneHandler->ActiveEventTap();
   if (Wallet::GetItemCount("hint") > 0) Scene::QueuePopup("NoticeCoinSystemPopup");
   const char* events[] = {"star", "time", "pipe"};
-  for (size_t i = 0; i < banners.size() && i < 3; ++i) SetActive(banners[i], EventController::IsEventOn(events[i]));
+  for (size_t i = 0; i < banners.size() && i < 3; ++i) {
+    const bool on = EventController::IsEventOn(events[i]);
+    SetActive(banners[i], on);
+    if (auto* b = on && banners[i] ? banners[i]->GetComponent<EventBanner>() : nullptr) b->Init(events[i]);
+  }
   if (!EventController::IsEventOn("pipe") && datasyncBtnObj && banners.size() > 2 && banners[2])
     datasyncBtnObj->transform().localPosition = banners[2]->transform().localPosition;
   // 18-19
@@ -240,6 +249,7 @@ void MainSceneHandler::PageChecks(int idx) {
   else firstSession = false;
   OmbSoundHelper::Play("slide");
   if (idx == 0 && storeSceneHandler) storeSceneHandler->ActiveStoreTap();
+  if (idx == 2 && eventSceneHandler) eventSceneHandler->ActiveEventTap();
   if (idx != 1) ViewCoinUI();
   SwipeRule(idx);
   if (PlaySceneHandler::isIpad())

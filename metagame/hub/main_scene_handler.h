@@ -30,6 +30,7 @@ class SettingUIControl;
 class TapAreaControl;
 class DailyPuzzleButton;
 class StoreSceneHandler;
+class EventSceneHandler;
 
 class MainSceneHandler : public engine::Component, public IGameScene, public IScrollLevel {
  public:
@@ -109,6 +110,7 @@ class MainSceneHandler : public engine::Component, public IGameScene, public ISc
   engine::GameObject* onCheatCheck = nullptr;
   engine::GameObject* onCheatObject = nullptr;
   StoreSceneHandler* storeSceneHandler = nullptr;
+  EventSceneHandler* eventSceneHandler = nullptr;
 
   CoinUIControl* coinUIControl = nullptr;
   StarUIControl* starUIControl = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/render/renderers.h"
 #include "foundation/runtime/debugger.h"
 #include "foundation/util/format.h"
+#include "live/events/event_controller.h"
 #include "presentation/services/omb_pool.h"
 #include "puzzle/board/data_util.h"
 #include "puzzle/board/tile.h"
@@ -180,7 +181,8 @@ void Board::Stretch(engine::SpriteKitCamera* camera, engine::Transform& board) {
   board.localScale = {k, k, k};
 }
 
-int Board::GetEventColorCount(int colorIdx) {
+int Board::GetEventColorCount() {
+  const int colorIdx = EventController::GetEventCollectIdx();
   return static_cast<int>(std::count_if(tileList().begin(), tileList().end(),
                                         [&](const Tile* t) { return t->holeColorIdx == colorIdx; }));
 }

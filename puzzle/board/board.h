@@ -52,7 +52,7 @@ class Board : public engine::Cloneable<Board> {
   // The board draws an outline (art level or gaps) outside the tutorial.
   bool IsFramed() const;
   // Tiles holding a hole of the given colour (the collection event's colour in play).
-  static int GetEventColorCount(int colorIdx);
+  static int GetEventColorCount();
 
   void OnCloned(const engine::CloneMap&) override;
 

@@ -1,5 +1,6 @@
 #include "puzzle/play/clear_popup_handler.h"
 
+#include <memory>
 #include <vector>
 
 #include "analytics/analytics_helper.h"
@@ -10,6 +11,7 @@
 #include "engine/render/renderers.h"
 #include "foundation/data/data_container.h"
 #include "foundation/util/format.h"
+#include "live/events/event_banner.h"
 #include "live/events/event_controller.h"
 #include "live/promotion/cross_promotion_manager.h"
 #include "live/season/season_event_manager.h"
@@ -25,6 +27,7 @@
 #include "playerdata/sync/data_sync_controller.h"
 #include "presentation/director/scene.h"
 #include "presentation/services/omb_sound_helper.h"
+#include "puzzle/board/board.h"
 #include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
 #include "puzzle/logic/logic.h"
@@ -130,9 +133,8 @@ void ClearPopupHandler::OnEnterPopup(std::any param) {
   isPerfectClear = perfect && *perfect;
   onEnter = true;
 
-  // The pipe event's colour comes with its rounds; without one no hole counts.
   auto* play = PlaySceneHandler::Instance();
-  wouldEventGain = {0, isPerfectClear ? 1 : 0, play && play->hasPlayTimeAttack ? 1 : 0};
+  wouldEventGain = {Board::GetEventColorCount() / 2, isPerfectClear ? 1 : 0, play && play->hasPlayTimeAttack ? 1 : 0};
   StopAllCoroutines();
   if (wouldEventGain[0] || wouldEventGain[1] || wouldEventGain[2]) StartCoroutine(CoEventGain(), "CoEventGain");
 
@@ -318,17 +320,36 @@ engine::Routine ClearPopupHandler::CoEventGain() {
   co_yield engine::WaitForSeconds{1};
   int shown = 0;
   std::array<bool, 3> live{};
+  std::array<EventBanner*, 3> banner{};
   for (int i = 0; i < 3; ++i) {
+    banner[i] = banners[i] ? banners[i]->GetComponent<EventBanner>() : nullptr;
     live[i] = wouldEventGain[i] >= 1 && EventController::IsEventOn(kEventTypes[i]);
     if (!live[i]) continue;
     ++shown;
     Show(banners[i], true);
+    if (banner[i]) banner[i]->Init(kEventTypes[i]);
+    // The last threshold is already reached: nothing more to gain.
+    if (banner[i] && banner[i]->percent == 1) {
+      live[i] = false;
+      --shown;
+      Show(banners[i], false);
+    }
   }
   const bool all = shown == 3;
   co_yield engine::WaitForSeconds{all ? 0.2f : 1.0f};
   for (int i = 0; i < 3; ++i) {
-    if (!live[i] || !onEnter) continue;
+    if (!live[i]) continue;
+    if (banner[i]) {
+      auto arrived = std::make_shared<bool>(false);
+      banner[i]->ComingObj({0, 1, -5}, [arrived] { *arrived = true; });
+      while (!*arrived) co_yield nullptr;
+    }
+    const int g = wouldEventGain[i];
+    if (!onEnter) continue;
+    if (banner[i] && banner[i]->MayNextOver(g)) banner[i]->SetFull();
     co_yield engine::WaitForSeconds{all ? 0.1f : 0.3f};
+    EventController::SetEventStep(kEventTypes[i], g);
+    if (banner[i]) banner[i]->Init(kEventTypes[i]);
   }
   Show(btns->gameObject(), true);
   co_yield engine::WaitForSeconds{all ? 0.3f : 1.0f};

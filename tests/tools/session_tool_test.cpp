@@ -267,3 +267,82 @@ TEST(SessionTool, SwipesAndDragsReachTheLastPackOfEachCategory) {
   EXPECT_EQ(page(17), 2);
   for (size_t i = 2; i < r.lines.size(); ++i) EXPECT_FALSE(r.lines[i]["ignored"]) << i;
 }
+
+// The events page by its tab: a locked row's notice, a pipe slot taken through the coin gift and
+// still taken after a restart; the Christmas Eve gift on its evening.
+TEST(SessionTool, TakesAnEventSlotAndTheChristmasGiftByTouch) {
+  const auto dir = std::filesystem::temp_directory_path() / ("session_events_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string store = "--store " + (dir / "prefs.db").string();
+  auto r = Session("--json --now \"2026-03-10 12:00:00\" --set int:TutoDone=1 --set int:getDailyReward_2026/03/10=1 "
+                   "--set string:eventDateInstall=2026-03-10 --set int:pipe0collect=25 --set int:pipe0colorset=2 " +
+                   store +
+                   " --nav \"tap tab2; tap event star; tap btn_x; tap event pipe; tap slot 1; tap slot 0; tap GetBtn; "
+                   "wait 8; tap btn_x\"");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 11u);
+  const auto& page = r.lines[2];
+  EXPECT_EQ(page["page"], 2);
+  ASSERT_EQ(page["eventRows"].size(), 5u);
+  EXPECT_EQ(page["eventRows"][2]["type"], "star");
+  EXPECT_EQ(page["eventRows"][2]["background"], "btn_long_grey") << "star starts tomorrow";
+  EXPECT_EQ(page["eventRows"][1]["icon"], "img_pipe_green");
+  EXPECT_EQ(page["eventRows"][1]["progress"], "25/40");
+  EXPECT_TRUE(page["eventRows"][1]["blink"]);
+  EXPECT_EQ(page["eventPage"]["rows"][1], nlohmann::json::parse("[0,-1.98,-1]"));
+  EXPECT_EQ(r.lines[3]["popups"],
+            nlohmann::json::parse(R"([["UnlockEventPopup", "Collect Stars", "come tomorrow and check again."]])"));
+  const auto& popup = r.lines[5]["eventPopup"];
+  ASSERT_TRUE(popup.is_object()) << r.lines[5].dump();
+  EXPECT_EQ(popup["title"], "Collect Green pipe!");
+  EXPECT_EQ(popup["leftTime"], "2 days 11h 59m left");
+  EXPECT_TRUE(popup["slots"][0]["available"]);
+  EXPECT_TRUE(popup["slots"][0]["pulsing"]);
+  EXPECT_EQ(popup["slots"][1]["sprite"], "img_giftbox_3");
+  EXPECT_EQ(r.lines[6]["popup"], "EventPopup") << "slot 1 is not reached yet";
+  EXPECT_EQ(r.lines[7]["popup"], "OpenCoinPopup");
+  EXPECT_FALSE(r.lines[8]["collection"]["pipe"]["taken"][0]) << "taken when the gift closes";
+  EXPECT_EQ(r.lines[9]["popup"], "EventPopup");
+  EXPECT_EQ(r.lines[9]["eventPopup"]["slots"][0]["sprite"], "img_giftbox_1");
+  EXPECT_TRUE(r.lines[9]["collection"]["pipe"]["taken"][0]);
+  EXPECT_GT(r.lines[9]["wallet"]["coin"].get<int>(), 0);
+  EXPECT_FALSE(r.lines[10]["eventRows"][1]["blink"]) << "the row is initialised again on the close";
+
+  r = Session("--json --now \"2026-03-11 09:00:00\" " + store + " --nav \"tap tab2\"");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(r.lines.back()["collection"]["pipe"]["taken"][0]) << "saved across a restart";
+  EXPECT_EQ(r.lines.back()["collection"]["color"], 1);
+  EXPECT_EQ(r.lines.back()["eventRows"][2]["background"], "btn_long_green") << "star is on from day 1";
+
+  // The hub offers the gift when it is entered inside a window (here on the way back from the
+  // packs, the clock moved on).
+  // A store of its own whose daily rewards of those days are taken, so that no other pop-up
+  // comes between.
+  const std::string xstore = "--store " + (dir / "xmas.db").string();
+  r = Session("--json --now \"2018-12-24 17:59:00\" --set int:TutoDone=1 --set int:getDailyReward_2018/12/24=1 "
+              "--set int:getDailyReward_2018/12/25=1 " + xstore +
+              " --nav \"clock 2018-12-24 20:00:00; tap Play; back; tap GetBtn; wait 6; wait 1; "
+              "clock 2018-12-25 23:59:50; tap Play; back; clock 2018-12-26 00:00:05; tap GetBtn\"");
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.lines.size(), 13u);
+  EXPECT_EQ(r.lines[2]["clock"], "2018-12-24 20:00:00");
+  EXPECT_EQ(r.lines[3]["popup"], nullptr) << "no window at 17:59";
+  const auto& gift = r.lines[4]["xmasPopup"];
+  ASSERT_TRUE(gift.is_object()) << r.lines[4].dump();
+  EXPECT_EQ(gift["title"], "Christmas eve gift!");
+  EXPECT_EQ(gift["amount"], "2");
+  EXPECT_EQ(r.lines[5]["xmas"], nlohmann::json::parse(R"({"eve": 1, "xmas": 0})"));
+  EXPECT_FALSE(r.lines[5]["xmasPopup"]["getEnabled"]);
+  EXPECT_EQ(r.lines[5]["wallet"]["hint"], 2);
+  EXPECT_EQ(r.lines[6]["xmasPopup"], nullptr) << "closed 5 s after the press";
+  EXPECT_EQ(r.lines[6]["closed"][0][0], "XmasGiftPopup");
+  // The Eve gift leaves the Christmas one offered; pressed once its window has closed, it still
+  // pays 3 and marks the Christmas gift.
+  EXPECT_EQ(r.lines[10]["xmasPopup"]["title"], "Christmas surprise!") << r.lines[10].dump();
+  EXPECT_EQ(r.lines[10]["xmasPopup"]["amount"], "3");
+  EXPECT_EQ(r.lines[12]["xmas"], nlohmann::json::parse(R"({"eve": 1, "xmas": 1})"));
+  EXPECT_EQ(r.lines[12]["wallet"]["hint"], 5);
+  EXPECT_EQ(Session("--json --nav \"clock 2018-12-24\"").code, 2);
+  std::filesystem::remove_all(dir);
+}
