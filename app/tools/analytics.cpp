@@ -28,6 +28,7 @@
 #include "analytics/senders/analytics_quask_sender.h"
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
+#include "app/tools/cli.h"
 #include "app/tools/net_tool.h"
 #include "app/tools/script_args.h"
 #include "app/tools/step_tool.h"
@@ -58,19 +59,12 @@ using ZarnModule::CommonLog::ClearInfoLogger;
 using ZarnModule::CommonLog::WinInfo;
 using namespace ZarnPlatform::AnalyticsBase;
 
-constexpr const char* kUsage =
-    "analytics sim [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--install T] [--country "
-    "CC] "
-    "[--culture C] [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--remote-config TEXT | "
-    "--remote-fail "
-    "error|throttled | --remote-pending] [--check available|unavailable|fault] [--log-url URL] --script "
-    "\"TOKENS\"";
 
 constexpr const char* kRemoteKey = ZarnPlatform::AnalyticsBase::FirebaseActionEventConfigHelper::kRemoteKey;
 
 int Bad(const std::string& why) {
-  std::fprintf(stderr, "analytics: %s\n", why.c_str());
-  return BadArguments(kUsage);
+  std::fprintf(stderr, "analytics sim: %s\n", why.c_str());
+  return 2;
 }
 
 std::vector<std::string> Split(const std::string& text, char sep) {
@@ -497,69 +491,49 @@ std::optional<foundation::DateTime> ParseUtc(const std::string& text) {
 
 int RunSim(const Args& args) {
   Options o;
-  std::optional<std::string> resources, store, now, install, script;
-  int remoteChoices = 0;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--remote-pending") {
-      o.remoteOutcome = sdk::cloud::RemoteConfig::Outcome::Pending;
-      ++remoteChoices;
-      continue;
-    }
-    if (i + 1 >= args.size()) return Bad("option '" + a + "' needs a value or is unknown");
-    const std::string& v = args[++i];
-    if (a == "--resources")
-      resources = v;
-    else if (a == "--store")
-      store = v;
-    else if (a == "--now")
-      now = v;
-    else if (a == "--install")
-      install = v;
-    else if (a == "--country")
-      o.country = v;
-    else if (a == "--culture")
-      o.culture = v;
-    else if (a == "--set")
-      o.sets.push_back(v);
-    else if (a == "--show")
-      o.show = Split(v, ',');
-    else if (a == "--log-url")
-      o.logUrl = v;
-    else if (a == "--script")
-      script = v;
-    else if (a == "--remote-config") {
-      o.remoteConfig = v;
-      ++remoteChoices;
-    } else if (a == "--remote-fail") {
-      if (v != "error" && v != "throttled")
-        return Bad("--remote-fail takes error or throttled, not '" + v + "'");
-      o.remoteOutcome = v == "error" ? sdk::cloud::RemoteConfig::Outcome::Error
-                                     : sdk::cloud::RemoteConfig::Outcome::Throttled;
-      ++remoteChoices;
-    } else if (a == "--check") {
-      using Check = sdk::cloud::CloudSdk::Check;
-      if (v == "available")
-        o.check = Check::Available;
-      else if (v == "unavailable")
-        o.check = Check::Unavailable;
-      else if (v == "fault")
-        o.check = Check::Fault;
-      else
-        return Bad("--check takes available, unavailable or fault, not '" + v + "'");
-    } else
-      return Bad("bad option '" + a + "'");
-  }
-  if (remoteChoices > 1) return Bad("--remote-config, --remote-fail and --remote-pending exclude each other");
-  if (!script) return Bad("--script is required");
-  const auto nowTime = ParseUtc(now.value_or("2026-01-01 00:00:00"));
-  if (!nowTime) return Bad("--now takes \"YYYY-MM-DD HH:MM:SS\", not '" + *now + "'");
+  std::optional<std::string> resources, store, install;
+  std::string now = "2026-01-01 00:00:00", script, show, remoteFail, check, resourcesText, storeText, installText;
+  auto app = cli::Make("analytics sim", "The analytics facade, its senders and milestones on stand-ins, a JSON line a token.");
+  app->add_option("--resources", resourcesText, "the resources folder (else the game's)")->check(cli::Directory);
+  app->add_option("--store", storeText, "the preference store (else a temporary one)")->check(cli::OutputFile);
+  app->add_option("--now", now, "the clock's time (UTC)")->capture_default_str()->check(cli::LocalTime);
+  app->add_option("--install", installText, "the install time (UTC; else --now)")->check(cli::LocalTime);
+  app->add_option("--country", o.country, "the device's country");
+  app->add_option("--culture", o.culture, "the device's culture");
+  app->add_option("--set", o.sets, "a preference set first")->type_name("int|float|string:KEY=VALUE");
+  app->add_option("--show", show, "preferences to show")->type_name("KEY,...");
+  auto* remoteConfig = app->add_option("--remote-config", o.remoteConfig, "the milestone configuration the cloud answers");
+  auto* fail = app->add_option("--remote-fail", remoteFail, "the cloud's fetch fails")->check(CLI::IsMember({"error", "throttled"}));
+  bool pendingFlag = false;
+  auto* pending = app->add_flag("--remote-pending", pendingFlag, "the cloud's fetch never ends");
+  remoteConfig->excludes(fail)->excludes(pending);
+  fail->excludes(pending);
+  app->add_option("--check", check, "the cloud SDK's start-up check")->check(CLI::IsMember({"available", "unavailable", "fault"}));
+  app->add_option("--log-url", o.logUrl, "the in-house log service's root");
+  app->add_option("--script", script, "the tokens")->required();
+  // The group's name is args[0]: "sim".
+  if (args.empty() || args[0] != "sim") return Bad("the command is sim");
+  if (auto code = cli::Parse(*app, Args(args.begin() + 1, args.end()))) return *code;
+  if (!resourcesText.empty()) resources = resourcesText;
+  if (!storeText.empty()) store = storeText;
+  if (!installText.empty()) install = installText;
+  if (!show.empty()) o.show = Split(show, ',');
+  if (pending->count()) o.remoteOutcome = sdk::cloud::RemoteConfig::Outcome::Pending;
+  if (!remoteFail.empty())
+    o.remoteOutcome = remoteFail == "error" ? sdk::cloud::RemoteConfig::Outcome::Error
+                                            : sdk::cloud::RemoteConfig::Outcome::Throttled;
+  using Check = sdk::cloud::CloudSdk::Check;
+  if (check == "available") o.check = Check::Available;
+  else if (check == "unavailable") o.check = Check::Unavailable;
+  else if (check == "fault") o.check = Check::Fault;
+  const auto nowTime = ParseUtc(now);
+  if (!nowTime) return Bad("--now takes \"YYYY-MM-DD HH:MM:SS\", not '" + now + "'");
   const auto installTime = install ? ParseUtc(*install) : nowTime;
   if (!installTime) return Bad("--install takes \"YYYY-MM-DD HH:MM:SS\", not '" + *install + "'");
   o.now = *nowTime;
   o.install = *installTime;
   std::vector<std::string> tokens;
-  for (auto& t : Split(*script, ' '))
+  for (auto& t : Split(script, ' '))
     if (!t.empty()) {
       if (auto why = CheckToken(t)) return Bad(*why);
       tokens.push_back(t);

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "app/gateway/sync_gateway.h"
+#include "app/tools/cli.h"
 #include "app/tools/net_tool.h"
 #include "app/tools/script_args.h"
 #include "foundation/network/cipher.h"
@@ -15,42 +16,25 @@
 
 namespace tools {
 
-namespace {
-
-constexpr const char* kUsage = "gateway serve --port P [--fault API=KIND]... [--resources DIR]";
-
-}  // namespace
-
-int RunGateway(const Args& given) {
-  Args args = given;
-  std::filesystem::path resources;
-  if (!TakeResources(args, resources)) return BadArguments(kUsage);
-  if (args.empty() || args[0] != "serve") return BadArguments(kUsage);
-  std::optional<int> port;
+int RunGateway(const Args& args) {
+  auto app = cli::Make("gateway", "A loopback data-sync gateway.");
+  auto* serve = app->add_subcommand("serve", "serves until SIGINT or SIGTERM")->required();
+  app->require_subcommand(1);
+  int port = 0;
+  std::vector<std::string> faultTexts;
+  std::string resourcesText;
+  serve->add_option("--port", port, "the port (0: a free one, named on stderr)")->required()->check(cli::Between(0, 65535));
+  serve->add_option("--fault", faultTexts, "a scripted fault, used once, in order")->type_name("API=KIND");
+  serve->add_option("--resources", resourcesText, "the resources folder (else the game's)")->check(cli::Directory);
+  if (auto code = cli::Parse(*app, args)) return *code;
   std::vector<std::pair<std::string, std::string>> faults;
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (i + 1 >= args.size()) return BadArguments(kUsage);
-    const std::string& a = args[i];
-    const std::string& v = args[++i];
-    if (a == "--port") {
-      const auto n = Integer(v);
-      if (!n || *n < 0 || *n > 65535) {
-        std::fprintf(stderr, "gateway: bad port '%s'\n", v.c_str());
-        return 2;
-      }
-      port = static_cast<int>(*n);
-    } else if (a == "--fault") {
-      const auto eq = v.find('=');
-      if (eq == std::string::npos || eq == 0 || !gateway::SyncGateway::ValidFault(v.substr(eq + 1))) {
-        std::fprintf(stderr, "gateway: bad fault '%s'\n", v.c_str());
-        return 2;
-      }
-      faults.emplace_back(v.substr(0, eq), v.substr(eq + 1));
-    } else {
-      return BadArguments(kUsage);
-    }
+  for (const auto& v : faultTexts) {
+    const auto eq = v.find('=');
+    if (eq == std::string::npos || eq == 0 || !gateway::SyncGateway::ValidFault(v.substr(eq + 1)))
+      return cli::Fail(*app, "--fault: bad fault '" + v + "'");
+    faults.emplace_back(v.substr(0, eq), v.substr(eq + 1));
   }
-  if (!port) return BadArguments(kUsage);
+  const std::filesystem::path resources = resourcesText.empty() ? GameResourcesOr("assets/Resources") : std::filesystem::path(resourcesText);
   StderrLog log;
   std::vector<uint8_t> key;
   {
@@ -78,7 +62,7 @@ int RunGateway(const Args& given) {
   };
   for (const auto& [api, kind] : faults) server.AddFault(api, kind);
   std::string error;
-  if (!server.Start(*port, error)) {
+  if (!server.Start(port, error)) {
     std::fprintf(stderr, "gateway: %s\n", error.c_str());
     return 1;
   }

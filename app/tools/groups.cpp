@@ -86,8 +86,8 @@ const std::vector<ToolGroup>& Groups() {
        "sync --store PREFS.db --gateway URL [--database URL] [--mock] [--account none|UID|anon:UID] [--offline] "
        "[--fb A,...] [--google A,...] [--auth A,...] [--fb-logout ok|fail] [--set int|float|string:KEY=VALUE]... "
        "--script \"STEP; ...\" [--resources DIR]",
-       &RunSync},
-      {"gateway", "gateway serve --port P [--fault API=KIND]... [--resources DIR]", &RunGateway},
+       &RunSync, true},
+      {"gateway", "gateway serve --port P [--fault API=KIND]... [--resources DIR]", &RunGateway, true},
       {"social",
        "social --store PREFS.db --script \"STEP; ...\" [--sign ok|fail,...] [--report ok|fail,...] "
        "[--set int|float|string:KEY=VALUE]... [--resources DIR]",

@@ -18,30 +18,10 @@ int RunLogin(const Args& args) {
   auto app = cli::Make("login", "The login facade, cloud authentication and the Facebook and Google bridges on scripted stand-ins.");
   std::optional<std::filesystem::path> resourcesGiven;
   Options o;
-  std::string resourcesText, account, fb, google, auth, fbLogout;
-  app->add_option("--store", o.store, "the preference store")->required()->check(cli::OutputFile);
-  app->add_option("--script", o.script, "steps login facebook|google|apple|none; logout; delete; restart; offline; "
-                                        "online; w<s>")->required();
-  app->add_option("--account", account, "the signed-in account")->type_name("none|UID|anon:UID");
-  app->add_flag("--offline", o.offline, "no network");
-  app->add_option("--fb", fb, "the Facebook bridge's answers")->type_name("A,...");
-  app->add_option("--google", google, "the Google bridge's answers")->type_name("A,...");
-  app->add_option("--auth", auth, "the cloud authentication's answers")->type_name("A,...");
-  app->add_option("--fb-logout", fbLogout, "the Facebook log-out's answer")->check(CLI::IsMember({"ok", "fail"}));
-  app->add_option("--set", o.sets, "a preference set first")->type_name("int|float|string:KEY=VALUE");
-  app->add_option("--resources", resourcesText, "the resources folder (else the game's)")->check(cli::Directory);
+  LoginOptionTexts texts;
+  DeclareLoginOptions(*app, o, texts);
   if (auto code = cli::Parse(*app, args)) return *code;
-  if (!resourcesText.empty()) resourcesGiven = resourcesText;
-  if (!account.empty()) {
-    if (account == "none") o.account.reset();
-    else if (account.starts_with("anon:") && account.size() > 5) o.account = sdk::cloud::AuthUser{account.substr(5), "", true};
-    else if (account.find(':') == std::string::npos) o.account = sdk::cloud::AuthUser{account, account, false};
-    else return cli::Fail(*app, "--account: '" + account + "' is not none, UID or anon:UID");
-  }
-  if (!fb.empty() && !ParseFb(fb, o.fb)) return cli::Fail(*app, "--fb: bad answers '" + fb + "'");
-  if (!google.empty() && !ParseGoogle(google, o.google)) return cli::Fail(*app, "--google: bad answers '" + google + "'");
-  if (!auth.empty() && !ParseAuth(auth, o.auth)) return cli::Fail(*app, "--auth: bad answers '" + auth + "'");
-  if (!fbLogout.empty()) o.fbLogoutFails = fbLogout == "fail";
+  if (auto code = FinishLoginOptions(*app, texts, o, resourcesGiven)) return *code;
   o.steps = SplitTrimmed(o.script, ';');
   for (auto& s : o.steps)
     if (!ValidLoginStep(s)) {

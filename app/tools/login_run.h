@@ -9,6 +9,7 @@
 
 #include "analytics/analytics_helper.h"
 #include "app/composition/load_hooks.h"
+#include "app/tools/cli.h"
 #include "app/tools/net_tool.h"
 #include "app/tools/script_args.h"
 #include "app/tools/step_tool.h"
@@ -28,9 +29,6 @@ namespace tools::loginrun {
 using json = nlohmann::ordered_json;
 using Type = LoginBridge::TYPE;
 
-constexpr const char* kLoginUsage =
-    "login --store PREFS.db --script \"STEP; ...\" [--account none|UID|anon:UID] [--offline] [--fb A,...] "
-    "[--google A,...] [--auth A,...] [--fb-logout ok|fail] [--set int|float|string:KEY=VALUE]... [--resources DIR]";
 constexpr double kStepLimit = 30;
 
 inline std::string Mask(const std::string& token) {
@@ -327,32 +325,40 @@ class LoginRun {
   }
 };
 
-// One login option at args[i] (its value consumed); false when it is not one or malformed.
-inline bool ParseLoginOption(const Args& args, size_t& i, Options& o, std::optional<std::filesystem::path>& resources) {
-  const std::string& a = args[i];
-  if (a == "--offline") {
-    o.offline = true;
-    return true;
+// The login options, declared on a tool's parser; Finish turns their texts into Options after
+// the parse (none, or the exit code after one line naming the option).
+struct LoginOptionTexts {
+  std::string account, fb, google, auth, fbLogout, resources;
+};
+
+inline void DeclareLoginOptions(CLI::App& app, Options& o, LoginOptionTexts& t) {
+  app.add_option("--store", o.store, "the preference store")->required()->check(cli::OutputFile);
+  app.add_option("--script", o.script, "steps login facebook|google|apple|none; logout; delete; restart; offline; "
+                                       "online; w<s>")->required();
+  app.add_option("--account", t.account, "the signed-in account")->type_name("none|UID|anon:UID");
+  app.add_flag("--offline", o.offline, "no network");
+  app.add_option("--fb", t.fb, "the Facebook bridge's answers")->type_name("A,...");
+  app.add_option("--google", t.google, "the Google bridge's answers")->type_name("A,...");
+  app.add_option("--auth", t.auth, "the cloud authentication's answers")->type_name("A,...");
+  app.add_option("--fb-logout", t.fbLogout, "the Facebook log-out's answer")->check(CLI::IsMember({"ok", "fail"}));
+  app.add_option("--set", o.sets, "a preference set first")->type_name("int|float|string:KEY=VALUE");
+  app.add_option("--resources", t.resources, "the resources folder (else the game's)")->check(cli::Directory);
+}
+
+inline std::optional<int> FinishLoginOptions(const CLI::App& app, const LoginOptionTexts& t, Options& o,
+                                             std::optional<std::filesystem::path>& resources) {
+  if (!t.resources.empty()) resources = t.resources;
+  if (!t.account.empty()) {
+    if (t.account == "none") o.account.reset();
+    else if (t.account.starts_with("anon:") && t.account.size() > 5) o.account = sdk::cloud::AuthUser{t.account.substr(5), "", true};
+    else if (t.account.find(':') == std::string::npos) o.account = sdk::cloud::AuthUser{t.account, t.account, false};
+    else return cli::Fail(app, "--account: '" + t.account + "' is not none, UID or anon:UID");
   }
-  if (i + 1 >= args.size()) return false;
-  const std::string& v = args[i + 1];
-  bool ok = true;
-  if (a == "--store") o.store = v;
-  else if (a == "--script") o.script = v;
-  else if (a == "--resources") resources = v;
-  else if (a == "--account") {
-    if (v == "none") o.account.reset();
-    else if (v.starts_with("anon:") && v.size() > 5) o.account = sdk::cloud::AuthUser{v.substr(5), "", true};
-    else if (!v.empty() && v.find(':') == std::string::npos) o.account = sdk::cloud::AuthUser{v, v, false};
-    else ok = false;
-  } else if (a == "--fb") ok = ParseFb(v, o.fb);
-  else if (a == "--google") ok = ParseGoogle(v, o.google);
-  else if (a == "--auth") ok = ParseAuth(v, o.auth);
-  else if (a == "--fb-logout" && (v == "ok" || v == "fail")) o.fbLogoutFails = v == "fail";
-  else if (a == "--set") o.sets.push_back(v);
-  else ok = false;
-  if (ok) ++i;
-  return ok;
+  if (!t.fb.empty() && !ParseFb(t.fb, o.fb)) return cli::Fail(app, "--fb: bad answers '" + t.fb + "'");
+  if (!t.google.empty() && !ParseGoogle(t.google, o.google)) return cli::Fail(app, "--google: bad answers '" + t.google + "'");
+  if (!t.auth.empty() && !ParseAuth(t.auth, o.auth)) return cli::Fail(app, "--auth: bad answers '" + t.auth + "'");
+  if (!t.fbLogout.empty()) o.fbLogoutFails = t.fbLogout == "fail";
+  return std::nullopt;
 }
 
 }  // namespace tools::loginrun

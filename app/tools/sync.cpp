@@ -20,10 +20,6 @@ namespace {
 using namespace loginrun;
 using ZarnPlatform::DataSync::FBCloudFunctions;
 
-constexpr const char* kUsage =
-    "sync --store PREFS.db --gateway URL [--database URL] [--mock] [--account none|UID|anon:UID] [--offline] "
-    "[--fb A,...] [--google A,...] [--auth A,...] [--fb-logout ok|fail] [--set int|float|string:KEY=VALUE]... "
-    "--script \"STEP; ...\" [--resources DIR]";
 constexpr const char* kDatabaseSetting = "datasync_database_url";
 
 struct SyncStep {
@@ -166,33 +162,20 @@ class SyncRun {
 }  // namespace
 
 int RunSync(const Args& args) {
+  auto app = cli::Make("sync", "The data-sync facade after a scripted login, against a gateway.");
   std::optional<std::filesystem::path> resourcesGiven;
   Options o;
-  std::string gatewayUrl;
+  LoginOptionTexts texts;
+  DeclareLoginOptions(*app, o, texts);
+  std::string gatewayUrl, databaseText;
+  bool mock = false;
+  app->add_option("--gateway", gatewayUrl, "the gateway's base address")->required();
+  auto* databaseOption = app->add_option("--database", databaseText, "the cloud database's address");
+  app->add_flag("--mock", mock, "the mock back end instead of the cloud one");
+  if (auto code = cli::Parse(*app, args)) return *code;
+  if (auto code = FinishLoginOptions(*app, texts, o, resourcesGiven)) return *code;
   std::optional<std::string> database;
-  bool mock = false, haveScript = false, haveGateway = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--mock") {
-      mock = true;
-      continue;
-    }
-    if (a == "--gateway" && i + 1 < args.size()) {
-      gatewayUrl = args[++i];
-      haveGateway = true;
-      continue;
-    }
-    if (a == "--database" && i + 1 < args.size()) {
-      database = args[++i];
-      continue;
-    }
-    if (a == "--script") haveScript = true;
-    if (!ParseLoginOption(args, i, o, resourcesGiven)) {
-      std::fprintf(stderr, "sync: bad option '%s'\n", a.c_str());
-      return BadArguments(kUsage);
-    }
-  }
-  if (o.store.empty() || !haveScript || !haveGateway) return BadArguments(kUsage);
+  if (databaseOption->count()) database = databaseText;
   o.steps = SplitTrimmed(o.script, ';');
   for (auto& s : o.steps)
     if (!ValidLoginStep(s) && !ParseSyncStep(s)) {
