@@ -1,5 +1,6 @@
 #include "metagame/scene_types.h"
 
+#include "devtools/cheat/cheat_types.h"
 #include "engine/core/scene_description.h"
 #include "engine/render/renderers.h"
 #include "live/daily/daily_reward_icon.h"
@@ -69,6 +70,7 @@ engine::Color ColorOf(const json& j, engine::Color fallback) {
 void RegisterOnce() {
   presentation::RegisterComponentTypes();
   live::RegisterNotificationTypes();
+  ZarnModule::CheatPad::RegisterCheatTypes();
   // A centred text line fontSize / 100 world units high, shown in the current language.
   ComponentTypes::Register("Text", [](engine::GameObject& go, const json& f) -> engine::Component* {
     auto* t = go.AddComponent<engine::TextMesh>();

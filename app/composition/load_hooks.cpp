@@ -6,6 +6,7 @@
 #include "analytics/milestones/action_event_manager.h"
 #include "app/composition/game_scenes.h"
 #include "app/composition/runtime_generated_initializer.h"
+#include "devtools/cheat/cheat_pad_manager.h"
 #include "economy/ads/ad_revenue.h"
 #include "economy/ads/admob_adapters.h"
 #include "economy/ads/admob_mediation_helper.h"
@@ -56,6 +57,8 @@ void RegisterLoadHooks(engine::World& world) {
                   &RuntimeGeneratedInitializer::BeforeSplashScreen);
   phases.Register(LoadPhase::BeforeSceneLoad, "RuntimeGeneratedInitializer.BeforeSceneLoad",
                   &RuntimeGeneratedInitializer::BeforeSceneLoad);
+  phases.Register(LoadPhase::BeforeSceneLoad, "CheatPadManager.CreateCheatPadManager",
+                  &CheatPadManager::CreateCheatPadManager);
   phases.Register(LoadPhase::BeforeSceneLoad, "DefaultSimpleJsonSerializer.Initialize",
                   &DefaultSimpleJsonSerializer::Initialize);
   phases.Register(LoadPhase::BeforeSceneLoad, "ApplicationEventHelper.Initialize",

@@ -15,6 +15,7 @@ int RunWeb(const Args& args);
 int RunCc(const Args& args);
 int RunCloud(const Args& args);
 int RunSession(const Args& args);
+int RunCheatpad(const Args& args);
 int RunGallery(const Args& args);
 int RunUi(const Args& args);
 int RunEditor(const Args& args);
@@ -99,6 +100,10 @@ const std::vector<ToolGroup>& Groups() {
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--ads video=complete|cancel|fail|none] "
        "[--offline] [--nav \"STEP; ...\"] [--screenshot FILE.png] --json",
        &RunSession},
+      {"cheatpad",
+       "cheatpad [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--set int|float|string:KEY=VALUE]... "
+       "--script \"TOKENS\" --json",
+       &RunCheatpad},
       {"ui",
        "ui autolist ROWS --view H (--height S | --heights a,b,...) --scroll y1,... | ui snap --items w1,... --viewport W "
        "[--screen-spacing] [--dots D,I --align top|bottom --offset O] --script \"...\" | ui pagegrid --script \"p,c,r ...\" | "

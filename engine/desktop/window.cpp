@@ -146,6 +146,8 @@ void Window::Handle(World& world, const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT)
         QueuePointer(e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended, e.button.x, e.button.y);
+      else if (e.button.button == SDL_BUTTON_RIGHT)
+        carried_.push_back(InputEvent::RightButtonAt(e.type == SDL_MOUSEBUTTONDOWN, ScreenPoint(e.button.x, e.button.y)));
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.state & SDL_BUTTON_LMASK) QueuePointer(TouchPhase::Moved, e.motion.x, e.motion.y);

@@ -23,6 +23,7 @@ void InputState::Refresh() {
           QueueMouse(e.position, e.phase);
           break;
         case InputEvent::Kind::Key:
+          if (e.key == KeyCode::Mouse1) mousePosition = e.position;
           queuedKeys.emplace_back(e.key, e.pressed);
           break;
         case InputEvent::Kind::Text:

@@ -34,7 +34,8 @@ struct Touch {
 enum class KeyCode {
   None, Escape, Return, Space, Backspace, Mouse0,
   RightBracket, LeftBracket, RightArrow, LeftArrow,
-  B, C, D, F, G, L, P, Q, R, S, V, W
+  B, C, D, F, G, L, P, Q, R, S, V, W,
+  Mouse1
 };
 
 // One event of a scripted input frame, plain data so that a replay reader can produce it.
@@ -43,7 +44,7 @@ struct InputEvent {
   Kind kind = Kind::Touch;
   int fingerId = 0;                      // Touch
   TouchPhase phase = TouchPhase::Began;  // Touch and Mouse (Began presses the button, Ended releases it)
-  Vector2 position;                      // Touch and Mouse
+  Vector2 position;                      // Touch, Mouse and the right button
   KeyCode key = KeyCode::None;           // Key
   bool pressed = false;                  // Key
   std::string text;                      // Text: characters typed
@@ -56,6 +57,10 @@ struct InputEvent {
   }
   static InputEvent KeyAt(KeyCode key, bool pressed) {
     return {Kind::Key, 0, TouchPhase::Began, {}, key, pressed, {}};
+  }
+  // The right button pressed or released with the pointer at `position`; it makes no touch.
+  static InputEvent RightButtonAt(bool pressed, Vector2 position) {
+    return {Kind::Key, 0, TouchPhase::Began, position, KeyCode::Mouse1, pressed, {}};
   }
   static InputEvent TextTyped(std::string text) {
     return {Kind::Text, 0, TouchPhase::Began, {}, KeyCode::None, false, std::move(text)};
@@ -100,9 +105,15 @@ class Input {
   static bool GetKey(KeyCode k) { return State().held.count(k) != 0; }
   static bool GetKeyDown(KeyCode k) { return State().down.count(k) != 0; }
   static bool GetKeyUp(KeyCode k) { return State().up.count(k) != 0; }
-  static bool GetMouseButton(int) { return GetKey(KeyCode::Mouse0); }
-  static bool GetMouseButtonDown(int) { return GetKeyDown(KeyCode::Mouse0); }
-  static bool GetMouseButtonUp(int) { return GetKeyUp(KeyCode::Mouse0); }
+  // Button 0 is the left (touch 0), 1 the right; other buttons are never held.
+  static bool GetMouseButton(int button) { return ButtonKey(button) != KeyCode::None && GetKey(ButtonKey(button)); }
+  static bool GetMouseButtonDown(int button) {
+    return ButtonKey(button) != KeyCode::None && GetKeyDown(ButtonKey(button));
+  }
+  static bool GetMouseButtonUp(int button) { return ButtonKey(button) != KeyCode::None && GetKeyUp(ButtonKey(button)); }
+  static KeyCode ButtonKey(int button) {
+    return button == 0 ? KeyCode::Mouse0 : button == 1 ? KeyCode::Mouse1 : KeyCode::None;
+  }
   static Vector2 mousePosition() { return State().mousePosition; }
   // Whether the game reads touches (on) or the mouse alone.
   static bool multiTouchEnabled() { return State().multiTouchEnabled; }

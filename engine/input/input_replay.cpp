@@ -50,7 +50,7 @@ std::optional<InputReplay> InputReplay::Parse(std::string_view text, std::string
     if (!at || *at < 0) return fail("expected the time in seconds (a number, 0 or more), got '" + std::string(f[0]) + "'");
     if (*at < last) return fail("the time goes back (" + std::string(f[0]) + " after " + std::to_string(last) + ")");
     last = *at;
-    if (f.size() < 2) return fail("expected an event after the time (down, move, up, key, quit)");
+    if (f.size() < 2) return fail("expected an event after the time (down, move, up, rdown, rup, key, quit)");
     Step step;
     step.at = *at;
     const std::string_view what = f[1];
@@ -60,6 +60,11 @@ std::optional<InputReplay> InputReplay::Parse(std::string_view text, std::string
       if (!x || !y) return fail("expected two numbers for the point, got '" + std::string(f[2]) + " " + std::string(f[3]) + "'");
       const TouchPhase phase = what == "down" ? TouchPhase::Began : what == "move" ? TouchPhase::Moved : TouchPhase::Ended;
       step.frame.push_back(InputEvent::MouseAt(phase, {static_cast<float>(*x), static_cast<float>(*y)}));
+    } else if (what == "rdown" || what == "rup") {
+      if (f.size() != 4) return fail("'" + std::string(what) + "' takes a point: <seconds> " + std::string(what) + " <x> <y>");
+      const auto x = Number(f[2]), y = Number(f[3]);
+      if (!x || !y) return fail("expected two numbers for the point, got '" + std::string(f[2]) + " " + std::string(f[3]) + "'");
+      step.frame.push_back(InputEvent::RightButtonAt(what == "rdown", {static_cast<float>(*x), static_cast<float>(*y)}));
     } else if (what == "key") {
       if (f.size() != 3 || f[2] != "escape") return fail("'key' takes one key: <seconds> key escape");
       step.frame = {InputEvent::KeyAt(KeyCode::Escape, true), InputEvent::KeyAt(KeyCode::Escape, false)};
@@ -67,7 +72,7 @@ std::optional<InputReplay> InputReplay::Parse(std::string_view text, std::string
       if (f.size() != 2) return fail("'quit' takes nothing after it");
       step.quit = true;
     } else {
-      return fail("unknown event '" + std::string(what) + "' (down, move, up, key, quit)");
+      return fail("unknown event '" + std::string(what) + "' (down, move, up, rdown, rup, key, quit)");
     }
     replay.steps_.push_back(std::move(step));
   }

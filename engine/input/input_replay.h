@@ -6,6 +6,8 @@
 //   <seconds> down <x> <y>   left mouse button pressed at screen point x, y (origin bottom left)
 //   <seconds> move <x> <y>   the mouse dragged to x, y
 //   <seconds> up <x> <y>     the button released at x, y
+//   <seconds> rdown <x> <y>  right mouse button pressed at x, y (no touch)
+//   <seconds> rup <x> <y>    right mouse button released
 //   <seconds> key escape     Escape pressed and released: the back key
 //   <seconds> quit           the application asked to quit, as closing the window does
 // Seconds count from the start of the replay and never decrease. An event is applied at the

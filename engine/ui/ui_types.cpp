@@ -4,7 +4,10 @@
 #include "engine/core/scene_description.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/toggle.h"
 
 namespace engine {
 
@@ -146,6 +149,31 @@ void RegisterUITypes() {
     c.colors.fadeDuration = JsonMember(f, "fadeDuration", c.colors.fadeDuration);
     c.colors.pressedColor = JsonColor(JsonMember(f, "pressedColor", json()), c.colors.pressedColor);
     c.colors.highlightedColor = JsonColor(JsonMember(f, "highlightedColor", json()), c.colors.highlightedColor);
+  });
+  ComponentTypes::Register<Toggle>("Toggle", [](Toggle& c, const json& f) {
+    c.graphicPath = JsonMember(f, "graphic", c.graphicPath);
+    c.groupName = JsonMember(f, "group", c.groupName);
+    c.SetIsOnWithoutNotify(JsonMember(f, "isOn", c.isOn()));
+    c.SetInteractable(JsonMember(f, "interactable", c.interactable()));
+  });
+  ComponentTypes::Register<ToggleGroup>("ToggleGroup", [](ToggleGroup& c, const json& f) {
+    c.allowSwitchOff = JsonMember(f, "allowSwitchOff", c.allowSwitchOff);
+  });
+  ComponentTypes::Register<Slider>("Slider", [](Slider& c, const json& f) {
+    c.minValue = JsonMember(f, "minValue", c.minValue);
+    c.maxValue = JsonMember(f, "maxValue", c.maxValue);
+    c.wholeNumbers = JsonMember(f, "wholeNumbers", c.wholeNumbers);
+    c.fillPath = JsonMember(f, "fill", c.fillPath);
+    c.handlePath = JsonMember(f, "handle", c.handlePath);
+    c.SetValueWithoutNotify(JsonMember(f, "value", c.value()));
+    c.SetInteractable(JsonMember(f, "interactable", c.interactable()));
+  });
+  ComponentTypes::Register<InputField>("InputField", [](InputField& c, const json& f) {
+    c.textPath = JsonMember(f, "textComponent", c.textPath);
+    c.placeholderPath = JsonMember(f, "placeholder", c.placeholderPath);
+    c.characterLimit = JsonMember(f, "characterLimit", c.characterLimit);
+    c.SetTextWithoutNotify(JsonMember(f, "text", c.text()));
+    c.SetInteractable(JsonMember(f, "interactable", c.interactable()));
   });
   RegisterMembers();
 }

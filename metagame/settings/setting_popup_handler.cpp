@@ -6,6 +6,7 @@
 #include "analytics/consent/account_deletion_helper.h"
 #include "analytics/consent/omb_consent_helper.h"
 #include "analytics/help/help.h"
+#include "devtools/cheat/cheat_pad_handler.h"
 #include "economy/ads/ad_manager.h"
 #include "economy/store/tollivan.h"
 #include "engine/core/application.h"
@@ -179,6 +180,8 @@ void SettingPopupHandler::OnClick(engine::GameObject* item) {
   } else if (n == "ContactBtn") {
     OmbSoundHelper::Play("button_click");
     Help::ShowHelp();
+  } else if (n == "langCheat") {
+    if (auto* lang = item->GetComponent<LanguageCheat>()) lang->OnClickLanguage(item);
   } else if (n == "btn_x") {
     OmbSoundHelper::Play("button_back");
     Close();

@@ -26,6 +26,14 @@ std::string Lower(std::string s) {
 
 Recycler* RecyclerOf(engine::GameObject* go) { return go ? go->GetComponent<Recycler>() : nullptr; }
 
+// The object or one above it survives scene switches.
+bool UnderSurvivor(const engine::GameObject* go) {
+  auto& world = engine::World::Current();
+  for (; go; go = go->parent())
+    if (world.IsDontDestroyOnLoad(go)) return true;
+  return false;
+}
+
 // Destroyed, or to be destroyed at the end of this frame.
 bool Gone(const engine::Ref<Recycler>& r) {
   return !r || r->IsDestroyRequested() || r->gameObject()->IsDestroyRequested();
@@ -188,8 +196,14 @@ engine::Routine PoolManager::CoRecycle() {
 void PoolManager::ClearPool() {
   for (auto& [key, info] : poolInfos) {
     for (auto& r : info.pooledObjects) {
-      if (!Gone(r)) world().Destroy(r->gameObject());
-      else engine::Log::Error("Object is already destroyed: " + (info.template_ ? info.template_->name() : key));
+      if (Gone(r)) {
+        engine::Log::Error("Object is already destroyed: " + (info.template_ ? info.template_->name() : key));
+      } else if (r->State == RECYCLE_STATE::OCCUPIED && UnderSurvivor(r->gameObject())) {
+        // A copy in use inside an object that survives the switch stays with it, out of the pool.
+        r->State = RECYCLE_STATE::ABANDONED;
+      } else {
+        world().Destroy(r->gameObject());
+      }
     }
     info.pooledObjects.clear();
     info.firstFree = 0;

@@ -82,3 +82,28 @@ TEST(InputReplay, DueEventsReachTheInputOneAFrame) {
 }
 
 }  // namespace
+
+TEST(InputReplay, RightButtonHoldsButtonOneWithoutATouch) {
+  engine::World world;
+  std::string error;
+  auto r = InputReplay::Parse("0 rdown 100 200\n0.5 rup 100 200\n", error);
+  ASSERT_TRUE(r) << error;
+  std::string bad;
+  EXPECT_FALSE(InputReplay::Parse("0 rdown 1\n", bad));
+  EXPECT_EQ(bad.rfind("line 1: 'rdown' takes a point", 0), 0u) << bad;
+  r->Advance(0);
+  world.Tick(0.1f);
+  EXPECT_TRUE(engine::Input::GetMouseButton(1));
+  EXPECT_TRUE(engine::Input::GetMouseButtonDown(1));
+  EXPECT_FALSE(engine::Input::GetMouseButton(0)) << "the left button is another";
+  EXPECT_FALSE(engine::Input::GetMouseButton(2));
+  EXPECT_EQ(engine::Input::touchCount(), 0);
+  EXPECT_EQ(engine::Input::mousePosition(), (engine::Vector2{100, 200}));
+  world.Tick(0.1f);
+  EXPECT_TRUE(engine::Input::GetMouseButton(1)) << "held until released";
+  EXPECT_FALSE(engine::Input::GetMouseButtonDown(1));
+  r->Advance(0.5);
+  world.Tick(0.1f);
+  EXPECT_FALSE(engine::Input::GetMouseButton(1));
+  EXPECT_TRUE(engine::Input::GetMouseButtonUp(1));
+}
