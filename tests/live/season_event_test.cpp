@@ -185,9 +185,9 @@ class SeasonSceneTest : public SeasonEventTest {
     scene->Build(*world);
     hub = world->RootObjects().back();
   }
-  engine::GameObject& At(const std::string& name) { return *hub->transform().Find(name)->gameObject(); }
+  engine::GameObject& Obj(const std::string& name) { return *hub->transform().Find(name)->gameObject(); }
   Seen Look(const std::string& name) {
-    auto& go = At(name);
+    auto& go = Obj(name);
     Seen s{go.activeSelf(), go.transform().localScale, go.transform().localPosition, {}, {}, {}};
     if (auto* r = go.GetComponent<engine::SpriteRenderer>()) s.size = r->size, s.sprite = r->spriteName;
     if (auto* t = go.GetComponent<engine::TextMesh>()) s.text = t->text;
@@ -261,11 +261,11 @@ TEST_F(SeasonSceneTest, EntriesBindToTheFirstHolderOnTheirPath) {
   list[0].Path = "hub/deco";
   list[1].Path = "hub/absent";
   SeasonEventManager::HandleObjectNoneError(list);
-  EXPECT_EQ(list[0].Info.Self.Get(), &At("deco"));
+  EXPECT_EQ(list[0].Info.Self.Get(), &Obj("deco"));
   EXPECT_EQ(list[1].Info.Self.Get(), nullptr);
-  EXPECT_EQ(SeasonEventManager::GetFullNameOfObject(&At("deco")), "hub/deco");
+  EXPECT_EQ(SeasonEventManager::GetFullNameOfObject(&Obj("deco")), "hub/deco");
   EXPECT_EQ(SeasonEventManager::GetFullNameOfObject(nullptr), "");
-  At("deco").GetComponent<SceneObjectDataHolder>()->DestroySelf();
+  Obj("deco").GetComponent<SceneObjectDataHolder>()->DestroySelf();
   list[0].Info.Self = nullptr;
   SeasonEventManager::HandleObjectNoneError(list);
   EXPECT_EQ(list[0].Info.Self.Get(), nullptr) << "no holder there any more";
