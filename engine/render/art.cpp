@@ -387,6 +387,48 @@ bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.s
 
 const std::vector<Pattern>& Table() {
   static const std::vector<Pattern> table = {
+      // Season decorations of the hub.
+      {"xmas_tree", false,
+       [](Color32) {
+         const Color32 fir{30, 130, 70, 255}, dark{20, 95, 50, 255};
+         std::vector<Layer> l{{[](P p) { return Box(p, 0.44f, 0.04f, 0.56f, 0.2f); }, {120, 70, 35, 255}},
+                              {[](P p) { return Polygon(p, {{0.1f, 0.18f}, {0.9f, 0.18f}, {0.5f, 0.55f}}); }, dark},
+                              {[](P p) { return Polygon(p, {{0.18f, 0.4f}, {0.82f, 0.4f}, {0.5f, 0.72f}}); }, fir},
+                              {[](P p) { return Polygon(p, {{0.26f, 0.6f}, {0.74f, 0.6f}, {0.5f, 0.86f}}); }, dark},
+                              {[](P p) { return Star(p, {0.5f, 0.87f}, 0.11f); }, kGold}};
+         const P balls[] = {{0.32f, 0.26f}, {0.62f, 0.3f}, {0.45f, 0.5f}, {0.6f, 0.66f}};
+         const Color32 colours[] = {{234, 55, 25, 255}, {255, 228, 0, 255}, {0, 141, 206, 255}, {234, 55, 25, 255}};
+         for (int k = 0; k < 4; ++k) l.push_back({[c = balls[k]](P p) { return Disc(p, c, 0.045f); }, colours[k]});
+         return l;
+       }},
+      {"snowflake", false,
+       [](Color32) {
+         const Color32 ice{225, 240, 255, 255};
+         std::vector<Layer> l;
+         for (int k = 0; k < 3; ++k) {
+           const float a = static_cast<float>(k * M_PI / 3);
+           const P d{0.4f * std::cos(a), 0.4f * std::sin(a)};
+           l.push_back({[=](P p) { return Segment(p, {0.5f - d.x, 0.5f - d.y}, {0.5f + d.x, 0.5f + d.y}, 0.035f); }, ice});
+         }
+         l.push_back({[](P p) { return Disc(p, kMid, 0.08f); }, kWhite});
+         return l;
+       }},
+      {"bauble_", true,
+       [](Color32 c) {
+         Color32 shine = Lighten(c, 0.6f);
+         shine.a = 170;
+         return std::vector<Layer>{{[](P p) { return Box(p, 0.42f, 0.78f, 0.58f, 0.9f); }, kGold},
+                                   {[](P p) { return Ring(p, {0.5f, 0.93f}, 0.05f, 0.015f); }, kGold},
+                                   {[](P p) { return Disc(p, {0.5f, 0.44f}, 0.36f); }, c},
+                                   {[](P p) { return Disc(p, {0.38f, 0.56f}, 0.09f); }, shine}};
+       }},
+      {"btn_xmas", false, nullptr,
+       [](float a) {
+         auto l = Plate({200, 40, 45, 255}, a);
+         // A band of snow along the top edge.
+         l.push_back({[=](P p) { return std::max(Rounded(p, a, 0.05f, 0.28f, 0.025f), 0.84f - p.y); }, {245, 248, 255, 255}});
+         return l;
+       }},
       // Event screens (listed first: "icon" and "btn" would take their names).
       {"img_pipe_red", false, [](Color32) { return EventPipe({234, 55, 25, 255}); }},
       {"img_pipe_green", false, [](Color32) { return EventPipe({85, 165, 0, 255}); }},

@@ -1,13 +1,15 @@
 #pragma once
 // The season module: the seasons authored in the resource "SeasonEvent/Manager" (JSON), the
-// one current season chosen by today's date (or by hand), and the sound clips it replaces by
-// name while the theme switch is on. Applying records the season's name; its scene-object
-// swaps are not part of this build yet.
+// one current season chosen by today's date (or by hand), the scene objects it re-themes
+// (found by path through their `SceneObjectDataHolder`, every change backed up for the revert)
+// and the sound clips it replaces by name while the theme switch is on.
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "foundation/util/date_time.h"
 
@@ -15,6 +17,47 @@ struct EventSoundSetting {
   std::string OriginSoundName;
   std::string NewSoundName;
 };
+
+namespace engine {
+struct SpriteCollection;
+}  // namespace engine
+
+struct ResourceInfo {
+  enum EResourceType { OBJECT = 0, SPRITE, SLICED_SPRITE, IMAGE, MATERIAL, SPRITE_TEXT, TEXT, RICH_TEXT };
+  int TypeEnum = OBJECT;
+  engine::Ref<engine::GameObject> Self;  // bound by path (HandleObjectNoneError)
+  bool ActiveSelf = true;
+  engine::Vector3 Scale{1, 1, 1};
+  std::string ImageTexture;  // MATERIAL: the main texture's name
+  int ImageCount = 1;
+  std::string SpritePath;  // alternatives "collection/sprite" joined by "*"
+  std::vector<engine::Vector3> OffsetList, SizeList;
+  std::string Content;
+  int MaxChars = 0;
+  float FontSize = 1;
+};
+
+struct ResourcesHierarchy {
+  std::string EventGUID;
+  std::string Path;
+  std::string Alias;
+  std::string ObjectName;
+  int Hash = 0;
+  int ShouldIgnoreToggle = 0;
+  std::string DisplayName = "null";
+  std::string Description = "Nothing.";
+  ResourceInfo Info;
+};
+
+// Marks a scene object that a season changes; found by the object's full path.
+class SceneObjectDataHolder : public engine::Component {
+ public:
+  ResourcesHierarchy Data;
+  void DestroySelf();
+};
+
+// Scene descriptions' "SceneObjectDataHolder".
+void RegisterSeasonTypes();
 
 struct EventInfo {
   std::string EventName;
@@ -26,6 +69,7 @@ struct SeasonEventData {
   std::string StartTime = "0101", EndTime = "1231";  // "MMdd"
   bool HasPeriod = false, IsSelected = false, HasChallenge = false;
   EventInfo Info;
+  std::vector<ResourcesHierarchy> SceneObjects;
   std::vector<EventSoundSetting> Sounds;
 };
 
@@ -65,6 +109,10 @@ class SeasonEventManager {
   bool HasBeenApplying = false;
   // Index into events; none when no season is current.
   std::optional<size_t> current;
+  // Every collection a sprite swap may use, by name.
+  std::vector<std::shared_ptr<engine::SpriteCollection>> collections;
+  // Backups of the current application, in the order of the changes.
+  std::vector<ResourcesHierarchy> previousSettings;
 
   const SeasonEventData* CurrentEvent() const { return current ? &events[*current] : nullptr; }
 
@@ -74,6 +122,14 @@ class SeasonEventManager {
   // A missing season means the current one.
   static void ApplyEvent(const SeasonEventData* season, bool isToggleOn, bool alsoTemplates);
   static void RevertEvent(const SeasonEventData* target, bool shouldResetEvent);
+  static void ToggleEvent(bool isOn, bool shouldRefresh);
+  void SetResourceByData(const ResourcesHierarchy& resource, bool shouldBackup);
+  // Binds each entry to the object whose `SceneObjectDataHolder` sits at its path (the first in
+  // root and hierarchy order); entries without one are left unbound.
+  static void HandleObjectNoneError(std::vector<ResourcesHierarchy>& list);
+  // The names from the root down joined by "/"; empty for none.
+  static std::string GetFullNameOfObject(const engine::GameObject* object);
+  std::shared_ptr<engine::SpriteCollection> GetSprCollection(const std::string& name) const;
   void SelectByPeriod();
   void SelectByChoice();
   // "MMdd" of the device clock's year at 00:00; read invariant (a culture's own calendar, such
@@ -88,6 +144,7 @@ class SeasonEventManager {
   };
   static Statics& S() { return engine::World::Current().Service<Statics>(); }
   static SeasonEventManager Load();
+  void SwapSprite(engine::GameObject& self, const ResourcesHierarchy& resource, ResourcesHierarchy& backup) const;
 };
 
 // Plays the current season's replacement of a clip; with no season, the clip itself.
@@ -96,6 +153,8 @@ class CustomOmbSoundHelper {
   static void PlayBGM(const std::string& name, int channel, bool loop, bool useFade);
   static void StopBGM(int channel, bool useFade);
   static void Play(const std::string& name);
+  // Stops all music at once and starts that clip (substituted) looping, faded in.
+  static void RefreshAudio(const std::string& name);
   // The clip's name after the season's substitution.
   static std::string Substitute(const std::string& name);
 };

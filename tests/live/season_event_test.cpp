@@ -1,17 +1,22 @@
 // The season module's asset, its selection by date and by choice, applying and reverting the
-// season's name, and the clips it replaces.
+// season (its name and the scene objects it re-themes), and the clips it replaces.
 #include "live/season/season_event_manager.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_description.h"
+#include "engine/render/renderers.h"
+#include "engine/render/sprite_kit.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_store.h"
 
@@ -134,6 +139,136 @@ TEST_F(SeasonEventTest, MonthDayTextsAreReadWhateverTheCulture) {
   EXPECT_EQ(foundation::FormatInvariant(*d, foundation::kDateTimeFormat), "2026-07-04 00:00:00");
   EXPECT_FALSE(SeasonEventManager::ChangeMMdd("0229").has_value()) << "no such day in 2026";
   EXPECT_FALSE(SeasonEventManager::ChangeMMdd("12ab").has_value());
+}
+
+// Scene objects of every kind the season changes, each marked by a holder.
+constexpr const char* kThemed = R"({"collections": [{"name": "xmas", "sprites": ["red", "green", "blue"]}],
+  "events": [{"name": "Christmas", "GUID": "x", "StartTime": "1220", "EndTime": "0105", "Info": {"EventName": "Xmas"},
+    "SceneObjects": [
+      {"Path": "hub/deco", "Info": {"TypeEnum": 0, "ActiveSelf": true, "Scale": [2, 2, 1]}},
+      {"Path": "hub/btn", "Info": {"TypeEnum": 1, "ImageCount": 3, "SpritePath": "xmas/red*xmas/green*xmas/blue",
+        "SizeList": [[1, 1, 0], [2, 2, 0], [3, 3, 0]], "OffsetList": [[1, 0, 0], [0, 1, 0], [0, 0, 1]]}},
+      {"Path": "hub/label", "ShouldIgnoreToggle": 1,
+       "Info": {"TypeEnum": 5, "Content": "Noel", "MaxChars": 4, "FontSize": 1.5}},
+      {"Path": "hub/bg", "Info": {"TypeEnum": 4, "ImageTexture": "snow_bg", "Scale": [5, 5, 1]}},
+      {"Path": "hub/lost", "Info": {"TypeEnum": 1, "ActiveSelf": false, "Scale": [3, 3, 1], "SpritePath": "nope/x",
+        "SizeList": [[1, 1, 0]], "OffsetList": [[0, 0, 0]]}},
+      {"Path": "hub/short", "Info": {"TypeEnum": 1, "ActiveSelf": false, "SpritePath": "xmas/red"}},
+      {"Path": "hub/nowhere", "Info": {"TypeEnum": 0, "ActiveSelf": false}}
+    ]}]})";
+
+constexpr const char* kHub = R"({"objects": [{"name": "hub", "children": [
+  {"name": "deco", "active": false, "components": [{"type": "SceneObjectDataHolder"}]},
+  {"name": "btn", "position": [1, 2, 3], "components": [{"type": "SpriteRenderer", "sprite": "btn", "size": [4, 1]},
+                                                         {"type": "SceneObjectDataHolder"}]},
+  {"name": "label", "components": [{"type": "SpriteKitTextMesh", "text": "orig"}, {"type": "SceneObjectDataHolder"}]},
+  {"name": "bg", "scale": [2, 2, 1], "components": [{"type": "SpriteRenderer", "sprite": "bg"},
+                                                      {"type": "SceneObjectDataHolder"}]},
+  {"name": "lost", "components": [{"type": "SpriteRenderer", "sprite": "keep"}, {"type": "SceneObjectDataHolder"}]},
+  {"name": "short", "components": [{"type": "SpriteRenderer", "sprite": "keep"}, {"type": "SceneObjectDataHolder"}]}
+]}]})";
+
+struct Seen {
+  bool active;
+  engine::Vector3 scale, position, size;
+  std::string sprite, text;
+  bool operator==(const Seen&) const = default;
+};
+
+class SeasonSceneTest : public SeasonEventTest {
+ protected:
+  void Build() {
+    RegisterSeasonTypes();
+    std::string error;
+    auto scene = engine::SceneDescription::Parse("hub", kHub, &error);
+    ASSERT_TRUE(scene) << error;
+    scene->Build(*world);
+    hub = world->RootObjects().back();
+  }
+  engine::GameObject& Obj(const std::string& name) { return *hub->transform().Find(name)->gameObject(); }
+  Seen Look(const std::string& name) {
+    auto& go = Obj(name);
+    Seen s{go.activeSelf(), go.transform().localScale, go.transform().localPosition, {}, {}, {}};
+    if (auto* r = go.GetComponent<engine::SpriteRenderer>()) s.size = r->size, s.sprite = r->spriteName;
+    if (auto* t = go.GetComponent<engine::TextMesh>()) s.text = t->text;
+    return s;
+  }
+  std::map<std::string, Seen> LookAll() {
+    std::map<std::string, Seen> all;
+    for (const char* name : {"deco", "btn", "label", "bg", "lost", "short"}) all[name] = Look(name);
+    return all;
+  }
+  engine::GameObject* hub = nullptr;
+};
+
+TEST_F(SeasonSceneTest, ApplyingChangesEachKindAndRevertRestoresAll) {
+  Start(kThemed, "2026-12-28 10:00:00");
+  Build();
+  const auto before = LookAll();
+  SeasonEventManager::Init();
+  std::set<std::string> picked;
+  for (int round = 0; round < 12; ++round) {
+    errors.clear();
+    SeasonEventManager::ApplyEvent(nullptr, true, false);
+    EXPECT_EQ(SeasonEventManager::Instance().previousSettings.size(), 6u) << "the unbound entry is skipped";
+    EXPECT_EQ(Look("deco"), (Seen{true, {2, 2, 1}, {}, {}, "", ""}));
+    const Seen btn = Look("btn");
+    const int k = btn.sprite == "red" ? 0 : btn.sprite == "green" ? 1 : btn.sprite == "blue" ? 2 : -1;
+    ASSERT_NE(k, -1) << btn.sprite;
+    picked.insert(btn.sprite);
+    const engine::Vector3 offsets[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const float side = static_cast<float>(k + 1);
+    EXPECT_EQ(btn, (Seen{true, {1, 1, 1}, engine::Vector3{1, 2, 3} + offsets[k], {side, side, 0}, btn.sprite, ""}));
+    EXPECT_EQ(Look("label"), (Seen{true, {1.5f, 1.5f, 1.5f}, {}, {}, "", "Noel"}));
+    EXPECT_EQ(Look("bg"), (Seen{true, {2, 2, 1}, {}, {1, 1, 0}, "snow_bg", ""})) << "a texture swap keeps the scale";
+    // A missing collection or sprite entry changes no sprite, the rest still happens.
+    EXPECT_EQ(Look("lost"), (Seen{false, {3, 3, 1}, {}, {1, 1, 0}, "keep", ""}));
+    EXPECT_EQ(Look("short"), (Seen{false, {1, 1, 1}, {}, {1, 1, 0}, "keep", ""}));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "No Collections - nope");
+    EXPECT_NE(errors[1].find("hub/short"), std::string::npos) << errors[1];
+    SeasonEventManager::RevertEvent(nullptr, false);
+    EXPECT_EQ(LookAll(), before) << "round " << round;
+    EXPECT_TRUE(SeasonEventManager::Instance().previousSettings.empty());
+  }
+  EXPECT_GE(picked.size(), 2u) << "alternatives are drawn at random";
+}
+
+TEST_F(SeasonSceneTest, SwitchOffChangesOnlyMandatoryEntriesAndToggleReapplies) {
+  Start(kThemed, "2026-12-28 10:00:00");
+  Build();
+  auto before = LookAll();
+  SeasonEventManager::Init();
+  SeasonEventManager::ApplyEvent(nullptr, false, false);
+  auto expected = before;
+  expected["label"] = Seen{true, {1.5f, 1.5f, 1.5f}, {}, {}, "", "Noel"};
+  EXPECT_EQ(LookAll(), expected);
+  SeasonEventManager::ToggleEvent(true, false);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("SHOULD_IGNORE_EVENT", -1), 0);
+  EXPECT_TRUE(Look("deco").active);
+  SeasonEventManager::ToggleEvent(false, false);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("SHOULD_IGNORE_EVENT", -1), 1);
+  EXPECT_EQ(LookAll(), expected);
+  SeasonEventManager::RevertEvent(nullptr, true);
+  EXPECT_EQ(LookAll(), before);
+  EXPECT_FALSE(SeasonEventManager::IsEventSeason());
+}
+
+TEST_F(SeasonSceneTest, EntriesBindToTheFirstHolderOnTheirPath) {
+  Start(kThemed, "2026-12-28 10:00:00");
+  Build();
+  std::vector<ResourcesHierarchy> list(2);
+  list[0].Path = "hub/deco";
+  list[1].Path = "hub/absent";
+  SeasonEventManager::HandleObjectNoneError(list);
+  EXPECT_EQ(list[0].Info.Self.Get(), &Obj("deco"));
+  EXPECT_EQ(list[1].Info.Self.Get(), nullptr);
+  EXPECT_EQ(SeasonEventManager::GetFullNameOfObject(&Obj("deco")), "hub/deco");
+  EXPECT_EQ(SeasonEventManager::GetFullNameOfObject(nullptr), "");
+  Obj("deco").GetComponent<SceneObjectDataHolder>()->DestroySelf();
+  list[0].Info.Self = nullptr;
+  SeasonEventManager::HandleObjectNoneError(list);
+  EXPECT_EQ(list[0].Info.Self.Get(), nullptr) << "no holder there any more";
 }
 
 }  // namespace
