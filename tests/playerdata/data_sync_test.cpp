@@ -435,10 +435,14 @@ TEST_F(DataSyncTest, UploadsAfterPlaySendThreeSavesInOneFrameAndTheWalletOptionS
   DataSyncController::SelectData("local", DataSyncHelper::SyncId(), true);
   EXPECT_EQ(sent, std::vector<std::string>(3, "DataSync/saveData")) << "handed over at once";
   EXPECT_FALSE(DataSyncController::isRetrieveLock()) << "a play's upload locks nothing";
-  ASSERT_TRUE(Run([&] { return sent.size() == 4; }));
+  // The three saves run side by side: each document is on the gateway once its own answer is back.
+  const auto stored = [&] {
+    for (const char* key : {"userdata/wallet", "userdata/dailypuzzle", "userdata/gamedata"})
+      if (!gw.Document(DataSyncHelper::SyncId(), key)) return false;
+    return true;
+  };
+  ASSERT_TRUE(Run([&] { return sent.size() == 4 && stored(); }));
   EXPECT_EQ(sent.back(), "DataSync/saveSyncId") << "the game-data save registers the id";
-  for (const char* key : {"userdata/wallet", "userdata/dailypuzzle", "userdata/gamedata"})
-    EXPECT_TRUE(gw.Document(DataSyncHelper::SyncId(), key)) << key;
   EXPECT_EQ(json::parse(*gw.Document(DataSyncHelper::SyncId(), kWallet)), json::parse(R"({"itemStatus": {}})"));
 
   sent.clear();
