@@ -66,6 +66,10 @@ TEST(CommandLine, SubcommandHelpListsItsOptions) {
       {"random rand --help", {"SEED", "MIN", "MAX", "COUNT"}},
       {"board print --help", {"FILE", "PACK", "LEVEL", "--daily"}},
       {"pager --help", {"sim"}},
+      {"ui --help", {"autolist", "snap", "safearea", "input", "mesh", "reward"}},
+      {"ui snap --help", {"--items", "--viewport", "--screen-spacing", "--dots", "--align", "--script"}},
+      {"ui mesh line --help", {"POINTS", "--width", "--offset", "--closed"}},
+      {"ui reward --help", {"ACTION", "--store", "--now", "--day1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
