@@ -101,6 +101,8 @@ TEST_F(BadCommandLines, EndWithExitTwoAndOneLineNamingTheOption) {
       {"board print " + Dir() + " 0 0", "is a directory"},
       {"board print /dev/zero 0 0", "/dev/zero is not a regular file"},
       {"board print " + In("fifo") + " 0 0", "fifo is not a regular file"},
+      {"levels dump " + In("fifo"), "fifo is not a regular file"},
+      {"levels check " + In("fifo"), "fifo"},
       {"board print " + In("missing.bin") + " 0 0", "no file"},
       {"board print " + In(longName) + " 0 0", "too long"},
       {"board print " + kLevels + " -1 0", "PACK"},
