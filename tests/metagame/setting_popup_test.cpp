@@ -125,6 +125,24 @@ TEST_F(SettingPopupTest, TheHubsGearOpensTheSettingsAndTheirCloseRefreshesTheHub
   EXPECT_EQ(Hub().ABTestLabel->text, "B");
 }
 
+// The gear is made in code, yet presses like the described buttons: it shrinks under the finger
+// and springs back after the release, which opens the settings.
+TEST_F(SettingPopupTest, TheGearShrinksUnderTheFingerAndSpringsBackOnRelease) {
+  auto* gear = selection::Child(Hub().gameObject(), "btn_Setting");
+  ASSERT_TRUE(gear);
+  const engine::Camera* cam = Scene::GetCamera(Hub().gameObject());
+  ASSERT_TRUE(cam);
+  const engine::Vector3 p = cam->WorldToScreenPoint(gear->transform().position());
+  const engine::Vector2 at{p.x, p.y};
+  engine::Input::Feed({{engine::InputEvent::TouchAt(0, engine::TouchPhase::Began, at)}});
+  Run(20);
+  EXPECT_LT(gear->transform().localScale.x, 0.95f) << "pressed";
+  engine::Input::Feed({{engine::InputEvent::TouchAt(0, engine::TouchPhase::Ended, at)}});
+  Run(120);
+  EXPECT_NEAR(gear->transform().localScale.x, 1, 1e-3) << "released";
+  EXPECT_EQ(TopName(), "SettingPopup");
+}
+
 TEST_F(SettingPopupTest, NotificationsOffAndOnRegisterTheWakeUpPushAgain) {
   ASSERT_TRUE(Open());
   PlayerPrefs::SetInt("wakeUpRegistered", 1);
