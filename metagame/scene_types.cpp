@@ -30,6 +30,7 @@
 #include "metagame/rewards/reward_limit.h"
 #include "metagame/loading/loading_handler.h"
 #include "metagame/settings/notice_popup_handler.h"
+#include "playerdata/sync/data_sync_popups.h"
 #include "metagame/settings/setting_popup_handler.h"
 #include "metagame/settings/store_update_popup_handler.h"
 #include "metagame/store/store_screens.h"
@@ -137,6 +138,11 @@ void RegisterOnce() {
   ComponentTypes::Register<ThemePopupHandler>("ThemePopupHandler");
   ComponentTypes::Register<SettingPopupHandler>("SettingPopupHandler");
   ComponentTypes::Register<NoticePopupHandler>("NoticePopupHandler");
+  ComponentTypes::Register<DataSyncPopupHandler>("DataSyncPopupHandler");
+  ComponentTypes::Register<DataSyncNotiPopupHandler>("DataSyncNotiPopupHandler");
+  ComponentTypes::Register<DataSyncResultPopupHandler>("DataSyncResultPopupHandler");
+  ComponentTypes::Register<DataResolvePopupHandler>("DataResolvePopupHandler");
+  ComponentTypes::Register<DataSyncConfirmPopupHandler>("DataSyncConfirmPopupHandler");
   ComponentTypes::Register<NoticePopupInfo>("NoticePopupInfo", [](NoticePopupInfo& n, const json& f) {
     n.key = f.value("key", std::string());
     n.titleLabel = f.value("titleLabel", std::string());

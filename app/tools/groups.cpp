@@ -85,7 +85,7 @@ const std::vector<ToolGroup>& Groups() {
       {"sync",
        "sync --store PREFS.db --gateway URL [--database URL] [--mock] [--account none|UID|anon:UID] [--offline] "
        "[--fb A,...] [--google A,...] [--auth A,...] [--fb-logout ok|fail] [--set int|float|string:KEY=VALUE]... "
-       "--script \"STEP; ...\" [--resources DIR]",
+       "[--data FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--show KEY,...] --script \"STEP; ...\" [--resources DIR]",
        &RunSync, true},
       {"gateway", "gateway serve --port P [--fault API=KIND]... [--resources DIR]", &RunGateway, true},
       {"social",
