@@ -1,5 +1,6 @@
 #include "metagame/scene_types.h"
 
+#include "analytics/consent/account_deletion_popups.h"
 #include "devtools/cheat/cheat_types.h"
 #include "engine/core/scene_description.h"
 #include "engine/render/renderers.h"
@@ -75,6 +76,7 @@ void RegisterOnce() {
   live::RegisterNotificationTypes();
   RegisterSeasonTypes();
   ZarnModule::CheatPad::RegisterCheatTypes();
+  RegisterAccountDeletionTypes();
   // A centred text line fontSize / 100 world units high, shown in the current language.
   ComponentTypes::Register("Text", [](engine::GameObject& go, const json& f) -> engine::Component* {
     auto* t = go.AddComponent<engine::TextMesh>();

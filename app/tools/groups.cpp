@@ -39,6 +39,7 @@ int RunDaily(const Args& args);
 int RunNotify(const Args& args);
 int RunAttribution(const Args& args);
 int RunAnalytics(const Args& args);
+int RunSupport(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -109,6 +110,10 @@ const std::vector<ToolGroup>& Groups() {
        "[--culture C] [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--remote-config TEXT | --remote-fail "
        "error|throttled | --remote-pending] [--check available|unavailable|fault] [--log-url URL] --script \"TOKENS\"",
        &RunAnalytics},
+      {"support",
+       "support help [--resources DIR] [--platform android|ios|editor] [--set int|float|string:KEY=VALUE]... "
+       "--script \"create init token:T help contact meta:K=V\" | support deeplink URL",
+       &RunSupport, true},
       {"session",
        "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--ads video=complete|cancel|fail|none] "
