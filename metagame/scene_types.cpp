@@ -12,6 +12,7 @@
 #include "live/events/event_popup_handler.h"
 #include "live/events/xmas_gift.h"
 #include "live/notifications/notification_types.h"
+#include "live/promotion/promotion_types.h"
 #include "live/season/season_event_manager.h"
 #include "metagame/director/director.h"
 #include "metagame/helpers/banner_anchor2.h"
@@ -72,6 +73,7 @@ engine::Color ColorOf(const json& j, engine::Color fallback) {
 void RegisterOnce() {
   presentation::RegisterComponentTypes();
   live::RegisterNotificationTypes();
+  live::RegisterPromotionTypes();
   RegisterSeasonTypes();
   ZarnModule::CheatPad::RegisterCheatTypes();
   // A centred text line fontSize / 100 world units high, shown in the current language.
