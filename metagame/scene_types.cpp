@@ -13,6 +13,7 @@
 #include "live/events/event_popup_handler.h"
 #include "live/events/xmas_gift.h"
 #include "live/notifications/notification_types.h"
+#include "live/promotion/promotion_types.h"
 #include "live/season/season_event_manager.h"
 #include "metagame/director/director.h"
 #include "metagame/helpers/banner_anchor2.h"
@@ -74,6 +75,7 @@ engine::Color ColorOf(const json& j, engine::Color fallback) {
 void RegisterOnce() {
   presentation::RegisterComponentTypes();
   live::RegisterNotificationTypes();
+  live::RegisterPromotionTypes();
   RegisterSeasonTypes();
   ZarnModule::CheatPad::RegisterCheatTypes();
   RegisterAccountDeletionTypes();

@@ -40,6 +40,7 @@ int RunNotify(const Args& args);
 int RunAttribution(const Args& args);
 int RunAnalytics(const Args& args);
 int RunSupport(const Args& args);
+int RunPromo(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -105,6 +106,11 @@ const std::vector<ToolGroup>& Groups() {
        "[--resources DIR] [--store FILE] [--set ...] [--country CC] [--offline] [--click-url URL] [--impression-url URL] "
        "--param K=V...",
        &RunAttribution, true},
+      {"promo",
+       "promo --tiles A,B,... [--repo NAME] [--store FILE] [--set int|float|string:KEY=VALUE]... [--remote KEY=TEXT]... "
+       "[--cloud ok|fail] [--fetch success|pending|failure] [--ads running|stopped] [--amazon] [--area W,H] [--aspect A] "
+       "--script \"TOKENS\"",
+       &RunPromo, true},
       {"analytics",
        "analytics sim [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--install T] [--country CC] "
        "[--culture C] [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--remote-config TEXT | --remote-fail "
