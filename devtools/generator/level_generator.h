@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devtools/generator/level_generator_util.h"
+#include "puzzle/data/bytes.h"
 #include "engine/core/component.h"
 
 namespace Data {
@@ -55,7 +56,7 @@ class LevelGenerator : public engine::Component {
   Lines flows;
   int concatCount = 0;
   int triedCount = 0;
-  std::vector<std::vector<std::uint8_t>> savedFlows;
+  std::vector<Data::Bytes> savedFlows;
   bool isMakingBigFlows = false;
 
   IGeneratorLevelList* handler = nullptr;

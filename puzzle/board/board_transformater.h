@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "puzzle/data/bytes.h"
 
 enum class AXIS : int { HORIZONAL = 0, VERTICAL = 1 };
 
 class BoardTransformater {
  public:
-  using Flow = std::vector<std::uint8_t>;
+  using Flow = Data::Bytes;
   using Flows = std::vector<Flow>;
   using Points = std::vector<std::vector<engine::Vector2>>;
 

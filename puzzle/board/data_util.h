@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "puzzle/data/bytes.h"
+
 namespace Data {
 class Level;
 class Package;
@@ -12,7 +14,7 @@ class Package;
 
 class DataUtil {
  public:
-  using Flows = std::vector<std::vector<std::uint8_t>>;
+  using Flows = std::vector<Data::Bytes>;
 
   // A copy of the level's flows, transformed in DAILY status.
   static Flows GetPlayFlows(const Data::Level& level);

@@ -7,12 +7,13 @@
 
 #include "engine/core/math.h"
 #include "puzzle/board/dir.h"
+#include "puzzle/data/bytes.h"
 
 class Tile;
 
 class TileUtil {
  public:
-  using Flow = std::vector<std::uint8_t>;
+  using Flow = Data::Bytes;
   // A line is the tiles of one colour in drawing order; the lines of a board, one per colour.
   using Line = std::vector<Tile*>;
   using Lines = std::vector<Line>;

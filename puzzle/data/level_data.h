@@ -28,10 +28,9 @@
 
 #include "foundation/data/context_holder.h"
 #include "foundation/data/json_record.h"
+#include "puzzle/data/bytes.h"
 
 namespace Data {
-
-using Bytes = std::vector<std::uint8_t>;
 
 enum class THEME : std::int32_t {
   BASIC = 0,

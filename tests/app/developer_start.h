@@ -49,7 +49,9 @@ inline std::unique_ptr<engine::World> EnterStarterLevel(const std::filesystem::p
 // The solution lines `flows` of a level `width` cells wide as input-replay lines of mouse drags
 // at its cells' screen pixels in the current world's play scene, from `t` seconds on, one event
 // every 50 ms; `t` ends after the last event.
-inline std::string SolutionReplay(const std::vector<std::vector<std::uint8_t>>& flows, int width, double& t) {
+template <class Flows>
+inline std::string SolutionReplay(const Flows& levelFlows, int width, double& t) {
+  const std::vector<std::vector<std::uint8_t>> flows(levelFlows.begin(), levelFlows.end());
   const std::string solve = LogicScript::SolutionScript(flows, width);
   TouchPlayer finger(game::PlaySceneCamera());
   std::ostringstream script;
