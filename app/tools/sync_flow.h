@@ -165,13 +165,13 @@ class Flow {
     return true;
   }
 
-  // The flow has ended or waits for the player: nothing locked, in flight or moving for half a
-  // second.
+  // The flow has ended or waits for the player: nothing locked, in flight or moving for 12
+  // frames (the pulls of a connect follow each other within a frame or two).
   bool Settled() {
     const bool busy = Scene::IsLocked() || ZarnModule::Core::ScreenLock::IsLock() || Scene::IsPopupShowing() ||
                       Scene::IsPopupClosing() || Scene::IsSceneChanging() || engine::WebPump::Current().RunningCount() > 0;
     quiet_ = busy ? 0 : quiet_ + 1;
-    return quiet_ >= 30;
+    return quiet_ >= 12;
   }
   void ResetQuiet() { quiet_ = 0; }
 

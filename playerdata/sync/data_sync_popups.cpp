@@ -78,7 +78,8 @@ SyncComparison SyncComparison::Read() {
   const std::string wallet = engine::PlayerPrefs::GetString("Wallet", "");
   const auto staged = [](const std::string& text) { return text.empty() ? std::nullopt : std::optional(text); };
   SyncComparison c;
-  c.syncTime = Loc("Last Sync") + " : " + Director::GetSyncTime(dataRoot);
+  const std::string time = Director::GetSyncTime(dataRoot);
+  c.syncTime = Loc("Last Sync") + " : " + (time == "unknown" ? Loc(time) : time);
   c.localStar = PackageManager::ClearedLevelCount();
   c.localCoin = ZarnPlatform::Store::Wallet::GetItemCount("coin");
   // Nothing staged reads as none; the screens show 0 for it.

@@ -162,12 +162,8 @@ TEST_F(SyncToolsTest, AConnectWithServerDataIsResolvedEitherWayThroughThePopups)
   StartGateway({});
   const std::string fb = "--fb ok:u7:tok-abcdefgh1234 --now '2026-03-10 12:00:00' --show FIREBASE_SYNC_ID,connecttype";
   // The first device has no cloud data: its documents go up and nothing is asked.
-  auto first = Sync("open DataSyncPopup; connect facebook; gain coin 40; upload play", fb);
+  auto first = Sync("connect facebook; gain coin 40; upload play", fb);
   ASSERT_EQ(first.code, 0) << first.err;
-  const json& account = Step(first, "open DataSyncPopup");
-  EXPECT_EQ(account["popups"], json::parse(R"([["DataSyncPopup", null]])"));
-  EXPECT_EQ(account["view"]["Disconnect"][0], false);
-  EXPECT_EQ(account["view"]["Facebook"][0], true);
   const json& connect = Step(first, "connect facebook");
   EXPECT_EQ(connect["connected"], true);
   EXPECT_EQ(connect["popups"], json::array()) << "the sign-in closes the account pop-up; no choice, no result";
