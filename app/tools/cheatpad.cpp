@@ -3,7 +3,10 @@
 // The game's start-up as `session` runs it, then the tester overlay driven token by token: a
 // line "start", then per token its action, one 1/60 s frame and a line with the overlay, its
 // tabs and buttons, the tool's sliders, the tester panel, the language, the form, the adapters
-// and the calls and log lines since the last line. Input tokens and `scale:` run no frame.
+// and the calls and log lines since the last line, the "Solver" tab's sheet name, job number,
+// level list, run and buttons, and the "PlayRecord" tab's sheet name and record. The solver: and
+// record: tokens type into those tabs' fields and tap their controls as a tester does. Input
+// tokens and `scale:` run no frame.
 // Exit 0; 1 when "MainScene" is not reached in 20 s; 2 for a bad option or token.
 #include <unistd.h>
 
@@ -27,6 +30,7 @@
 #include "devtools/cheat/cheat_pad_handler.h"
 #include "devtools/cheat/cheat_pad_manager.h"
 #include "devtools/cheat/cheat_pad_object.h"
+#include "devtools/cheat/solver_view.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -72,6 +76,9 @@ struct Token {
   std::string text, verb, arg;
 };
 
+constexpr const char* kSolverFields[] = {"levels",     "label",      "operator", "playcount", "advance",
+                                         "random",     "randomcount", "multiplier", "date",     "job"};
+
 bool Valid(const Token& t, std::string& why) {
   const std::string& v = t.verb;
   const std::string& a = t.arg;
@@ -100,6 +107,17 @@ bool Valid(const Token& t, std::string& why) {
                                                                                                        : fail("enter:P:L");
   }
   if (v == "levelgo") return true;
+  if (v == "solver") {
+    if (a == "solve" || a == "stop") return true;
+    const size_t eq = a.find('=');
+    const std::string f = a.substr(0, eq);
+    for (const char* field : kSolverFields)
+      if (eq != std::string::npos && f == field) return true;
+    return fail("solver:solve|stop|F=V (F: levels, label, operator, playcount, advance, random, randomcount, "
+                "multiplier, date, job)");
+  }
+  if (v == "record")
+    return a == "start" || a == "stop" || a.rfind("name=", 0) == 0 ? true : fail("record:name=TEXT|start|stop");
   if (v == "form") return a == "show" || a == "hide" || a == "toggle" ? true : fail("form:show|hide|toggle");
   if (t.text.size() > 1 && (t.text[0] == 'f' || t.text[0] == 'w') && t.text.find(':') == std::string::npos) {
     const auto s = Number(t.text.substr(1));
@@ -225,6 +243,10 @@ class Run {
         const auto n = p->OnClickLevelGo();
         levelGo_ = n ? json(*n) : json(nullptr);
       }
+    } else if (v == "solver") {
+      Solver(a);
+    } else if (v == "record") {
+      Record(a);
     } else if (v == "lang") {
       if (auto* l = Language()) l->OnClickLanguage({});
     } else if (v == "form") {
@@ -275,6 +297,8 @@ class Run {
                       {"solverHeader", cells(SolverManager::Instance().SheetHeader())},
                       {"playRecord", PlayRecordManager::Instance().playRecordHandler() != nullptr},
                       {"playRecordHeader", cells(PlayRecordManager::Instance().SheetHeader())}}},
+        {"solver", SolverState()},
+        {"record", RecordState()},
         {"log", std::move(log)},
     };
     return line;
@@ -316,6 +340,90 @@ class Run {
     engine::Input::Feed({frame});
   }
 
+  template <class V>
+  V* View() const {
+    auto* o = CheatPadManager::Instance().GetCheatPadObject();
+    if (!o) return nullptr;
+    for (auto& info : o->cheatViewInfos)
+      if (auto* v = info.view ? info.view->GetComponent<V>() : nullptr) return v;
+    return nullptr;
+  }
+
+  // A tap at the middle of a shown control, through engine input; nothing when it is hidden.
+  void Tap(engine::GameObject* go) {
+    auto* rt = go && go->activeInHierarchy() ? go->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rt) return;
+    const auto c = rt->GetWorldCorners();
+    const engine::Vector2 at{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    engine::Input::Feed({{engine::InputEvent::MouseAt(engine::TouchPhase::Began, at)}});
+    Tick();
+    engine::Input::Feed({{engine::InputEvent::MouseAt(engine::TouchPhase::Ended, at)}});
+  }
+
+  // Types into a shown text field and ends its edit.
+  static void Type(engine::InputField* f, const std::string& text) {
+    if (!f || !f->gameObject()->activeInHierarchy() || !f->interactable()) return;
+    f->SetText(text);
+    f->onEndEdit.Invoke(f->text());
+  }
+
+  void Solver(const std::string& a) {
+    auto* view = View<ZarnModule::CheatPad::SolverView>();
+    if (!view) return;
+    if (a == "solve" || a == "stop") return Tap(a == "solve" ? view->solveButton->gameObject() : view->stopButton->gameObject());
+    const size_t eq = a.find('=');
+    const std::string f = a.substr(0, eq), value = a.substr(eq + 1);
+    auto field = [](auto& element) { return element ? element->inputField.Get() : nullptr; };
+    auto* names = view->sheetNameHandler.Get();
+    auto setToggle = [&](ZarnModule::CheatPad::CheatPadToggle* t) {
+      if (t && t->toggle && t->toggle->isOn() != (value == "on" || value == "1" || value == "true"))
+        Tap(t->gameObject());
+    };
+    auto setSlider = [&](ZarnModule::CheatPad::CheatPadSliderField* s) {
+      const auto n = Number(value);
+      if (s && s->slider && n && s->gameObject()->activeInHierarchy() && s->Interactable())
+        s->slider->SetValue(static_cast<float>(*n));
+    };
+    if (f == "levels") Type(field(view->levels), value);
+    else if (f == "label") Type(field(view->customLabel), value);
+    else if (f == "operator") Type(field(view->operatorName), value);
+    else if (f == "playcount") Type(field(view->playCountText), value);
+    else if (f == "date") Type(names ? names->date.Get() : nullptr, value);
+    else if (f == "job") Type(names ? names->jobNumber.Get() : nullptr, value);
+    else if (f == "advance") setToggle(view->advanceAfterWinning.Get());
+    else if (f == "random") setToggle(view->randomMode.Get());
+    else if (f == "randomcount") setSlider(view->randomModeCount.Get());
+    else if (f == "multiplier") setSlider(view->allowedMoveMultiplier.Get());
+  }
+
+  void Record(const std::string& a) {
+    auto* view = View<ZarnModule::CheatPad::PlayRecordView>();
+    if (!view) return;
+    if (a == "start") return Tap(view->startButton->gameObject());
+    if (a == "stop") return Tap(view->stopButton->gameObject());
+    Type(view->sheetName.Get(), a.substr(5));
+  }
+
+  json SolverState() const {
+    auto* view = View<ZarnModule::CheatPad::SolverView>();
+    if (!view) return nullptr;
+    auto* names = view->sheetNameHandler.Get();
+    return {{"sheetName", names ? json(names->GetSheetName()) : json(nullptr)},
+            {"job", ZarnModule::CheatPad::SolverView::JobNumber()},
+            {"levels", view->levels ? json(view->levels->Text()) : json(nullptr)},
+            {"active", SolverManager::Instance().IsActive()},
+            {"solve", view->solveButton && view->solveButton->interactable()},
+            {"stop", view->stopButton && view->stopButton->interactable()}};
+  }
+
+  json RecordState() const {
+    auto* view = View<ZarnModule::CheatPad::PlayRecordView>();
+    if (!view) return nullptr;
+    return {{"sheetName", view->sheetName ? json(view->sheetName->text()) : json(nullptr)},
+            {"active", PlayRecordManager::Instance().IsActive()},
+            {"editable", view->sheetName && view->sheetName->interactable()}};
+  }
+
   // A tap on the shown button of that label, through engine input.
   void Click(const std::string& label) {
     auto* o = CheatPadManager::Instance().GetCheatPadObject();
@@ -325,13 +433,7 @@ class Run {
       if (!view || !view->gameObject()->activeInHierarchy()) continue;
       for (auto& b : view->buttons) {
         if (!b || b->label() != label) continue;
-        auto* rt = b->gameObject()->GetComponent<engine::RectTransform>();
-        if (!rt) continue;
-        const auto c = rt->GetWorldCorners();
-        const engine::Vector2 at{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
-        engine::Input::Feed({{engine::InputEvent::MouseAt(engine::TouchPhase::Began, at)}});
-        Tick();
-        engine::Input::Feed({{engine::InputEvent::MouseAt(engine::TouchPhase::Ended, at)}});
+        Tap(b->gameObject());
         return;
       }
     }

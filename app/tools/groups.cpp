@@ -41,6 +41,7 @@ int RunAttribution(const Args& args);
 int RunAnalytics(const Args& args);
 int RunSupport(const Args& args);
 int RunPromo(const Args& args);
+int RunAutoplay(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -129,6 +130,11 @@ const std::vector<ToolGroup>& Groups() {
        "cheatpad [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--set int|float|string:KEY=VALUE]... "
        "--script \"TOKENS\" --json",
        &RunCheatpad, true},
+      {"autoplay",
+       "autoplay [--data FILE] [--resources DIR] [--store FILE] [--pack N] [--levels LIST] [--play-count K] [--advance] "
+       "[--random COUNT] [--seed S] [--timescale X] [--sheet NAME] [--sheet-url URL] [--sheet-id ID] [--log-url URL] "
+       "[--out FILE] [KEY=VALUE]... --json",
+       &RunAutoplay, true},
       {"ui",
        "ui autolist ROWS --view H (--height S | --heights a,b,...) --scroll y1,... | ui snap --items w1,... --viewport W "
        "[--screen-spacing] [--dots D,I --align top|bottom --offset O] --script \"...\" | ui pagegrid --script \"p,c,r ...\" | "

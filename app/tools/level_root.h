@@ -17,6 +17,8 @@ class LevelRoot {
   // folder can be made, 2 when the file cannot be copied), otherwise 0.
   int Stage(const char* tool, const std::string& file);
   const std::filesystem::path& dir() const { return dir_; }
+  // Takes over a folder made elsewhere (removed at the end like a staged one).
+  void Adopt(std::filesystem::path dir) { dir_ = std::move(dir); }
 
  private:
   std::filesystem::path dir_;

@@ -71,7 +71,7 @@ int Bad(const std::string& why) {
 
 int RunPlay(const Args& args) {
   auto app = cli::Make("play", "Plays a touch script on a level headless, under the line rules or in the play scene.");
-  std::string fileText, script, scriptFile, store, date, now, size, video;
+  std::string fileText, script, scriptFile, store, date, now, size, video, recordName;
   int pack = 0, level = 0;
   bool json = false, scene = false;
   SceneOptions sceneOptions;
@@ -92,7 +92,11 @@ int RunPlay(const Args& args) {
       app->add_option("--date", date, "the daily puzzle's day (with --from DailyPuzzleScene)")->check(cli::Day),
       app->add_option("--now", now, "the clock's time (UTC)")->check(cli::LocalTime),
       app->add_option("--size", size, "the screen")->check(cli::ScreenSize),
-      app->add_option("--video", video, "how videos end")->check(CLI::IsMember({"none", "complete", "cancel"}))};
+      app->add_option("--video", video, "how videos end")->check(CLI::IsMember({"none", "complete", "cancel"})),
+      app->add_flag("--cheat", sceneOptions.cheat, "the developer-cheat bit set before the entry"),
+      app->add_option("--record", recordName, "a play record started under this sheet name before the entry"),
+      app->add_option("--sheet-url", sceneOptions.sheetUrl, "the spreadsheet web-script (for the setting sheet_script_url)"),
+      app->add_option("--sheet-id", sceneOptions.sheetId, "the play records spreadsheet (for the setting playrecord_sheet_id)")};
   for (auto* o : sceneOnly) o->needs(sceneFlag);
   if (auto code = cli::Parse(*app, args)) return *code;
   if (!scriptOption->count() && !fileOption->count()) return cli::Fail(*app, "--script or --script-file is required");
@@ -114,6 +118,7 @@ int RunPlay(const Args& args) {
     sceneOptions.height = screen.height;
   }
   if (!video.empty()) sceneOptions.video = video;
+  if (app->count("--record")) sceneOptions.record = recordName;
   if (sceneOptions.trace && !json) return Bad("--trace needs --json");
   const std::filesystem::path file = fileText;
   std::error_code ec;
@@ -140,7 +145,7 @@ int RunPlay(const Args& args) {
     std::fprintf(stderr, "play: the game's resources not found; tried:%s\n", paths.c_str());
     return 2;
   }
-  for (const char* name : {"OmbSoundSettings.json", "TollivanScriptable.json"})
+  for (const char* name : {"OmbSoundSettings.json", "TollivanScriptable.json", "zarnmodule.configuration"})
     if (const auto from = *resources / name; std::filesystem::is_regular_file(from, ec))
       std::filesystem::copy_file(from, root.dir() / name, ec);
   if (scene) return RunPlayScene(root.dir(), pack, level, script, store, json, sceneOptions);

@@ -30,6 +30,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -37,6 +38,11 @@
 #include <string>
 
 #include "analytics/analytics_helper.h"
+#include "devtools/cheat/cheat_pad_handler.h"
+#include "devtools/cheat/google_sheet_manager.h"
+#include "devtools/cheat/solver_manager.h"
+#include "foundation/config/configuration.h"
+#include "foundation/startup/profile.h"
 #include "app/tools/scene_stage.h"
 #include "app/tools/session_events.h"
 #include "app/tools/tools.h"
@@ -407,6 +413,27 @@ void UseVideo(const std::string& video) {
   v.bannerReload = [] {};
 }
 
+// The play records' settings given on the command line stand in for the resource's.
+void UseRecordSettings(const SceneOptions& o) {
+  if (o.sheetUrl.empty() && o.sheetId.empty()) return;
+  using ZarnModule::ConfigurationSystem::Configuration;
+  auto settings = json::parse(Configuration::LoadJson(), nullptr, false);
+  if (!settings.is_object()) settings = json::object();
+  if (!o.sheetUrl.empty()) settings[ZarnModule::GoogleSpreadSheet::GoogleSheetManager::kUrlSetting] = o.sheetUrl;
+  if (!o.sheetId.empty()) settings["playrecord_sheet_id"] = o.sheetId;
+  Configuration::SetDictionaryFromJson(settings.dump());
+}
+
+// The record's writes end (30 s at most).
+void WaitForRecord(engine::World& world) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while ((PlayRecordManager::Instance().Writing() > 0 || ZarnModule::GoogleSpreadSheet::GoogleSheetManager::Pending() > 0) &&
+         std::chrono::steady_clock::now() < until) {
+    world.Tick(1.0f / 60);
+    usleep(1000);
+  }
+}
+
 }  // namespace
 
 int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level, const std::string& script,
@@ -424,13 +451,11 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
   ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
   auto log = std::make_shared<EventLog>();
   AnalyticsHelper::AddSender(log);
-  RegisterStageTypes();
-  EventController::InitEvents();
-  world.CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
-  world.CreateGameObject("InputManagerWithStylusPen")->AddComponent<InputManagerWithStylusPen>();
   ZarnPlatform::Store::TollivanInstance storeModule;
-  if (engine::Resources::Resolve("TollivanScriptable.json")) storeModule.Initialize();
+  StageServices(world, storeModule);
   UseVideo(o.video);
+  UseRecordSettings(o);
+  CheatPadHandler::Init();
 
   auto root = DataContainer<Data::Root>::Data();
   if (!root || pack < 0 || pack >= static_cast<int>(root->packs.size()) || level < 0 ||
@@ -468,6 +493,8 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
     }
   } hookReset{hook};
 
+  if (o.cheat) Ombrix::Profile::SetUserLv(Ombrix::Profile::UserLv() | (1 << 27));
+  if (o.record) PlayRecordManager::Instance().StartRecord(*o.record);
   Scene::ChangeTo("PlayScene", std::vector<std::any>{pack, level, o.from});
   Frames(world, 1);
   // What the entry sent, played or asked is not the script's.
@@ -510,6 +537,10 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
   state["emphasis"] = Emphasis();
   state["highlights"] = Highlights();
   const json scenes = Entries();
+  WaitForRecord(world);
+  auto& recorder = PlayRecordManager::Instance();
+  const nlohmann::ordered_json record = {
+      {"sheetName", recorder.sheetName()}, {"active", recorder.IsActive()}, {"row", recorder.recordRow()}};
   world.SendApplicationQuit();
 
   json records = json::object();
@@ -527,6 +558,7 @@ int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level
   out["scenes"] = scenes;
   out["sounds"] = heard;
   out["collection"] = session_events::Collection();
+  out["record"] = record;
   if (asJson) {
     std::printf("%s\n", out.dump().c_str());
   } else {

@@ -15,6 +15,9 @@ struct SceneOptions {
   int width = 1080, height = 1920;
   std::string video = "none";  // none, complete or cancel
   bool trace = false;
+  bool cheat = false;                 // the developer-cheat bit set before the entry
+  std::optional<std::string> record;  // a play record started under this sheet name before the entry
+  std::string sheetUrl, sheetId;      // stand in for the settings of the play records
 };
 
 int RunPlayScene(const std::filesystem::path& resourcesRoot, int pack, int level, const std::string& script,

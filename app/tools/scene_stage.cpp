@@ -12,7 +12,9 @@
 
 #include "app/composition/game_scenes.h"
 #include "devtools/editor/editor_scene_handler.h"
+#include "economy/store/tollivan_instance.h"
 #include "economy/store/wallet.h"
+#include "live/events/event_controller.h"
 #include "metagame/coins/percentage_coin_table.h"
 #include "metagame/scene_types.h"
 #include "puzzle/data/level_data.h"
@@ -24,6 +26,8 @@
 #include "foundation/core/handler_interfaces.h"
 #include "presentation/director/scene.h"
 #include "presentation/director/scene_hooks.h"
+#include "presentation/services/omb_pool.h"
+#include "puzzle/input/input_manager_with_stylus_pen.h"
 #include "puzzle/play/play_scene_handler.h"
 #include "puzzle/play/play_scene_ui.h"
 #include "puzzle/play/setting_in_game_ui.h"
@@ -255,6 +259,14 @@ void RegisterStageTypes() {
   engine::ComponentTypes::Register<EchoPopup>("EchoPopup");
   engine::ComponentTypes::Register<EntryProbe>("EntryProbe");
   EditorSceneHandler::RegisterComponentTypes();
+}
+
+void StageServices(engine::World& world, ZarnPlatform::Store::TollivanInstance& storeModule) {
+  RegisterStageTypes();
+  EventController::InitEvents();
+  world.CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
+  world.CreateGameObject("InputManagerWithStylusPen")->AddComponent<InputManagerWithStylusPen>();
+  if (engine::Resources::Resolve("TollivanScriptable.json")) storeModule.Initialize();
 }
 
 bool LoadStage(std::string& error, bool resultPopups) {

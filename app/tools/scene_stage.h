@@ -12,6 +12,9 @@ namespace engine {
 class Camera;
 class World;
 }  // namespace engine
+namespace ZarnPlatform::Store {
+class TollivanInstance;
+}
 
 namespace tools {
 
@@ -19,6 +22,9 @@ namespace tools {
 bool SceneTokens(const char* tool, const std::string& script, std::vector<TouchToken>& tokens);
 // Registers the staged screens' component types (process-wide, like the classes).
 void RegisterStageTypes();
+// The services the staged play scene needs in the current world: the stage's types, the
+// collection events, the pool, the touch hub, and the store module when its catalogue is there.
+void StageServices(engine::World& world, ZarnPlatform::Store::TollivanInstance& storeModule);
 // Registers and loads the staged screens in the current world; false with the reason in error.
 // resultPopups: the clear and fail pop-ups are the game's own, else stand-ins like the others.
 bool LoadStage(std::string& error, bool resultPopups = true);

@@ -1,6 +1,12 @@
 #include "devtools/autoplay/solver_handler.h"
 
+#include <algorithm>
+
+#include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "foundation/config/configuration.h"
+#include "foundation/util/format.h"
+#include "metagame/director/director.h"
 #include "foundation/data/data_container.h"
 #include "foundation/runtime/debugger.h"
 #include "foundation/runtime/task_manager.h"
@@ -30,6 +36,15 @@ std::string Joined(const std::vector<P>& pairs) {
   }
   return out;
 }
+
+// A document id setting; a warning naming it when unset.
+std::string SheetId(const char* setting, const char* consequence) {
+  std::string id = ZarnModule::ConfigurationSystem::Configuration::Get<std::string>(setting, "");
+  if (id.empty()) engine::Log::Warning(std::string("Setting \"") + setting + "\" is not set: " + consequence);
+  return id;
+}
+
+float Now() { return static_cast<float>(engine::World::Current().clock().realtimeSinceStartup()); }
 
 }  // namespace
 
@@ -80,6 +95,7 @@ void SolverHandler::StartLevel(int levelIndex) {
       if (SolverManager::HasInstance() && SolverManager::Instance().IsActive()) SolverManager::Instance().StartSolver();
     });
     skipped_ = true;
+    if (onLevelMissing) onLevelMissing(packIndex, levelIndex);
     return;
   }
   skipped_ = false;
@@ -103,6 +119,11 @@ void SolverHandler::StopSolver() {
 
 void SolverHandler::OnEndGame(GameEndReason result, PlaySceneHandler*) {
   if (!PlaySceneHandler::IsSolverMode()) return;
+  if (EnableLog && Result) {
+    std::string text;
+    for (const auto& cell : Result->GetValue()) text += (text.empty() ? "" : "\n") + cell;
+    engine::Log::Info(text);
+  }
   auto row = std::make_shared<CustomSolverResult>();
   auto level = PlaySceneHandler::CurrentLevel();
   row->RepoId = "vonderil";
@@ -114,8 +135,79 @@ void SolverHandler::OnEndGame(GameEndReason result, PlaySceneHandler*) {
   SolverManager::Instance().OnLevelFinished(result == GameEndReason::WIN, row);
 }
 
+void SolverHandler::OnCascade(int count) {
+  if (!Result) return;
+  Result->CascadeCount += count;
+  Result->MaxCascadeCount = std::max(Result->MaxCascadeCount, count);
+}
+
+void SolverHandler::OnShuffle() {
+  if (Result) ++Result->ShuffleCount;
+}
+
+int SolverHandler::ApplyMoveMultiplier(int levelAllowedMoves) const {
+  if (SolverManager::Instance().CurrentPlayCount() != 0) return levelAllowedMoves;
+  return static_cast<int>(MoveMultiplier() * static_cast<float>(levelAllowedMoves));
+}
+
+std::string SolverHandler::GetGoogleSheetId() { return SheetId(kSheetIdSetting, "no result sheet is written"); }
+
+// --- play record ---------------------------------------------------------------
+
+std::vector<std::string> PlayRecordHandler::Result::GetValue() const {
+  return {foundation::Format("{0}", LevelNum),
+          foundation::Format("{0}", PlayTime),
+          foundation::Format("{0}", Retry),
+          foundation::Format("{0}", StarCount),
+          foundation::Format("{0}", UsedMoveCount),
+          foundation::Format("{0}", RemainMoveCountWhenCleared),
+          Joined(LeftMissionsWhenFailed)};
+}
+
 bool PlayRecordHandler::Init() {
   PlayRecordManager::Instance().SetPlayRecordHandler(&Instance());
   PlayRecordManager::Instance().SetSheetHeader(std::make_shared<SheetHeader>());
   return true;
 }
+
+bool PlayRecordHandler::IsAvailable() {
+  return PlayRecordManager::Instance().IsActive() && !PlaySceneHandler::IsSolverMode() &&
+         Director::IsDeveloperCondition();
+}
+
+void PlayRecordHandler::OnStartGame(int) {
+  if (IsAvailable()) SetGameStartTime(Now());
+}
+
+void PlayRecordHandler::OnEndGame(GameEndReason reason, const Data::Level* currentLevel, PlaySceneHandler*) {
+  if (!IsAvailable()) return;
+  try {
+    if (reason != GameEndReason::WIN) {
+      SetRetryCount(RetryCount() + 1);
+      SetGameStartTime(Now());  // the next try is timed from here
+      return;
+    }
+    if (currentLevel) Instance().SendLog(*currentLevel);
+    Reset();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("PlayRecordHandler.OnEndGame: ") + e.what());
+    throw;
+  }
+}
+
+void PlayRecordHandler::SendLog(const Data::Level& currentLevel) {
+  auto row = std::make_shared<Result>();
+  row->LevelNum = currentLevel.num;
+  row->PlayTime = Now() - GameStartTime();
+  row->Retry = RetryCount();
+  row->StarCount = 3;
+  row->UsedMoveCount = currentLevel.MinMoveCount();
+  PlayRecordManager::Instance().SendLog(row).Forget();
+}
+
+void PlayRecordHandler::Reset() {
+  SetRetryCount(0);
+  SetGameStartTime(0);
+}
+
+std::string PlayRecordHandler::GetGoogleSheetId() { return SheetId(kSheetIdSetting, "no play record is written"); }

@@ -4,7 +4,9 @@
 #include "devtools/cheat/cheat_pad_handler.h"
 #include "devtools/cheat/cheat_pad_object.h"
 #include "devtools/cheat/gesture_detector.h"
+#include "devtools/autoplay/solver_status_viewer.h"
 #include "devtools/cheat/solver_manager.h"
+#include "devtools/cheat/solver_view.h"
 #include "engine/core/scene_description.h"
 
 namespace ZarnModule::CheatPad {
@@ -51,6 +53,8 @@ void RegisterCheatTypes() {
   ComponentTypes::Register<CheatView>("CheatView");
   ComponentTypes::Register<SolverView>("SolverView");
   ComponentTypes::Register<PlayRecordView>("PlayRecordView");
+  ComponentTypes::Register<SheetNameHandler>("SheetNameHandler");
+  ComponentTypes::Register<SolverStatusViewer>("SolverStatusViewer");
   ComponentTypes::Register<CheatPadHandler>("CheatPadHandler");
   ComponentTypes::Register<CheatFormAnimator>("CheatFormAnimator");
   ComponentTypes::Register<LanguageCheat>("LanguageCheat");

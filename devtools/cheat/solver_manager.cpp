@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <utility>
 
 #include "devtools/cheat/environment_argument_helper.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/world.h"
 #include "foundation/runtime/native_interface.h"
 #include "foundation/runtime/task_manager.h"
 #include "foundation/util/format.h"
@@ -34,6 +36,9 @@ std::vector<std::string> SplitAll(const std::string& s, char by) {
   }
   return out;
 }
+
+// More run levels than any pack holds.
+constexpr size_t kMaxLevels = 100000;
 
 bool Blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
@@ -74,6 +79,7 @@ void SolverManager::StopSolver() {
 
 void SolverManager::OnLevelFinished(bool isCleared, std::shared_ptr<IBaseSheetData> result) {
   if (!isActive_) return;
+  if (onLevelFinished) onLevelFinished(isCleared, playCount_ + 1, result);
   JustFinishLevel(isCleared, result);
   // A run stopped (or restarted) before the next frame takes no play from this one.
   ZarnPlatform::Core::TaskManager::DoNextFrame([run = run_] {
@@ -99,16 +105,22 @@ void SolverManager::SendLog(const std::shared_ptr<IBaseSheetData>& result) {
     EnvironmentArgumentHelper::OnEndGame(result);
     return;
   }
-  // The rows' sheet writes are counted here; the writer itself is not part of this runner yet.
+  SendLogToGoogleSheet(solverResultLogger_, result);
+}
+
+void SolverManager::SendLogToGoogleSheet(const std::shared_ptr<SolverResultLogger>& logger,
+                                         const std::shared_ptr<IBaseSheetData>& result) {
   if (Blank(setting_.sheetName) || !result) return;
   if (SendLogLevelCount > 1) {
     LogDataList.push_back(result);
     if (IsReachedLogLevel()) {
+      if (logger) logger->SetRange(logRow_, 1, LogDataList).Forget();
       logRow_ += static_cast<int>(LogDataList.size());
       LogDataList.clear();
     }
     return;
   }
+  if (logger) logger->SetRow(logRow_, 1, result).Forget();
   ++logRow_;
 }
 
@@ -117,8 +129,17 @@ bool SolverManager::IsReachedLogLevel() const {
   return !levels_.empty() && CurrentLevelIndex() == levels_.back() && playCount_ == setting_.playCount;
 }
 
-void SolverManager::CreateLogger(bool, const std::shared_ptr<IBaseSheetData>&) {
-  if (Blank(setting_.sheetName)) engine::Log::Info("시트 이름을 적지 않으면 로그를 보내지 않습니다.");
+void SolverManager::CreateLogger(bool createSheet, const std::shared_ptr<IBaseSheetData>& header) {
+  solverResultLogger_.reset();
+  if (Blank(setting_.sheetName)) {
+    engine::Log::Info("시트 이름을 적지 않으면 로그를 보내지 않습니다.");
+    return;
+  }
+  // An unset document id is named by the handler; no sheet is written then.
+  const std::string sheetId = solverHandler_ ? solverHandler_->GetGoogleSheetId() : std::string();
+  if (sheetId.empty()) return;
+  solverResultLogger_ = std::make_shared<SolverResultLogger>(sheetId);
+  if (createSheet) solverResultLogger_->Create(setting_.sheetName, header).Forget();
 }
 
 void SolverManager::CreateLevels() {
@@ -131,11 +152,14 @@ void SolverManager::CreateLevels() {
     if (item.find('-') != std::string::npos) {
       const auto parts = SplitAll(item, '-');
       const int start = GetStart(parts[0]), end = GetEnd(parts[1]);
-      for (int n = start; n <= end; ++n) levels_.push_back(n);
-    } else if (const auto n = ParseInt(item)) {
+      // Counted wide: a range up to the largest integer ends.
+      for (int64_t n = start; n <= end && levels_.size() < kMaxLevels; ++n) levels_.push_back(static_cast<int>(n));
+    } else if (const auto n = ParseInt(item); n && levels_.size() < kMaxLevels) {
       levels_.push_back(*n);
     }
   }
+  if (levels_.size() >= kMaxLevels)
+    engine::Log::Error("SolverManager: the level list is cut at " + std::to_string(kMaxLevels) + " levels");
   if (setting_.randomMode) {
     std::vector<std::pair<float, int>> keyed;
     for (int n : levels_) keyed.emplace_back(engine::Random::value(), n);
@@ -157,4 +181,47 @@ int SolverManager::CurrentLevelIndex() const {
   if (levels_.empty()) return 0;
   const int i = std::clamp(levelOrder_, 0, static_cast<int>(levels_.size()) - 1);
   return levels_[static_cast<size_t>(i)];
+}
+
+// --- play record ---------------------------------------------------------------
+
+void PlayRecordManager::StartRecord(const std::string& sheetName) {
+  isActive_ = true;
+  recordRow_ = 2;
+  sheetName_ = sheetName;
+  CreateLogger(sheetName, sheetHeader_);
+}
+
+void PlayRecordManager::StopRecord() {
+  logger_.reset();
+  isActive_ = false;
+}
+
+void PlayRecordManager::CreateLogger(const std::string& sheetName, const std::shared_ptr<IBaseSheetData>& header) {
+  logger_.reset();
+  if (Blank(sheetName)) {
+    engine::Log::Info("시트 이름을 적지 않으면 로그를 보내지 않습니다.");
+    return;
+  }
+  const std::string sheetId = handler_ ? handler_->GetGoogleSheetId() : std::string();
+  if (sheetId.empty()) return;
+  logger_ = std::make_shared<SolverResultLogger>(sheetId);
+  logger_->Create(sheetName, header).Forget();
+}
+
+engine::Task<> PlayRecordManager::SendLog(std::shared_ptr<IBaseSheetData> result) {
+  if (!isActive_ || !logger_) co_return;
+  auto logger = logger_;
+  const int ticket = ticket_++;
+  // The writes go in turn, so each knows the row the one before it took.
+  struct Turn {
+    int ticket;
+    ~Turn() {
+      if (engine::World::CurrentOrNull() && HasInstance()) ++Instance().serving_;
+    }
+  } turn{ticket};
+  while (HasInstance() && Instance().serving_ != ticket) co_await engine::NextFrame();
+  if (!HasInstance() || logger != Instance().logger_) co_return;  // the record stopped meanwhile
+  co_await logger->SetRow(Instance().recordRow_, 1, result);
+  if (HasInstance() && logger == Instance().logger_) ++Instance().recordRow_;
 }

@@ -2,11 +2,13 @@
 // The auto-play runner's and the play recorder's managers. The runner plays a list of levels
 // through the game's adapter, each a number of times, one result row a play; the recorder holds
 // the game's adapter and header row. Both get their adapter at every start.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "devtools/cheat/sheet_data.h"
+#include "devtools/cheat/solver_result_logger.h"
 #include "engine/core/clone.h"
 #include "foundation/core/singleton.h"
 
@@ -25,6 +27,7 @@ class ISolverHandler {
 class IPlayRecordHandler {
  public:
   virtual ~IPlayRecordHandler() = default;
+  virtual std::string GetGoogleSheetId() = 0;
 };
 
 struct SolverSetting {
@@ -37,9 +40,6 @@ struct SolverSetting {
   float allowedMoveMultiplier = 3;
 };
 
-// The "Solver" and "PlayRecord" tabs' view components.
-class SolverView : public engine::Cloneable<SolverView> {};
-class PlayRecordView : public engine::Cloneable<PlayRecordView> {};
 
 }  // namespace ZarnModule::CheatPad
 
@@ -60,6 +60,8 @@ class SolverManager : public Singleton<SolverManager> {
   void JustFinishLevel(bool isCleared, const std::shared_ptr<IBaseSheetData>& result);
   void GoNextLevel();
   void SendLog(const std::shared_ptr<IBaseSheetData>& result);
+  void SendLogToGoogleSheet(const std::shared_ptr<SolverResultLogger>& logger,
+                            const std::shared_ptr<IBaseSheetData>& result);
   bool IsReachedLogLevel() const;
   void CreateLogger(bool createSheet, const std::shared_ptr<IBaseSheetData>& header);
   void CreateLevels();
@@ -81,10 +83,15 @@ class SolverManager : public Singleton<SolverManager> {
   const std::vector<int>& levels() const { return levels_; }
   int levelOrder() const { return levelOrder_; }
   int logRow() const { return logRow_; }
+  const std::shared_ptr<SolverResultLogger>& solverResultLogger() const { return solverResultLogger_; }
+  // Observer of each reported play while a run is active (tools watch the run with it): the
+  // clear, the try number from 1, the row.
+  std::function<void(bool, int, const std::shared_ptr<IBaseSheetData>&)> onLevelFinished;
 
  private:
   int playCount_ = 0;
   ISolverHandler* solverHandler_ = nullptr;
+  std::shared_ptr<SolverResultLogger> solverResultLogger_;
   SolverSetting setting_;
   std::vector<int> levels_;
   int levelOrder_ = 0, logRow_ = 2;
@@ -93,8 +100,22 @@ class SolverManager : public Singleton<SolverManager> {
   int run_ = 0;  // counts runs
 };
 
+// The play recorder: rows of cleared levels, written in turn from row 2 (a write that fails
+// leaves the row for the next one).
 class PlayRecordManager : public Singleton<PlayRecordManager> {
  public:
+  using IBaseSheetData = ZarnModule::CheatPad::IBaseSheetData;
+  void StartRecord(const std::string& sheetName);
+  void StopRecord();
+  void CreateLogger(const std::string& sheetName, const std::shared_ptr<IBaseSheetData>& header);
+  // Waits for the writes before it; advances the row when the write succeeded.
+  engine::Task<> SendLog(std::shared_ptr<IBaseSheetData> result);
+  bool IsActive() const { return isActive_; }
+  int recordRow() const { return recordRow_; }
+  const std::string& sheetName() const { return sheetName_; }
+  const std::shared_ptr<SolverResultLogger>& solverResultLogger() const { return logger_; }
+  // Row writes started and not yet ended.
+  int Writing() const { return ticket_ - serving_; }
   void SetPlayRecordHandler(ZarnModule::CheatPad::IPlayRecordHandler* handler) { handler_ = handler; }
   ZarnModule::CheatPad::IPlayRecordHandler* playRecordHandler() const { return handler_; }
   const std::shared_ptr<ZarnModule::CheatPad::IBaseSheetData>& SheetHeader() const { return sheetHeader_; }
@@ -103,4 +124,9 @@ class PlayRecordManager : public Singleton<PlayRecordManager> {
  private:
   ZarnModule::CheatPad::IPlayRecordHandler* handler_ = nullptr;
   std::shared_ptr<ZarnModule::CheatPad::IBaseSheetData> sheetHeader_;
+  std::shared_ptr<SolverResultLogger> logger_;
+  std::string sheetName_;
+  int recordRow_ = 2;
+  bool isActive_ = false;
+  int ticket_ = 0, serving_ = 0;  // writes in turn
 };

@@ -247,6 +247,7 @@ void PlaySceneHandler::StartLevel() {
   logic->Initialize();
   logic->StartLogic();
   RefreshUI();
+  PlayRecordHandler::OnStartGame(levelIdx());
   if (lastSceneName() == "EditorScene") return;
   if (circle) circle->ZoomOut();
   RefreshRewardBtn();
@@ -351,6 +352,7 @@ void PlaySceneHandler::ClearLevel() {
   isPlaying = false;
   logic->EndLogic();
   auto level = CurrentLevel();
+  PlayRecordHandler::OnEndGame(GameEndReason::WIN, level.get(), this);
 
   if (status() == PLAYSCENE_STATUS::EDITOR) {
     enableBtn() = true;
@@ -488,6 +490,7 @@ void PlaySceneHandler::DoReplay(bool isContinue) {
 }
 
 void PlaySceneHandler::OnTimerComplete() {
+  PlayRecordHandler::OnEndGame(GameEndReason::TIME_BOMB, CurrentLevel().get(), this);
   retryCount += 1;
   Scene::ShowPopup("FailPopup", retryCount, [this](std::any result) {
     if (IsText(result, "continue")) {

@@ -79,6 +79,11 @@ TEST_F(Solver, LevelListsTakeRangesNumbersAndSkipTheRest) {
     M().InitializeSolver(Setting(c.text));
     EXPECT_EQ(M().levels(), c.levels) << c.text;
   }
+  // A range up to the largest integer ends, cut to a list no pack outgrows.
+  M().InitializeSolver(Setting("2147483600-2147483647,0-2147483647"));
+  EXPECT_EQ(M().levels().size(), 100000u);
+  EXPECT_EQ(M().levels()[47], 2147483647);
+  EXPECT_EQ(log.From("the level list is cut at 100000 levels").size(), 1u);
 }
 
 TEST_F(Solver, RandomModeKeepsThatManyDistinctLevels) {

@@ -111,3 +111,53 @@ TEST(CheatpadTool, WithoutTheFlagNoOverlayAndThePanelIsHidden) {
 }
 
 }  // namespace
+
+namespace {
+
+// The "Solver" tab composes the sheet name, runs a level of the shipped pack and stops; the
+// "PlayRecord" tab starts and stops a record and locks its name meanwhile. Controls of a hidden
+// tab take nothing.
+TEST(CheatpadTool, TheSolverAndRecordTabsRunAndRecord) {
+  const auto dir = fixtures::FreshTestDir("cheatpad-solver");
+  const std::string store = " --store '" + (dir / "prefs.db").string() + "' ";
+  const auto r = RunTool(std::string("cheatpad") + store + kCheatFlag +
+                         " --now \"2026-12-18 10:00:00\" --script \"open solver:label=hidden tab:1 solver:label=night "
+                         "solver:operator=kim solver:levels=0 solver:playcount=1 solver:solve w3 solver:levels=5 "
+                         "solver:stop tab:2 record:name=mine record:start record:name=other record:stop\" --json");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ByToken(r, "start")["solver"], nullptr) << "no tab before the first opening";
+  EXPECT_EQ(ByToken(r, "solver:label=hidden")["solver"]["sheetName"], "20261218#1&@") << "the tab is hidden";
+  const json shown = ByToken(r, "tab:1")["solver"];
+  EXPECT_EQ(shown["levels"], "1-2") << "filled from pack 0's level count";
+  EXPECT_EQ(shown["job"], 1);
+  EXPECT_TRUE(shown["solve"]);
+  EXPECT_FALSE(shown["stop"]);
+  EXPECT_EQ(ByToken(r, "solver:operator=kim")["solver"]["sheetName"], "20261218#1&night@kim");
+  const json solving = ByToken(r, "solver:solve")["solver"];
+  EXPECT_TRUE(solving["active"]);
+  EXPECT_EQ(solving["job"], 2);
+  EXPECT_FALSE(solving["solve"]);
+  EXPECT_TRUE(solving["stop"]);
+  EXPECT_EQ(ByToken(r, "w3")["scene"], "PlayScene") << "the scene change has ended: its lock is off";
+  EXPECT_EQ(ByToken(r, "solver:levels=5")["solver"]["levels"], "0") << "locked during the run";
+  const json stopped = ByToken(r, "solver:stop")["solver"];
+  EXPECT_FALSE(stopped["active"]);
+  EXPECT_TRUE(stopped["solve"]);
+
+  const json record = ByToken(r, "tab:2")["record"];
+  EXPECT_EQ(record["sheetName"], "pipepuzzle:2026-12-18");
+  EXPECT_TRUE(record["editable"]);
+  EXPECT_EQ(ByToken(r, "record:start")["record"], (json{{"sheetName", "mine"}, {"active", true}, {"editable", false}}));
+  EXPECT_EQ(ByToken(r, "record:name=other")["record"]["sheetName"], "mine");
+  EXPECT_EQ(ByToken(r, "record:stop")["record"], (json{{"sheetName", "mine"}, {"active", false}, {"editable", true}}));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(CheatpadTool, SolverAndRecordTokensAreChecked) {
+  for (const char* script : {"solver:go", "solver:speed=3", "record:begin", "record:name"}) {
+    const auto r = RunTool(std::string("cheatpad --script \"") + script + "\" --json");
+    EXPECT_EQ(r.code, 2) << script;
+  }
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "puzzle/data/level_data.pb.h"
 #include "puzzle/logic/logic_script.h"
 #include "puzzle/logic/touch_script.h"
+#include "tests/fixtures/sheet_endpoint.h"
 
 namespace {
 
@@ -58,13 +59,25 @@ ToolRun PlayScene(const fs::path& store, const std::string& script, const std::s
   return r;
 }
 
-TEST(PlaySceneTool, ClearIsSavedAndReadBackAfterARestart) {
-  pb::Data::Root root;
-  ASSERT_TRUE(root.ParseFromString(ReadFile(kResource)));
-  const auto& level = root.packs(1).levels(0);
+// The starter data's first level of pack 1 and its solution's touch script.
+struct StarterLevel {
+  pb::Data::Level level;
   std::vector<std::vector<std::uint8_t>> flows;
-  for (auto& f : level.flows()) flows.emplace_back(f.begin(), f.end());
-  const std::string solve = LogicScript::SolutionScript(flows, level.width());
+  std::string solve;
+  StarterLevel() {
+    pb::Data::Root root;
+    EXPECT_TRUE(root.ParseFromString(ReadFile(kResource)));
+    level = root.packs(1).levels(0);
+    for (auto& f : level.flows()) flows.emplace_back(f.begin(), f.end());
+    solve = LogicScript::SolutionScript(flows, level.width());
+  }
+};
+
+TEST(PlaySceneTool, ClearIsSavedAndReadBackAfterARestart) {
+  const StarterLevel starter;
+  const auto& level = starter.level;
+  const auto& flows = starter.flows;
+  const std::string& solve = starter.solve;
   const fs::path store = fs::temp_directory_path() / ("pp_scene_" + std::to_string(::getpid()) + ".db");
   fs::remove(store);
 
@@ -460,3 +473,41 @@ TEST(PlaySceneTool, APerfectClearFeedsTheStarEvent) {
   EXPECT_EQ(engine::PrefsStore(store, engine::PrefsStore::Mode::ReadOnly).GetInt("star0collect"), 1) << "saved";
   fs::remove(store);
 }
+
+namespace {
+
+// A record started before the entry gets the clear's row in a fake sheet on a loopback server;
+// without the cheat bit the record stays empty.
+TEST(PlaySceneTool, ARecordStartedBeforeTheEntryWritesTheClearsRow) {
+  testutil::LoopbackServer loopback;
+  testutil::SheetEndpoint sheet(loopback);
+  loopback.Start();
+  const StarterLevel starter;
+  const auto& level = starter.level;
+  const std::string& solve = starter.solve;
+  const std::string id = "1AbCdEfGhIjKlMnOpQrStUvWxYz0123456789-_abcd";
+  for (const bool cheat : {true, false}) {
+    SCOPED_TRACE(cheat);
+    const fs::path store = fs::temp_directory_path() / ("pp_scene_rec_" + std::to_string(::getpid()) + ".db");
+    fs::remove(store);
+    const std::string name = cheat ? "rec" : "plain";
+    const ToolRun run = PlayScene(store, solve,
+                                  std::string(cheat ? "--cheat " : "") + "--record " + name + " --sheet-url '" +
+                                      sheet.Url(loopback) + "' --sheet-id " + id + " --json");
+    ASSERT_EQ(run.code, 0) << run.err;
+    const auto out = nlohmann::json::parse(run.last);
+    EXPECT_EQ(out["record"], (nlohmann::json{{"sheetName", name}, {"active", true}, {"row", cheat ? 3 : 2}}));
+    const auto rows = sheet.sheets()[name].rows;
+    ASSERT_EQ(rows.size(), cheat ? 2u : 1u);
+    EXPECT_EQ(rows.at(1).front(), "LevelNum");
+    if (cheat) {
+      EXPECT_EQ(rows.at(2)[0], std::to_string(level.num()));
+      EXPECT_EQ(rows.at(2)[2], "0");
+    }
+    EXPECT_EQ(run.err.find(id), std::string::npos) << "the document id is never logged";
+    EXPECT_EQ(run.err.find("AKfycb"), std::string::npos);
+    fs::remove(store);
+  }
+}
+
+}  // namespace
