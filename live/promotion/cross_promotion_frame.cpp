@@ -23,6 +23,21 @@ struct LineupStatics {
   engine::Rect screenBounds{0, 0, 0, 0};
 };
 
+// Touch 0, else the mouse: pressed or released this frame, and where.
+struct Pointer {
+  bool down = false, up = false;
+  engine::Vector2 at;
+};
+Pointer ReadPointer() {
+  for (int i = 0; i < Input::touchCount(); ++i) {
+    const engine::Touch t = Input::GetTouch(i);
+    if (t.fingerId != 0) continue;
+    const bool ended = t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled;
+    return {t.phase == engine::TouchPhase::Began, ended, t.position};
+  }
+  return {Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0), Input::mousePosition()};
+}
+
 constexpr float kElasticAmplitude = 1.2f;
 constexpr float kElasticPeriod = 0.15f;
 
@@ -61,13 +76,13 @@ void CrossPromotionFrame::Start() {
   if (!rect) rect = engine::Ref<engine::RectTransform>(gameObject()->GetComponent<engine::RectTransform>());
 }
 
-bool CrossPromotionFrame::PointerOver() const {
+bool CrossPromotionFrame::PointerOver(engine::Vector2 at) const {
   engine::Camera* camera = cam();
   auto* self = const_cast<CrossPromotionFrame*>(this);
   auto* box = self->boxCollider();
   if (!camera || !box || !box->enabled()) return false;
   engine::RaycastHit hit;
-  return engine::Physics::Raycast(camera->ScreenPointToRay(Input::mousePosition()), &hit) && hit.collider == box;
+  return engine::Physics::Raycast(camera->ScreenPointToRay(at), &hit) && hit.collider == box;
 }
 
 void CrossPromotionFrame::Update() {
@@ -75,14 +90,15 @@ void CrossPromotionFrame::Update() {
   if (!camera) return;
   if (CrossPromotion* tile = CurCP(); tile && !tile->isImpressed && CanImpress()) tile->Impress();
   auto* manager = Manager();
-  if (Input::GetMouseButtonDown(0) && PointerOver()) {
+  const Pointer pointer = ReadPointer();
+  if (pointer.down && PointerOver(pointer.at)) {
     isPress = isMouseover = true;
     PressLook();
     if (manager) manager->StopOnClickCo();
-  } else if (Input::GetMouseButtonUp(0)) {
+  } else if (pointer.up) {
     if (isPress) {
       ReleaseLook();
-      if (PointerOver() && manager) manager->StartOnClickCo(CurCP());
+      if (PointerOver(pointer.at) && manager) manager->StartOnClickCo(CurCP());
     }
     isPress = isMouseover = false;
   } else if (isPress) {
@@ -91,7 +107,7 @@ void CrossPromotionFrame::Update() {
       ReleaseLook();
       return;
     }
-    const bool over = PointerOver();
+    const bool over = PointerOver(pointer.at);
     if (isMouseover && !over) ReleaseLook();
     else if (!isMouseover && over) PressLook();
     isMouseover = over;

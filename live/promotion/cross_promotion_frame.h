@@ -43,8 +43,8 @@ class CrossPromotionFrame : public engine::Component {
 
   void PressLook();
   void ReleaseLook();
-  // A ray from the camera through the pointer hits this frame first.
-  bool PointerOver() const;
+  // A ray from the camera through the screen point hits this frame first.
+  bool PointerOver(engine::Vector2 at) const;
   static CrossPromotionManager* Manager();
 
  private:

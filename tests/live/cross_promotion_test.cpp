@@ -379,8 +379,10 @@ TEST_F(CrossPromotionTest, RollingTileReportsWithTheIdsOfTheStore) {
     EXPECT_EQ(*tile.info.Find("c"), "MainScene");
     EXPECT_EQ(*tile.info.Find("appid"), c.app);
     EXPECT_EQ(*tile.info.Find("af_siteid"), c.site);
-    Tap(-1);
-    Frames(20);
+    // A finger on the phone, as the mouse on the desktop.
+    const Vector2 at = FramePoint(-1);
+    engine::Input::Feed({{InputEvent::TouchAt(0, TouchPhase::Began, at)}, {InputEvent::TouchAt(0, TouchPhase::Ended, at)}});
+    Frames(22);
     EXPECT_EQ(stores_->opened, std::vector<std::string>{c.app});
   }
 }
