@@ -39,6 +39,7 @@ int RunDaily(const Args& args);
 int RunNotify(const Args& args);
 int RunAttribution(const Args& args);
 int RunAnalytics(const Args& args);
+int RunConsent(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -109,10 +110,14 @@ const std::vector<ToolGroup>& Groups() {
        "[--culture C] [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--remote-config TEXT | --remote-fail "
        "error|throttled | --remote-pending] [--check available|unavailable|fault] [--log-url URL] --script \"TOKENS\"",
        &RunAnalytics},
+      {"consent",
+       "consent run [--resources DIR] [--store FILE] [--set int|float|string:KEY=VALUE]... [--country CC] [--language L] "
+       "[--orientation O] [--platform android|ios] [--ios-version V] [--version V] --script \"TOKENS\"",
+       &RunConsent, true},
       {"session",
        "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--ads video=complete|cancel|fail|none] "
-       "[--offline] [--nav \"STEP; ...\"] [--screenshot FILE.png] --json",
+       "[--offline] [--nav \"STEP; ...\"] [--country CC] [--consent \"TOKENS\"] [--screenshot FILE.png] --json",
        &RunSession, true},
       {"cheatpad",
        "cheatpad [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--set int|float|string:KEY=VALUE]... "
