@@ -39,6 +39,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_links.h"
 #include "engine/ui/toggle.h"
+#include "foundation/runtime/native_interface.h"
 #include "foundation/runtime/task_manager.h"
 #include "foundation/startup/platform.h"
 #include "presentation/widgets/screen_lock.h"
@@ -62,6 +63,16 @@ struct Options {
 };
 
 class Run;
+
+// The device's native answers off Android: the country of --country.
+class Device : public NativeInterfaceBase {
+ public:
+  explicit Device(std::string country) : country_(std::move(country)) {}
+  std::string GetCurrentLocaleID() override { return country_; }
+
+ private:
+  std::string country_;
+};
 
 // One token kind: the verb before the colon, what it takes and what it does. An action that
 // fails returns the error text (exit 2, named).
@@ -92,11 +103,12 @@ class Run {
     engine::SystemInfo::Current().operatingSystem =
         o_.platform == "ios" ? "iOS " + o_.iosVersion : engine::SystemInfo{}.operatingSystem;
     sdk::android::AndroidDevice::Current().localeCountry = o_.country;
+    if (o_.platform == "ios") NativeInterface::SetImpl(std::make_shared<Device>(o_.country));
     Orient(o_.orientation);
     game::RegisterLoadHooks(*world_);
     world_->loadPhases().RunAll([this] { game::StartPlatformOnly(*world_); });
     for (int i = 0; i < 300 && !Ombrix::Platform::IsInitialized(); ++i) Frame();
-    recorder_ = std::make_shared<EventRecorder>();
+    recorder_ = std::make_shared<EventRecorder>(ANALYTICS_TYPE::FACEBOOK);
     AnalyticsHelper::AddSender(recorder_);
     Ombrix::Platform::OnChangeConsentAgree().Add(
         {foundation::HandlerKey{this, "consent.tool"}, "consent.tool", [this](Ombrix::Platform::CONSENT type, bool agreed) {
