@@ -42,6 +42,7 @@ int RunAnalytics(const Args& args);
 int RunSupport(const Args& args);
 int RunPromo(const Args& args);
 int RunAutoplay(const Args& args);
+int RunConsent(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -121,10 +122,14 @@ const std::vector<ToolGroup>& Groups() {
        "support help [--resources DIR] [--platform android|ios|editor] [--set int|float|string:KEY=VALUE]... "
        "--script \"create init token:T help contact meta:K=V\" | support deeplink URL",
        &RunSupport, true},
+      {"consent",
+       "consent run [--resources DIR] [--store FILE] [--set int|float|string:KEY=VALUE]... [--country CC] [--language L] "
+       "[--orientation O] [--platform android|ios] [--ios-version V] [--version V] --script \"TOKENS\"",
+       &RunConsent, true},
       {"session",
        "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--ads video=complete|cancel|fail|none] "
-       "[--offline] [--nav \"STEP; ...\"] [--screenshot FILE.png] --json",
+       "[--offline] [--nav \"STEP; ...\"] [--country CC] [--consent \"TOKENS\"] [--screenshot FILE.png] --json",
        &RunSession, true},
       {"cheatpad",
        "cheatpad [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--set int|float|string:KEY=VALUE]... "

@@ -96,6 +96,7 @@ TEST_F(LogService, APlayedLevelACoinPurchaseAndTheSessionEndArriveAsRecords) {
     engine::PrefsStore store(data / "prefs.db", engine::PrefsStore::Mode::ReadWrite);
     ASSERT_TRUE(store.IsOpen()) << store.error();
     store.SetString("wallet_inventory", R"(["coin",100])");
+    store.SetString("TOS_Agreed", "yes");  // past the first-run consent window
     ASSERT_TRUE(store.Save());
   }
   // The hint button pressed, the level solved, then a quit.
