@@ -1,5 +1,6 @@
 #include "metagame/scene_types.h"
 
+#include "analytics/consent/account_deletion_popups.h"
 #include "devtools/cheat/cheat_types.h"
 #include "engine/core/scene_description.h"
 #include "engine/render/renderers.h"
@@ -12,6 +13,7 @@
 #include "live/events/event_popup_handler.h"
 #include "live/events/xmas_gift.h"
 #include "live/notifications/notification_types.h"
+#include "live/promotion/promotion_types.h"
 #include "live/season/season_event_manager.h"
 #include "metagame/director/director.h"
 #include "metagame/helpers/banner_anchor2.h"
@@ -73,8 +75,10 @@ engine::Color ColorOf(const json& j, engine::Color fallback) {
 void RegisterOnce() {
   presentation::RegisterComponentTypes();
   live::RegisterNotificationTypes();
+  live::RegisterPromotionTypes();
   RegisterSeasonTypes();
   ZarnModule::CheatPad::RegisterCheatTypes();
+  RegisterAccountDeletionTypes();
   // A centred text line fontSize / 100 world units high, shown in the current language.
   ComponentTypes::Register("Text", [](engine::GameObject& go, const json& f) -> engine::Component* {
     auto* t = go.AddComponent<engine::TextMesh>();

@@ -412,6 +412,63 @@ bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.s
 
 const std::vector<Pattern>& Table() {
   static const std::vector<Pattern> table = {
+      // The cross-promotion strip: its frame and the promoted apps' icons.
+      {"cp_frame", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return std::max(RoundBox(p, kMid, {0.48f, 0.48f}, 0.16f), -RoundBox(p, kMid, {0.41f, 0.41f}, 0.11f)); },
+                                    {40, 40, 60, 110}},
+                                   {[](P p) { return std::max(RoundBox(p, kMid, {0.46f, 0.46f}, 0.15f), -RoundBox(p, kMid, {0.42f, 0.42f}, 0.11f)); },
+                                    kGold}};
+       }},
+      {"cp_tile", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.4f, 0.4f}, 0.1f); }, {90, 120, 200, 255}},
+                                   {[](P p) { return Disc(p, kMid, 0.18f); }, kWhite}};
+       }},
+      {"cp_app_gridmoss", false,
+       [](Color32) {
+         std::vector<Layer> l{{[](P p) { return RoundBox(p, kMid, {0.4f, 0.4f}, 0.1f); }, {60, 150, 90, 255}},
+                              {[](P p) { return RoundBox(p, kMid, {0.29f, 0.29f}, 0.03f); }, kWhite}};
+         for (int k = 1; k < 3; ++k) {
+           const float at = 0.21f + 0.58f * static_cast<float>(k) / 3;
+           l.push_back({[at](P p) { return Box(p, at - 0.012f, 0.21f, at + 0.012f, 0.79f); }, {60, 150, 90, 255}});
+           l.push_back({[at](P p) { return Box(p, 0.21f, at - 0.012f, 0.79f, at + 0.012f); }, {60, 150, 90, 255}});
+         }
+         for (const P c : {P{0.307f, 0.693f}, P{0.5f, 0.5f}, P{0.693f, 0.307f}})
+           l.push_back({[c](P p) { return Disc(p, c, 0.055f); }, {240, 150, 40, 255}});
+         return l;
+       }},
+      {"cp_app_hexanut", false,
+       [](Color32) {
+         auto hex = [](P p, P c, float r) {
+           const P d{std::abs(p.x - c.x), std::abs(p.y - c.y)};
+           return std::max(d.x * 0.866f + d.y * 0.5f, d.y) - r;
+         };
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.4f, 0.4f}, 0.1f); }, {240, 130, 40, 255}},
+                                   {[hex](P p) { return hex(p, {0.5f, 0.5f}, 0.26f); }, {255, 225, 120, 255}},
+                                   {[hex](P p) { return hex(p, {0.5f, 0.5f}, 0.13f); }, {200, 90, 30, 255}}};
+       }},
+      {"cp_app_bloomdot", false,
+       [](Color32) {
+         std::vector<Layer> l{{[](P p) { return RoundBox(p, kMid, {0.4f, 0.4f}, 0.1f); }, {130, 70, 190, 255}}};
+         for (int k = 0; k < 6; ++k) {
+           const float a = static_cast<float>(k * M_PI / 3);
+           const P c{0.5f + 0.17f * std::cos(a), 0.5f + 0.17f * std::sin(a)};
+           l.push_back({[c](P p) { return Disc(p, c, 0.085f); }, {255, 170, 210, 255}});
+         }
+         l.push_back({[](P p) { return Disc(p, kMid, 0.09f); }, kGold});
+         return l;
+       }},
+      {"cp_app_stackle", false,
+       [](Color32) {
+         const Color32 blue{40, 110, 210, 255};
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.4f, 0.4f}, 0.1f); }, blue},
+                                   {[](P p) { return std::min(Box(p, 0.22f, 0.22f, 0.78f, 0.4f), Box(p, 0.22f, 0.4f, 0.4f, 0.58f)); },
+                                    {255, 210, 60, 255}},
+                                   {[](P p) { return std::min(Box(p, 0.42f, 0.42f, 0.78f, 0.6f), Box(p, 0.6f, 0.6f, 0.78f, 0.78f)); },
+                                    {240, 80, 80, 255}},
+                                   {[](P p) { return Box(p, 0.22f, 0.6f, 0.4f, 0.78f); }, {120, 220, 140, 255}}};
+       }},
       // Season decorations of the hub.
       {"xmas_tree", false,
        [](Color32) {
