@@ -162,8 +162,12 @@ TEST_F(SyncToolsTest, AConnectWithServerDataIsResolvedEitherWayThroughThePopups)
   StartGateway({});
   const std::string fb = "--fb ok:u7:tok-abcdefgh1234 --now '2026-03-10 12:00:00' --show FIREBASE_SYNC_ID,connecttype";
   // The first device has no cloud data: its documents go up and nothing is asked.
-  auto first = Sync("connect facebook; gain coin 40; upload play", fb);
+  auto first = Sync("connect facebook; gain coin 40; clear regular 0 5; upload play", fb);
   ASSERT_EQ(first.code, 0) << first.err;
+  const json& cleared = Step(first, "clear regular 0 5");
+  EXPECT_EQ(cleared["stars"], 1);
+  EXPECT_EQ(cleared["records"]["regular.0"][0], true);
+  EXPECT_EQ(cleared["records"]["regular.0"][2], 5);
   const json& connect = Step(first, "connect facebook");
   EXPECT_EQ(connect["connected"], true);
   EXPECT_EQ(connect["popups"], json::array()) << "the sign-in closes the account pop-up; no choice, no result";
@@ -177,7 +181,8 @@ TEST_F(SyncToolsTest, AConnectWithServerDataIsResolvedEitherWayThroughThePopups)
     const char* store;
     const char* side;    // the choice's button
     int coinsAfter;      // the wallet once resolved
-  } cases[] = {{"server.db", "btnServer", coins}, {"local.db", "btnLocal", coins - 40}};
+    int starsAfter;
+  } cases[] = {{"server.db", "btnServer", coins, 1}, {"local.db", "btnLocal", coins - 40, 0}};
   for (const auto& c : cases) {
     auto r = testutil::RunTool("sync --store '" + (dir / c.store).string() + "' --gateway http://127.0.0.1:" +
                                std::to_string(port) + " --resources '" + res.string() +
@@ -194,6 +199,8 @@ TEST_F(SyncToolsTest, AConnectWithServerDataIsResolvedEitherWayThroughThePopups)
     EXPECT_EQ(done["popups"], json::parse(R"([["DataSyncResultPopup", "success"]])")) << c.side;
     EXPECT_EQ(done["view"]["title"], "Success!");
     EXPECT_EQ(done["wallet"]["coin"], c.coinsAfter) << c.side;
+    EXPECT_EQ(done["stars"], c.starsAfter) << c.side;
+    EXPECT_EQ(done["records"]["regular.0"][0], c.starsAfter == 1) << c.side;
     EXPECT_EQ(done["lock"], nullptr);
     EXPECT_EQ(Step(r, "click btnPossitive")["popups"], json::array());
     EXPECT_EQ(Step(r, "click btnPossitive")["connected"], true);
