@@ -427,6 +427,8 @@ int RunCheatpad(const Args& args) {
     if (at) world.clock().SetUtcNow(at->ToWallTime());
     engine::Screen::SetResolution(1080, 1920);
     for (const auto& s : sets) ApplySet(world.prefs(), s);
+    // The overlay is tried on the hub, past the first-run consent window.
+    if (!world.prefs().HasKey("TOS_Agreed")) world.prefs().SetString("TOS_Agreed", "yes");
     world.prefs().Save();
     game::RegisterLoadHooks(world);
     std::string error;

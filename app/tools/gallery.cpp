@@ -262,6 +262,8 @@ int RunGallery(const Args& args) {
     }
     engine::Application::Settings().systemLanguage =
         language == "japanese" ? engine::SystemLanguage::Japanese : engine::SystemLanguage::English;
+    // The walk starts past the first-run consent window.
+    if (!world.prefs().HasKey("TOS_Agreed")) world.prefs().SetString("TOS_Agreed", "yes");
     game::RegisterLoadHooks(world);
     std::string error;
     if (!game::RegisterScenes(world, error)) return Bad(error);

@@ -39,6 +39,7 @@ int RunDaily(const Args& args);
 int RunNotify(const Args& args);
 int RunAttribution(const Args& args);
 int RunAnalytics(const Args& args);
+int RunConsent(const Args& args);
 int RunSupport(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
@@ -110,6 +111,10 @@ const std::vector<ToolGroup>& Groups() {
        "[--culture C] [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--remote-config TEXT | --remote-fail "
        "error|throttled | --remote-pending] [--check available|unavailable|fault] [--log-url URL] --script \"TOKENS\"",
        &RunAnalytics},
+      {"consent",
+       "consent run [--resources DIR] [--store FILE] [--set int|float|string:KEY=VALUE]... [--country CC] [--language L] "
+       "[--orientation O] [--platform android|ios] [--ios-version V] [--version V] --script \"TOKENS\"",
+       &RunConsent, true},
       {"support",
        "support help [--resources DIR] [--platform android|ios|editor] [--set int|float|string:KEY=VALUE]... "
        "--script \"create init token:T help contact meta:K=V\" | support deeplink URL",
@@ -117,7 +122,7 @@ const std::vector<ToolGroup>& Groups() {
       {"session",
        "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--ads video=complete|cancel|fail|none] "
-       "[--offline] [--nav \"STEP; ...\"] [--screenshot FILE.png] --json",
+       "[--offline] [--nav \"STEP; ...\"] [--country CC] [--consent \"TOKENS\"] [--screenshot FILE.png] --json",
        &RunSession, true},
       {"cheatpad",
        "cheatpad [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--set int|float|string:KEY=VALUE]... "

@@ -150,11 +150,7 @@ class LoginRun {
     wo.resourcesRoot = resources_;
     wo.prefsPath = o_.store;
     world_ = std::make_unique<engine::World>(wo);
-    for (const auto& s : o_.sets)
-      if (!ApplySet(world_->prefs(), s)) {
-        error = "--set takes int|float|string:KEY=VALUE, not '" + s + "'";
-        return false;
-      }
+    if (!ApplySets(world_->prefs(), o_.sets, error)) return false;
     Script();
     // The recorders stand in for the game's senders, one of each type.
     for (auto type : {ANALYTICS_TYPE::QUASK, ANALYTICS_TYPE::FACEBOOK, ANALYTICS_TYPE::FIREBASE, ANALYTICS_TYPE::APPSFLYER})

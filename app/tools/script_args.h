@@ -63,6 +63,16 @@ inline bool ApplySet(engine::PrefsStore& prefs, const std::string& entry) {
   return false;
 }
 
+// Every "--set" entry in order; false, with `error` naming the first malformed one.
+inline bool ApplySets(engine::PrefsStore& prefs, const std::vector<std::string>& entries, std::string& error) {
+  for (const auto& s : entries)
+    if (!ApplySet(prefs, s)) {
+      error = "--set takes int|float|string:KEY=VALUE, not '" + s + "'";
+      return false;
+    }
+  return true;
+}
+
 // The parts between separators, blanks trimmed; empty parts are dropped.
 inline std::vector<std::string> SplitTrimmed(const std::string& s, char by) {
   std::vector<std::string> out;

@@ -26,7 +26,9 @@
 #include "app/composition/load_hooks.h"
 #include "app/tools/script_args.h"
 #include "app/tools/session_daily.h"
+#include "analytics/consent/consent_windows.h"
 #include "app/tools/cli.h"
+#include "app/tools/consent_input.h"
 #include "app/tools/session_events.h"
 #include "app/tools/tools.h"
 #include "economy/ads/ad_manager.h"
@@ -120,6 +122,8 @@ class Alerts : public NativeInterfaceBase {
   };
   json shown = json::array();
   std::vector<Pending> pending;
+  std::string country;  // empty: the base answer
+  std::string GetCurrentLocaleID() override { return country.empty() ? NativeInterfaceBase::GetCurrentLocaleID() : country; }
   void ShowAlert(const std::string& title, const std::string& message, const std::string& button,
                  std::function<void(bool)> callback) override {
     shown.push_back({title, message});
@@ -131,8 +135,8 @@ struct Options {
   std::optional<std::filesystem::path> resources, store;
   std::string now, version, culture;
   std::vector<std::pair<std::string, int64_t>> remote;
-  std::vector<std::string> sets, show, nav;
-  std::string ads = "none";
+  std::vector<std::string> sets, show, nav, consent;
+  std::string ads = "none", country;
   bool offline = false;
   int width = 1080, height = 1920, safeTop = 0;
   std::string screenshot;
@@ -639,6 +643,9 @@ int RunSession(const Args& args) {
   app->add_option("--ads", o.ads, "how rewarded videos end")->type_name("video=complete|cancel|fail|none");
   app->add_flag("--offline", o.offline, "no network");
   app->add_option("--nav", nav, "the steps")->type_name("\"STEP; ...\"");
+  app->add_option("--country", o.country, "the device's country code");
+  std::string consentScript;
+  app->add_option("--consent", consentScript, "input on the first-run consent window")->type_name("\"TOKENS\"");
   app->add_option("--size", size, "the screen")->check(cli::ScreenSize);
   app->add_option("--safe-top", o.safeTop, "the screen's top inset in pixels")->check(cli::Between(0, 4096));
   app->add_option("--screenshot", o.screenshot, "the last frame as a PNG")->check(cli::OutputFile);
@@ -654,6 +661,12 @@ int RunSession(const Args& args) {
   }
   for (const auto& v : show) for (auto& key : SplitTrimmed(v, ',')) o.show.push_back(key);
   for (const auto& v : nav) for (auto& step : SplitTrimmed(v, ';')) o.nav.push_back(step);
+  if (o.country.size() > 8) return cli::Fail(*app, "--country takes a country code, not '" + o.country + "'");
+  for (auto& token : SplitTrimmed(consentScript, ' ')) {
+    std::string why;
+    if (!consent::IsInputToken(token, why)) return cli::Fail(*app, "--consent: " + (why.empty() ? "bad token '" + token + "'" : why));
+    o.consent.push_back(token);
+  }
   const cli::Size screen = cli::ParseSize(size);
   o.width = screen.width;
   o.height = screen.height;
@@ -703,6 +716,7 @@ int RunSession(const Args& args) {
     if (!ScriptAds(o.ads, adCalls)) return Bad("--ads takes video=complete|cancel|fail|none, not '" + o.ads + "'");
     if (o.offline) engine::NetworkSettings::Current().internetReachability = engine::NetworkReachability::NotReachable;
     auto alerts = std::make_shared<Alerts>();
+    alerts->country = o.country;
     NativeInterface::SetImpl(alerts);
     game::RegisterLoadHooks(world);
     std::string error;
@@ -713,17 +727,31 @@ int RunSession(const Args& args) {
     Session session(world, rec, alerts, o.show);
     session.adCalls = adCalls;
     bool reached = false;
+    // Without agreed terms start-up waits at the consent window; --consent answers it.
+    size_t consentNext = 0;
     for (int i = 0; i < 20 * 60 && !reached; ++i) {
       session.Tick();
       reached = session.AtHub();
+      if (consentNext < o.consent.size() && !ZarnModule::OmbConsent::ConsentWindows::Shown().empty() &&
+          engine::Input::FramesPending() == 0) {
+        const std::string failed = consent::Press(o.consent[consentNext]);
+        if (!failed.empty()) {
+          code = cli::Fail(*app, "--consent '" + o.consent[consentNext] + "': " + failed);
+          break;
+        }
+        ++consentNext;
+        session.Frames(0.2);
+      }
     }
-    session.Frames(0.5);
-    std::printf("%s\n", json({{"startup", Director::StartupLog()}, {"reached", reached},
-                              {"frame", world.clock().frameCount()}})
-                            .dump()
-                            .c_str());
-    std::printf("%s\n", session.State("start", false).dump().c_str());
-    if (!reached) code = 1;
+    if (code != 2) {
+      session.Frames(0.5);
+      std::printf("%s\n", json({{"startup", Director::StartupLog()}, {"reached", reached},
+                                {"frame", world.clock().frameCount()}})
+                              .dump()
+                              .c_str());
+      std::printf("%s\n", session.State("start", false).dump().c_str());
+      if (!reached) code = 1;
+    }
     for (const auto& step : o.nav) {
       if (code != 0) break;
       bool ignored = false;

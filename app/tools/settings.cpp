@@ -20,6 +20,7 @@
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
 #include "app/tools/cli.h"
+#include "app/tools/event_recorder.h"
 #include "app/tools/net_tool.h"
 #include "app/tools/settings_backends.h"
 #include "economy/store_update/store_update_checker.h"
@@ -128,25 +129,6 @@ json ToJson(const std::any& a) {
   return nullptr;
 }
 
-// Events with their positional values ("v1", "v2" ... in order) as a list, else by name.
-class EventRecorder : public IAnalyticsSender {
- public:
-  json events = json::array();
-  ANALYTICS_TYPE AnalyticsType() const override { return ANALYTICS_TYPE::FIREBASE; }
-  std::string GetUserProperty(const std::string&) override { return ""; }
-  void SetUserProperty(const std::string&, const std::string&) override {}
-  void SendLog(const std::string& name, const EventParameters& parameters) override {
-    json values = json::array(), named = json::object();
-    bool positional = true;
-    int i = 0;
-    for (auto& [key, value] : parameters.ToStringDictionary()) {
-      positional = positional && key == "v" + std::to_string(++i);
-      values.push_back(value);
-      named[key] = value;
-    }
-    events.push_back({name, positional ? values : named});
-  }
-};
 
 class Device : public NativeInterfaceBase {
  public:

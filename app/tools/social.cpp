@@ -99,11 +99,7 @@ class SocialRun {
     wo.resourcesRoot = resources_;
     wo.prefsPath = o_.store;
     world_ = std::make_unique<engine::World>(wo);
-    for (const auto& s : o_.sets)
-      if (!ApplySet(world_->prefs(), s)) {
-        error = "--set takes int|float|string:KEY=VALUE, not '" + s + "'";
-        return false;
-      }
+    if (!ApplySets(world_->prefs(), o_.sets, error)) return false;
     auto& social = sdk::social::SocialPlatform::Current();
     social.signAnswers = o_.sign;
     social.reportAnswers = o_.report;

@@ -36,6 +36,7 @@ const char* ToString(RuntimePlatform platform);
 
 struct ApplicationSettings {
   std::string productName = "pipepuzzle";
+  std::string companyName = "Ombrix";
   std::string version = "1.0.0";
   std::string identifier = "com.ombrix.pipepuzzle";
   RuntimePlatform platform = RuntimePlatform::Android;
@@ -57,6 +58,7 @@ class Application {
  public:
   static ApplicationSettings& Settings();  // of the current world
   static const std::string& productName() { return Settings().productName; }
+  static const std::string& companyName() { return Settings().companyName; }
   static const std::string& version() { return Settings().version; }
   static const std::string& identifier() { return Settings().identifier; }
   static RuntimePlatform platform() { return Settings().platform; }

@@ -601,6 +601,23 @@ const std::vector<Pattern>& Table() {
                                     },
                                     kWhite}};
        }},
+      // Consent windows: the card, the start button's two states, the check boxes.
+      {"consent_panel", false, nullptr, [](float a) { return Board({30, 37, 64, 255}, {70, 86, 140, 255}, a, 0.06f, 0.006f); }},
+      {"consent_btn_on", false, nullptr, [](float a) { return Plate({60, 170, 90, 255}, a, 0.4f); }},
+      {"consent_btn_off", false, nullptr, [](float a) { return Plate({170, 176, 188, 255}, a, 0.4f); }},
+      {"consent_check_box", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.44f, 0.44f}, 0.1f); }, {150, 170, 220, 255}},
+                                   {[](P p) { return RoundBox(p, kMid, {0.36f, 0.36f}, 0.06f); }, {18, 24, 44, 255}}};
+       }},
+      {"consent_check_mark", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) {
+                                      return std::min(Segment(p, {0.24f, 0.52f}, {0.43f, 0.3f}, 0.07f), Segment(p, {0.43f, 0.3f}, {0.78f, 0.74f}, 0.07f));
+                                    },
+                                    {90, 210, 120, 255}}};
+       }},
+      {"consent_divider", false, nullptr, [](float a) { return std::vector<Layer>{{[=](P p) { return Rounded(p, a, 0.0f, 0.5f); }, {70, 86, 140, 255}}}; }},
       {"btn_on", false, nullptr, [](float a) { return Plate({48, 112, 205, 255}, a, 0.22f); }},
       {"btn_off", false, nullptr, [](float a) { return Board({38, 46, 78, 255}, {56, 66, 104, 255}, a, 0.22f); }},
       {"btn_x", false, nullptr,

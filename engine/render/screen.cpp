@@ -40,4 +40,23 @@ std::vector<GuiRect> GUI::Drawn() {
   return out;
 }
 
+namespace {
+constexpr const char* kOrientationNames[] = {"Unknown", "Portrait", "PortraitUpsideDown", "LandscapeLeft", "LandscapeRight",
+                                             "AutoRotation"};
+}  // namespace
+
+const char* ToString(ScreenOrientation orientation) {
+  const int i = static_cast<int>(orientation);
+  return i >= 0 && i < 6 ? kOrientationNames[i] : "Unknown";
+}
+
+bool TryParseScreenOrientation(const std::string& name, ScreenOrientation& out) {
+  for (int i = 0; i < 6; ++i)
+    if (name == kOrientationNames[i]) {
+      out = static_cast<ScreenOrientation>(i);
+      return true;
+    }
+  return false;
+}
+
 }  // namespace engine

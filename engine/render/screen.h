@@ -17,6 +17,10 @@ enum class ScreenOrientation {
   AutoRotation = 5
 };
 
+// The orientation's name ("Portrait", "LandscapeLeft", ...).
+const char* ToString(ScreenOrientation orientation);
+bool TryParseScreenOrientation(const std::string& name, ScreenOrientation& out);
+
 struct ScreenSettings {
   int width = 1080;
   int height = 1920;

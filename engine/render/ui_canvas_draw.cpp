@@ -93,7 +93,10 @@ Prepared Prepare(SDL_Renderer* target, const CanvasView& view, const Graphic& g,
   } else if (const auto* label = dynamic_cast<const UIText*>(&g)) {
     const Transform& t = g.gameObject()->transform();
     const float perUnit = std::abs(view.Pixel(t.TransformPoint({0, 1, 0})).y - view.Pixel(t.TransformPoint({0, 0, 0})).y);
-    const std::vector<RichSpan> spans = ParseRichText(label->text, label->richText);
+    std::vector<RichSpan> spans = ParseRichText(label->text, label->richText);
+    // A bold font asset draws every run bold.
+    if (label->font.find("Bold") != std::string::npos)
+      for (auto& span : spans) span.bold = true;
     const int col = label->alignment % 3, vertical = label->alignment / 3;
     float size = static_cast<float>(label->fontSize);
     // A line is about 1.17 font sizes high (the font's ascent and descent).

@@ -5,6 +5,7 @@
 // to the nearest ancestor that handles them.
 #include <vector>
 
+#include "engine/core/clone.h"
 #include "engine/core/game_object.h"
 
 namespace engine {
@@ -80,6 +81,10 @@ GameObject* ExecuteHierarchy(GameObject* from, F&& call) {
   for (H* h : handlers) call(*h);
   return target;
 }
+
+// Marks the scene's UI input dispatcher object; the dispatching itself is the per-world
+// EventSystem below, which runs with or without one.
+class EventSystemObject : public Cloneable<EventSystemObject> {};
 
 // Per-world state of the event system; made by the first canvas or by a caller.
 class EventSystem {

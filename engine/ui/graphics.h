@@ -62,6 +62,9 @@ class UIText : public Cloneable<UIText, Graphic> {
   // cut at the rectangle.
   bool resizeTextForBestFit = false;
   int resizeTextMinSize = 10, resizeTextMaxSize = 40;
+  // The font asset's and material's resource names ("" the renderer's default); a font or
+  // material named with "Bold" draws bold.
+  std::string font, material;
   Vector2 preferredSize() const override;
 };
 

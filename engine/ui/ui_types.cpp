@@ -2,6 +2,8 @@
 
 #include "engine/core/members.h"
 #include "engine/core/scene_description.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/input_field.h"
@@ -123,7 +125,10 @@ void RegisterUITypes() {
     c.resizeTextForBestFit = JsonMember(f, "bestFit", c.resizeTextForBestFit);
     c.resizeTextMinSize = JsonMember(f, "minSize", c.resizeTextMinSize);
     c.resizeTextMaxSize = JsonMember(f, "maxSize", c.resizeTextMaxSize);
+    c.font = JsonMember(f, "font", c.font);
+    c.material = JsonMember(f, "material", c.material);
   });
+  ComponentTypes::Register<EventSystemObject>("EventSystem");
   ComponentTypes::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup", ReadLayout);
   ComponentTypes::Register<VerticalLayoutGroup>("VerticalLayoutGroup", ReadLayout);
   ComponentTypes::Register<ContentSizeFitter>("ContentSizeFitter", [](ContentSizeFitter& c, const json& f) {
@@ -156,6 +161,15 @@ void RegisterUITypes() {
     c.groupName = JsonMember(f, "group", c.groupName);
     c.SetIsOnWithoutNotify(JsonMember(f, "isOn", c.isOn()));
     c.SetInteractable(JsonMember(f, "interactable", c.interactable()));
+  });
+  ComponentTypes::Register<Dropdown>("Dropdown", [](Dropdown& c, const json& f) {
+    c.captionPath = JsonMember(f, "caption", c.captionPath);
+    if (auto it = f.find("options"); it != f.end() && it->is_array())
+      for (const auto& o : *it)
+        if (o.is_string()) c.options.push_back(o.get<std::string>());
+    c.rowHeight = JsonMember(f, "rowHeight", c.rowHeight);
+    c.fontSize = JsonMember(f, "fontSize", c.fontSize);
+    c.SetValueWithoutNotify(JsonMember(f, "value", c.value()));
   });
   ComponentTypes::Register<ToggleGroup>("ToggleGroup", [](ToggleGroup& c, const json& f) {
     c.allowSwitchOff = JsonMember(f, "allowSwitchOff", c.allowSwitchOff);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "analytics/analytics_helper.h"
-#include "analytics/consent/omb_consent_helper.h"
+#include "analytics/consent/omb_consent.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "foundation/network/firebase_initializer.h"

@@ -4,7 +4,7 @@
 
 #include "analytics/analytics_helper.h"
 #include "analytics/consent/account_deletion_helper.h"
-#include "analytics/consent/omb_consent_helper.h"
+#include "analytics/consent/omb_consent.h"
 #include "analytics/help/help.h"
 #include "devtools/cheat/cheat_pad_handler.h"
 #include "economy/ads/ad_manager.h"

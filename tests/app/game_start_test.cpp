@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/agreed_store.h"
 #include "tests/fixtures/loopback_server.h"
 
 namespace {
@@ -34,6 +35,8 @@ GameRun Game(const std::string& args, const std::string& binary = PP_GAME_BIN) {
 class GameStart : public ::testing::Test {
  protected:
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("game_start_" + std::to_string(::getpid()));
+  // The data folder's store has the terms agreed: the runs pass the consent window.
+  void SetUp() override { fixtures::AgreedStore(dir); }
   void TearDown() override { std::filesystem::remove_all(dir); }
 };
 
@@ -62,6 +65,7 @@ TEST_F(GameStart, TheInstalledGameRunsOnTheInstalledResources) {
   for (const char* f : {"bin/pipepuzzle", "bin/pipepuzzle-tools", "share/pipepuzzle/Resources/zarnplatform.configuration",
                         "share/pipepuzzle/Resources/Data.Root.MASTER.bin", "share/pipepuzzle/Resources/play.json"})
     EXPECT_TRUE(std::filesystem::exists(prefix / f)) << f;
+  fixtures::AgreedStore(dir / "data");
   auto installed = [&](const std::string& args) {
     return Game(args + " --data-dir '" + (dir / "data").string() + "'", (prefix / "bin/pipepuzzle").string());
   };

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "app/composition/play_screens.h"
+#include "tests/fixtures/agreed_store.h"
 #include "engine/core/world.h"
 #include "engine/input/input_replay.h"
 #include "engine/render/art.h"
@@ -61,6 +62,11 @@ class GameWindow : public TestFolder {
   // The game on the staged resources, its working folder the staged one; never
   // longer than a minute and a half, Xvfb included.
   Outcome Game(const std::string& args, bool window) {
+    // The run's data folder has the terms agreed, so the start passes the consent window.
+    if (const size_t at = args.find("--data-dir '"); at != std::string::npos) {
+      const size_t from = at + 12, to = args.find('\'', from);
+      fixtures::AgreedStore(args.substr(from, to - from));
+    }
     const std::string source = PP_SOURCE_DIR;
     std::string cmd = "cd '";
     cmd += (dir_ / "stage").string();

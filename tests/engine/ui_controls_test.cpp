@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
@@ -172,6 +173,33 @@ TEST_F(UIControls, AlphanumericInputFieldDropsOtherTypedCharacters) {
   f->characterValidation = engine::InputField::CharacterValidation::None;
   Frame({InputEvent::TextTyped(" é")});
   EXPECT_EQ(f->text(), "Del7 é");
+}
+
+TEST_F(UIControls, DropdownOpensItsRowsBelowAndAChosenRowIsTheValue) {
+  auto* go = Rect("list", {300, 80}, {0, 200});
+  auto* d = go->AddComponent<engine::Dropdown>();
+  d->AddOptions({"English", "Japanese", "Chinese"});
+  std::vector<int> heard;
+  d->onValueChanged.AddListener([&heard](int v) { heard.push_back(v); });
+  EXPECT_EQ(d->caption()->text, "English");
+  Tap({0, 200});
+  ASSERT_TRUE(d->expanded());
+  const auto rows = d->Rows();
+  ASSERT_EQ(rows.size(), 3u);
+  // Rows hang under the control, 80 high each: the third row's middle is 200 below its top.
+  const auto c = rows[2]->GetComponent<RectTransform>()->GetWorldCorners();
+  EXPECT_FLOAT_EQ((c[0].y + c[1].y) / 2, 960 + 200 - 40 - 200);
+  Tap({0, 200 - 40 - 200});
+  EXPECT_FALSE(d->expanded());
+  EXPECT_EQ(d->value(), 2);
+  EXPECT_EQ(d->caption()->text, "Chinese");
+  EXPECT_EQ(heard, std::vector<int>{2});
+  Tap({0, 200});
+  Tap({0, 200});
+  EXPECT_FALSE(d->expanded()) << "a second click closes the list";
+  d->SetValueWithoutNotify(7);
+  EXPECT_EQ(d->value(), 2) << "clamped";
+  EXPECT_EQ(heard, std::vector<int>{2});
 }
 
 }  // namespace

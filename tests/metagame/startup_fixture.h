@@ -58,6 +58,7 @@ struct Start {
   std::function<void(pb::Data::Root&)> editRoot;
   std::string catalogue;  // TollivanScriptable.json text; empty: the shipped one
   std::string country = "KR";  // the device's country
+  bool termsAgreed = true;      // false: start-up stops at the first-run consent window
 };
 
 // The game registers its own cloud, attribution and log senders; this one takes the free kind.
@@ -90,7 +91,9 @@ class StartupTest : public ::testing::Test {
     const auto assets = std::filesystem::path(PP_SOURCE_DIR) / "assets/Resources";
     for (const char* f : {"zarnplatform.configuration", "play.json", "Loading.json", "TollivanScriptable.json",
                           "levelButton.json", "PackageButton.json", "shopCoinButton.json", "AppsFlyerObject.json",
-                          "dailyPuzzleDay.json", "dailyRewardIcon.json"})
+                          "dailyPuzzleDay.json", "dailyRewardIcon.json", "OmbConsent.json", "EventSystem.json",
+                          "Ombrix.json", "OmbConsentLocalization.json", "ConsentKR_Portrait.json", "ConsentWorld.json",
+                          "ConsentEU_Portrait.json", "ConsentTargetingAds.json"})
       std::filesystem::copy_file(assets / f, dir_ / f, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::copy(assets / "prefab", dir_ / "prefab",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
@@ -104,6 +107,7 @@ class StartupTest : public ::testing::Test {
     world_->clock().SetUtcNow(at->ToWallTime());
     engine::Application::Settings().version = s.version;
     engine::Application::Settings().cultureName = s.culture;
+    if (s.termsAgreed) world_->prefs().SetString("TOS_Agreed", "yes");
     if (s.prefs) s.prefs(world_->prefs());
     alerts_ = std::make_shared<AlertRecorder>();
     alerts_->country = s.country;

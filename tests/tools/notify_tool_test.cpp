@@ -168,7 +168,7 @@ TEST_F(NotifyToolTest, BadInputExits2BeforeAnythingRuns) {
 }
 
 TEST_F(NotifyToolTest, AFreshInstallsStartUpSchedulesTheWakeUpsAndTheSwitchCancelsThem) {
-  auto r = RunTool("session --resources '" PP_SOURCE_DIR "/assets/Resources' --store '" + (dir / "s.db").string() +
+  auto r = RunTool("session --set string:TOS_Agreed=yes --resources '" PP_SOURCE_DIR "/assets/Resources' --store '" + (dir / "s.db").string() +
                    "' --now '2025-03-05 09:30:00' --show Alarm,wakeUpRegistered --nav 'tap Setting; tap NotiBtn' --json");
   ASSERT_EQ(r.code, 0) << r.err;
   ASSERT_EQ(r.lines.size(), 4u) << r.err;

@@ -16,7 +16,7 @@ using testutil::RunTool;
 // cleared, so that the daily puzzle is open.
 std::string Base() {
   std::string args =
-      "session --json --now \"2026-03-10 12:00:00\" --set int:TutoDone=1 --set string:datasrewards=1,1,1,1,1,1,1";
+      "session --set string:TOS_Agreed=yes --json --now \"2026-03-10 12:00:00\" --set int:TutoDone=1 --set string:datasrewards=1,1,1,1,1,1,1";
   for (int i = 0; i < 30; ++i)
     args += " --set 'string:regular." + std::to_string(i) + "={\"isClear\":true,\"isPerfectClear\":true,\"bestMoveCount\":4}'";
   return args;

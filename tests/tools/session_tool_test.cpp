@@ -20,9 +20,11 @@ struct Run {
   std::string err;
 };
 
-Run Session(const std::string& args) {
+// The terms are agreed first unless `agreed` is false: start-up stops at the consent window.
+Run Session(const std::string& args, bool agreed = true) {
+  const std::string all = agreed ? "--set string:TOS_Agreed=yes " + args : args;
   const auto errFile = std::filesystem::temp_directory_path() / ("session_err_" + std::to_string(::getpid()));
-  const std::string cmd = std::string(PP_TOOLS_BIN) + " session " + args + " 2>" + errFile.string();
+  const std::string cmd = std::string(PP_TOOLS_BIN) + " session " + all + " 2>" + errFile.string();
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
   char buf[4096];
@@ -345,4 +347,26 @@ TEST(SessionTool, TakesAnEventSlotAndTheChristmasGiftByTouch) {
   EXPECT_EQ(r.lines[12]["wallet"]["hint"], 5);
   EXPECT_EQ(Session("--json --nav \"clock 2018-12-24\"").code, 2);
   std::filesystem::remove_all(dir);
+}
+
+TEST(SessionTool, StartUpWaitsAtTheConsentWindowUntilItIsAnswered) {
+  const auto waiting = Session("--json --country US", false);
+  EXPECT_EQ(waiting.code, 1);
+  ASSERT_FALSE(waiting.lines.empty());
+  EXPECT_EQ(waiting.lines[0]["reached"], false);
+
+  struct Case {
+    const char* country;
+    const char* consent;
+  } cases[] = {{"US", "toggle:tos click:start"}, {"KR", "toggle:tos toggle:privacy click:start"},
+               {"DE", "toggle:tos toggle:ads click:start"}};
+  for (const auto& c : cases) {
+    const auto r = Session(std::string("--json --country ") + c.country + " --consent '" + c.consent + "'", false);
+    ASSERT_EQ(r.code, 0) << c.country << ": " << r.err;
+    EXPECT_EQ(r.lines[0]["reached"], true) << c.country;
+  }
+  const auto lacking = Session("--json --country US --consent 'click:save'", false);
+  EXPECT_EQ(lacking.code, 2);
+  EXPECT_NE(lacking.err.find("saveBtn"), std::string::npos) << lacking.err;
+  EXPECT_EQ(Session("--json --consent 'jump'", false).code, 2);
 }
