@@ -640,6 +640,7 @@ void OmbConsentBehaviour::ShowATT() {
   }
   auto* world = &this->world();
   engine::Ref<OmbConsentBehaviour> self(this);
+  ZarnPlatform::Core::TaskRunner::Instance();  // the hand-off's carrier, made on this thread
   // The answer may come on any thread: the rest runs on the main one.
   sdk::att::ATTPlugin::Current().AddOnAuthorizationRequestDone(kAttKey, [world, self](sdk::att::AuthorizationStatus status) {
     engine::World::Scope scope(*world);

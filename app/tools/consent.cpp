@@ -42,6 +42,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_links.h"
 #include "engine/ui/toggle.h"
+#include "foundation/runtime/native_interface.h"
 #include "foundation/runtime/task_manager.h"
 #include "foundation/startup/platform.h"
 #include "foundation/startup/profile.h"
@@ -67,6 +68,16 @@ struct Options {
 };
 
 class Run;
+
+// The device's native answers off Android: the country of --country.
+class Device : public NativeInterfaceBase {
+ public:
+  explicit Device(std::string country) : country_(std::move(country)) {}
+  std::string GetCurrentLocaleID() override { return country_; }
+
+ private:
+  std::string country_;
+};
 
 // One token kind: the verb before the colon, what it takes and what it does. An action that
 // fails returns the error text (exit 2, named).
@@ -97,6 +108,7 @@ class Run {
     engine::SystemInfo::Current().operatingSystem =
         o_.platform == "ios" ? "iOS " + o_.iosVersion : engine::SystemInfo{}.operatingSystem;
     sdk::android::AndroidDevice::Current().localeCountry = o_.country;
+    if (o_.platform == "ios") NativeInterface::SetImpl(std::make_shared<Device>(o_.country));
     Orient(o_.orientation);
     game::RegisterGameTypes();
     world_->CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
@@ -105,7 +117,7 @@ class Run {
     for (int i = 0; i < 300 && !Ombrix::Platform::IsInitialized(); ++i) Frame();
     // The tester pad, for the cheat lists: the developer-cheat bit of the user level.
     Ombrix::Profile::SetUserLv(Ombrix::Profile::UserLv() | (1 << 27));
-    recorder_ = std::make_shared<EventRecorder>();
+    recorder_ = std::make_shared<EventRecorder>(ANALYTICS_TYPE::FACEBOOK);
     AnalyticsHelper::AddSender(recorder_);
     Ombrix::Platform::OnChangeConsentAgree().Add(
         {foundation::HandlerKey{this, "consent.tool"}, "consent.tool", [this](Ombrix::Platform::CONSENT type, bool agreed) {

@@ -8,10 +8,12 @@
 
 namespace tools {
 
+// A tool on the game's start-up takes a type the game registers no sender of (one per type).
 class EventRecorder : public IAnalyticsSender {
  public:
+  explicit EventRecorder(ANALYTICS_TYPE type = ANALYTICS_TYPE::FIREBASE) : type_(type) {}
   nlohmann::ordered_json events = nlohmann::ordered_json::array();
-  ANALYTICS_TYPE AnalyticsType() const override { return ANALYTICS_TYPE::FIREBASE; }
+  ANALYTICS_TYPE AnalyticsType() const override { return type_; }
   std::string GetUserProperty(const std::string&) override { return ""; }
   void SetUserProperty(const std::string&, const std::string&) override {}
   void SendLog(const std::string& name, const EventParameters& parameters) override {
@@ -25,6 +27,9 @@ class EventRecorder : public IAnalyticsSender {
     }
     events.push_back({name, positional ? values : named});
   }
+
+ private:
+  ANALYTICS_TYPE type_;
 };
 
 }  // namespace tools

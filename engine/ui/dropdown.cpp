@@ -11,10 +11,12 @@ namespace engine {
 namespace {
 
 // One row of an open list: its click chooses the option.
-class DropdownRow : public Component, public IPointerClickHandler {
+class DropdownRow : public Component, public IPointerDownHandler, public IPointerClickHandler {
  public:
   Ref<Dropdown> owner;
   int index = 0;
+  // Takes the press itself, so that the release on the row is its click, not the control's.
+  void OnPointerDown(PointerEventData&) override {}
   void OnPointerClick(PointerEventData&) override {
     if (auto* d = owner.Get()) {
       d->Hide();

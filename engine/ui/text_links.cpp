@@ -21,6 +21,9 @@ std::u32string Decode(const std::string& s) {
   return out;
 }
 
+constexpr char kQuote = 0x22;
+constexpr char32_t kTagOpen = 0x3C, kTagClose = 0x3E, kLineBreak = 0x0A, kReturn = 0x0D;
+
 bool Wide(char32_t c) { return c >= 0x1100 && !(c >= 0x2000 && c < 0x2E80); }
 
 float Advance(char32_t c, float size) { return Wide(c) ? size : size * 0.5f; }
@@ -63,8 +66,8 @@ LinkedText LinkedText::Parse(const std::string& text, bool richText) {
   size_t shown = 0;
   std::optional<TextLinkInfo> open;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (richText && s[i] == U'<') {
-      const size_t end = s.find(U'>', i);
+    if (richText && s[i] == kTagOpen) {
+      const size_t end = s.find(kTagClose, i);
       if (end != std::u32string::npos) {
         std::string tag;
         for (size_t k = i + 1; k < end; ++k) tag.push_back(s[k] < 0x80 ? static_cast<char>(s[k]) : '?');
@@ -74,7 +77,7 @@ LinkedText LinkedText::Parse(const std::string& text, bool richText) {
         if (known) {
           if (tag.rfind("link=", 0) == 0) {
             std::string id = tag.substr(5);
-            if (id.size() >= 2 && id.front() == '"' && id.back() == '"') id = id.substr(1, id.size() - 2);
+            if (id.size() >= 2 && id.front() == kQuote && id.back() == kQuote) id = id.substr(1, id.size() - 2);
             open = TextLinkInfo{id, shown, shown};
           } else if (tag == "/link" && open) {
             open->last = shown;
@@ -86,11 +89,11 @@ LinkedText LinkedText::Parse(const std::string& text, bool richText) {
         }
       }
     }
-    if (s[i] == U'\n') {
+    if (s[i] == kLineBreak) {
       out.lines.emplace_back();
       continue;
     }
-    if (s[i] == U'\r') continue;
+    if (s[i] == kReturn) continue;
     out.lines.back().push_back(s[i]);
     ++shown;
   }

@@ -58,8 +58,9 @@ class ConsentWindowsTest : public ::testing::Test {
   }
 
   static void Country(const std::string& cc) { sdk::android::AndroidDevice::Current().localeCountry = cc; }
-  void Frames(int n = 1) {
-    for (int i = 0; i < n; ++i) world.Tick(1.0f / 60);
+  // Frames of the current world (a test may make a fresh one inside the fixture's).
+  static void Frames(int n = 1) {
+    for (int i = 0; i < n; ++i) engine::World::Current().Tick(1.0f / 60);
   }
   std::function<void()> Counter() {
     return [this] { ++callbacks; };
@@ -87,7 +88,7 @@ class ConsentWindowsTest : public ::testing::Test {
     const auto c = go->GetComponent<engine::RectTransform>()->GetWorldCorners();
     Tap({(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2});
   }
-  void Tap(engine::Vector2 at) {
+  static void Tap(engine::Vector2 at) {
     engine::Input::Feed({{engine::InputEvent::MouseAt(engine::TouchPhase::Began, at)},
                          {engine::InputEvent::MouseAt(engine::TouchPhase::Ended, at)}});
     Frames(3);
@@ -221,7 +222,7 @@ TEST_F(ConsentWindowsTest, OptOutClicksAreStoredAtOnceAndSaveOnlyCloses) {
   EXPECT_FALSE(ScreenLock::IsLock());
 }
 
-TEST_F(ConsentWindowsTest, BeginAsyncCompletesTheFrameAfterTheCallback) {
+TEST_F(ConsentWindowsTest, BeginAsyncCompletesInTheFirstUpdateAfterTheCallback) {
   Platform::SetIsTOSAgreed(true);
   auto agreed = OmbConsentHelper::BeginAsync();
   EXPECT_FALSE(agreed.IsDone()) << "the callback ran inside the call; the task waits a frame";
@@ -236,18 +237,21 @@ TEST_F(ConsentWindowsTest, BeginAsyncCompletesTheFrameAfterTheCallback) {
   EXPECT_FALSE(task.IsDone());
   auto* go = Find(Top(), "startBtn");
   const auto c = go->GetComponent<engine::RectTransform>()->GetWorldCorners();
-  engine::Input::Feed({{engine::InputEvent::MouseAt(engine::TouchPhase::Began, {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2})},
-                       {engine::InputEvent::MouseAt(engine::TouchPhase::Ended, {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2})}});
+  const engine::Vector2 at{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+  engine::Input::Feed({{engine::InputEvent::MouseAt(engine::TouchPhase::Began, at)},
+                       {engine::InputEvent::MouseAt(engine::TouchPhase::Ended, at)}});
   w.Tick(1.0f / 60);
-  w.Tick(1.0f / 60);  // the release: the callback runs in this frame
-  ASSERT_TRUE(PlayerPrefs::HasKey("TOS_Agreed"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("TOS_Agreed"));
   EXPECT_FALSE(task.IsDone());
+  // The release calls back in the frame's input step; the update step that follows completes.
   w.Tick(1.0f / 60);
+  EXPECT_TRUE(PlayerPrefs::HasKey("TOS_Agreed"));
   EXPECT_TRUE(task.IsDone());
 }
 
 TEST_F(ConsentWindowsTest, KoreanDeviceTakesTheKoreanFontsOnEveryElement) {
   engine::Application::Settings().systemLanguage = engine::SystemLanguage::Korean;
+  PlayerPrefs::SetInt("ZARNMODULE_LOCALIZATION_LANGUAGE", static_cast<int>(engine::SystemLanguage::English));
   Country("KR");
   OmbConsentHelper::Begin({});
   auto* title = Text("kr_title");
@@ -259,7 +263,7 @@ TEST_F(ConsentWindowsTest, KoreanDeviceTakesTheKoreanFontsOnEveryElement) {
   EXPECT_NE(Text("kr_desc")->text.find('\n'), std::string::npos) << "backslash-n is a line break";
   EXPECT_EQ(Text("kr_desc")->text.find("\\n"), std::string::npos);
   EXPECT_EQ(PlayerPrefs::GetInt("ZARNMODULE_LOCALIZATION_LANGUAGE", -1), static_cast<int>(engine::SystemLanguage::Korean))
-      << "a differing system language is saved";
+      << "the system language replaces a differing saved one";
 }
 
 TEST_F(ConsentWindowsTest, AKeyWithoutTheDeviceLanguageFallsBackToEnglishWithLatinFonts) {

@@ -9,36 +9,15 @@
 
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
-#include "analytics/consent/consent_windows.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/ui/rect_transform.h"
 #include "presentation/director/scene.h"
+#include "tests/fixtures/consent_press.h"
 #include "tests/fixtures/temp_files.h"
 #include "tests/foundation/log_capture.h"
 
 namespace {
 
-// A press and release at the centre of the shown consent window's element; false without it.
-bool Press(const std::string& name) {
-  const auto shown = ZarnModule::OmbConsent::ConsentWindows::Shown();
-  if (shown.empty()) return false;
-  std::vector<engine::GameObject*> open{shown.back().root.Get()};
-  while (!open.empty()) {
-    auto* go = open.back();
-    open.pop_back();
-    if (!go->activeInHierarchy()) continue;
-    if (go->name() == name) {
-      const auto c = go->GetComponent<engine::RectTransform>()->GetWorldCorners();
-      const engine::Vector2 at{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
-      engine::Input::Feed({{engine::InputEvent::MouseAt(engine::TouchPhase::Began, at)},
-                           {engine::InputEvent::MouseAt(engine::TouchPhase::Ended, at)}});
-      return true;
-    }
-    for (auto* child : go->transform().children()) open.push_back(child->gameObject());
-  }
-  return false;
-}
 
 // The error lines the README documents: the service settings that no build ships (each names
 // itself until it is set), the start-up director's two error-level markers, and the store update
@@ -71,7 +50,7 @@ TEST(CleanStart, AFreshStartToTheHubLogsNoErrorAndNoAssertion) {
     size_t answered = 0;
     for (int i = 0; i < 20 * 60 && !hub; ++i) {
       world.Tick(1.0f / 60);
-      if (answered < 2 && engine::Input::FramesPending() == 0 && Press(answers[answered])) ++answered;
+      if (answered < 2 && engine::Input::FramesPending() == 0 && fixtures::PressConsent(answers[answered])) ++answered;
       hub = Scene::CurrentScene() && Scene::CurrentScene()->name() == "MainScene" && !Scene::IsSceneChanging();
     }
     ASSERT_EQ(answered, 2u) << "the consent window was not shown";

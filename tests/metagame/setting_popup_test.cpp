@@ -3,6 +3,7 @@
 // wipe at the next start, and the back-key recovery.
 #include <gtest/gtest.h>
 
+#include "tests/fixtures/consent_press.h"
 #include "analytics/consent/account_deletion_helper.h"
 #include "analytics/consent/account_deletion_popups.h"
 #include "analytics/help/help.h"
@@ -23,6 +24,7 @@
 #include "puzzle/play/play_scene_handler.h"
 #include "startup_fixture.h"
 #include "tests/fixtures/played_clips.h"
+#include "tests/fixtures/consent_press.h"
 
 namespace startuptest {
 namespace {
@@ -163,7 +165,7 @@ TEST_P(SettingPopupCountryTest, ConsentOnlyInTheConsentRegionAndDeveloperButtons
 
 INSTANTIATE_TEST_SUITE_P(Countries, SettingPopupCountryTest, ::testing::Values("KR", "DE", "FR", "US"));
 
-TEST_F(SettingPopupTest, LinksOpenTheReviewPageAndTheConsentWindowUnlocks) {
+TEST_F(SettingPopupTest, LinksOpenTheReviewPageAndTheOptOutWindowUntilSaved) {
   ASSERT_TRUE(Open());
   auto& urls = engine::Application::Settings().openedURLs;
   urls.clear();
@@ -171,7 +173,12 @@ TEST_F(SettingPopupTest, LinksOpenTheReviewPageAndTheConsentWindowUnlocks) {
   ASSERT_EQ(urls.size(), 1u);
   EXPECT_EQ(urls[0], "market://details?id=" + engine::Application::identifier());
   Click("PrivatePolicy");
-  EXPECT_FALSE(Scene::IsLocked());
+  EXPECT_TRUE(Scene::IsLocked()) << "the opt-out window is up";
+  ASSERT_NE(fixtures::ConsentElement("adsToggle"), nullptr);
+  ASSERT_TRUE(fixtures::PressConsent("saveBtn"));
+  Run(3);
+  EXPECT_FALSE(Scene::IsLocked()) << "saved, the window closes and unlocks";
+  EXPECT_EQ(fixtures::ConsentElement("saveBtn"), nullptr);
   bool helped = false;
   Help::Bind([&] { helped = true; });
   Click("ContactBtn");

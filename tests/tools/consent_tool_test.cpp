@@ -50,13 +50,14 @@ TEST(ConsentTool, TheWorldWindowIsAgreedThroughItsCheckBoxAndStart) {
 }
 
 TEST(ConsentTool, CountryOrientationAndLanguageChooseTheForm) {
-  const auto r = Consent("--country KR --orientation LandscapeLeft --language Korean --script 'begin rotate:Portrait'");
+  const auto r = Consent("--country KR --orientation LandscapeLeft --language Korean "
+                         "--set int:ZARNMODULE_LOCALIZATION_LANGUAGE=10 --script 'begin rotate:Portrait'");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.lines[1]["shown"], json::array({"ConsentKR_Landscape"}));
   EXPECT_EQ(r.lines[1]["scaler"], json::array({1136, 640}));
   EXPECT_EQ(r.lines[1]["toggles"], json({{"tos", false}, {"privacy", false}, {"ads", false}}));
   for (const auto& t : r.lines[1]["texts"]) EXPECT_EQ(t["font"], "FontAssets/OmbConsent_NotoSansKR-Regular SDF") << t;
-  EXPECT_EQ(r.lines[1]["prefs"]["ZARNMODULE_LOCALIZATION_LANGUAGE"], 23) << "the Korean system language is saved";
+  EXPECT_EQ(r.lines[1]["prefs"]["ZARNMODULE_LOCALIZATION_LANGUAGE"], 23) << "the Korean system language replaces the saved English";
 }
 
 TEST(ConsentTool, TheTrackingPromptAsksAndReportsTheWorkersAnswer) {
