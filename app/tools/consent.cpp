@@ -65,6 +65,7 @@ struct Options {
   std::vector<std::string> sets;
   std::string country = "US", language = "English", orientation = "Portrait", platform = "android",
               iosVersion = "14.5", version = "1.0.0";
+  bool cheatPad = false;  // a token uses the tester pad's lists
 };
 
 class Run;
@@ -116,7 +117,7 @@ class Run {
     world_->loadPhases().RunAll([this] { game::StartPlatformOnly(*world_); });
     for (int i = 0; i < 300 && !Ombrix::Platform::IsInitialized(); ++i) Frame();
     // The tester pad, for the cheat lists: the developer-cheat bit of the user level.
-    Ombrix::Profile::SetUserLv(Ombrix::Profile::UserLv() | (1 << 27));
+    if (o_.cheatPad) Ombrix::Profile::SetUserLv(Ombrix::Profile::UserLv() | (1 << 27));
     recorder_ = std::make_shared<EventRecorder>(ANALYTICS_TYPE::FACEBOOK);
     AnalyticsHelper::AddSender(recorder_);
     Ombrix::Platform::OnChangeConsentAgree().Add(
@@ -441,6 +442,7 @@ int RunConsentRun(const Args& args) {
     std::string why;
     auto t = ParseToken(text, why);
     if (!t) return cli::Fail(*sub, why);
+    if (t->verb && (t->verb->name == "window" || t->verb->name == "lang" || t->verb->name == "dlang")) o.cheatPad = true;
     tokens.push_back(*t);
   }
   {
