@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "analytics/consent/consent_text.h"
+#include "analytics/consent/consent_types.h"
 #include "engine/core/json_read.h"
 #include "engine/core/prefabs.h"
 #include "engine/core/scene_description.h"
@@ -46,8 +48,8 @@ void OnClick(engine::Button* button, std::function<void()> handler) {
 
 void AccountDeletionConsentPopup::Awake() {
   auto* root = gameObject();
-  if (!dataNoticeToggle) dataNoticeToggle = NamedComponent<engine::Toggle>(root, "dataNoticeToggle");
-  if (!subscribeNoticeToggle) subscribeNoticeToggle = NamedComponent<engine::Toggle>(root, "subscribeNoticeToggle");
+  if (!dataNoticeToggle) dataNoticeToggle = NamedComponent<engine::Toggle>(root, "dataToggle");
+  if (!subscribeNoticeToggle) subscribeNoticeToggle = NamedComponent<engine::Toggle>(root, "subscribeToggle");
   if (!agreeBtn) agreeBtn = NamedComponent<engine::Button>(root, "agreeBtn");
   if (!agreeBtnImage) agreeBtnImage = NamedComponent<engine::UIImage>(root, "agreeBtn");
   if (!closeBtn) closeBtn = NamedComponent<engine::Button>(root, "closeBtn");
@@ -103,6 +105,13 @@ int AccountDeletionConsentPopup::shownSprite() const {
   return -1;
 }
 
+nlohmann::ordered_json AccountDeletionConsentPopup::Report() const {
+  const int sprite = shownSprite();
+  return {{"sprite", sprite < 0 ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(sprite)},
+          {"toggles",
+           {{"data", dataNoticeToggle && dataNoticeToggle->isOn()}, {"subscribe", subscribeNoticeToggle && subscribeNoticeToggle->isOn()}}}};
+}
+
 void AccountDeletionConsentPopup::OnClickAgreeButton() {
   if (!dataNoticeToggle || !dataNoticeToggle->isOn() || !subscribeNoticeToggle || !subscribeNoticeToggle->isOn()) return;
   Run(OnDidClickAgree);
@@ -117,7 +126,7 @@ void AccountDeletionConfirmPopup::Awake() {
   if (!inputField) inputField = NamedComponent<engine::InputField>(root, "inputField");
   if (!agreeBtn) agreeBtn = NamedComponent<engine::Button>(root, "agreeBtn");
   if (!closeBtn) closeBtn = NamedComponent<engine::Button>(root, "closeBtn");
-  if (!confirmAnswer) confirmAnswer = NamedComponent<engine::UIText>(root, "confirmAnswer");
+  if (!confirmAnswer) confirmAnswer = NamedComponent<engine::UIText>(root, "AccountDeletion_ConfirmWord");
   if (auto* f = inputField.Get()) f->characterValidation = engine::InputField::CharacterValidation::Alphanumeric;
 }
 
@@ -156,6 +165,12 @@ void AccountDeletionConfirmPopup::OnInputValueChanged(const std::string& text) {
 
 bool AccountDeletionConfirmPopup::IsAnswered() const {
   return inputField && confirmAnswer && inputField->text() == confirmAnswer->text;
+}
+
+nlohmann::ordered_json AccountDeletionConfirmPopup::Report() const {
+  return {{"agree", agreeBtn && agreeBtn->interactable()},
+          {"input", inputField ? inputField->text() : std::string()},
+          {"word", word()}};
 }
 
 void AccountDeletionConfirmPopup::CheckInputStatus() {
@@ -198,6 +213,7 @@ P* AccountDeletionRootPopup::Make(const std::string& name) {
     return nullptr;
   }
   go->SetActive(false);
+  ZarnModule::OmbConsent::ConsentWindows::Add(name, go);
   std::erase_if(made_, [](const auto& m) { return !m.first; });
   made_.emplace_back(engine::Ref<engine::Component>(popup), name);
   return popup;
@@ -211,6 +227,9 @@ std::vector<std::string> AccountDeletionRootPopup::Shown() const {
 }
 
 AccountDeletionRootPopup* AccountDeletionRootPopup::Instantiate() {
+  // The templates carry the consent module's localiser.
+  ZarnModule::OmbConsent::RegisterConsentTypes();
+  RegisterAccountDeletionTypes();
   engine::GameObject* go = nullptr;
   if (auto* tpl = engine::Prefabs::Get().Load(Template)) go = engine::Instantiate(tpl);
   if (go && !go->GetComponent<AccountDeletionRootPopup>()) {
@@ -330,41 +349,50 @@ std::string AccountDeletionRootPopup::ConvertOrientationToNoDirectionName(engine
 
 const std::array<engine::SystemLanguage, 3>& AccountDeletionCheatView::Languages() { return kCheatLanguages; }
 
+namespace {
+
+// The localisers of the deletion pop-ups that are up.
+std::vector<ZarnModule::OmbConsent::FindAndLocalizeAllText*> DeletionLocalizers() {
+  std::vector<ZarnModule::OmbConsent::FindAndLocalizeAllText*> out;
+  for (auto* root : engine::World::Current().FindObjectsOfType<AccountDeletionRootPopup>())
+    for (auto* l : root->gameObject()->GetComponentsInChildren<ZarnModule::OmbConsent::FindAndLocalizeAllText>(false))
+      if (l->customLocalizationManager) out.push_back(l);
+  return out;
+}
+
+}  // namespace
+
 void AccountDeletionCheatView::Awake() {
-  if (!languageToggles.empty()) return;
-  for (auto language : Languages())
-    languageToggles.push_back(NamedComponent<engine::Toggle>(gameObject(), std::string("lang_") + engine::ToString(language)));
+  if (!languageList) languageList = NamedComponent<engine::Dropdown>(gameObject(), "languageList");
+  if (auto* list = languageList.Get()) {
+    list->ClearOptions();
+    std::vector<std::string> names;
+    for (auto language : Languages()) names.push_back(engine::ToString(language));
+    list->AddOptions(names);
+  }
 }
 
-void AccountDeletionCheatView::OnCloned(const engine::CloneMap& map) {
-  for (auto& t : languageToggles) t = map.MapRef(t);
+engine::SystemLanguage AccountDeletionCheatView::Selected() {
+  const auto localizers = DeletionLocalizers();
+  return localizers.empty() ? engine::Application::systemLanguage() : localizers.front()->customLocalizationManager->GetLanguage();
 }
-
-engine::SystemLanguage AccountDeletionCheatView::Selected() const { return engine::Application::systemLanguage(); }
 
 void AccountDeletionCheatView::OnEnable() {
-  showing_ = true;
+  auto* list = languageList.Get();
+  if (!list) return;
   const auto selected = Selected();
-  for (size_t i = 0; i < languageToggles.size(); ++i) {
-    auto* t = languageToggles[i].Get();
-    if (!t) continue;
-    t->SetIsOnWithoutNotify(Languages()[i] == selected);
-    t->onValueChanged.AddListener(
-        [this, i](bool on) {
-          if (on) OnValueChanged(static_cast<int>(i));
-        },
-        this);
-  }
-  showing_ = false;
+  for (size_t i = 0; i < Languages().size(); ++i)
+    if (Languages()[i] == selected) list->SetValueWithoutNotify(static_cast<int>(i));
+  list->onValueChanged.AddListener([this](int index) { OnValueChanged(index); }, this);
 }
 
 void AccountDeletionCheatView::OnDisable() {
-  for (auto& t : languageToggles)
-    if (t) t->onValueChanged.RemoveListener(this);
+  if (auto* list = languageList.Get()) list->onValueChanged.RemoveListener(this);
 }
 
 void AccountDeletionCheatView::OnValueChanged(int index) {
-  if (showing_ || index < 0 || index >= static_cast<int>(Languages().size())) return;
+  if (index < 0 || index >= static_cast<int>(Languages().size())) return;
+  for (auto* l : DeletionLocalizers()) l->customLocalizationManager->ChangeLanguage(Languages()[index]);
   CheatPadManager::Instance().CloseCheatPad();
   // Layouts are laid out whenever they are read, so the scroll areas need no rebuild here.
 }

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "analytics/consent/consent_windows.h"
 #include "devtools/cheat/cheat_pad_manager.h"
 #include "engine/core/application.h"
 #include "engine/core/clone.h"
 #include "engine/render/screen.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
@@ -22,7 +24,8 @@ class Canvas;
 class CanvasScaler;
 }  // namespace engine
 
-class AccountDeletionConsentPopup : public engine::Cloneable<AccountDeletionConsentPopup> {
+class AccountDeletionConsentPopup : public engine::Cloneable<AccountDeletionConsentPopup>,
+                                    public ZarnModule::OmbConsent::IConsentWindowReport {
  public:
   static constexpr const char* TemplatePrefix = "AccountDeletion/AccountDeletionConsent.";
   engine::Ref<engine::Toggle> dataNoticeToggle, subscribeNoticeToggle;
@@ -41,6 +44,8 @@ class AccountDeletionConsentPopup : public engine::Cloneable<AccountDeletionCons
   void OnClickCloseButton();
   // The index of the agree button's sprite in btnSprites, or -1.
   int shownSprite() const;
+  // {"sprite", "toggles": {"data", "subscribe"}}
+  nlohmann::ordered_json Report() const override;
 
   void OnCloned(const engine::CloneMap& map) override;
 
@@ -50,7 +55,8 @@ class AccountDeletionConsentPopup : public engine::Cloneable<AccountDeletionCons
   void OnDisable() override;
 };
 
-class AccountDeletionConfirmPopup : public engine::Cloneable<AccountDeletionConfirmPopup> {
+class AccountDeletionConfirmPopup : public engine::Cloneable<AccountDeletionConfirmPopup>,
+                                    public ZarnModule::OmbConsent::IConsentWindowReport {
  public:
   static constexpr const char* Template = "AccountDeletion/AccountDeletionConfirm";
   engine::Ref<engine::InputField> inputField;
@@ -69,6 +75,8 @@ class AccountDeletionConfirmPopup : public engine::Cloneable<AccountDeletionConf
   // The input text equals the shown word (case-sensitive).
   bool IsAnswered() const;
   std::string word() const { return confirmAnswer ? confirmAnswer->text : std::string(); }
+  // {"agree": interactable, "input", "word"}
+  nlohmann::ordered_json Report() const override;
 
   void OnCloned(const engine::CloneMap& map) override;
 
@@ -79,7 +87,8 @@ class AccountDeletionConfirmPopup : public engine::Cloneable<AccountDeletionConf
 };
 
 // The failure and completion notices: one OK button.
-class AccountDeletionNoticePopup : public engine::Cloneable<AccountDeletionNoticePopup> {
+class AccountDeletionNoticePopup : public engine::Cloneable<AccountDeletionNoticePopup>,
+                                   public ZarnModule::OmbConsent::IConsentWindowReport {
  public:
   engine::Ref<engine::Button> okBtn;
   std::vector<std::function<void()>> OnDidClickOk;
@@ -88,6 +97,7 @@ class AccountDeletionNoticePopup : public engine::Cloneable<AccountDeletionNotic
   void Show() { gameObject()->SetActive(true); }
   void Hide() { gameObject()->SetActive(false); }
   void OnClickOkButton();
+  nlohmann::ordered_json Report() const override { return nlohmann::ordered_json::object(); }
 
   void OnCloned(const engine::CloneMap& map) override { okBtn = map.MapRef(okBtn); }
 
@@ -151,27 +161,23 @@ class AccountDeletionRootPopup : public engine::Cloneable<AccountDeletionRootPop
   std::vector<std::pair<engine::Ref<engine::Component>, std::string>> made_;
 };
 
-// The deletion pop-ups' tester tab: a list of three languages (English, Korean, Japanese), one
-// on at a time. Choosing one changes the pop-ups' language, closes the pad and lays out the
-// scroll areas under the deletion root again.
+// The deletion pop-ups' tester tab: a drop-down list of three languages (English, Korean,
+// Japanese). Choosing one changes the language of the deletion pop-ups' localiser and closes the
+// pad.
 class AccountDeletionCheatView : public engine::Cloneable<AccountDeletionCheatView> {
  public:
   static const std::array<engine::SystemLanguage, 3>& Languages();
-  // One toggle per language, in the order of Languages().
-  std::vector<engine::Ref<engine::Toggle>> languageToggles;
-  // The language the list shows: the pop-ups' current one, else the system language.
-  engine::SystemLanguage Selected() const;
+  engine::Ref<engine::Dropdown> languageList;
+  // The language the list starts at: the localiser's current one, else the system language.
+  static engine::SystemLanguage Selected();
   void OnValueChanged(int index);
 
-  void OnCloned(const engine::CloneMap& map) override;
+  void OnCloned(const engine::CloneMap& map) override { languageList = map.MapRef(languageList); }
 
  protected:
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-
- private:
-  bool showing_ = false;
 };
 
 // Registers the pop-ups' scene-description types.

@@ -24,6 +24,7 @@ std::vector<std::string> Names(const json& f, const char* key) {
 
 void RegisterConsentTypes() {
   ComponentTypes::Register<OmbConsentBehaviour>("OmbConsentBehaviour");
+  ComponentTypes::Register<OmbConsentCheatView>("OmbConsentCheatView");
   ComponentTypes::Register<ConsentKR>("ConsentKR", [](ConsentKR& c, const json& f) {
     c.tosToggle = JsonMember(f, "tosToggle", c.tosToggle);
     c.privacyPolicyToggle = JsonMember(f, "privacyPolicyToggle", c.privacyPolicyToggle);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "analytics/analytics_helper.h"
+#include "analytics/consent/consent_text.h"
 #include "analytics/consent/consent_types.h"
 #include "engine/core/application.h"
 #include "engine/core/clone.h"
@@ -346,7 +347,11 @@ void OmbConsentBehaviour::Awake() {}
 void OmbConsentBehaviour::OnEnable() {
   if (auto* scaler = gameObject()->GetComponent<engine::CanvasScaler>())
     scaler->referenceResolution = ReferenceResolution(OrientationName());
+  auto self = std::shared_ptr<ZarnModule::CheatPad::ICheatPadViewCreator>(std::shared_ptr<void>(), this);
+  CheatPadManager::Instance().AddCheatPadView(self, std::string(CheatKey), false);
 }
+
+void OmbConsentBehaviour::OnDisable() { CheatPadManager::Instance().RemoveCheatPadView(std::string(CheatKey)); }
 
 void OmbConsentBehaviour::LoadSetting() {
   if (Setting) return;
@@ -496,6 +501,88 @@ void OmbConsentBehaviour::FinishConsent() {
 void OmbConsentBehaviour::ShowWindow(WindowType type) {
   DestroyWindows();
   ShowConsent(type);
+}
+
+void OmbConsentBehaviour::ShowWindow(int type) {
+  if (type < 0 || type > 4) {
+    ZarnPlatform::Diagnostics::Debugger::Error("OmbConsentBehaviour.ShowWindow: type " + std::to_string(type) +
+                                               " is not a window type (0..4)");
+    return;
+  }
+  ShowWindow(static_cast<WindowType>(type));
+}
+
+// --- the tester tab ---------------------------------------------------------
+
+namespace {
+
+constexpr std::array<engine::SystemLanguage, 9> kConsentCheatLanguages{
+    engine::SystemLanguage::English, engine::SystemLanguage::Japanese, engine::SystemLanguage::Chinese,
+    engine::SystemLanguage::German,  engine::SystemLanguage::Russian,  engine::SystemLanguage::French,
+    engine::SystemLanguage::Spanish, engine::SystemLanguage::Portuguese, engine::SystemLanguage::Italian};
+
+FindAndLocalizeAllText* ModuleLocalizer() {
+  auto* root = OmbConsentBehaviour::InstanceOrNull();
+  if (!root) return nullptr;
+  for (auto* l : root->gameObject()->GetComponentsInChildren<FindAndLocalizeAllText>(false))
+    if (l->customLocalizationManager) return l;
+  return nullptr;
+}
+
+engine::Dropdown* ListNamed(engine::GameObject* root, const std::string& name) {
+  for (auto* g : root->Descendants(true))
+    if (g->name() == name) return g->GetComponent<engine::Dropdown>();
+  return nullptr;
+}
+
+}  // namespace
+
+const std::array<engine::SystemLanguage, 9>& OmbConsentCheatView::Languages() { return kConsentCheatLanguages; }
+
+engine::SystemLanguage OmbConsentCheatView::Selected() {
+  auto* l = ModuleLocalizer();
+  return l ? l->customLocalizationManager->GetLanguage() : engine::Application::systemLanguage();
+}
+
+void OmbConsentCheatView::Awake() {
+  if (!windowList) windowList = ListNamed(gameObject(), "windowList");
+  if (!languageList) languageList = ListNamed(gameObject(), "languageList");
+  if (auto* list = windowList.Get()) {
+    list->ClearOptions();
+    list->AddOptions({"ConsentKR", "ConsentEU", "ConsentWorld", "TargetingAds", "ATT"});
+  }
+  if (auto* list = languageList.Get()) {
+    list->ClearOptions();
+    std::vector<std::string> names;
+    for (auto language : Languages()) names.push_back(engine::ToString(language));
+    list->AddOptions(names);
+  }
+}
+
+void OmbConsentCheatView::OnEnable() {
+  if (auto* list = languageList.Get()) {
+    const auto selected = Selected();
+    for (size_t i = 0; i < Languages().size(); ++i)
+      if (Languages()[i] == selected) list->SetValueWithoutNotify(static_cast<int>(i));
+    list->onValueChanged.AddListener([this](int i) { OnLanguageChanged(i); }, this);
+  }
+  if (auto* list = windowList.Get()) list->onValueChanged.AddListener([this](int i) { OnWindowChanged(i); }, this);
+}
+
+void OmbConsentCheatView::OnDisable() {
+  for (auto* list : {windowList.Get(), languageList.Get()})
+    if (list) list->onValueChanged.RemoveListener(this);
+}
+
+void OmbConsentCheatView::OnWindowChanged(int index) {
+  if (auto* root = OmbConsentBehaviour::InstanceOrNull()) root->ShowWindow(index);
+  CheatPadManager::Instance().CloseCheatPad();
+}
+
+void OmbConsentCheatView::OnLanguageChanged(int index) {
+  if (index >= 0 && index < static_cast<int>(Languages().size()))
+    if (auto* l = ModuleLocalizer()) l->customLocalizationManager->ChangeLanguage(Languages()[index]);
+  CheatPadManager::Instance().CloseCheatPad();
 }
 
 // --- the tracking prompt's flow -------------------------------------------------

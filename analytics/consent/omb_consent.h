@@ -3,6 +3,7 @@
 // ads opt-out window and the tracking-permission prompt. The windows are copies of their
 // templates under the module's root object (a screen-space canvas of its own) and report through
 // callbacks; the screen lock is held while one is shown.
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,8 +11,11 @@
 
 #include "analytics/consent/consent_windows.h"
 #include "analytics/consent/omb_consent_setting.h"
+#include "devtools/cheat/cheat_pad_manager.h"
+#include "engine/core/application.h"
 #include "engine/core/component.h"
 #include "engine/task/task.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_event.h"
@@ -151,8 +155,10 @@ class ATTHelper : public engine::Cloneable<ATTHelper>, public IConsentWindowRepo
   void OnDisable() override;
 };
 
-class OmbConsentBehaviour : public engine::Cloneable<OmbConsentBehaviour> {
+class OmbConsentBehaviour : public engine::Cloneable<OmbConsentBehaviour>,
+                            public ZarnModule::CheatPad::ICheatPadViewCreator {
  public:
+  static constexpr const char* CheatKey = "OmbConsent";
   static constexpr int kSortingOrder = 32500;  // above the screen lock's canvas
 
   std::function<void()> _callback;
@@ -178,6 +184,11 @@ class OmbConsentBehaviour : public engine::Cloneable<OmbConsentBehaviour> {
   void OnAuthorizationRequestDone(sdk::att::AuthorizationStatus status);
   // Shows one window for testing: the ones shown are destroyed first; no callback is stored.
   void ShowWindow(WindowType type);
+  // The tester list's index: outside 0..4 an error line naming it, nothing shown.
+  void ShowWindow(int type);
+
+  std::string GetTabTitle() override { return "OmbConsent"; }
+  std::string GetPrefabName() override { return "OmbConsentCheatView"; }
 
   void OnDidClickStartPlayingKR();
   void OnDidClickStartPlayingEU();
@@ -192,6 +203,7 @@ class OmbConsentBehaviour : public engine::Cloneable<OmbConsentBehaviour> {
  protected:
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
 
  private:
   void LoadSetting();
@@ -199,6 +211,29 @@ class OmbConsentBehaviour : public engine::Cloneable<OmbConsentBehaviour> {
   template <class W>
   W* MakeWindow(engine::Ref<W>& slot, WindowType type);
   void DestroyWindows();
+};
+
+// The consent module's tester tab: the window list (the five window types) and the language
+// list (nine languages). A choice shows that window or changes the module's language, then
+// closes the pad.
+class OmbConsentCheatView : public engine::Cloneable<OmbConsentCheatView> {
+ public:
+  static const std::array<engine::SystemLanguage, 9>& Languages();
+  engine::Ref<engine::Dropdown> windowList, languageList;
+  // The language list's first value: the module's localiser's language, else the system one.
+  static engine::SystemLanguage Selected();
+  void OnWindowChanged(int index);
+  void OnLanguageChanged(int index);
+
+  void OnCloned(const engine::CloneMap& map) override {
+    windowList = map.MapRef(windowList);
+    languageList = map.MapRef(languageList);
+  }
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 // The reference resolution of the root's canvas for an orientation name.

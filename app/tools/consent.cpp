@@ -18,10 +18,13 @@
 
 #include "analytics/analytics_helper.h"
 #include "analytics/consent/account_deletion_helper.h"
+#include "analytics/consent/account_deletion_popups.h"
 #include "analytics/consent/consent_windows.h"
 #include "analytics/consent/omb_consent.h"
+#include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
 #include "app/tools/cli.h"
+#include "app/tools/consent_cheat.h"
 #include "app/tools/consent_input.h"
 #include "app/tools/event_recorder.h"
 #include "app/tools/net_tool.h"
@@ -42,6 +45,8 @@
 #include "foundation/runtime/native_interface.h"
 #include "foundation/runtime/task_manager.h"
 #include "foundation/startup/platform.h"
+#include "foundation/startup/profile.h"
+#include "presentation/services/omb_pool.h"
 #include "presentation/widgets/screen_lock.h"
 #include "sdk/android/android_device.h"
 #include "sdk/att/att_plugin.h"
@@ -60,6 +65,7 @@ struct Options {
   std::vector<std::string> sets;
   std::string country = "US", language = "English", orientation = "Portrait", platform = "android",
               iosVersion = "14.5", version = "1.0.0";
+  bool cheatPad = false;  // a token uses the tester pad's lists
 };
 
 class Run;
@@ -105,9 +111,13 @@ class Run {
     sdk::android::AndroidDevice::Current().localeCountry = o_.country;
     if (o_.platform == "ios") NativeInterface::SetImpl(std::make_shared<Device>(o_.country));
     Orient(o_.orientation);
+    game::RegisterGameTypes();
+    world_->CreateGameObject("OmbPool")->AddComponent<ZarnModule::OmbPool::PoolManager>();
     game::RegisterLoadHooks(*world_);
     world_->loadPhases().RunAll([this] { game::StartPlatformOnly(*world_); });
     for (int i = 0; i < 300 && !Ombrix::Platform::IsInitialized(); ++i) Frame();
+    // The tester pad, for the cheat lists: the developer-cheat bit of the user level.
+    if (o_.cheatPad) Ombrix::Profile::SetUserLv(Ombrix::Profile::UserLv() | (1 << 27));
     recorder_ = std::make_shared<EventRecorder>(ANALYTICS_TYPE::FACEBOOK);
     AnalyticsHelper::AddSender(recorder_);
     Ombrix::Platform::OnChangeConsentAgree().Add(
@@ -236,7 +246,7 @@ class Run {
     line["events"] = std::exchange(recorder_->events, json::array());
     line["urls"] = opened;
     line["att"] = {{"requests", sdk::att::ATTPlugin::Current().requests()}, {"prePrompt", pre ? json(*pre) : json(nullptr)}};
-    line["tabs"] = json::array();
+    line["tabs"] = consent::Tabs();
     line["log"] = log_.Take();
     return line;
   }
@@ -313,6 +323,21 @@ const std::vector<Verb>& Verbs() {
          return None();
        }},
       {"complete", {}, [](Run& r, const std::string&) { r.TaskFlow("complete", AccountDeletionHelper::ShowCompleteAndQuitPopup()); return None(); }},
+      {"delete", {}, [](Run& r, const std::string&) { r.TaskFlow("delete", AccountDeletionHelper::Show()); return None(); }},
+      {"type", {"*"}, [](Run& r, const std::string& a) { return consent::TypeText(a, [&r] { r.Settle(); }); }},
+      {"window", {"0", "1", "2", "3", "4"},
+       [](Run& r, const std::string& a) {
+         static constexpr const char* kRows[] = {"ConsentKR", "ConsentEU", "ConsentWorld", "TargetingAds", "ATT"};
+         return consent::ChooseInCheatList(OmbConsentBehaviour::CheatKey, "windowList", kRows[a[0] - '0'], [&r] { r.Settle(); });
+       }},
+      {"lang", {"*"},
+       [](Run& r, const std::string& a) {
+         return consent::ChooseInCheatList(OmbConsentBehaviour::CheatKey, "languageList", a, [&r] { r.Settle(); });
+       }},
+      {"dlang", {"*"},
+       [](Run& r, const std::string& a) {
+         return consent::ChooseInCheatList(AccountDeletionRootPopup::CheatKey, "languageList", a, [&r] { r.Settle(); });
+       }},
       {"answer", {"not_determined", "restricted", "denied", "authorized", "NOT_DETERMINED", "RESTRICTED", "DENIED", "AUTHORIZED", "0", "1", "2", "3"},
        [](Run&, const std::string& a) {
          sdk::att::ATTPlugin::Current().Answer(*StatusNamed(a));
@@ -417,6 +442,7 @@ int RunConsentRun(const Args& args) {
     std::string why;
     auto t = ParseToken(text, why);
     if (!t) return cli::Fail(*sub, why);
+    if (t->verb && (t->verb->name == "window" || t->verb->name == "lang" || t->verb->name == "dlang")) o.cheatPad = true;
     tokens.push_back(*t);
   }
   {

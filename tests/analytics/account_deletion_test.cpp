@@ -12,6 +12,7 @@
 #include "../foundation/log_capture.h"
 #include "analytics/consent/account_deletion_helper.h"
 #include "analytics/consent/account_deletion_popups.h"
+#include "analytics/consent/consent_text.h"
 #include "devtools/cheat/cheat_pad_manager.h"
 #include "devtools/cheat/cheat_pad_object.h"
 #include "engine/core/application.h"
@@ -97,16 +98,16 @@ TEST_F(AccountDeletionTest, AgreeNeedsBothAcknowledgements) {
   ASSERT_EQ(Shown(), (std::vector<std::string>{kNotice}));
   auto* notice = Root()->consentPopup.Get();
   EXPECT_EQ(notice->shownSprite(), 0);
-  Click("dataNoticeToggle");
+  Click("dataToggle");
   EXPECT_TRUE(notice->dataNoticeToggle->isOn());
   EXPECT_EQ(notice->shownSprite(), 0) << "one toggle is not ready";
   Click("agreeBtn");
   EXPECT_EQ(Shown(), (std::vector<std::string>{kNotice})) << "agree is dead with one toggle";
-  Click("subscribeNoticeToggle");
+  Click("subscribeToggle");
   EXPECT_EQ(notice->shownSprite(), 1);
-  Click("dataNoticeToggle");
+  Click("dataToggle");
   EXPECT_EQ(notice->shownSprite(), 0) << "switching one off again";
-  Click("dataNoticeToggle");
+  Click("dataToggle");
   Click("agreeBtn");
   EXPECT_EQ(Shown(), (std::vector<std::string>{kNotice, kConfirm})) << "the confirmation over the notice";
   EXPECT_FALSE(task.IsDone());
@@ -114,8 +115,8 @@ TEST_F(AccountDeletionTest, AgreeNeedsBothAcknowledgements) {
 
 TEST_F(AccountDeletionTest, TheTypedWordKeepsLettersOnlyAndMustMatchExactly) {
   auto task = StartShow();
-  Click("dataNoticeToggle");
-  Click("subscribeNoticeToggle");
+  Click("dataToggle");
+  Click("subscribeToggle");
   Click("agreeBtn");
   auto* confirm = Root()->confirmPopup.Get();
   ASSERT_NE(confirm, nullptr);
@@ -147,8 +148,8 @@ TEST_F(AccountDeletionTest, TheTypedWordKeepsLettersOnlyAndMustMatchExactly) {
 
 TEST_F(AccountDeletionTest, ClosingTheConfirmationShowsTheNoticeAsItWasAndClosingTheNoticeAnswersNo) {
   auto task = StartShow();
-  Click("dataNoticeToggle");
-  Click("subscribeNoticeToggle");
+  Click("dataToggle");
+  Click("subscribeToggle");
   Click("agreeBtn");
   Click("closeBtn");
   EXPECT_EQ(Shown(), (std::vector<std::string>{kNotice}));
@@ -253,10 +254,17 @@ TEST_F(AccountDeletionTest, TheRootOffersItsCheatTabWhileActive) {
   EXPECT_TRUE(tab.view->activeInHierarchy());
   auto* view = tab.view->GetComponent<AccountDeletionCheatView>();
   ASSERT_NE(view, nullptr);
-  ASSERT_EQ(view->languageToggles.size(), 3u);
-  EXPECT_TRUE(view->languageToggles[1]->isOn()) << "the list starts at the system language";
-  view->languageToggles[2]->SetIsOn(true);
+  auto* list = view->languageList.Get();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->options, (std::vector<std::string>{"English", "Korean", "Japanese"}));
+  EXPECT_EQ(list->value(), 1) << "the list starts at the localiser's language, the system's";
+  EXPECT_EQ(Element("AccountDeletion_NoticeAgree")->GetComponent<engine::UIText>()->text, "계속");
+  list->SetValue(2);
   EXPECT_FALSE(CheatPadManager::Instance().IsActive()) << "a choice closes the pad";
+  EXPECT_EQ(Root()->consentPopup->gameObject()->GetComponent<ZarnModule::OmbConsent::FindAndLocalizeAllText>()
+                ->customLocalizationManager->GetLanguage(),
+            engine::SystemLanguage::Japanese);
+  EXPECT_EQ(Element("AccountDeletion_NoticeAgree")->GetComponent<engine::UIText>()->text, "続ける");
   AccountDeletionHelper::Confirm(false);
   ASSERT_EQ(pad->cheatViewInfos.size(), 3u) << "the tab leaves with its root; the three built-in stay";
   EXPECT_NE(pad->cheatViewInfos.front().tab, tab.tab);

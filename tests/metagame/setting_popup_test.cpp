@@ -345,8 +345,8 @@ TEST_F(SettingPopupTest, TheDeletionWindowsAnswerThroughTheirButtons) {
   login->deleteAnswer = ScriptedAnswer::Fail;
   SignIn(LoginBridge::TYPE::FACEBOOK);
   Click("DeleteAccount");
-  ASSERT_TRUE(press("dataNoticeToggle"));
-  ASSERT_TRUE(press("subscribeNoticeToggle"));
+  ASSERT_TRUE(press("dataToggle"));
+  ASSERT_TRUE(press("subscribeToggle"));
   ASSERT_TRUE(press("agreeBtn"));
   auto* confirm = AccountDeletionHelper::RootPopup()->confirmPopup.Get();
   ASSERT_NE(confirm, nullptr);
