@@ -128,3 +128,20 @@ TEST_F(GameStart, ABatchRunSendsItsPlaysAndTheTotalToTheSolverLogEndpoint) {
   for (size_t i = 0; i < 2; ++i) EXPECT_NE(targets[i].find("&EndResult=WIN&"), std::string::npos) << targets[i];
   EXPECT_NE(targets[2].find("&EndResult=TOTAL&"), std::string::npos) << targets[2];
 }
+
+// A fresh store waits at the first-run window of the device's region (the world one here); the
+// mouse on its check box and Start, at their pixels on the 1080 x 1920 screen, leads to the hub.
+TEST(GameFirstRun, WaitsAtTheConsentWindowUntilTheMouseAgrees) {
+  const auto fresh = std::filesystem::temp_directory_path() / ("game_first_run_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(fresh);
+  const auto waiting = Game("--frames 300 --trace-scenes --data-dir " + (fresh / "waiting").string());
+  EXPECT_EQ(waiting.code, 0) << waiting.out;
+  EXPECT_EQ(waiting.out.find(R"("name":"MainScene")"), std::string::npos) << waiting.out;
+  std::filesystem::create_directories(fresh);
+  std::ofstream(fresh / "agree.txt") << "1.0 down 167 978\n1.05 up 167 978\n1.5 down 540 632\n1.55 up 540 632\n";
+  const auto agreed = Game("--frames 900 --trace-scenes --input " + (fresh / "agree.txt").string() + " --data-dir " +
+                           (fresh / "agreed").string());
+  EXPECT_EQ(agreed.code, 0) << agreed.out;
+  EXPECT_NE(agreed.out.find(R"("name":"MainScene","trace":"scene")"), std::string::npos) << agreed.out;
+  std::filesystem::remove_all(fresh);
+}
