@@ -27,6 +27,7 @@
 #include "engine/desktop/sound.h"
 #include "engine/desktop/window.h"
 #include "engine/input/input_replay.h"
+#include "engine/net/web_request.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
@@ -247,6 +248,11 @@ int main(int argc, char** argv) {
     code = 1;
   }
   world.SendApplicationQuit();
+  // No frame follows: what the quit sent (the session's records) still goes out, for a while.
+  constexpr double kQuitSendSeconds = 3;
+  if (!engine::WebPump::Current().Drain(kQuitSendSeconds))
+    engine::Log::Warning("pipepuzzle: " + std::to_string(engine::WebPump::Current().RunningCount()) +
+                         " web requests were still running at the end");
   engine::Audio::SetPlayer({});
   engine::AudioListener::SetPauser({});
   return code;

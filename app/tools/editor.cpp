@@ -1,8 +1,9 @@
 // pipepuzzle-tools editor --project DIR --script "TOKENS" [--store PREFS.db] [--json]
 //
 // Runs the level editor on a project folder: the editor flag on, data set "MASTER", the level
-// data from DIR/assets/Resources and the level sources in DIR/assets/levels (nothing outside DIR
-// is written; the store is a fresh temporary one unless given). Enters "EditorScene", then
+// data from DIR/assets/Resources and the level sources in DIR/assets/levels, every other
+// resource from the game's resources (nothing outside DIR is written; the store is a fresh
+// temporary one unless given). Enters "EditorScene", then
 // plays each token followed by one 1/60 s frame:
 //   d<cell> m<cell> u   the mouse down on, onto, up over that cell's tile (in "PlayScene" the
 //                       play tool's touches)
@@ -31,6 +32,7 @@
 
 #include "app/tools/scene_stage.h"
 #include "app/tools/cli.h"
+#include "app/tools/game_resources.h"
 #include "app/tools/tools.h"
 #include "devtools/editor/editor_board.h"
 #include "devtools/editor/editor_files.h"
@@ -694,16 +696,27 @@ int RunEditor(const Args& args) {
     const char* name = type == engine::LogType::Log ? "Log" : type == engine::LogType::Warning ? "Warning" : "Error";
     log.lines.push_back(Json::array({name, text}));
   });
+  std::vector<fs::path> tried;
+  const auto resources = FindGameResources(std::nullopt, tried);
+  if (!resources) {
+    std::string paths;
+    for (const auto& p : tried) paths += " " + p.string();
+    std::fprintf(stderr, "editor: the game's resources were not found (tried:%s)\n", paths.c_str());
+    engine::Log::RemoveCallback(logKey);
+    engine::Log::SetSink(nullptr);
+    return 2;
+  }
   int rc = 0;
   {
     engine::World::Options options;
-    options.resourcesRoot = fs::path(project) / "assets/Resources";
+    options.resourcesRoot = *resources;
     options.prefsPath = store;
     engine::World world(options);
     engine::Application::Settings().isEditor = true;
     ZarnPlatform::Diagnostics::Debugger::OnRuntimeMethodLoad();
     DataContainer<Data::Root>::SetPostfix("MASTER");
     EditorFiles::SetProject(project);
+    DataContainer<Data::Root>::SetFolder(EditorFiles::LevelDataFolder());
     ValidatorFiles::DataFolder() = EditorFiles::DataFolder();
     presentation::RegisterComponentTypes();
     RegisterStageTypes();
@@ -720,7 +733,7 @@ int RunEditor(const Args& args) {
            ++i)
         world.Tick(1.0f / 60);
       if (!EditorSceneHandler::Instance()) {
-        std::fprintf(stderr, "editor: %s/assets/Resources holds no EditorScene.json\n", project.c_str());
+        std::fprintf(stderr, "editor: the editor scene did not start (resources %s)\n", resources->c_str());
         rc = 1;
       }
     }

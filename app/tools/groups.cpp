@@ -125,7 +125,7 @@ const std::vector<ToolGroup>& Groups() {
        "ui safearea --screen WxH [--safe x,y,w,h] [--platform android|iphone] [--editor] [--fake-notch] [--notch TOP,BOTTOM] "
        "[--portrait] --script \"...\" | ui shadow --distance X,Y --fade D --script \"...\""
        " | ui input [--pattern DIGITS]... --script \"...\"",
-       &RunUi},
+       &RunUi, true},
       {"editor", "editor --project DIR --script \"TOKENS\" [--store PREFS.db] [--json]", &RunEditor, true},
       {"tween", "tween sample EASE [--steps N] [--duration S] [--amplitude A] [--period P] [--overshoot O]", &RunTween, true},
       {"mesh", "mesh dump circle|hexagon|star", &RunMesh, true},

@@ -76,8 +76,11 @@ std::string OutputClash(const std::filesystem::path& src, const std::filesystem:
 
 int Dump(const std::string& file) {
   std::error_code ec;
-  std::ifstream in(file, std::ios::binary);
-  if (!std::filesystem::is_regular_file(file, ec) || !in || std::filesystem::file_size(file, ec) > (64u << 20) || ec) {
+  // Checked before the open: opening a FIFO waits for a writer.
+  const bool regular = std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) <= (64u << 20) && !ec;
+  std::ifstream in;
+  if (regular) in.open(file, std::ios::binary);
+  if (!regular || !in) {
     std::fprintf(stderr, "levels dump: %s cannot be read\n", file.c_str());
     return 2;
   }
@@ -148,7 +151,7 @@ int RunLevels(const Args& args) {
   std::string file, src, out, project, dataset;
   bool json = false;
   auto* dump = app->add_subcommand("dump", "a level data resource as JSON");
-  dump->add_option("FILE", file, "a level data file")->required();
+  dump->add_option("FILE", file, "a level data file")->required()->check(cli::RegularFile);
   auto* build = app->add_subcommand("build", "a level data resource from JSON level sources");
   build->add_option("SRC_DIR_OR_JSON", src, "a data folder, a folder of *.json files or one file")->required();
   build->add_option("OUT.bin", out, "the level data written (its folder is made)")->required();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tools/cli.h"
 #include "app/tools/tools.h"
 #include "app/tools/ui_kit.h"
 #include "app/tools/ui_kit_args.h"
@@ -164,8 +165,7 @@ struct RowSource : ZarnModule::Utility::IAutoContentGenerator {
   }
 };
 
-int AutoList(const Args& args) {
-  const Options o(args, {"--view", "--height", "--heights", "--scroll"}, {});
+int AutoList(const Options& o) {
   if (o.positional.size() != 1) throw BadInput("ROWS is required");
   const int rows = Whole(o.positional[0], "ROWS");
   if (rows < 0 || rows > 10000000) throw BadInput("ROWS: " + o.positional[0] + " is out of range");
@@ -212,8 +212,7 @@ void Pointer(Stage& stage, engine::TouchPhase phase, engine::Vector2 at) {
   stage.Frames(1);
 }
 
-int Snap(const Args& args) {
-  const Options o(args, {"--items", "--viewport", "--dots", "--align", "--offset", "--script"}, {"--screen-spacing"});
+int Snap(const Options& o) {
   if (!o.positional.empty()) throw BadInput("unexpected argument " + o.positional[0]);
   const std::vector<float> items = Numbers(o.Need("--items"), ',', "--items");
   const float width = Number(o.Need("--viewport"), "--viewport");
@@ -238,7 +237,7 @@ int Snap(const Args& args) {
     snap->ActiveIcon = std::make_shared<engine::Sprite>(engine::Sprite{"dotOn", di[0], di[0]});
     snap->DeactiveIcon = std::make_shared<engine::Sprite>(engine::Sprite{"dotOff", di[0], di[0]});
     // The alignment first: a dot row laid out while disabled stays inactive.
-    const std::string align = o.values.count("--align") ? o.values.at("--align") : "bottom";
+    const std::string align = o.ValueOr("--align", "bottom");
     if (align != "top" && align != "bottom") throw BadInput("--align is top or bottom");
     snap->SetItemIndicatorAlign(align == "top" ? ZarnModule::ITEM_INDICATOR_ALIGN::TOP : ZarnModule::ITEM_INDICATOR_ALIGN::BOTTOM);
     snap->SetIndicatorInterval(di[1]);
@@ -315,8 +314,7 @@ json Tree(engine::GameObject* go) {
   return {{"name", go->name()}, {"active", go->activeSelf()}};
 }
 
-int PageGrid(const Args& args) {
-  const Options o(args, {"--script"}, {});
+int PageGrid(const Options& o) {
   if (!o.positional.empty()) throw BadInput("unexpected argument " + o.positional[0]);
   const auto tokens = Tokens(o.Need("--script"));
   std::vector<std::vector<int>> rebuilds;
@@ -387,12 +385,11 @@ engine::Rect SafeRect(const std::string& text, const std::string& what) {
   return {v[0], v[1], v[2], v[3]};
 }
 
-int SafeArea(const Args& args) {
-  const Options o(args, {"--screen", "--safe", "--platform", "--notch", "--script"}, {"--editor", "--fake-notch", "--portrait"});
+int SafeArea(const Options& o) {
   if (!o.positional.empty()) throw BadInput("unexpected argument " + o.positional[0]);
   const auto [w, h] = Size(o.Need("--screen"), "--screen");
   const auto tokens = Tokens(o.Need("--script"));
-  const std::string platform = o.values.count("--platform") ? o.values.at("--platform") : "android";
+  const std::string platform = o.ValueOr("--platform", "android");
   if (platform != "android" && platform != "iphone") throw BadInput("--platform is android or iphone");
 
   Stage stage;
@@ -443,8 +440,7 @@ int SafeArea(const Args& args) {
   return 0;
 }
 
-int ShadowPress(const Args& args) {
-  const Options o(args, {"--distance", "--fade", "--script"}, {});
+int ShadowPress(const Options& o) {
   if (!o.positional.empty()) throw BadInput("unexpected argument " + o.positional[0]);
   const auto d = Numbers(o.Need("--distance"), ',', "--distance");
   if (d.size() != 2) throw BadInput("--distance is X,Y");
@@ -488,21 +484,50 @@ int ShadowPress(const Args& args) {
 }  // namespace
 
 int RunUi(const Args& args) {
-  static const std::map<std::string, int (*)(const Args&)> commands = {
-      {"autolist", &AutoList}, {"snap", &Snap}, {"pagegrid", &PageGrid}, {"safearea", &SafeArea}, {"shadow", &ShadowPress}};
-  int (*run)(const Args&) = nullptr;
-  if (!args.empty()) {
-    if (auto it = commands.find(args[0]); it != commands.end()) run = it->second;
-    else if (auto kit = UiKitCommands().find(args[0]); kit != UiKitCommands().end()) run = kit->second;
-  }
-  if (!run) {
-    std::string names = "autolist|snap|pagegrid|safearea|shadow";
-    for (const auto& [name, _] : UiKitCommands()) names += "|" + name;
-    std::fprintf(stderr, "usage: pipepuzzle-tools ui %s ...\n", names.c_str());
-    return 2;
-  }
+  using W = kit::Word;
+  static const std::vector<kit::Command> canvas = {
+      {"autolist", "Rows of repeating heights in a scroll view, scrolled to each offset",
+       {{"ROWS", W::kPositional, "number of rows", true},
+        {"--view", W::kValue, "view height", true},
+        {"--height", W::kValue, "one row height"},
+        {"--heights", W::kValue, "row heights a,b,... (repeating)"},
+        {"--scroll", W::kValue, "scroll offsets y1,y2,...", true}},
+       &AutoList},
+      {"snap", "A snapping horizontal list with optional page dots",
+       {{"--items", W::kValue, "item widths w1,w2,...", true},
+        {"--viewport", W::kValue, "viewport width", true},
+        {"--screen-spacing", W::kFlag, "space items by the screen width"},
+        {"--dots", W::kValue, "dot size and spacing D,I"},
+        {"--align", W::kValue, "dots at the top or bottom", false, {"top", "bottom"}},
+        {"--offset", W::kValue, "dots offset"},
+        {"--script", W::kValue, "tokens", true}},
+       &Snap},
+      {"pagegrid", "Page grids of p,c,r (pages, columns, rows)", {{"--script", W::kValue, "tokens", true}}, &PageGrid},
+      {"safearea", "The safe-area fitter on a screen",
+       {{"--screen", W::kValue, "screen WxH", true},
+        {"--safe", W::kValue, "safe area x,y,w,h"},
+        {"--platform", W::kValue, "platform", false, {"android", "iphone"}},
+        {"--editor", W::kFlag, "run as the editor"},
+        {"--fake-notch", W::kFlag, "fake a notch"},
+        {"--notch", W::kValue, "notch TOP,BOTTOM"},
+        {"--portrait", W::kFlag, "add the portrait fitter"},
+        {"--script", W::kValue, "tokens", true}},
+       &SafeArea},
+      {"shadow", "A button's shadow that moves on press",
+       {{"--distance", W::kValue, "shadow offset X,Y", true},
+        {"--fade", W::kValue, "colour fade seconds", true},
+        {"--script", W::kValue, "tokens", true}},
+       &ShadowPress},
+  };
+  auto app = cli::Make("ui", "UI widgets driven by a script, one JSON line per token");
+  app->require_subcommand(1);
+  kit::Options parsed;
+  const kit::Command* chosen = nullptr;
+  for (const kit::Command& c : canvas) kit::Declare(*app, c, parsed, chosen);
+  for (const kit::Command& c : UiKitCommands()) kit::Declare(*app, c, parsed, chosen);
+  if (auto code = cli::Parse(*app, args)) return *code;
   try {
-    return run(Args(args.begin() + 1, args.end()));
+    return chosen->run(parsed);
   } catch (const BadInput& e) {
     std::fprintf(stderr, "ui %s: %s\n", args[0].c_str(), e.what());
     return 2;

@@ -1,13 +1,18 @@
 #pragma once
-#include <map>
-#include <string>
+#include <vector>
 
-#include "app/tools/tools.h"
+#include "app/tools/ui_kit_args.h"
 
 namespace tools {
 
-// Subcommands of `ui` for the older kit pieces (outline and plane meshes, input managers,
-// scroll view, reward calendar), one entry per command; `RunUi` falls back to these.
-const std::map<std::string, int (*)(const Args&)>& UiKitCommands();
+// Commands of `ui` for the older kit pieces (outline and procedural meshes, input managers,
+// scroll view, reward calendar), declared beside their code; `RunUi` adds them to its own.
+const std::vector<kit::Command>& UiKitCommands();
+
+kit::Command UiInputCommand();
+kit::Command UiOutlineCommand();
+kit::Command UiMeshCommand();
+kit::Command UiScrollViewCommand();
+kit::Command UiRewardCommand();
 
 }  // namespace tools

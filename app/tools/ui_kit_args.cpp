@@ -1,33 +1,21 @@
 #include "app/tools/ui_kit_args.h"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <sstream>
 
 namespace tools::kit {
-
-Options::Options(const Args& args, const std::set<std::string>& valued,
-                 const std::set<std::string>& flagNames) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (valued.count(a)) {
-      if (i + 1 >= args.size()) throw BadInput(a + " needs a value");
-      values[a] = args[++i];
-    } else if (flagNames.count(a)) {
-      flags.insert(a);
-    } else if (a.size() > 2 && a.starts_with("--")) {
-      throw BadInput("unknown option " + a);
-    } else {
-      positional.push_back(a);
-    }
-  }
-}
 
 const std::string& Options::Need(const std::string& key) const {
   auto it = values.find(key);
   if (it == values.end()) throw BadInput(key + " is required");
   return it->second;
+}
+
+std::string Options::ValueOr(const std::string& key, const std::string& fallback) const {
+  auto it = values.find(key);
+  return it == values.end() ? fallback : it->second;
 }
 
 float Options::NumberOr(const std::string& key, float fallback) const {
@@ -38,6 +26,49 @@ float Options::NumberOr(const std::string& key, float fallback) const {
 int Options::WholeOr(const std::string& key, int fallback) const {
   auto it = values.find(key);
   return it == values.end() ? fallback : Whole(it->second, key);
+}
+
+void Declare(CLI::App& parent, const Command& command, Options& parsed, const Command*& chosen) {
+  CLI::App* app = parent.add_subcommand(command.name, command.description);
+  for (const Command& sub : command.commands) Declare(*app, sub, parsed, chosen);
+  if (!command.commands.empty()) {
+    app->require_subcommand(1);
+    return;
+  }
+  std::vector<std::pair<const Word*, CLI::Option*>> declared;
+  for (const Word& w : command.words) {
+    CLI::Option* opt = nullptr;
+    switch (w.kind) {
+      case Word::kFlag:
+        opt = app->add_flag(w.name, w.help);
+        break;
+      case Word::kList:
+        opt = app->add_option(w.name, w.help)->take_all()->type_name("TEXT")->expected(1);
+        opt->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        break;
+      default:
+        opt = app->add_option(w.name, w.help)->type_name("TEXT");
+        if (w.kind == Word::kValue) opt->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    }
+    if (w.required) opt->required();
+    if (!w.choices.empty()) opt->check(CLI::IsMember(w.choices));
+    declared.emplace_back(&w, opt);
+  }
+  app->callback([&command, &parsed, &chosen, declared] {
+    chosen = &command;
+    for (const auto& [w, opt] : declared) {
+      if (!opt->count()) continue;
+      if (w->kind == Word::kFlag) {
+        parsed.flags.insert(w->name);
+      } else if (w->kind == Word::kPositional) {
+        parsed.positional.push_back(opt->as<std::string>());
+      } else {
+        auto all = opt->as<std::vector<std::string>>();
+        parsed.values[w->name] = all.back();
+        if (w->kind == Word::kList) parsed.lists[w->name] = std::move(all);
+      }
+    }
+  });
 }
 
 float Number(const std::string& text, const std::string& what) {
@@ -66,15 +97,6 @@ std::vector<engine::Vector2> Pairs(const std::string& text, const std::string& w
   }
   if (out.empty() || text.back() == ';') throw BadInput(what + ": '" + text + "' is not a list of x,y pairs");
   return out;
-}
-
-int Guard(const char* command, const std::function<int()>& body) {
-  try {
-    return body();
-  } catch (const BadInput& e) {
-    std::fprintf(stderr, "ui %s: %s\n", command, e.what());
-    return 2;
-  }
 }
 
 }  // namespace tools::kit

@@ -45,28 +45,26 @@ bool Digits(const std::string& text) {
   return true;
 }
 
+int RunUiInput(const kit::Options& o);
+
 }  // namespace
 
-int RunUiInput(const Args& args) {
+kit::Command UiInputCommand() {
+  using W = kit::Word;
+  return {"input", "The kit's input managers driven by a script of touches and keys",
+          {{"--pattern", W::kList, "a touch pattern of digits 1-9 to register (repeatable)"},
+           {"--script", W::kValue, "tokens", true}},
+          &RunUiInput};
+}
+
+namespace {
+
+int RunUiInput(const kit::Options& o) {
   motion::LogToStderr quiet;
-  std::vector<std::string> patterns;
-  std::string script;
-  bool hasScript = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if ((a == "--pattern" || a == "--script") && i + 1 >= args.size())
-      return motion::Bad(kTool, "option needs a value", a);
-    if (a == "--pattern") {
-      if (!Digits(args[i + 1])) return motion::Bad(kTool, "pattern is not digits 1-9", args[i + 1]);
-      patterns.push_back(args[++i]);
-    } else if (a == "--script") {
-      script = args[++i];
-      hasScript = true;
-    } else {
-      return motion::Bad(kTool, "unknown argument", a);
-    }
-  }
-  if (!hasScript) return motion::Bad(kTool, "missing option", "--script");
+  const std::vector<std::string> patterns = o.lists.count("--pattern") ? o.lists.at("--pattern") : std::vector<std::string>{};
+  for (const std::string& p : patterns)
+    if (!Digits(p)) return motion::Bad(kTool, "pattern is not digits 1-9", p);
+  const std::string& script = o.Need("--script");
 
   engine::World world;
   engine::Screen::SetResolution(1080, 1920);
@@ -149,5 +147,7 @@ int RunUiInput(const Args& args) {
   }
   return 0;
 }
+
+}  // namespace
 
 }  // namespace tools

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/tools/motion_args.h"
-#include "app/tools/ui_kit_args.h"
+#include "app/tools/ui_kit.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
@@ -54,8 +54,7 @@ float Positive(const kit::Options& o, const std::string& key, float fallback) {
   return v;
 }
 
-int Outline(const Args& args) {
-  const kit::Options o(args, {"--size", "--round", "--width"}, {});
+int Outline(const kit::Options& o) {
   if (o.positional.size() != 1) throw kit::BadInput("expected one BLOCKS list \"x,y;x,y\"");
   std::vector<OmbCommon::Point> blocks;
   for (const engine::Vector2 p : kit::Pairs(o.positional[0], "BLOCKS")) {
@@ -94,8 +93,7 @@ int Outline(const Args& args) {
   return 0;
 }
 
-std::shared_ptr<engine::Mesh> Line(const Args& args) {
-  const kit::Options o(args, {"--width", "--uv", "--offset"}, {"--flip", "--closed"});
+std::shared_ptr<engine::Mesh> Line(const kit::Options& o) {
   if (o.positional.size() != 1) throw kit::BadInput("expected one point list \"x,y;x,y\"");
   std::vector<engine::Vector3> path;
   for (const engine::Vector2 p : kit::Pairs(o.positional[0], "points")) path.push_back({p.x, p.y, 0});
@@ -115,9 +113,7 @@ std::shared_ptr<engine::Mesh> Line(const Args& args) {
                                             o.Has("--flip"), o.Has("--closed"), offset);
 }
 
-std::shared_ptr<engine::Mesh> Spot(const Args& args) {
-  const kit::Options o(args, {"--divide", "--inner", "--outer"}, {});
-  if (!o.positional.empty()) throw kit::BadInput("unexpected '" + o.positional[0] + "'");
+std::shared_ptr<engine::Mesh> Spot(const kit::Options& o) {
   const int divide = o.WholeOr("--divide", 36);
   if (divide < 1 || divide > 10000) throw kit::BadInput("--divide: must be 1 to 10000");
   auto* spot = engine::World::Current()
@@ -130,39 +126,54 @@ std::shared_ptr<engine::Mesh> Spot(const Args& args) {
   return spot->gameObject()->GetComponent<engine::MeshFilter>()->mesh;
 }
 
-std::shared_ptr<engine::Mesh> Plane(const Args& args) {
-  if (!args.empty()) throw kit::BadInput("unexpected '" + args[0] + "'");
+std::shared_ptr<engine::Mesh> Plane(const kit::Options&) {
   auto* plane =
       engine::World::Current().CreateGameObject("plane")->AddComponent<ZarnModule::Core::PlaneMeshObject>();
   plane->BuildMesh();
   return plane->gameObject()->GetComponent<engine::MeshFilter>()->mesh;
 }
 
-int Mesh(const Args& args) {
-  if (args.empty()) throw kit::BadInput("expected line, spot or plane");
-  const Args rest(args.begin() + 1, args.end());
+// Builds one mesh in a fresh world and prints it.
+template <std::shared_ptr<engine::Mesh> (*Build)(const kit::Options&)>
+int PrintMesh(const kit::Options& o) {
   engine::World world;
   motion::LogToStderr logs;
-  std::shared_ptr<engine::Mesh> mesh;
-  if (args[0] == "line")
-    mesh = Line(rest);
-  else if (args[0] == "spot")
-    mesh = Spot(rest);
-  else if (args[0] == "plane")
-    mesh = Plane(rest);
-  else
-    throw kit::BadInput("'" + args[0] + "' is not line, spot or plane");
-  std::printf("%s\n", MeshJson(*mesh).dump().c_str());
+  std::printf("%s\n", MeshJson(*Build(o)).dump().c_str());
   return 0;
 }
 
 }  // namespace
 
-int UiOutline(const Args& args) {
-  return kit::Guard("outline", [&] { return Outline(args); });
+kit::Command UiOutlineCommand() {
+  using W = kit::Word;
+  return {"outline", "The outlines around block groups and holes, and their ribbon mesh",
+          {{"BLOCKS", W::kPositional, "blocks \"x,y;x,y\"", true},
+           {"--size", W::kValue, "block size"},
+           {"--round", W::kValue, "corner radius"},
+           {"--width", W::kValue, "ribbon width"}},
+          &Outline};
 }
-int UiMesh(const Args& args) {
-  return kit::Guard("mesh", [&] { return Mesh(args); });
+
+kit::Command UiMeshCommand() {
+  using W = kit::Word;
+  return {"mesh",
+          "One procedural mesh",
+          {},
+          nullptr,
+          {{"line", "A line mesh through points",
+            {{"POINTS", W::kPositional, "points \"x,y;x,y\"", true},
+             {"--width", W::kValue, "line width"},
+             {"--uv", W::kValue, "uv length"},
+             {"--offset", W::kValue, "centered, inner or outer"},
+             {"--flip", W::kFlag, "flip the uvs"},
+             {"--closed", W::kFlag, "close the line"}},
+            &PrintMesh<&Line>},
+           {"spot", "A round spot",
+            {{"--divide", W::kValue, "segments"},
+             {"--inner", W::kValue, "inner radius"},
+             {"--outer", W::kValue, "outer radius"}},
+            &PrintMesh<&Spot>},
+           {"plane", "A plane", {}, &PrintMesh<&Plane>}}};
 }
 
 }  // namespace tools

@@ -12,7 +12,7 @@
 
 #include "app/tools/script_args.h"
 #include "app/tools/tools.h"
-#include "app/tools/ui_kit_args.h"
+#include "app/tools/ui_kit.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_store.h"
@@ -23,13 +23,7 @@ namespace tools {
 
 namespace {
 
-constexpr const char* kUsage =
-    "query|mark --store FILE --now \"yyyy-MM-dd HH:mm:ss\" [--progressive] [--repeat] [--day1] [--limit N]";
-
-int Run(const Args& args) {
-  const kit::Options o(args, {"--store", "--now", "--limit"}, {"--progressive", "--repeat", "--day1"});
-  if (o.positional.size() != 1 || (o.positional[0] != "query" && o.positional[0] != "mark"))
-    throw kit::BadInput(std::string("usage: ui reward ") + kUsage);
+int Run(const kit::Options& o) {
   const bool query = o.positional[0] == "query";
   const std::string& store = o.Need("--store");
   const std::string& now = o.Need("--now");
@@ -87,6 +81,17 @@ int Run(const Args& args) {
 
 }  // namespace
 
-int RunUiReward(const Args& args) { return kit::Guard("reward", [&] { return Run(args); }); }
+kit::Command UiRewardCommand() {
+  using W = kit::Word;
+  return {"reward", "The kit's reward calendar on a store at a local time",
+          {{"ACTION", W::kPositional, "query or mark", true, {"query", "mark"}},
+           {"--store", W::kValue, "preference store FILE", true},
+           {"--now", W::kValue, "local time \"yyyy-MM-dd HH:mm:ss\"", true},
+           {"--limit", W::kValue, "number of reward days"},
+           {"--progressive", W::kFlag, "progressive rewards"},
+           {"--repeat", W::kFlag, "repeat after the last day"},
+           {"--day1", W::kFlag, "days turn at midnight, not after 24 hours"}},
+          &Run};
+}
 
 }  // namespace tools

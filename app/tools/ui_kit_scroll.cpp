@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "app/tools/motion_args.h"
-#include "app/tools/ui_kit_args.h"
+#include "app/tools/ui_kit.h"
 #include "engine/core/world.h"
 #include "engine/input/collider.h"
 #include "engine/input/input.h"
@@ -26,8 +26,7 @@ namespace {
 using json = nlohmann::ordered_json;
 constexpr float kFrame = 1.0f / 60;
 
-int ScrollViewRun(const Args& args) {
-  const kit::Options o(args, {"--spacing", "--script"}, {"--expend"});
+int ScrollViewRun(const kit::Options& o) {
   if (o.positional.size() != 1) throw kit::BadInput("expected the number of ITEMS");
   const int count = kit::Whole(o.positional[0], "ITEMS");
   if (count < 0 || count > 1000) throw kit::BadInput("ITEMS: must be 0 to 1000");
@@ -116,8 +115,14 @@ int ScrollViewRun(const Args& args) {
 
 }  // namespace
 
-int UiScrollView(const Args& args) {
-  return kit::Guard("scrollview", [&] { return ScrollViewRun(args); });
+kit::Command UiScrollViewCommand() {
+  using W = kit::Word;
+  return {"scrollview", "A scroll view of ITEMS items D apart, driven by a script",
+          {{"ITEMS", W::kPositional, "number of items", true},
+           {"--spacing", W::kValue, "distance between items", true},
+           {"--expend", W::kFlag, "the view has an expanding slot"},
+           {"--script", W::kValue, "tokens"}},
+          &ScrollViewRun};
 }
 
 }  // namespace tools

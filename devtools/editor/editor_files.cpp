@@ -25,6 +25,8 @@ void EditorFiles::SetProject(const fs::path& project) { S().project = project; }
 
 fs::path EditorFiles::DataFolder() { return Project() / "assets" / "levels"; }
 
+fs::path EditorFiles::LevelDataFolder() { return Project() / "assets" / "Resources"; }
+
 std::optional<std::string> EditorFiles::Postfix() {
   const std::string postfix = DataContainer<Data::Root>::GetPostfix().value_or("");
   if (!postfix.empty() && !DataPath::IsPlainName(postfix)) {

@@ -20,6 +20,8 @@ class EditorFiles {
   static void SetProject(const std::filesystem::path& project);
   // <project>/assets/levels.
   static std::filesystem::path DataFolder();
+  // <project>/assets/Resources, where the built level data lies.
+  static std::filesystem::path LevelDataFolder();
   // The data set postfix (the level data container's; "" when it has none); none with an error
   // line when it is no plain name.
   static std::optional<std::string> Postfix();

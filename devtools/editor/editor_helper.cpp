@@ -164,8 +164,7 @@ bool EditorHelper::Json2Binary() {
   const auto postfix = EditorFiles::Postfix();
   if (!postfix) return false;
   const std::string set = postfix->empty() ? LevelSources::kMaster : *postfix;
-  const auto resources = engine::World::Current().options().resourcesRoot;
-  const auto out = resources / (postfix->empty() ? "Data.Root.bin" : "Data.Root." + *postfix + ".bin");
+  const auto out = EditorFiles::LevelDataFolder() / (postfix->empty() ? "Data.Root.bin" : "Data.Root." + *postfix + ".bin");
   std::vector<std::string> errors;
   if (!LevelSources::Build(EditorFiles::DataFolder(), set, "assets/levels", out, errors)) {
     for (const auto& e : errors) engine::Log::Error(e);

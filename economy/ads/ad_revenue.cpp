@@ -1,5 +1,6 @@
 #include "economy/ads/ad_revenue.h"
 
+#include <cmath>
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -53,14 +54,6 @@ void WhenDone(std::shared_ptr<engine::WebRequest> request, std::function<void()>
   ZarnPlatform::Core::TaskManager::DoNextFrame([request, done] { WhenDone(request, done); });
 }
 
-std::optional<double> ParseNumber(std::string text) {
-  text.erase(0, text.find_first_not_of(" \t\r\n"));
-  text.erase(text.find_last_not_of(" \t\r\n") + 1);
-  double v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return v;
-}
 
 struct CapState {
   int pending = 0;
@@ -79,6 +72,16 @@ std::string AppsFlyerAdRevenueHelper::Query(const std::string& adType) {
                                : store == T::AmazonStore ? "amazon"
                                                          : "none";
   return "platform=" + platform + "&adtype=" + Lower(adType) + "&geo=" + Lower(NativeInterface::GetCurrentLocaleID());
+}
+
+std::optional<double> AppsFlyerAdRevenueHelper::ParseCap(std::string_view answer) {
+  const auto first = answer.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return std::nullopt;
+  answer = answer.substr(first, answer.find_last_not_of(" \t\r\n") - first + 1);
+  double v = 0;
+  const auto [end, ec] = std::from_chars(answer.data(), answer.data() + answer.size(), v);
+  if (ec != std::errc() || end != answer.data() + answer.size() || !std::isfinite(v) || v < 0) return std::nullopt;
+  return v;
 }
 
 void AppsFlyerAdRevenueHelper::GetECPMCap(const std::string& adType, std::function<void(std::optional<double>)> done) {
@@ -107,7 +110,9 @@ void AppsFlyerAdRevenueHelper::GetECPMCap(const std::string& adType, std::functi
       Debugger::Error("Failed to retrieve ECPMCap " + request->error());
       return done(std::nullopt);
     }
-    done(ParseNumber(request->text()));
+    const auto cap = ParseCap(request->text());
+    if (!cap) Debugger::Error("Failed to retrieve ECPMCap: the answer is not a cap of 0 or more");
+    done(cap);
   });
 }
 
@@ -120,7 +125,7 @@ void AppsFlyerAdRevenueHelper::SendAdRevenueEvent(Precision precision, const std
   };
   if (precision != Precision::PublisherProvided) return report(revenue);
   GetECPMCap(adType, [report, revenue](std::optional<double> cap) {
-    report(cap ? std::min(revenue, static_cast<float>(*cap) / 1000.0f) : revenue);
+    report(cap ? static_cast<float>(std::min(static_cast<double>(revenue), *cap / 1000.0)) : revenue);
   });
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "sdk/ads/mobile_ads.h"
 
@@ -22,6 +23,9 @@ class AppsFlyerAdRevenueHelper {
   static std::string Query(const std::string& adType);
   // Cap requests of this world still waiting for an answer.
   static int PendingRequests();
+  // The cap in a service answer: a finite number of 0 or more, blanks around it allowed; none
+  // for anything else (a negative or endless cap would make the reported revenue nonsense).
+  static std::optional<double> ParseCap(std::string_view answer);
   // Asks the cap service; `done` gets the cap (revenue per 1000 impressions) or none on a
   // failure, a time-out or an answer that is not a number.
   static void GetECPMCap(const std::string& adType, std::function<void(std::optional<double>)> done);

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/world.h"
@@ -259,6 +260,16 @@ void WebPump::Pump() {
     }
     Remove(r);
   }
+}
+
+bool WebPump::Drain(double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(0.0, seconds));
+  for (Pump(); !running_.empty(); Pump()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, static_cast<int>(std::min<long long>(left.count(), 50)), nullptr);
+  }
+  return true;
 }
 
 Task<std::shared_ptr<WebRequest>> SendWebRequest(std::shared_ptr<WebRequest> request) {

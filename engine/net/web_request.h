@@ -113,6 +113,10 @@ class WebPump {
   static WebPump& Current();
   // One non-blocking step of every running request; done ones are finished and dropped.
   void Pump();
+  // Advances the running requests with no frame until none is left or `seconds` have passed
+  // (what is still running then stays running); whether none is left. For the end of the
+  // program, when no frame follows.
+  bool Drain(double seconds);
   size_t RunningCount() const { return running_.size(); }
 
  private:

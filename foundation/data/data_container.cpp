@@ -1,5 +1,8 @@
 #include "foundation/data/data_container.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
 #include "foundation/data/context_holder.h"
@@ -21,7 +24,27 @@ std::string DataContainerSupport::ResourceName(const std::string& typeName,
   return typeName + "." + *postfix + ".bin";
 }
 
-std::optional<std::string> DataContainerSupport::LoadBytes(const std::string& resourceName) {
+std::optional<std::string> DataContainerSupport::LoadBytes(const std::string& resourceName,
+                                                           const std::optional<std::filesystem::path>& folder) {
+  if (folder) {
+    // The name is one plain file name of the folder (a postfix may hold anything).
+    const std::filesystem::path name(resourceName);
+    if (resourceName.find('/') != std::string::npos || resourceName.find('\\') != std::string::npos ||
+        name == "." || name == "..") {
+      engine::Log::Error("DataContainer: the data file name " + resourceName + " is no plain file name");
+      return std::nullopt;
+    }
+    const auto path = *folder / name;
+    std::error_code ec;
+    std::ifstream in(path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(path, ec) || !in) {
+      engine::Log::Error("DataContainer: the data file " + path.string() + " was not found");
+      return std::nullopt;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
+  }
   auto asset = engine::Resources::Load(resourceName);
   if (!asset) {
     engine::Log::Error("DataContainer: the resource " + resourceName + " was not found");

@@ -1,9 +1,12 @@
 #pragma once
 // Read-only game data of type T (Data::Root for the game), read once from the resource
 // "<type>.bin" or "<type>.<postfix>.bin" with T's DataContainerReader and kept for the run.
+// The file is a resource unless a data folder is set (a level designer's project): then it is
+// that folder's file of the same name, and the other resources stay where they are.
 // A load that fails (missing resource, malformed bytes) logs an error and gives no data;
 // nothing is cached then, so the next access reads again. State lives in the current world.
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,8 +27,10 @@ struct DataContainerSupport {
   // Installs the saved-record file system when none is, and empties the record pool.
   static void PrepareLoad();
   static std::string ResourceName(const std::string& typeName, const std::optional<std::string>& postfix);
-  // The resource's bytes; none, with an error line naming it, when it does not exist.
-  static std::optional<std::string> LoadBytes(const std::string& resourceName);
+  // The resource's bytes (the folder's file when a folder is given); none, with an error line
+  // naming it, when it does not exist.
+  static std::optional<std::string> LoadBytes(const std::string& resourceName,
+                                              const std::optional<std::filesystem::path>& folder);
   static void LogReadError(const std::string& resourceName, const std::string& what);
   static void LogLoadingDone(const std::string& typeName, const std::optional<std::string>& postfix,
                              double seconds);
@@ -55,6 +60,11 @@ class DataContainer {
   }
   static std::optional<std::string> GetPostfix() { return S().postfix; }
 
+  // Reads the data file from `folder` instead of the resources (none: from the resources); does
+  // not reload.
+  static void SetFolder(std::optional<std::filesystem::path> folder) { S().folder = std::move(folder); }
+  static std::optional<std::filesystem::path> GetFolder() { return S().folder; }
+
   // Reads the data again and replaces the loaded tree (none when the read fails).
   static void Reload() { S().instance = LoadBinary(); }
 
@@ -66,6 +76,7 @@ class DataContainer {
   struct State {
     std::shared_ptr<T> instance;
     std::optional<std::string> postfix;
+    std::optional<std::filesystem::path> folder;
   };
 
   static State& S() { return engine::World::Current().Service<State>(); }
@@ -78,7 +89,7 @@ class DataContainer {
     const double start = Support::RealTime();
     const std::string name = ResourceName();
     std::shared_ptr<T> result;
-    if (auto bytes = Support::LoadBytes(name)) {
+    if (auto bytes = Support::LoadBytes(name, S().folder)) {
       try {
         result = Reader::Deserialize(*bytes);
       } catch (const std::exception& e) {

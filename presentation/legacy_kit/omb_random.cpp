@@ -40,8 +40,10 @@ int32_t OmbTool::Rand(int32_t min, int32_t max) {
   if (!s.useSeed) return engine::Random::Range(min, max);
   Ombrix::Diagnostics::Debugger::Assert(max >= min, "OmbTool.Rand - Min can not be larger than the Max.");
   if (max == min) return max;
-  const int32_t span = max - min;
-  return min + Step(s.seed) % (span < 0 ? -span : span);
+  // In 64 bits, wrapped back to 32 as the kit's runtime does (max < min may step past INT32_MAX).
+  const int64_t span = static_cast<int64_t>(max) - min;
+  const int64_t value = min + Step(s.seed) % (span < 0 ? -span : span);
+  return static_cast<int32_t>(static_cast<uint32_t>(value));
 }
 
 int32_t OmbTool::MS_Rand(int32_t& seed) { return Step(seed); }

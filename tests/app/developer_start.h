@@ -6,10 +6,15 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/composition/play_screens.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "puzzle/logic/logic_script.h"
+#include "puzzle/logic/touch_script.h"
 #include "tests/fixtures/starter_assets.h"
 
 namespace apptest {
@@ -39,6 +44,31 @@ inline std::unique_ptr<engine::World> EnterStarterLevel(const std::filesystem::p
   EXPECT_TRUE(game::LoadPlayScreens(*world, error)) << error;
   game::EnterPlayScene(1, 0);
   return world;
+}
+
+// The solution lines `flows` of a level `width` cells wide as input-replay lines of mouse drags
+// at its cells' screen pixels in the current world's play scene, from `t` seconds on, one event
+// every 50 ms; `t` ends after the last event.
+inline std::string SolutionReplay(const std::vector<std::vector<std::uint8_t>>& flows, int width, double& t) {
+  const std::string solve = LogicScript::SolutionScript(flows, width);
+  TouchPlayer finger(game::PlaySceneCamera());
+  std::ostringstream script;
+  std::string error;
+  engine::Vector2 at;
+  for (const auto& text : TouchScript::Tokenize(solve)) {
+    const auto token = TouchScript::Parse(text, error);
+    EXPECT_TRUE(token) << text;
+    if (!token) continue;
+    if (token->kind == TouchToken::Kind::Wait) {
+      t += token->seconds;
+      continue;
+    }
+    const char* what = token->kind == TouchToken::Kind::Down ? "down" : token->kind == TouchToken::Kind::Drag ? "move" : "up";
+    if (token->kind != TouchToken::Kind::Up) at = finger.Pixel(token->value);
+    script << t << " " << what << " " << at.x << " " << at.y << "\n";
+    t += 0.05;
+  }
+  return script.str();
 }
 
 }  // namespace apptest

@@ -96,31 +96,15 @@ class GameWindow : public TestFolder {
     levelKey_ = level.key();
     levelCols_ = level.width();
     levelRows_ = level.height();
-    std::vector<std::vector<std::uint8_t>> flows;
-    for (auto& f : level.flows()) flows.emplace_back(f.begin(), f.end());
-    const std::string solve = LogicScript::SolutionScript(flows, level.width());
-
     auto world = EnterStarterLevel(resources_);
-    std::string error;
     for (int i = 0; i < 60; ++i) world->Tick(1.0f / 60);
-    TouchPlayer finger(game::PlaySceneCamera());
 
     std::ostringstream script;
     script << "# pack 1, level 0 solved\n";
     double t = 1.0;
-    engine::Vector2 at;
-    for (const auto& text : TouchScript::Tokenize(solve)) {
-      const auto token = TouchScript::Parse(text, error);
-      EXPECT_TRUE(token) << text;
-      if (token->kind == TouchToken::Kind::Wait) {
-        t += token->seconds;
-        continue;
-      }
-      const char* what = token->kind == TouchToken::Kind::Down ? "down" : token->kind == TouchToken::Kind::Drag ? "move" : "up";
-      if (token->kind != TouchToken::Kind::Up) at = finger.Pixel(token->value);
-      script << t << " " << what << " " << at.x << " " << at.y << "\n";
-      t += 0.05;
-    }
+    std::vector<std::vector<std::uint8_t>> flows;
+    for (auto& f : level.flows()) flows.emplace_back(f.begin(), f.end());
+    script << apptest::SolutionReplay(flows, level.width(), t);
     script << tail;
     if (quitAtTheClear) script << t - 1.05 + 0.2 << " quit\n";  // the script ends "u w1"
     const fs::path file = dir_ / "input.txt";

@@ -133,6 +133,18 @@ TEST_F(AdAdaptersTest, InterstitialClosesAsClickedOnlyWithARecordedImpression) {
   EXPECT_EQ(manager_->InterstitialInst->GetNetworkAdapterName(), "sdk.ads.StandInAdapter");
 }
 
+TEST(AdRevenueCap, AnswerIsAFiniteCapOfZeroOrMore) {
+  using Ombrix::Promotion::AppsFlyerAdRevenueHelper;
+  const struct {
+    const char* answer;
+    std::optional<double> cap;
+  } cases[] = {{"1500", 1500}, {" 2.5\r\n", 2.5}, {"0", 0}, {"1e3", 1000},
+               {"", std::nullopt}, {"  ", std::nullopt}, {"-5", std::nullopt}, {"nan", std::nullopt},
+               {"inf", std::nullopt}, {"1e400", std::nullopt}, {"12abc", std::nullopt}, {"0x10", std::nullopt},
+               {"1 2", std::nullopt}, {"+1", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(AppsFlyerAdRevenueHelper::ParseCap(c.answer), c.cap) << c.answer;
+}
+
 TEST_F(AdAdaptersTest, CapRequestsGoOnlyToVerifiedOrLoopbackHosts) {
   ZarnModule::ConfigurationSystem::Configuration::SetDictionaryFromJson(
       R"({"ombrix_request_key": "0123456789abcdef", "ecpm_cap_host": "http://cap.example.invalid"})");
@@ -308,6 +320,7 @@ TEST_F(AdAdaptersTest, PublisherProvidedRevenueIsCappedForTheConnectorOnly) {
     Precision precision;
     std::string answer;
   } uncapped[] = {{Precision::Estimated, "1500"}, {Precision::PublisherProvided, "not a number"},
+                  {Precision::PublisherProvided, "-1000"}, {Precision::PublisherProvided, "inf"},
                   {Precision::PublisherProvided, "hold"}};  // a time-out reports uncapped
   for (const auto& c : uncapped) {
     capAnswer_ = c.answer;
@@ -322,11 +335,12 @@ TEST_F(AdAdaptersTest, PublisherProvidedRevenueIsCappedForTheConnectorOnly) {
     EXPECT_EQ(connector.reports.back().parameters.at("ad_imp_id"), "unknown");
   }
   EXPECT_TRUE(Logged("Failed to retrieve ECPMCap "));
+  EXPECT_TRUE(Logged("Failed to retrieve ECPMCap: the answer is not a cap of 0 or more"));
   capAnswer_ = "1500";
-  EXPECT_EQ(Ombrix::Platform::IAARewardImp(), 4);
+  EXPECT_EQ(Ombrix::Platform::IAARewardImp(), 6);
   Sdk().PayOnShowing(AdFormat::Interstitial, {1000000, Precision::Precise, "USD"});
   Drain();
-  EXPECT_EQ(Ombrix::Platform::IAARewardImp(), 4) << "only rewarded events count";
+  EXPECT_EQ(Ombrix::Platform::IAARewardImp(), 6) << "only rewarded events count";
 }
 
 TEST_F(AdAdaptersTest, WatchdogsReportTheAlertOnceAndCloseTheShowOnce) {

@@ -120,6 +120,23 @@ TEST_F(WebRequestTest, AbortEndsARunningRequestAndThePumpForgetsIt) {
   EXPECT_EQ(engine::WebPump::Current().RunningCount(), 0u);
 }
 
+// The end of a program: no frame follows, the drain finishes what it can within its time.
+TEST_F(WebRequestTest, DrainFinishesRunningRequestsWithoutFramesWithinItsTime) {
+  auto quick = WebRequest::Get(loopback.Url("/hello"));
+  quick->Send();
+  EXPECT_TRUE(engine::WebPump::Current().Drain(10));
+  EXPECT_EQ(quick->result(), Result::Success);
+  EXPECT_EQ(quick->text(), "hello ");
+
+  auto silent = WebRequest::Get(loopback.Url("/silent"));
+  silent->Send();
+  EXPECT_FALSE(engine::WebPump::Current().Drain(0.2));
+  EXPECT_FALSE(silent->isDone());
+  EXPECT_EQ(engine::WebPump::Current().RunningCount(), 1u);
+  silent->Abort();
+  EXPECT_TRUE(engine::WebPump::Current().Drain(0));  // nothing left: at once
+}
+
 }  // namespace
 
 namespace {

@@ -16,6 +16,7 @@
 
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -156,6 +157,35 @@ TEST_F(DataContainerTest, FailedLoadsYieldNoDataAndRetry) {
     ASSERT_TRUE(Container::Data());
     EXPECT_EQ(Container::Data()->packs[0]->name, "classic");
   }
+}
+
+TEST_F(DataContainerTest, AFolderTakesThePlaceOfTheResourcesForTheDataFileOnly) {
+  const auto project = root_ / "project";
+  std::filesystem::create_directories(project);
+  Write("Data.Root.MASTER.bin", Resource("game", 1));
+  std::ofstream(project / "Data.Root.MASTER.bin", std::ios::binary) << Resource("designer", 2);
+  Container::SetPostfix("MASTER");
+  Container::SetFolder(project);
+  ASSERT_TRUE(Container::Data());
+  EXPECT_EQ(Container::Data()->packs[0]->name, "designer");
+
+  std::filesystem::remove(project / "Data.Root.MASTER.bin");  // no fallback to the resources
+  Container::Reload();
+  EXPECT_EQ(Container::Data(), nullptr);
+  EXPECT_THAT(log_.From("DataContainer: the data file"),
+              Contains("DataContainer: the data file " + (project / "Data.Root.MASTER.bin").string() + " was not found"));
+
+  Container::SetPostfix("../MASTER");  // a postfix never leads out of the folder
+  Container::Reload();
+  EXPECT_EQ(Container::Data(), nullptr);
+  EXPECT_THAT(log_.From("DataContainer: the data file name"),
+              Contains("DataContainer: the data file name Data.Root.../MASTER.bin is no plain file name"));
+
+  Container::SetPostfix("MASTER");
+  Container::SetFolder(std::nullopt);
+  Container::Reload();
+  ASSERT_TRUE(Container::Data());
+  EXPECT_EQ(Container::Data()->packs[0]->name, "game");
 }
 
 TEST_F(DataContainerTest, ReloadFailureDropsTheTree) {

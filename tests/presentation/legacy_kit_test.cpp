@@ -40,6 +40,11 @@ TEST(OmbToolRandom, SeededRandIsTheRuntimeSequence) {
   EXPECT_EQ(OmbCommon::OmbTool::Seed(), state) << "a caller's own state is apart";
   const int r = OmbCommon::OmbTool::Rand(5, 3);
   EXPECT_TRUE(r == 5 || r == 6) << r;
+  // Reversed bounds at the ends of the range wrap as the runtime does, never overflow.
+  OmbCommon::OmbTool::SetSeed(1);
+  EXPECT_EQ(OmbCommon::OmbTool::Rand(INT32_MAX, 1), INT32_MIN + 40);
+  OmbCommon::OmbTool::SetSeed(1);
+  EXPECT_EQ(OmbCommon::OmbTool::Rand(INT32_MIN, INT32_MAX), INT32_MIN + 41);
 }
 
 TEST(OmbToolRandom, UseSeedAloneStartsFromZero) {

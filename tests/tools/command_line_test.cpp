@@ -66,6 +66,10 @@ TEST(CommandLine, SubcommandHelpListsItsOptions) {
       {"random rand --help", {"SEED", "MIN", "MAX", "COUNT"}},
       {"board print --help", {"FILE", "PACK", "LEVEL", "--daily"}},
       {"pager --help", {"sim"}},
+      {"ui --help", {"autolist", "snap", "safearea", "input", "mesh", "reward"}},
+      {"ui snap --help", {"--items", "--viewport", "--screen-spacing", "--dots", "--align", "--script"}},
+      {"ui mesh line --help", {"POINTS", "--width", "--offset", "--closed"}},
+      {"ui reward --help", {"ACTION", "--store", "--now", "--day1"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
@@ -97,6 +101,8 @@ TEST_F(BadCommandLines, EndWithExitTwoAndOneLineNamingTheOption) {
       {"board print " + Dir() + " 0 0", "is a directory"},
       {"board print /dev/zero 0 0", "/dev/zero is not a regular file"},
       {"board print " + In("fifo") + " 0 0", "fifo is not a regular file"},
+      {"levels dump " + In("fifo"), "fifo is not a regular file"},
+      {"levels check " + In("fifo"), "fifo"},
       {"board print " + In("missing.bin") + " 0 0", "no file"},
       {"board print " + In(longName) + " 0 0", "too long"},
       {"board print " + kLevels + " -1 0", "PACK"},

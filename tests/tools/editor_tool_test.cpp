@@ -23,8 +23,8 @@ class EditorToolTest : public ::testing::Test {
   void SetUp() override {
     dir_ = fixtures::TestPath("pp_editor_tool");
     fs::remove_all(dir_);
-    fs::create_directories(dir_ / "project/assets");
-    fs::copy(fs::path(PP_SOURCE_DIR) / "assets/Resources", dir_ / "project/assets/Resources", fs::copy_options::recursive);
+    // The project holds level sources and level data only; the rest comes from the game's resources.
+    fs::create_directories(dir_ / "project/assets/Resources");
     // Pack "classic": two 5x5 levels of bars (colour k along row k), three and two of them; pack
     // "walls": one.
     Json packs = Json::array();
@@ -97,6 +97,19 @@ TEST_F(EditorToolTest, ALineAfterEachTokenShowsTheEditor) {
   EXPECT_EQ(last["hasMadeChanges"], true);
   EXPECT_TRUE(last["log"].empty());
   for (const char* k : {"modes", "artColorNumber", "message", "lineNumber"}) EXPECT_TRUE(last.contains(k)) << k;
+}
+
+TEST_F(EditorToolTest, AProjectOfLevelDataOnlyTakesTheRestFromTheGame) {
+  // The test play needs the play scene, its art and sounds: none of them lie in the project.
+  auto r = Run("kRight kR d0 m1 u kW d10 m11 u bSavePack kP w1");
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_EQ(r.lines.front()["scene"], "EditorScene");
+  EXPECT_EQ(r.lines.front()["pack"], "classic");  // the project's data, not the game's
+  EXPECT_EQ(r.lines.back()["scene"], "PlayScene");
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir_ / "project/assets/Resources"))
+    files.push_back(e.path().filename().string());
+  EXPECT_THAT(files, ::testing::ElementsAre("Data.Root.MASTER.bin"));
 }
 
 TEST_F(EditorToolTest, APackEditedAndSavedBuilds) {

@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
+using ::testing::AllOf;
 using ::testing::HasSubstr;
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -110,7 +111,7 @@ TEST_F(LevelsToolTest, DumpOfMalformedDataFailsWithTheReadersError) {
   for (const auto& path : {dir_ / "missing.bin", dir_}) {
     res = Run("levels dump '" + path.string() + "'");
     EXPECT_EQ(res.rc, 2);
-    EXPECT_THAT(res.err, HasSubstr("cannot be read"));
+    EXPECT_THAT(res.err, AllOf(HasSubstr("FILE: "), HasSubstr(path.string())));
   }
   EXPECT_EQ(Run("levels dump").rc, 2);
   EXPECT_EQ(Run("levels frobnicate a b").rc, 2);
