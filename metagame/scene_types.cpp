@@ -1,5 +1,6 @@
 #include "metagame/scene_types.h"
 
+#include "analytics/consent/account_deletion_popups.h"
 #include "devtools/cheat/cheat_types.h"
 #include "engine/core/scene_description.h"
 #include "engine/render/renderers.h"
@@ -12,6 +13,7 @@
 #include "live/events/event_popup_handler.h"
 #include "live/events/xmas_gift.h"
 #include "live/notifications/notification_types.h"
+#include "live/promotion/promotion_types.h"
 #include "live/season/season_event_manager.h"
 #include "metagame/director/director.h"
 #include "metagame/helpers/banner_anchor2.h"
@@ -30,6 +32,7 @@
 #include "metagame/rewards/reward_limit.h"
 #include "metagame/loading/loading_handler.h"
 #include "metagame/settings/notice_popup_handler.h"
+#include "playerdata/sync/data_sync_popups.h"
 #include "metagame/settings/setting_popup_handler.h"
 #include "metagame/settings/store_update_popup_handler.h"
 #include "metagame/store/store_screens.h"
@@ -73,8 +76,10 @@ engine::Color ColorOf(const json& j, engine::Color fallback) {
 void RegisterOnce() {
   presentation::RegisterComponentTypes();
   live::RegisterNotificationTypes();
+  live::RegisterPromotionTypes();
   RegisterSeasonTypes();
   ZarnModule::CheatPad::RegisterCheatTypes();
+  RegisterAccountDeletionTypes();
   // A centred text line fontSize / 100 world units high, shown in the current language.
   ComponentTypes::Register("Text", [](engine::GameObject& go, const json& f) -> engine::Component* {
     auto* t = go.AddComponent<engine::TextMesh>();
@@ -139,6 +144,11 @@ void RegisterOnce() {
   ComponentTypes::Register<SeasonCheatPopupHandler>("SeasonCheatPopupHandler");
   ComponentTypes::Register<SettingPopupHandler>("SettingPopupHandler");
   ComponentTypes::Register<NoticePopupHandler>("NoticePopupHandler");
+  ComponentTypes::Register<DataSyncPopupHandler>("DataSyncPopupHandler");
+  ComponentTypes::Register<DataSyncNotiPopupHandler>("DataSyncNotiPopupHandler");
+  ComponentTypes::Register<DataSyncResultPopupHandler>("DataSyncResultPopupHandler");
+  ComponentTypes::Register<DataResolvePopupHandler>("DataResolvePopupHandler");
+  ComponentTypes::Register<DataSyncConfirmPopupHandler>("DataSyncConfirmPopupHandler");
   ComponentTypes::Register<NoticePopupInfo>("NoticePopupInfo", [](NoticePopupInfo& n, const json& f) {
     n.key = f.value("key", std::string());
     n.titleLabel = f.value("titleLabel", std::string());

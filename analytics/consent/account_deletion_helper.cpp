@@ -1,10 +1,8 @@
 #include "analytics/consent/account_deletion_helper.h"
 
+#include "analytics/consent/account_deletion_popups.h"
 #include "engine/core/game_object.h"
-#include "engine/core/clone.h"
-#include "engine/core/prefabs.h"
 #include "engine/core/world.h"
-#include "engine/render/renderers.h"
 #include "presentation/widgets/screen_lock.h"
 
 namespace {
@@ -20,80 +18,71 @@ WindowState& S() { return engine::World::Current().Service<WindowState>(); }
 
 AccountDeletionWindow* Open() { return S().open.Get(); }
 
-engine::GameObject* Part(engine::GameObject* root, const std::string& name) {
-  for (auto* t : root->transform().children()) {
-    if (t->gameObject()->name() == name) return t->gameObject();
-    if (auto* found = Part(t->gameObject(), name)) return found;
-  }
-  return nullptr;
-}
-
-// Opens a window under the core screen lock, replacing one still open.
-AccountDeletionWindow* OpenWindow(Window kind) {
+// A new root under the screen lock; a call still waiting is answered as dismissed first.
+AccountDeletionWindow* OpenRoot(Window kind, AccountDeletionRootPopup*& root) {
   if (auto* old = Open()) old->Answer(false);
-  ScreenLock::Lock(true);
-  auto& world = engine::World::Current();
-  engine::GameObject* go = nullptr;
-  if (auto* tpl = engine::Prefabs::Get().Load(AccountDeletionHelper::RootName)) go = engine::Instantiate(tpl);
-  if (!go) go = world.CreateGameObject(AccountDeletionHelper::RootName);
-  go->SetActive(true);
-  auto* w = go->AddComponent<AccountDeletionWindow>();
-  w->Show(kind);
+  root = AccountDeletionRootPopup::Instantiate();
+  ScreenLock::Lock();
+  auto* w = root->gameObject()->AddComponent<AccountDeletionWindow>();
+  w->kind = kind;
   S().open = w;
   return w;
 }
 
-constexpr const char* kMessages[] = {"", "Delete your account\nand all game data?\nThis cannot be undone.",
-                                     "The account could not\nbe deleted.\nPlease try again later.",
-                                     "Your account has\nbeen deleted.\nThe game will now close."};
-
 }  // namespace
 
-AccountDeletionWindow::AccountDeletionWindow() {
-  OnMessage("OnClick", [this](const std::any& item) {
-    auto* const* go = std::any_cast<engine::GameObject*>(&item);
-    if (!go || !*go) return;
-    const std::string& n = (*go)->name();
-    const bool confirm = kind == Window::Confirm;
-    if (confirm && (n == "YesBtn" || n == "NoBtn")) Answer(n == "YesBtn");
-    else if (!confirm && n == "OKBtn") Answer(true);
-  });
-}
-
-void AccountDeletionWindow::Show(Window as) {
-  kind = as;
-  const bool confirm = as == Window::Confirm;
-  for (const char* n : {"YesBtn", "NoBtn"})
-    if (auto* b = Part(gameObject(), n)) b->SetActive(confirm);
-  if (auto* ok = Part(gameObject(), "OKBtn")) ok->SetActive(!confirm);
-  if (auto* m = Part(gameObject(), "message"))
-    if (auto* t = m->GetComponent<engine::TextMesh>()) t->text = kMessages[static_cast<int>(as)];
-}
-
-void AccountDeletionWindow::Answer(bool value) {
-  if (answer.IsDone()) return;
-  ScreenLock::Unlock();
+void AccountDeletionWindow::Answer(bool value, bool destroyRoot) {
+  if (answered_) return;
+  answered_ = true;
   if (S().open.Get() == this) S().open = nullptr;
-  answer.SetResult(value);
-  if (!gameObject()->IsDestroyRequested()) engine::World::Current().Destroy(gameObject());
+  auto task = answer;
+  if (destroyRoot) {
+    ScreenLock::Unlock();
+    if (!gameObject()->IsDestroyRequested()) engine::World::Current().DestroyImmediate(gameObject());
+  }
+  task.SetResult(value);
 }
 
-void AccountDeletionWindow::OnDestroy() { Answer(false); }
+void AccountDeletionWindow::OnDestroy() {
+  if (answered_) return;
+  answered_ = true;
+  if (S().open.Get() == this) S().open = nullptr;
+  ScreenLock::Unlock();
+  answer.SetResult(false);
+}
 
 engine::Task<bool> AccountDeletionHelper::Show() {
-  auto task = OpenWindow(Window::Confirm)->answer.GetTask();
+  AccountDeletionRootPopup* root = nullptr;
+  auto* w = OpenRoot(Window::Confirm, root);
+  auto task = w->answer.GetTask();
+  engine::Ref<AccountDeletionWindow> ref(w);
+  root->Show([ref](bool yes) {
+    if (auto* open = ref.Get()) open->Answer(yes);
+  });
   const bool yes = co_await task;
   co_return yes;
 }
 
 engine::Task<> AccountDeletionHelper::ShowFailPopup(ErrorReason reason) {
   ZarnPlatform::Diagnostics::Debugger::Warning("Account deletion failed: " + reason.reason);
-  auto task = OpenWindow(Window::Fail)->answer.GetTask();
+  AccountDeletionRootPopup* root = nullptr;
+  auto* w = OpenRoot(Window::Fail, root);
+  auto task = w->answer.GetTask();
+  engine::Ref<AccountDeletionWindow> ref(w);
+  root->ShowFailPopup([ref] {
+    if (auto* open = ref.Get()) open->Answer(true);
+  });
   co_await task;
 }
 
 engine::Task<> AccountDeletionHelper::ShowCompleteAndQuitPopup() {
-  auto task = OpenWindow(Window::Complete)->answer.GetTask();
+  AccountDeletionRootPopup* root = nullptr;
+  auto* w = OpenRoot(Window::Complete, root);
+  auto task = w->answer.GetTask();
+  engine::Ref<AccountDeletionWindow> ref(w);
+  root->ShowCompletePopup([ref] {
+    if (auto* open = ref.Get()) open->Answer(true, false);
+  });
   co_await task;
 }
 
@@ -107,6 +96,11 @@ engine::GameObject* AccountDeletionHelper::Root() {
   return w ? w->gameObject() : nullptr;
 }
 
+AccountDeletionRootPopup* AccountDeletionHelper::RootPopup() {
+  auto* go = Root();
+  return go ? go->GetComponent<AccountDeletionRootPopup>() : nullptr;
+}
+
 bool AccountDeletionHelper::Confirm(bool yes) {
   auto* w = Open();
   if (!w || w->kind != Window::Confirm) return false;
@@ -117,6 +111,11 @@ bool AccountDeletionHelper::Confirm(bool yes) {
 bool AccountDeletionHelper::Ok() {
   auto* w = Open();
   if (!w || (w->kind != Window::Fail && w->kind != Window::Complete)) return false;
-  w->Answer(true);
+  auto* root = w->gameObject()->GetComponent<AccountDeletionRootPopup>();
+  AccountDeletionNoticePopup* notice = nullptr;
+  if (root) notice = w->kind == Window::Fail ? static_cast<AccountDeletionNoticePopup*>(root->failPopup.Get())
+                                             : root->completePopup.Get();
+  if (notice) notice->OnClickOkButton();
+  else w->Answer(true, w->kind == Window::Fail);
   return true;
 }

@@ -3,8 +3,8 @@
 // does (touches on what is shown, the back key) and draws each screen it reaches to
 // DIR/NN-<screen>.png with the software renderer, with DIR/index.html as a contact sheet. One
 // JSON line a picture on stdout: {"file", "screen", "placeholders", "literalTags", "offscreen",
-// "overlaps", "covered", "clipped", "missingGlyphs"}. Exit 0 when every list is empty, 1 otherwise
-// or when a screen of the walk is not reached, 2 for bad options.
+// "overlaps", "covered", "clipped", "missingGlyphs", "untranslated", "undimmed"}. Exit 0 when every
+// list is empty, 1 otherwise or when a screen of the walk is not reached, 2 for bad options.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -35,6 +36,9 @@
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 #include "engine/render/text.h"
+#include "presentation/director/scene.h"
+#include "presentation/services/localization.h"
+#include "presentation/services/localization_helper.h"
 
 namespace tools {
 
@@ -75,10 +79,33 @@ std::string TextOf(const engine::render::FrameReport& r, const std::string& obje
   return object;
 }
 
+// The English texts whose Japanese text differs: on a Japanese screen, one of them was shown
+// without being looked up.
+std::set<std::string> EnglishOnlyTexts() {
+  using ZarnModule::Localization::DeviceLanguage;
+  std::set<std::string> out;
+  auto* m = dynamic_cast<ZarnModule::Localization::BaseLocalizationManager*>(&LocalizationHelper::Manager());
+  if (!m) return out;
+  const auto& table = m->localizationString();
+  for (const auto& [k, text] : table.strings) {
+    std::string japanese;
+    if (k.language == DeviceLanguage::English && table.TryGetString(DeviceLanguage::Japanese, k.key, japanese) &&
+        !japanese.empty() && japanese != text)
+      out.insert(text);
+  }
+  return out;
+}
+
+// What the walk knows of the shown screen beyond its pixels.
+struct Context {
+  const std::set<std::string>* englishOnly = nullptr;  // set on a Japanese screen
+  std::string boardPopup;  // the path of a pop-up opened over the play board, which dims it
+};
+
 // The problems of the last drawn frame.
-json Check(const engine::render::FrameReport& r, engine::render::TextCache& glyphs) {
+json Check(const engine::render::FrameReport& r, engine::render::TextCache& glyphs, const Context& context) {
   json placeholders = json::array(), tags = json::array(), off = json::array(), overlaps = json::array(),
-       clipped = json::array(), missing = json::array();
+       clipped = json::array(), missing = json::array(), untranslated = json::array(), undimmed = json::array();
   for (const auto& name : r.placeholders) Add(placeholders, name);
   const auto& s = r.screen;
   constexpr int kSlack = 2;  // pixels of rounding
@@ -98,6 +125,11 @@ json Check(const engine::render::FrameReport& r, engine::render::TextCache& glyp
     if (engine::render::HasMarkup(t.text)) Add(tags, t.text);
     if (t.clipped) Add(clipped, t.object);
     if (!glyphs.HasGlyphs(t.text)) Add(missing, t.text);
+    // A label, or the name of a "Name: value" pair, left in English.
+    if (context.englishOnly) {
+      const std::string name = t.text.substr(0, t.text.find(": "));
+      if (context.englishOnly->count(t.text) || context.englishOnly->count(name)) Add(untranslated, t.text);
+    }
   }
   // What a curtain across the whole screen, drawn later on the same plane, dims: it lies behind
   // what the curtain opens (a panel, a pop-up), not beside it.
@@ -105,6 +137,15 @@ json Check(const engine::render::FrameReport& r, engine::render::TextCache& glyp
     return !it.text && it.box.x <= s.x + kSlack && it.box.y <= s.y + kSlack && it.box.x + it.box.w >= s.x + s.w - kSlack &&
            it.box.y + it.box.h >= s.y + s.h - kSlack;
   };
+  // A dimming curtain leaves no band of the screen bright; a pop-up over the board dims it.
+  bool boardDimmed = false;
+  for (const auto& it : r.items) {
+    const bool dim = it.object == "dim" || it.object.ends_with("/dim");
+    if (dim && !wholeScreen(it)) Add(undimmed, it.object);
+    if (!context.boardPopup.empty() && it.object.starts_with(context.boardPopup + "/") && wholeScreen(it))
+      boardDimmed = true;
+  }
+  if (!context.boardPopup.empty() && !boardDimmed) Add(undimmed, context.boardPopup);
   std::set<std::string> dimmed;
   for (size_t j = r.items.size(); j-- > 0;) {
     if (!wholeScreen(r.items[j])) continue;
@@ -134,31 +175,44 @@ json Check(const engine::render::FrameReport& r, engine::render::TextCache& glyp
       Add(overlaps, json::array({a.text, b.text}));
     }
   return {{"placeholders", placeholders}, {"literalTags", tags},       {"offscreen", off}, {"overlaps", overlaps},
-          {"covered", covered},           {"clipped", clipped}, {"missingGlyphs", missing}};
+          {"covered", covered},           {"clipped", clipped}, {"missingGlyphs", missing},
+          {"untranslated", untranslated}, {"undimmed", undimmed}};
 }
+
+constexpr const char* kLists[] = {"placeholders", "literalTags", "offscreen", "overlaps", "covered",
+                                  "clipped",      "missingGlyphs", "untranslated", "undimmed"};
 
 class Camera {
  public:
-  Camera(engine::World& world, std::filesystem::path out, int width, int height)
-      : world_(world), out_(std::move(out)), width_(width), height_(height) {
+  Camera(std::filesystem::path out, int width, int height, bool japanese)
+      : out_(std::move(out)), width_(width), height_(height), japanese_(japanese) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   }
   ~Camera() {
-    if (renderer_) {
-      engine::render::ReleaseTextures(world_, renderer_);
-      SDL_DestroyRenderer(renderer_);
-    }
+    Detach();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
   }
   bool ok() const { return renderer_ != nullptr; }
+  // The world of the game started now; its textures go with it.
+  void Attach(engine::World& world) {
+    Detach();
+    world_ = &world;
+    englishOnly_.clear();
+  }
+  void Detach() {
+    if (world_ && renderer_) engine::render::ReleaseTextures(*world_, renderer_);
+    world_ = nullptr;
+  }
 
   // Draws the frame, writes NN-<screen>.png and prints its line.
   void Shoot(const std::string& screen) {
-    auto& report = engine::render::LastFrame(world_);
+    if (japanese_ && englishOnly_.empty()) englishOnly_ = EnglishOnlyTexts();
+    auto& report = engine::render::LastFrame(*world_);
     report.enabled = true;
     const auto start = std::chrono::steady_clock::now();
-    engine::render::DrawFrame(world_, renderer_, width_, height_);
+    engine::render::DrawFrame(*world_, renderer_, width_, height_);
     SDL_RenderFlush(renderer_);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     char name[16];
@@ -169,8 +223,13 @@ class Camera {
       failed_ = true;
     }
     json line = {{"file", file}, {"screen", screen}};
-    line.update(Check(report, glyphs_));
-    for (const char* key : {"placeholders", "literalTags", "offscreen", "overlaps", "covered", "clipped", "missingGlyphs"})
+    Context context;
+    if (japanese_) context.englishOnly = &englishOnly_;
+    if (auto* popup = ::Scene::CurrentPopup();
+        popup && ::Scene::CurrentScene() && ::Scene::CurrentScene()->name() == "PlayScene")
+      context.boardPopup = engine::render::ObjectPath(popup);
+    line.update(Check(report, glyphs_, context));
+    for (const char* key : kLists)
       if (!line[key].empty()) failed_ = true;
     std::printf("%s\n", line.dump().c_str());
     std::fflush(stdout);
@@ -179,7 +238,7 @@ class Camera {
     report.enabled = false;
   }
   // Draws a frame without keeping it, as the game's window would.
-  void Draw() { engine::render::DrawFrame(world_, renderer_, width_, height_); }
+  void Draw() { engine::render::DrawFrame(*world_, renderer_, width_, height_); }
 
   bool failed() const { return failed_; }
 
@@ -194,7 +253,7 @@ class Camera {
       html << "<figure><a href=\"" << Html(s["file"]) << "\"><img src=\"" << Html(s["file"]) << "\"></a><figcaption><b>"
            << Html(s["file"]) << "</b>";
       bool good = true;
-      for (const char* key : {"placeholders", "literalTags", "offscreen", "overlaps", "covered", "clipped", "missingGlyphs"}) {
+      for (const char* key : kLists) {
         if (s[key].empty()) continue;
         good = false;
         html << "<div class=\"bad\">" << key << ": " << Html(s[key].dump()) << "</div>";
@@ -207,9 +266,11 @@ class Camera {
   }
 
  private:
-  engine::World& world_;
+  engine::World* world_ = nullptr;
   std::filesystem::path out_;
   int width_, height_;
+  bool japanese_;
+  std::set<std::string> englishOnly_;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   engine::render::TextCache glyphs_;
@@ -249,7 +310,10 @@ int RunGallery(const Args& args) {
 
   engine::Log::SetSink([](engine::LogType, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
   int code = 0;
-  {
+  Camera camera(out, width, height, language == "japanese");
+  if (!camera.ok()) return Bad(std::string("no software renderer: ") + SDL_GetError());
+  // One start of the game on the store in DIR, walked by `walk`.
+  auto session = [&](const std::function<bool(devtools::GalleryWalk&)>& walk) {
     engine::World::Options wo;
     wo.resourcesRoot = *resources;
     wo.prefsPath = std::filesystem::path(out) / "prefs.db";
@@ -264,17 +328,30 @@ int RunGallery(const Args& args) {
         language == "japanese" ? engine::SystemLanguage::Japanese : engine::SystemLanguage::English;
     game::RegisterLoadHooks(world);
     std::string error;
-    if (!game::RegisterScenes(world, error)) return Bad(error);
+    if (!game::RegisterScenes(world, error)) {
+      std::fprintf(stderr, "gallery: %s\n", error.c_str());
+      return false;
+    }
     world.loadPhases().RunAll([&] { game::LoadFirstScene(world); });
-    Camera camera(world, out, width, height);
-    if (!camera.ok()) return Bad(std::string("no software renderer: ") + SDL_GetError());
-    devtools::GalleryWalk walk(world, [&](const std::string& screen) { camera.Shoot(screen); });
-    if (!walk.Run()) code = 1;
-    if (camera.failed()) code = 1;
-    if (!camera.WriteIndex(language)) code = 1;
+    camera.Attach(world);
+    devtools::GalleryWalk w(world, [&](const std::string& screen) { camera.Shoot(screen); });
+    const bool ok = walk(w);
+    camera.Detach();
     world.prefs().Save();
     world.SendApplicationQuit();
-  }
+    return ok;
+  };
+  // A fresh store walked through; then the saved progress of a player with 50 clears, which the
+  // next start reads, opens time attack.
+  if (!session([](devtools::GalleryWalk& w) {
+        const bool ok = w.Run();
+        w.StageClears(50);
+        return ok;
+      }))
+    code = 1;
+  if (!session([](devtools::GalleryWalk& w) { return w.RunTimeAttack(); })) code = 1;
+  if (camera.failed()) code = 1;
+  if (!camera.WriteIndex(language)) code = 1;
   engine::Log::SetSink({});
   return code;
 }

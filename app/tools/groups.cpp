@@ -40,6 +40,8 @@ int RunNotify(const Args& args);
 int RunAttribution(const Args& args);
 int RunAnalytics(const Args& args);
 int RunSeason(const Args& args);
+int RunSupport(const Args& args);
+int RunPromo(const Args& args);
 
 // Tool groups, one entry per file in app/tools/.
 const std::vector<ToolGroup>& Groups() {
@@ -86,7 +88,7 @@ const std::vector<ToolGroup>& Groups() {
       {"sync",
        "sync --store PREFS.db --gateway URL [--database URL] [--mock] [--account none|UID|anon:UID] [--offline] "
        "[--fb A,...] [--google A,...] [--auth A,...] [--fb-logout ok|fail] [--set int|float|string:KEY=VALUE]... "
-       "--script \"STEP; ...\" [--resources DIR]",
+       "[--data FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--show KEY,...] --script \"STEP; ...\" [--resources DIR]",
        &RunSync, true},
       {"gateway", "gateway serve --port P [--fault API=KIND]... [--resources DIR]", &RunGateway, true},
       {"social",
@@ -105,11 +107,20 @@ const std::vector<ToolGroup>& Groups() {
        "[--resources DIR] [--store FILE] [--set ...] [--country CC] [--offline] [--click-url URL] [--impression-url URL] "
        "--param K=V...",
        &RunAttribution, true},
+      {"promo",
+       "promo --tiles A,B,... [--repo NAME] [--store FILE] [--set int|float|string:KEY=VALUE]... [--remote KEY=TEXT]... "
+       "[--cloud ok|fail] [--fetch success|pending|failure] [--ads running|stopped] [--amazon] [--area W,H] [--aspect A] "
+       "--script \"TOKENS\"",
+       &RunPromo, true},
       {"analytics",
        "analytics sim [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--install T] [--country CC] "
        "[--culture C] [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--remote-config TEXT | --remote-fail "
        "error|throttled | --remote-pending] [--check available|unavailable|fault] [--log-url URL] --script \"TOKENS\"",
        &RunAnalytics},
+      {"support",
+       "support help [--resources DIR] [--platform android|ios|editor] [--set int|float|string:KEY=VALUE]... "
+       "--script \"create init token:T help contact meta:K=V\" | support deeplink URL",
+       &RunSupport, true},
       {"session",
        "session [--resources DIR] [--store FILE] [--now \"YYYY-MM-DD HH:MM:SS\"] [--version V] [--culture C] "
        "[--remote KEY=N]... [--set int|float|string:KEY=VALUE]... [--show KEY,...] [--ads video=complete|cancel|fail|none] "

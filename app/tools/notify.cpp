@@ -347,19 +347,10 @@ int RunNotify(const Args& args) {
   o.answer = answer == "true"    ? LocalNotification::Answer::True
              : answer == "false" ? LocalNotification::Answer::False
                                  : LocalNotification::Answer::Throw;
-  for (const auto& s : o.sets) {
-    engine::PrefsStore probe;
-    if (!ApplySet(probe, s)) return Bad("--set takes int|float|string:KEY=VALUE, not '" + s + "'");
-  }
+  if (auto bad = MalformedSet(o.sets)) return Bad("--set takes int|float|string:KEY=VALUE, not '" + *bad + "'");
   std::vector<std::string> tokens;
   std::vector<Action> actions;
-  std::istringstream in(o.script);
-  for (std::string t; in >> t;) {
-    auto action = Parse(t);
-    if (!action) return Bad("bad token '" + t + "'");
-    tokens.push_back(t);
-    actions.push_back(std::move(action));
-  }
+  if (auto bad = ReadTokens(o.script, [](const std::string& t) { return Parse(t); }, tokens, actions)) return Bad("bad token '" + *bad + "'");
   std::vector<std::filesystem::path> tried;
   std::error_code ec;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);

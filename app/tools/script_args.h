@@ -72,6 +72,30 @@ inline std::vector<std::string> SplitAll(const std::string& s, char by) {
   return out;
 }
 
+// The first "--set" entry that does not read as "int|float|string:KEY=VALUE"; none when all do.
+inline std::optional<std::string> MalformedSet(const std::vector<std::string>& sets) {
+  for (const auto& s : sets) {
+    engine::PrefsStore probe;
+    if (!ApplySet(probe, s)) return s;
+  }
+  return std::nullopt;
+}
+
+// A script's blank-separated tokens, each with the action `parse` makes of it; the first token
+// it makes none of stops the reading and is given back.
+template <class Action, class Parse>
+std::optional<std::string> ReadTokens(const std::string& script, Parse parse, std::vector<std::string>& tokens,
+                                      std::vector<Action>& actions) {
+  std::istringstream in(script);
+  for (std::string t; in >> t;) {
+    Action action = parse(t);
+    if (!action) return t;
+    tokens.push_back(t);
+    actions.push_back(std::move(action));
+  }
+  return std::nullopt;
+}
+
 // The parts between separators, blanks trimmed; empty parts are dropped.
 inline std::vector<std::string> SplitTrimmed(const std::string& s, char by) {
   std::vector<std::string> out;

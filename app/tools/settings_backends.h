@@ -49,6 +49,7 @@ class ScriptedLogin : public LoginHelperInstance {
   ScriptedAnswer deleteAnswer = ScriptedAnswer::Ok;
   int deletes = 0;
   bool finished = true, success = true;
+  bool loginAnswer = true;  // what a login answers
 
   // A scripted bridge of the type bound to this back end's sign-in state.
   std::shared_ptr<ScriptedBridge> Bridge(LoginBridge::TYPE type) {
@@ -67,8 +68,8 @@ class ScriptedLogin : public LoginHelperInstance {
   bool IsLogin() const override { return signedIn; }
   bool IsAnonymous() const override { return false; }
   void Login(LoginBridge*, std::function<void(bool)> callback) override {
-    signedIn = true;
-    if (callback) callback(true);
+    signedIn = signedIn || loginAnswer;
+    if (callback) callback(loginAnswer);
   }
   engine::Task<ErrorReason> DeleteUser(LoginBridge*) override {
     ++deletes;

@@ -1,13 +1,22 @@
 // pipepuzzle-tools sync: the data-sync client against a gateway, after a login on the scripted
-// stand-ins.
+// stand-ins, and the game's sync flow with its pop-ups.
 //   sync --store PREFS.db --gateway URL [--database URL] [--mock] [the login tool's options]
-//        --script "STEP; ..." [--resources DIR]
+//        [--data FILE] [--now "YYYY-MM-DD HH:MM:SS"] [--show KEY,...] --script "STEP; ..."
+//        [--resources DIR]
 // The load phases and Platform::InitAsync run as in the game (the cloud back end unless --mock),
-// 1/60 s frames paced to real time; the database address is --database, else the setting.
+// 1/60 s frames paced to real time; the database address is --database, else the setting. The
+// scene director runs the play scene's sync pop-ups over a stand-in hub on the level data FILE
+// (else the game's), the wall clock at local time --now.
 // Steps: the login tool's, pull KEY, save KEY JSON, remove KEY, remove-user, upload-id,
 // change-id ID, custom-id ID; each printed once what it started has answered (30 s at most), or
-// with a trailing " &" after one frame.
+// with a trailing " &" after one frame. Flow steps: connect facebook|apple, open NAME[:PARAM],
+// click NAME (a touch on that shown object of the top pop-up), back, upload play|wallet,
+// gain ITEM N, clear PACK LEVEL MOVES; each printed once the flow ends or waits for the player
+// (30 s at most).
+#include <stdlib.h>
+
 #include "app/tools/login_run.h"
+#include "app/tools/sync_flow.h"
 #include "foundation/config/configuration.h"
 #include "playerdata/sync/data_sync_helper.h"
 #include "playerdata/sync/fb_cloud_functions.h"
@@ -53,13 +62,52 @@ std::optional<SyncStep> ParseSyncStep(std::string text) {
   return std::nullopt;
 }
 
+// The game's resources with another level data file: a temporary folder of links to the
+// resources and a copy of the file in place of the shipped data.
+class DataOverlay {
+ public:
+  DataOverlay() = default;
+  DataOverlay(const DataOverlay&) = delete;
+  DataOverlay& operator=(const DataOverlay&) = delete;
+  ~DataOverlay() {
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+  bool Make(const std::filesystem::path& resources, const std::string& file, std::string& error) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pipepuzzle-sync-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return error = "cannot make a temporary folder", false;
+    dir_ = pattern;
+    constexpr const char* kShipped = "Data.Root.MASTER.bin";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(resources, ec)) {
+      if (entry.path().filename() == kShipped) continue;
+      std::filesystem::create_symlink(std::filesystem::absolute(entry.path()), dir_ / entry.path().filename(), ec);
+      if (ec) return error = entry.path().string() + ": " + ec.message(), false;
+    }
+    std::filesystem::copy_file(file, dir_ / kShipped, ec);
+    if (ec) return error = file + ": " + ec.message(), false;
+    return true;
+  }
+  const std::filesystem::path& dir() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+struct FlowOptions {
+  std::optional<foundation::DateTime> now;
+  std::vector<std::string> show;
+};
+
 class SyncRun {
  public:
   SyncRun(const Options& o, std::filesystem::path resources, LineLog& log, std::string gatewayUrl,
-          std::optional<std::string> database, bool mock)
-      : login_(o, std::move(resources), log), gateway_(std::move(gatewayUrl)), database_(std::move(database)), mock_(mock) {
+          std::optional<std::string> database, bool mock, FlowOptions flow)
+      : login_(o, resources, log), resources_(std::move(resources)), gateway_(std::move(gatewayUrl)),
+        database_(std::move(database)), mock_(mock), flowOptions_(std::move(flow)) {
     login_.realTime = true;
     login_.beforePlatform = [this] {
+      if (flowOptions_.now) login_.world().clock().SetUtcNow(flowOptions_.now->ToWallTime());
       if (mock_) DataSyncHelper::SetInstance(std::make_shared<MockDataSyncHelperInstance>());
       FBCloudFunctions::SetUrl(gateway_);
       FBCloudFunctions::OnSend() = [this](const std::string& api) { login_.trace().push_back({"request", api}); };
@@ -68,10 +116,28 @@ class SyncRun {
     };
   }
 
-  bool Start(std::string& error) { return login_.Start(error); }
-  void Stop() { login_.Stop(); }
+  bool Start(std::string& error) {
+    if (!login_.Start(error)) return false;
+    DataContainer<Data::Root>::SetPostfix("MASTER");
+    if (!flow_.Stage(resources_, error)) return false;
+    login_.Wait([] { return false; }, 0.2);
+    flow_.Started();
+    login_.log().Take();
+    login_.trace() = json::array();
+    return true;
+  }
+  void Stop() {
+    flow_.Stop();
+    login_.Stop();
+  }
 
   void Apply(const std::string& step) {
+    if (const auto f = syncflow::Parse(step)) {
+      flow_.Apply(*f);
+      flow_.ResetQuiet();
+      login_.Wait([this] { return flow_.Settled(); }, 30);
+      return;
+    }
     const auto s = ParseSyncStep(step);
     if (!s) return login_.Apply(step);
     auto& trace = login_.trace();
@@ -132,15 +198,19 @@ class SyncRun {
     line["ready"] = DataSyncHelper::isFinishedInit();
     auto* cloud = dynamic_cast<FirebaseDataSyncHelperInstance*>(DataSyncHelper::instance());
     line["writable"] = cloud ? json(cloud->isWritable) : json(nullptr);
+    flow_.Report(line, flowOptions_.show);
     line["log"] = login_.log().Take();
     return line;
   }
 
  private:
   LoginRun login_;
+  std::filesystem::path resources_;
+  syncflow::Flow flow_;
   std::string gateway_;
   std::optional<std::string> database_;
   bool mock_;
+  FlowOptions flowOptions_;
   std::vector<std::shared_ptr<engine::Task<DataSyncHelper::ErrorReason>>> removals_;
 
   // Finished account removals go to the trace in the order they were started.
@@ -172,20 +242,38 @@ int RunSync(const Args& args) {
   app->add_option("--gateway", gatewayUrl, "the gateway's base address")->required();
   auto* databaseOption = app->add_option("--database", databaseText, "the cloud database's address");
   app->add_flag("--mock", mock, "the mock back end instead of the cloud one");
+  std::string dataFile, nowText;
+  std::vector<std::string> showTexts;
+  app->add_option("--data", dataFile, "the level data (else the game's)")->check(cli::RegularFile);
+  app->add_option("--now", nowText, "the wall clock's local time")->check(cli::LocalTime);
+  app->add_option("--show", showTexts, "preferences shown in each line")->type_name("KEY,...");
   if (auto code = cli::Parse(*app, args)) return *code;
+  FlowOptions flow;
+  if (!nowText.empty()) flow.now = ClockTime(nowText, foundation::kDateTimeFormat, foundation::DateTimeKind::Utc);
+  for (const auto& v : showTexts)
+    for (auto& key : SplitTrimmed(v, ',')) flow.show.push_back(key);
   if (auto code = FinishLoginOptions(*app, texts, o, resourcesGiven)) return *code;
   std::optional<std::string> database;
   if (databaseOption->count()) database = databaseText;
   o.steps = SplitTrimmed(o.script, ';');
   for (auto& s : o.steps)
-    if (!ValidLoginStep(s) && !ParseSyncStep(s)) {
+    if (!ValidLoginStep(s) && !ParseSyncStep(s) && !syncflow::Parse(s)) {
       std::fprintf(stderr, "sync: bad step '%s'\n", s.c_str());
       return 2;
     }
-  const auto resources = ToolResources("sync", resourcesGiven);
+  auto resources = ToolResources("sync", resourcesGiven);
   if (!resources) return 2;
+  DataOverlay overlay;
+  if (!dataFile.empty()) {
+    std::string error;
+    if (!overlay.Make(*resources, dataFile, error)) {
+      std::fprintf(stderr, "sync: %s\n", error.c_str());
+      return 2;
+    }
+    resources = overlay.dir();
+  }
   LineLog log;
-  SyncRun run(o, *resources, log, gatewayUrl, database, mock);
+  SyncRun run(o, *resources, log, gatewayUrl, database, mock, std::move(flow));
   return RunSteps("sync", run, o.steps);
 }
 

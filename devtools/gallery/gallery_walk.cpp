@@ -7,12 +7,14 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "foundation/data/data_container.h"
 #include "metagame/hub/main_scene_handler.h"
 #include "metagame/levels/level_scene_handler.h"
 #include "metagame/packs/package_scene_handler.h"
+#include "playerdata/records/level_clear.h"
 #include "presentation/director/scene.h"
 #include "puzzle/data/data_builder.h"
 #include "puzzle/data/level_data.h"
@@ -220,6 +222,48 @@ bool GalleryWalk::TapPack(int num) {
   return false;
 }
 
+bool GalleryWalk::TapOpenPack() {
+  auto* h = PackageSceneHandler::Instance();
+  if (!h || !h->pager || ::Scene::CurrentPopup()) return false;
+  const int page = h->pager->pageIndex;
+  if (page < 0 || page >= static_cast<int>(h->pageList.size()) || !h->pageList[static_cast<size_t>(page)]) return false;
+  for (auto* b : h->pageList[static_cast<size_t>(page)]->packList)
+    if (b->gameObject()->activeInHierarchy() && !b->IsLocked()) return TapPack(b->packageIdx);
+  return false;
+}
+
+void GalleryWalk::StageClears(int count) {
+  auto root = DataContainer<Data::Root>::Data();
+  if (!root || root->packs.size() < 2 || !root->packs[1]) return;
+  auto& levels = root->packs[1]->levels;
+  for (size_t i = 0; i < levels.size() && static_cast<int>(i) < count; ++i) {
+    Data::Level& level = *levels[i];
+    if (level.record().isClear) continue;
+    records::ApplyClear(level, static_cast<int32_t>(level.flows.size()));
+    level.SaveContext(false);
+  }
+  world_.prefs().Save();
+}
+
+// Time attack opens after 50 clears: its packs, and the first one's level list.
+bool GalleryWalk::RunTimeAttack() {
+  if (!ReachHub()) return false;
+  if (!Tap("btn_TimeAttackBtn") || !WaitFor([&] { return Sub() == "PackageScene" && !::Scene::IsSceneChanging(); }, 5)) {
+    Fail("the Time button opens no time-attack packs after 50 clears");
+    return false;
+  }
+  Frames(1);
+  ShootPopups();
+  Shot("packs-time-open");
+  if (!TapOpenPack() || !WaitForLevelList()) {
+    Fail("no time-attack pack opens its level list");
+    return false;
+  }
+  Frames(0.5);
+  Shot("levels-timeattack");
+  return ok_;
+}
+
 bool GalleryWalk::TapLevel(int num) {
   auto* h = LevelSceneHandler::Instance();
   if (!h || ::Scene::CurrentPopup()) return false;
@@ -347,13 +391,18 @@ void GalleryWalk::PlayTutorial() {
   Shot("packs-again");
 }
 
-bool GalleryWalk::Run() {
+bool GalleryWalk::ReachHub() {
   if (!WaitFor([&] { return AtHub(); }, 20)) {
     Fail("the hub is not reached in 20 s");
     return false;
   }
   Frames(1);
   ShootPopups();
+  return true;
+}
+
+bool GalleryWalk::Run() {
+  if (!ReachHub()) return false;
   Shot("hub-home");
   if (Tap("tab0_btn")) Shot("hub-store");
   if (Tap("tab2_btn")) Shot("hub-events");

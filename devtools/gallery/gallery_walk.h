@@ -19,6 +19,12 @@ class GalleryWalk {
   GalleryWalk(engine::World& world, Shoot shoot) : world_(world), shoot_(std::move(shoot)) {}
   // False when a screen is not reached; each step that finds nothing to touch is named on stderr.
   bool Run();
+  // The saved progress of a player who cleared the first `count` levels of the first pack,
+  // written by the game's own record code and saved; the next start of the game reads it.
+  void StageClears(int count);
+  // From the start-up on such a store: the hub's Time button, the time-attack packs and the
+  // first one's level list.
+  bool RunTimeAttack();
   // Called after each frame the walk runs (a benchmark draws them).
   std::function<void()> onFrame;
   // The screen shown: scene, sub-scene and top pop-up.
@@ -40,9 +46,14 @@ class GalleryWalk {
   // `midway` runs with the finger down before it lifts.
   bool PlayLines(const std::function<void()>& midway = {});
   bool TapPack(int num);
+  // A touch on the first open pack of the shown category page; false when none is open.
+  bool TapOpenPack();
+
   bool TapLevel(int num);
   bool Arrow(bool right);
   bool AtHub() const;
+  // Start-up to the hub, with the pop-ups it opens drawn and closed.
+  bool ReachHub();
   std::string Popup() const;
   std::string Scene() const;
   std::string Sub() const;

@@ -233,6 +233,7 @@ constexpr Color32 kOrange{240, 120, 30, 255};
 constexpr Color32 kGreen{60, 190, 115, 255};
 constexpr Color32 kSlate{70, 82, 125, 255};
 constexpr Color32 kInk{34, 40, 62, 255};
+constexpr Color32 kFacebookBlue{24, 119, 242, 255};
 
 // Icons in the unit square.
 float Check(P p) { return std::min(Segment(p, {0.26f, 0.52f}, {0.43f, 0.34f}, 0.075f), Segment(p, {0.43f, 0.34f}, {0.75f, 0.68f}, 0.075f)); }
@@ -294,6 +295,30 @@ std::vector<Layer> Badge(Color32 back, float (*icon)(P), Color32 ink = kWhite) {
           {[](P p) { return Disc(p, {0.5f, 0.52f}, 0.42f); }, back},
           {icon, ink}};
 }
+// Sign-in and sync marks: the social network's letter, the fruit, a cloud, a phone, a signal.
+float LetterF(P p) {
+  const float hook = std::max(Ring(p, {0.7f, 0.64f}, 0.15f, 0.065f), std::max(0.64f - p.y, p.x - 0.76f));
+  return std::min({Segment(p, {0.55f, 0.16f}, {0.55f, 0.64f}, 0.07f), hook, Segment(p, {0.4f, 0.5f}, {0.72f, 0.5f}, 0.06f)});
+}
+float Fruit(P p) {
+  return std::min({Disc(p, {0.4f, 0.44f}, 0.22f), Disc(p, {0.6f, 0.44f}, 0.22f), Segment(p, {0.52f, 0.66f}, {0.62f, 0.84f}, 0.05f)});
+}
+float Cloud(P p) {
+  return std::min({Disc(p, {0.34f, 0.44f}, 0.16f), Disc(p, {0.55f, 0.54f}, 0.21f), Disc(p, {0.72f, 0.42f}, 0.14f),
+                   Box(p, 0.34f, 0.28f, 0.72f, 0.44f)});
+}
+float Phone(P p) {
+  const float body = std::max(RoundBox(p, kMid, {0.21f, 0.38f}, 0.07f), -RoundBox(p, {0.5f, 0.53f}, {0.15f, 0.27f}, 0.02f));
+  return std::min(body, Disc(p, {0.5f, 0.19f}, 0.035f));
+}
+float Signal(P p) {
+  const P o{0.5f, 0.22f};
+  const float cone = std::abs(p.x - o.x) - (p.y - o.y) * 0.95f;
+  float arcs = Disc(p, o, 0.06f);
+  for (float r : {0.2f, 0.34f, 0.48f}) arcs = std::min(arcs, std::max(Ring(p, o, r, 0.045f), cone));
+  return arcs;
+}
+
 std::vector<Layer> LevelTile(Color32 face, float aspect) { return Plate(face, aspect, 0.22f); }
 std::vector<Layer> GiftBox(bool open) {
   std::vector<Layer> l{{[](P p) { return RoundBox(p, {0.5f, 0.34f}, {0.34f, 0.26f}, 0.04f); }, {220, 60, 80, 255}},
@@ -387,6 +412,63 @@ bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.s
 
 const std::vector<Pattern>& Table() {
   static const std::vector<Pattern> table = {
+      // The cross-promotion strip: its frame and the promoted apps' icons.
+      {"cp_frame", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return std::max(RoundBox(p, kMid, {0.48f, 0.48f}, 0.16f), -RoundBox(p, kMid, {0.41f, 0.41f}, 0.11f)); },
+                                    {40, 40, 60, 110}},
+                                   {[](P p) { return std::max(RoundBox(p, kMid, {0.46f, 0.46f}, 0.15f), -RoundBox(p, kMid, {0.42f, 0.42f}, 0.11f)); },
+                                    kGold}};
+       }},
+      {"cp_tile", false,
+       [](Color32) {
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.4f, 0.4f}, 0.1f); }, {90, 120, 200, 255}},
+                                   {[](P p) { return Disc(p, kMid, 0.18f); }, kWhite}};
+       }},
+      {"cp_app_gridmoss", false,
+       [](Color32) {
+         std::vector<Layer> l{{[](P p) { return RoundBox(p, kMid, {0.4f, 0.4f}, 0.1f); }, {60, 150, 90, 255}},
+                              {[](P p) { return RoundBox(p, kMid, {0.29f, 0.29f}, 0.03f); }, kWhite}};
+         for (int k = 1; k < 3; ++k) {
+           const float at = 0.21f + 0.58f * static_cast<float>(k) / 3;
+           l.push_back({[at](P p) { return Box(p, at - 0.012f, 0.21f, at + 0.012f, 0.79f); }, {60, 150, 90, 255}});
+           l.push_back({[at](P p) { return Box(p, 0.21f, at - 0.012f, 0.79f, at + 0.012f); }, {60, 150, 90, 255}});
+         }
+         for (const P c : {P{0.307f, 0.693f}, P{0.5f, 0.5f}, P{0.693f, 0.307f}})
+           l.push_back({[c](P p) { return Disc(p, c, 0.055f); }, {240, 150, 40, 255}});
+         return l;
+       }},
+      {"cp_app_hexanut", false,
+       [](Color32) {
+         auto hex = [](P p, P c, float r) {
+           const P d{std::abs(p.x - c.x), std::abs(p.y - c.y)};
+           return std::max(d.x * 0.866f + d.y * 0.5f, d.y) - r;
+         };
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.4f, 0.4f}, 0.1f); }, {240, 130, 40, 255}},
+                                   {[hex](P p) { return hex(p, {0.5f, 0.5f}, 0.26f); }, {255, 225, 120, 255}},
+                                   {[hex](P p) { return hex(p, {0.5f, 0.5f}, 0.13f); }, {200, 90, 30, 255}}};
+       }},
+      {"cp_app_bloomdot", false,
+       [](Color32) {
+         std::vector<Layer> l{{[](P p) { return RoundBox(p, kMid, {0.4f, 0.4f}, 0.1f); }, {130, 70, 190, 255}}};
+         for (int k = 0; k < 6; ++k) {
+           const float a = static_cast<float>(k * M_PI / 3);
+           const P c{0.5f + 0.17f * std::cos(a), 0.5f + 0.17f * std::sin(a)};
+           l.push_back({[c](P p) { return Disc(p, c, 0.085f); }, {255, 170, 210, 255}});
+         }
+         l.push_back({[](P p) { return Disc(p, kMid, 0.09f); }, kGold});
+         return l;
+       }},
+      {"cp_app_stackle", false,
+       [](Color32) {
+         const Color32 blue{40, 110, 210, 255};
+         return std::vector<Layer>{{[](P p) { return RoundBox(p, kMid, {0.4f, 0.4f}, 0.1f); }, blue},
+                                   {[](P p) { return std::min(Box(p, 0.22f, 0.22f, 0.78f, 0.4f), Box(p, 0.22f, 0.4f, 0.4f, 0.58f)); },
+                                    {255, 210, 60, 255}},
+                                   {[](P p) { return std::min(Box(p, 0.42f, 0.42f, 0.78f, 0.6f), Box(p, 0.6f, 0.6f, 0.78f, 0.78f)); },
+                                    {240, 80, 80, 255}},
+                                   {[](P p) { return Box(p, 0.22f, 0.6f, 0.4f, 0.78f); }, {120, 220, 140, 255}}};
+       }},
       // Season decorations of the hub.
       {"xmas_tree", false,
        [](Color32) {
@@ -726,6 +808,17 @@ const std::vector<Pattern>& Table() {
       {"btn_small_blue", false, nullptr, [](float a) { return Plate({55, 130, 225, 255}, a, 0.26f); }},
       {"btn_small_white", false, nullptr, [](float a) { return Plate({238, 240, 248, 255}, a, 0.26f); }},
       {"btn_small_yellow", false, nullptr, [](float a) { return Plate({255, 205, 70, 255}, a, 0.26f); }},
+      {"btn_facebook", false, nullptr, [](float a) { return Plate(kFacebookBlue, a, 0.26f); }},
+      {"btn_apple", false, nullptr, [](float a) { return Board({16, 16, 20, 255}, {120, 124, 140, 255}, a, 0.26f, 0.025f); }},
+      {"badge_facebook", false, [](Color32) { return Badge(kFacebookBlue, LetterF); }},
+      {"badge_apple", false, [](Color32) { return Badge({16, 16, 20, 255}, Fruit); }},
+      {"icn_facebook", false, [](Color32) { return std::vector<Layer>{{LetterF, kWhite}}; }},
+      {"icn_cloud", false, [](Color32) { return std::vector<Layer>{{Cloud, kWhite}}; }},
+      {"icn_device", false, [](Color32) { return std::vector<Layer>{{Phone, kWhite}}; }},
+      {"icn_network", false,
+       [](Color32) {
+         return std::vector<Layer>{{Signal, kWhite}, {[](P p) { return Segment(p, {0.2f, 0.12f}, {0.82f, 0.86f}, 0.05f); }, {230, 70, 80, 255}}};
+       }},
       {"button", false, nullptr, [](float a) { return Plate(kGreen, a); }},
       {"btn", false, nullptr, [](float a) { return Plate(kGreen, a); }},
       {"popup", false, nullptr, [](float a) { return Board({250, 250, 252, 255}, {205, 210, 228, 255}, a, 0.09f, 0.025f); }},

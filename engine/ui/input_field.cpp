@@ -18,6 +18,13 @@ void PopCharacter(std::string& s) {
   }
 }
 
+// The length of the UTF-8 sequence starting at s[i] (1 for a stray byte).
+size_t SequenceLength(const std::string& s, size_t i) {
+  size_t n = 1;
+  while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
+  return n;
+}
+
 bool Under(GameObject* g, const GameObject* root) {
   for (; g; g = g->parent())
     if (g == root) return true;
@@ -25,6 +32,13 @@ bool Under(GameObject* g, const GameObject* root) {
 }
 
 }  // namespace
+
+bool InputField::Accepts(CharacterValidation validation, const std::string& character) {
+  if (validation == CharacterValidation::None) return true;
+  if (character.size() != 1) return false;
+  const char c = character[0];
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 void InputField::Awake() {
   Selectable::Awake();
@@ -76,8 +90,13 @@ void InputField::Update() {
     return;
   }
   std::string next = text_;
-  for (char c : Input::inputString())
-    if (c != '\n' && c != '\r') next += c;
+  const std::string& typed = Input::inputString();
+  for (size_t i = 0; i < typed.size();) {
+    const size_t n = SequenceLength(typed, i);
+    const std::string character = typed.substr(i, n);
+    i += n;
+    if (character != "\n" && character != "\r" && Accepts(characterValidation, character)) next += character;
+  }
   if (Input::GetKeyDown(KeyCode::Backspace)) PopCharacter(next);
   if (characterLimit > 0)
     while (static_cast<int>(next.size()) > characterLimit) PopCharacter(next);

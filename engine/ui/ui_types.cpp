@@ -173,6 +173,9 @@ void RegisterUITypes() {
     c.textPath = JsonMember(f, "textComponent", c.textPath);
     c.placeholderPath = JsonMember(f, "placeholder", c.placeholderPath);
     c.characterLimit = JsonMember(f, "characterLimit", c.characterLimit);
+    const std::string validation = JsonMember(f, "characterValidation", std::string("None"));
+    c.characterValidation = validation == "Alphanumeric" ? InputField::CharacterValidation::Alphanumeric
+                                                         : InputField::CharacterValidation::None;
     c.SetTextWithoutNotify(JsonMember(f, "text", c.text()));
     c.SetInteractable(JsonMember(f, "interactable", c.interactable()));
   });

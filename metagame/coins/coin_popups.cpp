@@ -130,6 +130,7 @@ void OpenCoinPopupHandler::Awake() {
   rewardBtnText = ChildComponent<engine::TextMesh>(root, "VideoBtn_label");
   btns[0] = Child(root, "GetBtn");
   btns[1] = Child(root, "VideoBtn");
+  if (btns[0]) getBtnX_ = btns[0]->transform().localPosition.x;
   coloredPaper = Child(root, "coloredPaper");
   coinUI = CoinUIControl::GetCopy(root, {-1.88f, -0.81f, -10});
   if (coinUI) Show(coinUI->btnCloseObj, false);
@@ -140,8 +141,13 @@ void OpenCoinPopupHandler::OnEnterPopup(std::any param) {
   isDouble = false;
   giftTime_ = -1;
   thrown_ = 0;
-  Show(btns[1], RewardManager::IsVideoAvailable());
+  const bool video = RewardManager::IsVideoAvailable();
+  Show(btns[1], video);
   Show(btns[0], true);
+  // Without the video offer the Get button stands alone in the middle.
+  if (btns[0]) {
+    btns[0]->transform().localPosition.x = video ? getBtnX_ : 0;
+  }
   Show(particleDust, false);
   Show(coloredPaper, false);
   if (txtCoinAmount) {

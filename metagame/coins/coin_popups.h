@@ -94,6 +94,7 @@ class OpenCoinPopupHandler : public selection::ClickScreen, public IPopupWnd {
   CoinFlights flights_;
   float giftTime_ = -1;  // seconds since the gift animation started; -1 when not running
   int thrown_ = 0;
+  float getBtnX_ = 0;  // the Get button's place beside the video button
 };
 
 // A small daily-reward pop-up: its get button plays the icon's get animation. No flow of the

@@ -10,6 +10,7 @@
 #include "engine/render/renderers.h"
 #include "engine/render/screen.h"
 #include "foundation/core/handler_interfaces.h"
+#include "presentation/director/button_tween.h"
 
 HubButton::HubButton() {
   OnMessage("OnTouchBegan", [this](const std::any& a) {
@@ -71,14 +72,20 @@ engine::TextMesh* Text(engine::GameObject* parent, const std::string& name, cons
 engine::GameObject* Button(engine::GameObject* parent, const std::string& name, const std::string& label,
                            engine::Vector3 at, engine::Vector2 size, const std::string& sprite) {
   auto* go = Sprite(parent, name, sprite, at, size);
+  // Built asleep, so the press tween wakes with its settings, as a scene description's does.
+  const bool active = go->activeSelf();
+  go->SetActive(false);
   auto* box = go->AddComponent<engine::BoxCollider>();
   box->size = {size.x, size.y, 0.2f};
   go->AddComponent<HubButton>();
+  go->AddComponent<engine::SpriteKitUIItem>();
+  go->AddComponent<ButtonTween>()->InternalSetUseOnReleaseInsteadOfOnUp(true);
   if (!label.empty()) {
     auto* t = Text(go, name + "_label", label, {0, 0, -0.1f}, static_cast<int>(size.y * 40));
     t->box = {size.x * 0.86f, size.y * 0.8f};
     t->bestFit = true;
   }
+  go->SetActive(active);
   return go;
 }
 

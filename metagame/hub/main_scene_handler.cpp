@@ -180,7 +180,8 @@ void MainSceneHandler::OnEnterScene(std::any param) {
   promotionPack = ChoosePromotionPack();
   RetentionEvents();
   RefreshUI();
-  if (tutorialDone) CrossPromotionManager::Instance()->Show("MainScene", CrossPromotionManager::CP_Mode::ROLLING);
+  if (auto* cp = CrossPromotionManager::Instance(); cp && tutorialDone)
+    cp->Show("MainScene", CrossPromotionManager::CP_Mode::ROLLING);
   // 14: a screen that changed to "MainScene" asks to land on [name, param1, param2].
   if (auto* list = std::any_cast<std::vector<std::any>>(&param); list && list->size() >= 2) {
     if (auto* name = std::any_cast<std::string>(&(*list)[0]))
@@ -211,7 +212,7 @@ void MainSceneHandler::OnEnterScene(std::any param) {
 
 void MainSceneHandler::OnLeaveScene() {
   auto* cp = CrossPromotionManager::Instance();
-  if (cp->state == CrossPromotionManager::CP_State::SHOW) cp->Hide();
+  if (cp && cp->state == CrossPromotionManager::CP_State::SHOW) cp->Hide();
 }
 
 void MainSceneHandler::CheckDailyPopup() {

@@ -67,8 +67,21 @@ void PackageProgress::Set(Data::Package& pack) {
   if (progressLabel) progressLabel->text = std::to_string(stars) + "/" + std::to_string(max);
   // A pack without levels shows no progress rather than dividing by zero.
   barWidth = static_cast<float>(stars) * 170 / static_cast<float>(std::max(max, 1));
-  if (bar_center) bar_center->size = {barWidth / 100, 0.35f, 0};
-  if (bar_right) bar_right->transform().localPosition = {static_cast<float>(stars) * 2.1f / static_cast<float>(std::max(max, 1)) + 1.2f, 0, 0};
+  // The fill runs inside the track from its left end; the knob caps the fill, so an empty gauge
+  // shows it at the start.
+  constexpr float kInset = 0.05f;
+  float left = -0.05f, full = 2.2f;
+  if (bar_bg) {
+    const float x = bar_bg->transform().localPosition.x, w = bar_bg->size.x;
+    left = x - w / 2 + kInset;
+    full = std::max(0.0f, w - 2 * kInset);
+  }
+  const float fill = full * static_cast<float>(std::clamp(stars, 0, std::max(max, 0))) / static_cast<float>(std::max(max, 1));
+  if (bar_center) {
+    bar_center->size = {fill, bar_center->size.y == 0 ? 0.35f : bar_center->size.y, 0};
+    bar_center->transform().localPosition.x = left + fill / 2;
+  }
+  if (bar_right) bar_right->transform().localPosition.x = left + fill;
 }
 
 // ---- PackageButton ----
@@ -94,6 +107,7 @@ void PackageButton::Bind() {
   if (packProgress) {
     packProgress->bar_center = ChildComponent<engine::SpriteRenderer>(root, "bar_center");
     packProgress->bar_right = Child(root, "bar_right");
+    packProgress->bar_bg = progress_bg;
     packProgress->progressLabel = ChildComponent<engine::TextMesh>(root, "progressLabel");
   }
 }

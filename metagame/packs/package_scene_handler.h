@@ -34,8 +34,9 @@ enum class PACKLOCKPOPUP_FROM : int { EVENT = 0, PACKAGESCENE = 1, TRIAL1 = 2, T
 
 class PackageProgress : public engine::Cloneable<PackageProgress> {
  public:
-  engine::SpriteRenderer* bar_center = nullptr;
-  engine::GameObject* bar_right = nullptr;
+  engine::SpriteRenderer* bar_center = nullptr;  // the fill, grown from the left end of bar_bg
+  engine::GameObject* bar_right = nullptr;       // the knob at the fill's right end
+  engine::SpriteRenderer* bar_bg = nullptr;      // the gauge's track
   engine::TextMesh* progressLabel = nullptr;
   float barWidth = 0;  // bar_center's width in pixels of the 170-pixel bar
   void Set(Data::Package& pack);

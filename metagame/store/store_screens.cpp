@@ -59,11 +59,16 @@ void SetText(engine::GameObject* go, const std::string& text) {
   if (auto* t = go ? go->GetComponent<engine::TextMesh>() : nullptr) t->text = text;
 }
 
-// The world band the list is shown in: below the screen's title, above the tab bar.
+// The world band the list is shown in: below the screen's title, above the tab bar. The pop-up's
+// band is its panel's, which shrinks and moves with the pop-up on tall screens.
 struct Band {
   float top, bottom;
 };
-Band ViewBand(bool popup) { return popup ? Band{4.1f, -5.1f} : Band{3.0f, -3.4f}; }
+Band ViewBand(const engine::Component& screen, bool popup) {
+  if (!popup) return {3.0f, -3.4f};
+  const engine::Transform& t = screen.transform();
+  return {t.TransformPoint({0, 4.1f, 0}).y, t.TransformPoint({0, -5.1f, 0}).y};
+}
 
 }  // namespace
 
@@ -292,6 +297,36 @@ void StoreScreen::RefreshScroll() {
   visibleLength = (cam ? 2 * cam->orthographicSize : 0) + (scroll ? scroll->transform().localPosition.y : 0);
   contentLength = padding + btnStartY + btnGapY * static_cast<float>(btnList.size() + 5);
   Clip();
+  PlaceBar();
+}
+
+// The bar runs down the view band; its thumb shows the band's share of the list.
+void StoreScreen::PlaceBar() {
+  if (shopItemRoot == gameObject()) return;
+  const Band band = ViewBand(*this, IsPopup());
+  if (!bar_) {
+    engine::GameObject* holder = world().CreateGameObject("scrollBarRoot", gameObject());
+    engine::GameObject* go = world().CreateGameObject("AutoScrollBar", holder);
+    bar_ = go->AddComponent<ScrollbarExt>();
+  }
+  engine::Transform& holder = *bar_->transform().parent();
+  holder.SetPosition({0, band.top, transform().position().z});
+  holder.localPosition.z = -2;  // over the buttons
+  const float shown = band.top - band.bottom, range = std::max(0.0f, contentLength - visibleLength);
+  bar_->SetBarData(shown, shown + range);
+  if (!bar_->thumb) bar_->CreateThumb();
+  else bar_->UpdateScrollBarAppearance();
+  bar_->gameObject()->SetActive(range > 0);
+  MoveThumb();
+}
+
+void StoreScreen::MoveThumb() {
+  ScrollbarExt* bar = bar_.Get();
+  if (!bar || shopItemRoot == gameObject()) return;
+  const float range = std::max(0.0f, contentLength - visibleLength);
+  bar->scrollFraction = bar->rawScrollFraction = range > 0 ? shopItemRoot->transform().localPosition.y / range : 0;
+  if (engine::GameObject* t = bar->thumb.Get())
+    t->transform().localPosition.y = -bar->scrollFraction * std::max(0.0f, bar->barLength - bar->thumbImgLength);
 }
 
 void StoreScreen::OnClickBuyItem(engine::GameObject* item) {
@@ -326,18 +361,19 @@ void StoreScreen::OnFreeCoins() {
 
 void StoreScreen::ScrollTo(ShopCoinButton* button) {
   if (!button || shopItemRoot == gameObject()) return;
-  const Band band = ViewBand(IsPopup());
+  const Band band = ViewBand(*this, IsPopup());
   auto& root = shopItemRoot->transform().localPosition;
   const float y = button->transform().position().y;
   if (y < band.bottom + 1) root.y += band.bottom + 1 - y;
   else if (y > band.top - 1) root.y = std::max(0.0f, root.y - (y - band.top + 1));
   Clip();
+  MoveThumb();
 }
 
 void StoreScreen::Clip() {
   // Nothing masks the list, so buttons outside the band are shrunk away rather than drawn over
   // the title or the tab bar.
-  const Band band = ViewBand(IsPopup());
+  const Band band = ViewBand(*this, IsPopup());
   for (auto& b : btnList) {
     if (!b) continue;
     const float y = b->transform().position().y;
@@ -349,7 +385,8 @@ void StoreScreen::Clip() {
 // A vertical drag anywhere on the screen moves the list, never above its start nor past its end.
 void StoreScreen::Drag() {
   if (engine::Input::touchCount() == 0 || !cam || engine::Screen::height() <= 0 || shopItemRoot == gameObject()) {
-    dragging_ = false;
+    if (moved_ && bar_) bar_->AnimateHide();
+    dragging_ = moved_ = false;
     return;
   }
   const float y = engine::Input::GetTouch(0).position.y * 2 * cam->orthographicSize / static_cast<float>(engine::Screen::height());
@@ -358,6 +395,9 @@ void StoreScreen::Drag() {
     auto& root = shopItemRoot->transform().localPosition;
     root.y = std::clamp(root.y + y - lastY_, 0.0f, range);
     Clip();
+    if (!moved_ && bar_) bar_->AnimateShow();
+    moved_ = true;
+    MoveThumb();
   }
   dragging_ = true;
   lastY_ = y;
@@ -368,8 +408,12 @@ void StoreScreen::Update() {
     if (b) b->SetPrice();
   const bool shown = IsPopup() ? Scene::CurrentPopup() == gameObject()
                                : !Scene::IsPopupOpen() && MainSceneHandler::currentPackageIndex() == 0;
-  if (shown) Drag();
-  else dragging_ = false;
+  if (shown) {
+    Drag();
+  } else {
+    if (moved_ && bar_) bar_->AnimateHide();
+    dragging_ = moved_ = false;
+  }
 }
 
 // ---- StoreSceneHandler ----

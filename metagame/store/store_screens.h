@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "foundation/core/handler_interfaces.h"
 #include "presentation/services/omb_pool.h"
+#include "presentation/widgets/scrollbar_ext.h"
 
 namespace engine {
 class Camera;
@@ -118,6 +119,9 @@ class StoreScreen : public engine::Component {
   void OnClickBuyItem(engine::GameObject* item);
   // Scrolls the list so that the button lies in the view band (for tools: a tap on an offer).
   void ScrollTo(ShopCoinButton* button);
+  // The list's scroll bar at the screen's right edge, shown while a drag moves the list; none
+  // until the list is laid out.
+  ScrollbarExt* ScrollBar() const { return bar_.Get(); }
 
  protected:
   StoreScreen();
@@ -129,8 +133,11 @@ class StoreScreen : public engine::Component {
   void OnFreeCoins();
   void Clip();
   void Drag();
+  void PlaceBar();
+  void MoveThumb();
   float lastY_ = 0;
-  bool dragging_ = false;
+  bool dragging_ = false, moved_ = false;
+  engine::Ref<ScrollbarExt> bar_;
 };
 
 // The hub's page 0; driven by the hub, with no handler interface of its own.

@@ -3,10 +3,13 @@
 #include "engine/net/web_request.h"
 #include "engine/prefs/prefs_store.h"
 #include "foundation/runtime/debugger.h"
+#include "foundation/startup/platform.h"
 #include "metagame/director/director.h"
+#include "metagame/settings/setting_popup_handler.h"
 #include "playerdata/login/login_helper.h"
 #include "playerdata/login/login_manager.h"
 #include "playerdata/sync/data_sync_helper.h"
+#include "playerdata/sync/data_sync_popups.h"
 #include "presentation/director/scene.h"
 
 namespace {
@@ -61,11 +64,57 @@ engine::Task<> CoPull(const char* key, const char* lockText, const char* stageKe
   while (!*done) co_await engine::NextFrame();
 }
 
+// The account pop-up follows the login state when its handler exists.
+void RefreshAccountMenus() {
+  if (auto* account = DataSyncPopupHandler::Instance()) account->RefreshMenus();
+}
+
 }  // namespace
 
 bool DataSyncController::IsDataSyncConnect() {
   return engine::NetworkSettings::Current().internetReachability != engine::NetworkReachability::NotReachable &&
          LoginManager::IsLoggedIn();
+}
+
+engine::Task<> DataSyncController::ConnectProcess(bool isFb) {
+  if (engine::NetworkSettings::Current().internetReachability == engine::NetworkReachability::NotReachable) {
+    Report(CONNECT_RESULT::NETWORK_FAIL);
+    co_return;
+  }
+  // Coming back from the sign-in screen is no resume of the game.
+  Ombrix::Platform::SetRecoverPoint("datasync");
+  if (IsDataSyncConnect()) co_return;
+  Scene::Lock("wait");
+  if (LoginManager::IsLoggedIn()) {
+    LoginManager::Logout();
+    co_await engine::Delay(1.0);
+  }
+  DoLogin(isFb, [isFb](bool ok) {
+    Scene::Unlock();
+    if (!ok) {
+      Report(isFb ? CONNECT_RESULT::NOTICE_CONNECT_FACEBOOK : CONNECT_RESULT::NOTICE_CONNECT_APPLE);
+      return;
+    }
+    RefreshAccountMenus();
+    if (Scene::IsPopupOpen("DataSyncPopup")) Scene::ClosePopup("DataSyncPopup");
+    CoSyncProgress("check").Forget();
+  });
+}
+
+void DataSyncController::DoLogin(bool isFb, std::function<void(bool)> result) {
+  if (Scene::IsLocked()) {
+    Scene::Unlock();
+    Scene::Lock("try login..");
+  }
+  if (LoginManager::IsInitialized()) {
+    if (isFb) LoginManager::LoginWithFacebook(std::move(result));
+    else LoginManager::LoginWithApple(std::move(result));
+    return;
+  }
+  Scene::Unlock();
+  Scene::ShowPopup("DataSyncResultPopup", std::string("not_initialized"), [result](std::any) {
+    if (result) result(false);
+  });
 }
 
 void DataSyncController::SelectData(const std::string& fromData, const std::string& syncId, bool isByPlay) {
@@ -180,11 +229,22 @@ void DataSyncController::CheckConflict(const std::string& type) {
 }
 
 void DataSyncController::OnConnectNextStep(CONNECT_RESULT result) {
+  RefreshAccountMenus();
   switch (result) {
     case CONNECT_RESULT::NETWORK_FAIL: Scene::ShowPopup("DataSyncNotiPopup", std::string("network")); break;
     case CONNECT_RESULT::OS_ISSUE: Scene::ShowPopup("DataSyncNotiPopup", std::string("os")); break;
     case CONNECT_RESULT::TRY_SUCCESS: OnCloseWithCase(true); break;
     case CONNECT_RESULT::TRY_FAIL: OnCloseWithCase(false); break;
+    case CONNECT_RESULT::NOTICE_CONNECT_FACEBOOK:
+    case CONNECT_RESULT::NOTICE_CONNECT_APPLE: {
+      const bool isFb = result == CONNECT_RESULT::NOTICE_CONNECT_FACEBOOK;
+      const std::string kind = isFb ? "facebook" : "apple";
+      Scene::ShowPopup("DataSyncNotiPopup", kind, [isFb, kind](std::any answer) {
+        if (Text(answer) == kind) ConnectProcess(isFb).Forget();
+        else if (Scene::IsPopupOpen("DataSyncPopup")) Scene::ClosePopup("DataSyncPopup");
+      });
+      break;
+    }
     default: break;
   }
 }
@@ -199,5 +259,6 @@ void DataSyncController::OnCloseWithCase(bool success) {
   if (!onCancelSync()) return;
   LoginHelper::Logout();
   onCancelSync() = false;
+  if (auto* settings = SettingPopupHandler::Instance()) settings->InvalidateDataSyncButton();
   if (Scene::IsPopupOpen("DataSyncPopup")) Scene::ClosePopup("DataSyncPopup");
 }

@@ -28,6 +28,16 @@ class DataSyncController {
 
   // Internet reachable and a login held.
   static bool IsDataSyncConnect();
+  // Connects an account of that kind from the account pop-up.
+  static engine::Task<> LoginFacebook() { return ConnectProcess(true); }
+  static engine::Task<> LoginApple() { return ConnectProcess(false); }
+  // Without internet the network notice; when already connected nothing; else under the "wait"
+  // curtain a fresh login (an old one logged out first) and, once signed in, the three pulls. A
+  // failed login shows its notice with a retry.
+  static engine::Task<> ConnectProcess(bool isFb);
+  // The login of that kind under the "try login.." curtain, or the not-ready result pop-up
+  // (then false) while the login facade has not finished its start-up.
+  static void DoLogin(bool isFb, std::function<void(bool)> result);
   // "server" adopts the staged server copies (wallet, daily keys, game data) and reports the
   // outcome; otherwise the device's data is uploaded: the wallet alone when syncOption is
   // "wallet" (then emptied), else all three saves in this frame, the screen locked with

@@ -94,7 +94,11 @@ void PopupAnimation::AnimateShow(std::function<void()> onComplete) {
                               : 0;
     if (b && (b->transform().localPosition - me->originalPos).magnitude() > 0.1f * diagonal) {
       engine::Log::Info("FIXME : PopupAnimation Wait 2 frame");
-      ZarnPlatform::Core::TaskManager::DoNextFrame(onComplete, 2);
+      me->finishing_ = true;
+      ZarnPlatform::Core::TaskManager::DoNextFrame([self, onComplete] {
+        if (PopupAnimation* m = self.Get()) m->finishing_ = false;
+        if (onComplete) onComplete();
+      }, 2);
     } else if (onComplete) {
       onComplete();
     }
@@ -118,14 +122,20 @@ void PopupAnimation::AnimateClose(std::function<void()> onComplete) {
   });
 }
 
+// A slide that ends without its callbacks (killed by the next slide, or completed by a scene
+// switch) ends the wait as well: the director's pop-up routines wait on these.
+bool PopupAnimation::Sliding() const {
+  return finishing_ || engine::TweenEngine::Get().IsPlaying(GetInstanceID());
+}
+
 engine::Routine PopupAnimation::CoShowAnimation() {
   auto done = std::make_shared<bool>(false);
   AnimateShow([done] { *done = true; });
-  while (!*done) co_yield nullptr;
+  while (!*done && Sliding()) co_yield nullptr;
 }
 
 engine::Routine PopupAnimation::CoHideAnimation() {
   auto done = std::make_shared<bool>(false);
   AnimateClose([done] { *done = true; });
-  while (!*done) co_yield nullptr;
+  while (!*done && Sliding()) co_yield nullptr;
 }

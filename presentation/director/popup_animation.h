@@ -72,4 +72,6 @@ class PopupAnimation : public engine::Cloneable<PopupAnimation>, public IAnimati
  private:
   engine::Vector3 Offset(DIRECTION d, bool closing);
   void ResolveNames();
+  bool Sliding() const;
+  bool finishing_ = false;  // the slide ended; its callback waits two frames
 };

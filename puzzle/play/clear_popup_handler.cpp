@@ -172,8 +172,8 @@ void ClearPopupHandler::OnEnterPopup(std::any param) {
     return;
   }
   needShowUnlockPopup = PackageManager::NeedShowUnlockPopup();
-  if (!needShowUnlockPopup)
-    CrossPromotionManager::Instance()->Show(kName, CrossPromotionManager::CP_Mode::LINEUP);
+  if (auto* cp = CrossPromotionManager::Instance(); cp && !needShowUnlockPopup)
+    cp->Show(kName, CrossPromotionManager::CP_Mode::LINEUP);
   for (ArtPackGauge* g : {artPackGauge, dailyPackGauge, timeattackPackGauge}) g->Reset();
   if (!DataSyncController::IsDataSyncConnect() && MultiPlatformUtility::IsDataSyncSupported())
     StartCoroutine(CoDataSyncBanner(), "CoDataSyncBanner");
@@ -233,7 +233,7 @@ std::string ClearPopupHandler::ShownGauge() const {
 void ClearPopupHandler::OnLeavePopup() {
   onEnter = false;
   auto* cp = CrossPromotionManager::Instance();
-  if (cp->state == CrossPromotionManager::CP_State::SHOW) cp->Hide();
+  if (cp && cp->state == CrossPromotionManager::CP_State::SHOW) cp->Hide();
 }
 
 // --- buttons -----------------------------------------------------------------------------------

@@ -424,7 +424,7 @@ void PlaySceneHandler::ShowClearPopup() {
   const int minMoves = level ? level->MinMoveCount() : 0;
   const int moves = Moves();
   if (level && bestLabel && (level->record().bestMoveCount == 0 || moves < level->record().bestMoveCount))
-    bestLabel->text = "Best: " + std::to_string(moves);
+    bestLabel->text = PlaySceneUI::BestText(moves);
   const bool packClear = IsPackClear();
   elapseTime = Now() - startTime;
   OmbSoundHelper::Play("popup");
@@ -481,7 +481,7 @@ void PlaySceneHandler::DoReplay(bool isContinue) {
   logic->ResetPipeLines();
   logic->StartLogic();
   if (auto level = CurrentLevel(); level && bestLabel)
-    bestLabel->text = "Best: " + std::to_string(level->record().bestMoveCount);
+    bestLabel->text = PlaySceneUI::BestText(level->record().bestMoveCount);
   RefreshUI();
   CheckTimer(-1);
   usedResetCountInLevel = 0;

@@ -79,6 +79,10 @@ bool PlaySceneUI::IsEnabled(const engine::GameObject* button) {
   return collider && collider->enabled();
 }
 
+std::string PlaySceneUI::BestText(int moves) {
+  return LocalizationHelper::GetString("Best") + ": " + std::to_string(moves);
+}
+
 void PlaySceneUI::Refresh() {
   const auto pack = PlaySceneHandler::CurrentPack();
   const auto level = PlaySceneHandler::CurrentLevel();
@@ -89,7 +93,7 @@ void PlaySceneUI::Refresh() {
   std::string levelText = LocalizationHelper::GetString("LEVEL") + " " + std::to_string(idx + 1);
   if (daily) levelText += "/" + std::to_string(count);
   levelLabel->text = levelText;
-  bestLabel->text = "Best: " + std::to_string(level ? level->record().bestMoveCount : 0);
+  bestLabel->text = BestText(level ? level->record().bestMoveCount : 0);
   if (pack && pack->name.value_or("").find("art") != std::string::npos)
     sizeLabel->text = LocalizationHelper::GetString("ART");
   else if (level)

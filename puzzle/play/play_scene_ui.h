@@ -59,6 +59,8 @@ class PlaySceneUI : public engine::Component {
 
   // A button is enabled when its collider is on.
   static bool IsEnabled(const engine::GameObject* button);
+  // The best-moves label in the current language.
+  static std::string BestText(int moves);
 
  protected:
   void Awake() override;

@@ -4,6 +4,9 @@
 // younger than the cache expiration, and activation makes the fetched texts the active ones.
 // Events are recorded per world.
 #include <cstdint>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -45,6 +48,7 @@ class RemoteConfig {
     LastFetchStatus lastFetchStatus = LastFetchStatus::NoFetchYet;
     FetchFailureReason lastFetchFailureReason = FetchFailureReason::Unknown;
     std::string throttledEndTime;  // as the service writes it
+    std::string fetchTime;         // of the last successful fetch, written the same way
   };
   static const FetchInfo& Info() { return S().info; }
 
@@ -65,6 +69,7 @@ class RemoteConfig {
       ++s.fetches;
       s.fetched = s.published;
       s.fetchedAt = now;
+      s.info.fetchTime = ServiceTime(engine::World::Current().clock().UtcNow());
     }
     if (!fresh) {
       s.info.lastFetchStatus = fails                          ? LastFetchStatus::Failure
@@ -94,8 +99,32 @@ class RemoteConfig {
     auto d = S().defaults.find(key);
     return d == S().defaults.end() ? "" : d->second;
   }
+  // GetString read as a whole number (an optional sign, then digits); none for any other text.
+  static std::optional<int64_t> GetLongValue(const std::string& key) {
+    const std::string text = GetString(key);
+    size_t i = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+    if (i == text.size()) return std::nullopt;
+    int64_t value = 0;
+    for (; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c < '0' || c > '9' || value > (INT64_MAX - (c - '0')) / 10) return std::nullopt;
+      value = value * 10 + (c - '0');
+    }
+    return text[0] == '-' ? -value : value;
+  }
 
  private:
+  // "M/d/yyyy h:mm:ss AM", the service's way of writing a time.
+  static std::string ServiceTime(std::chrono::system_clock::time_point t) {
+    const std::time_t secs = std::chrono::system_clock::to_time_t(t);
+    std::tm tm{};
+    gmtime_r(&secs, &tm);
+    const int hour = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
+    char out[40];
+    std::snprintf(out, sizeof out, "%d/%d/%d %d:%02d:%02d %s", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900, hour,
+                  tm.tm_min, tm.tm_sec, tm.tm_hour < 12 ? "AM" : "PM");
+    return out;
+  }
   struct Store {
     std::map<std::string, int64_t> values;
     std::map<std::string, std::string> published, active, defaults;

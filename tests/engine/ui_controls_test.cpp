@@ -156,4 +156,22 @@ TEST_F(UIControls, InputFieldTakesTypedTextUntilReturnOrAPressElsewhere) {
   EXPECT_FALSE(f->isFocused());
 }
 
+TEST_F(UIControls, AlphanumericInputFieldDropsOtherTypedCharacters) {
+  auto* go = Rect("field", {400, 80}, {0, 0});
+  auto* f = go->AddComponent<engine::InputField>();
+  f->characterValidation = engine::InputField::CharacterValidation::Alphanumeric;
+  std::vector<std::string> changes;
+  f->onValueChanged.AddListener([&](const std::string& t) { changes.push_back(t); });
+  Frame();
+  Tap({0, 0});
+  ASSERT_TRUE(f->isFocused());
+  Frame({InputEvent::TextTyped("De l-é7\t")});
+  EXPECT_EQ(f->text(), "Del7") << "spaces, punctuation, tabs and non-ASCII letters are dropped";
+  Frame({InputEvent::TextTyped("!?")});
+  EXPECT_EQ(changes, (std::vector<std::string>{"Del7"})) << "a frame of only dropped characters changes nothing";
+  f->characterValidation = engine::InputField::CharacterValidation::None;
+  Frame({InputEvent::TextTyped(" é")});
+  EXPECT_EQ(f->text(), "Del7 é");
+}
+
 }  // namespace

@@ -94,6 +94,24 @@ TEST_F(CoinPopupTest, TheGiftPaysOneCoinOfFiveOrTwoAfterAVideo) {
   EXPECT_EQ(PlayerPrefs::GetInt("FIRB_REWARD_AD_COUNT", 0), 1);
 }
 
+// The Get button shares the row with the video offer, and stands in the middle without it.
+TEST_F(CoinPopupTest, TheGetButtonIsCentredWhenNoVideoIsOffered) {
+  for (bool video : {true, false, true}) {
+    SCOPED_TRACE(video);
+    RewardVideo::Current().isPossibleToShowVideo = [video](const std::string&) { return video; };
+    auto& h = Open<OpenCoinPopupHandler>("OpenCoinPopup", std::string("clear:5"));
+    EXPECT_EQ(h.btns[1]->activeSelf(), video);
+    const float get = h.btns[0]->transform().localPosition.x, other = h.btns[1]->transform().localPosition.x;
+    if (video) {
+      EXPECT_NEAR(get, -other, 1e-4) << "the two buttons stand either side of the middle";
+    } else {
+      EXPECT_FLOAT_EQ(get, 0);
+    }
+    h.Skip();
+    Run(30);
+  }
+}
+
 TEST_F(CoinPopupTest, EachGiftSourceLogsItsPlaceAndTheVideoDoubleLogsTheBox) {
   struct Case {
     const char* param;

@@ -130,6 +130,59 @@ TEST_F(SelectionTest, APageTitleStandsClearOfTheFirstRowOfLevels) {
   }
 }
 
+// The page arrows of both lists stand beside the Back button, clear of the title bar and of the
+// list, inside the screen.
+TEST_F(SelectionTest, PageArrowsStandClearOfTheTitleBarInsideTheScreen) {
+  auto box = [](const engine::GameObject* go) {
+    const auto* s = go ? go->GetComponent<engine::SpriteRenderer>() : nullptr;
+    return s ? s->bounds() : engine::Bounds{};
+  };
+  auto apart = [](const engine::Bounds& a, const engine::Bounds& b) {
+    return a.max().x <= b.min().x || b.max().x <= a.min().x || a.max().y <= b.min().y || b.max().y <= a.min().y;
+  };
+  for (bool packs : {true, false}) {
+    selection::SelectionScreen* h = packs ? static_cast<selection::SelectionScreen*>(&EnterPacks(1)) : &EnterLevels(1);
+    SCOPED_TRACE(h->gameObject()->name());
+    const engine::GameObject* title = selection::Child(h->gameObject(), "titleBar");
+    ASSERT_NE(title, nullptr);
+    const engine::Camera* cam = Scene::GetCamera(Hub().gameObject());
+    ASSERT_NE(cam, nullptr);
+    ASSERT_TRUE(h->arrowRight && h->arrowRight->activeInHierarchy()) << "a second page";
+    for (const engine::GameObject* arrow : {h->arrowLeft, h->arrowRight}) {
+      const engine::Bounds a = box(arrow);
+      EXPECT_TRUE(apart(a, box(title))) << arrow->name();
+      EXPECT_TRUE(apart(a, box(selection::Child(h->gameObject(), "btn_Back")))) << arrow->name();
+      for (const engine::Vector3& corner : {a.min(), a.max()}) {
+        const engine::Vector3 v = cam->WorldToViewportPoint(corner);
+        EXPECT_TRUE(v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1) << arrow->name();
+      }
+    }
+  }
+}
+
+// The gauge of a pack button fills from the left end of its track, the knob at the fill's end:
+// at the start for a pack with no stars, at the end for a full one.
+TEST_F(SelectionTest, APackGaugeFillsFromTheLeftEndOfItsTrack) {
+  const struct {
+    int clearedUpTo;  // -1: none
+    float share;
+  } cases[] = {{-1, 0}, {9, 10 / 31.0f}, {30, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clearedUpTo);
+    if (c.clearedUpTo >= 0) Clear(1, c.clearedUpTo);
+    auto& h = EnterPacks(1);
+    const PackageProgress* g = PackButton(h, 1)->packProgress;
+    ASSERT_TRUE(g && g->bar_bg && g->bar_center && g->bar_right);
+    const float left = g->bar_bg->transform().localPosition.x - g->bar_bg->size.x / 2;
+    const float right = left + g->bar_bg->size.x;
+    const float fillLeft = g->bar_center->transform().localPosition.x - g->bar_center->size.x / 2;
+    const float knob = g->bar_right->transform().localPosition.x;
+    EXPECT_NEAR(fillLeft, left + 0.05f, 1e-4) << "the fill starts at the track's left end";
+    EXPECT_NEAR(knob, fillLeft + g->bar_center->size.x, 1e-4) << "the knob caps the fill";
+    EXPECT_NEAR(knob, left + 0.05f + c.share * (right - left - 0.1f), 1e-4);
+  }
+}
+
 TEST(LevelPages, StartPageAndPageCount) {
   const std::pair<int, int> pages[] = {{-1, 0}, {28, 0}, {29, 1}, {58, 1}, {59, 2}, {118, 3}, {119, 4}, {500, 4}};
   for (auto [index, page] : pages) EXPECT_EQ(LevelSceneHandler::PageOfIndex(index), page) << index;

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "analytics/consent/account_deletion_helper.h"
+#include "analytics/consent/account_deletion_popups.h"
 #include "analytics/help/help.h"
 #include "app/tools/settings_backends.h"
 #include "engine/input/input.h"
 #include "engine/net/web_request.h"
 #include "engine/render/renderers.h"
+#include "engine/ui/rect_transform.h"
 #include "foundation/startup/profile.h"
 #include "metagame/helpers/selection_helpers.h"
 #include "metagame/settings/setting_popup_handler.h"
@@ -36,7 +38,7 @@ class SettingPopupTest : public StartupTest {
     const auto assets = std::filesystem::path(PP_SOURCE_DIR) / "assets/Resources";
     std::filesystem::copy(assets / "Localization", dir_ / "Localization", std::filesystem::copy_options::recursive);
     std::filesystem::copy_file(assets / "OmbSoundSettings.json", dir_ / "OmbSoundSettings.json");
-    std::filesystem::copy_file(assets / "AccountDeletionPopup.json", dir_ / "AccountDeletionPopup.json");
+    std::filesystem::copy(assets / "AccountDeletion", dir_ / "AccountDeletion", std::filesystem::copy_options::recursive);
     s.prefs = [](engine::PrefsStore& p) {
       p.SetString("lastPlayed", "2026-03-09 10:00:00");
       p.SetInt("TutoDone", 1);
@@ -123,6 +125,24 @@ TEST_F(SettingPopupTest, TheHubsGearOpensTheSettingsAndTheirCloseRefreshesTheHub
   EXPECT_EQ(TopName(), "");
   ASSERT_TRUE(Hub().ABTestLabel);
   EXPECT_EQ(Hub().ABTestLabel->text, "B");
+}
+
+// The gear is made in code, yet presses like the described buttons: it shrinks under the finger
+// and springs back after the release, which opens the settings.
+TEST_F(SettingPopupTest, TheGearShrinksUnderTheFingerAndSpringsBackOnRelease) {
+  auto* gear = selection::Child(Hub().gameObject(), "btn_Setting");
+  ASSERT_TRUE(gear);
+  const engine::Camera* cam = Scene::GetCamera(Hub().gameObject());
+  ASSERT_TRUE(cam);
+  const engine::Vector3 p = cam->WorldToScreenPoint(gear->transform().position());
+  const engine::Vector2 at{p.x, p.y};
+  engine::Input::Feed({{engine::InputEvent::TouchAt(0, engine::TouchPhase::Began, at)}});
+  Run(20);
+  EXPECT_LT(gear->transform().localScale.x, 0.95f) << "pressed";
+  engine::Input::Feed({{engine::InputEvent::TouchAt(0, engine::TouchPhase::Ended, at)}});
+  Run(120);
+  EXPECT_NEAR(gear->transform().localScale.x, 1, 1e-3) << "released";
+  EXPECT_EQ(TopName(), "SettingPopup");
 }
 
 TEST_F(SettingPopupTest, NotificationsOffAndOnRegisterTheWakeUpPushAgain) {
@@ -292,28 +312,47 @@ TEST_F(SettingPopupTest, AccountDeletionOnEveryPath) {
 }
 
 TEST_F(SettingPopupTest, TheDeletionWindowsAnswerThroughTheirButtons) {
-  auto press = [](const std::string& name) {
+  // A click at the element's centre through engine input; false when the top pop-up lacks it.
+  auto press = [this](const std::string& name) {
     auto* root = AccountDeletionHelper::Root();
-    auto* button = root ? selection::Child(root, name) : nullptr;
-    if (!button || !button->activeInHierarchy()) return false;
-    root->SendMessage("OnClick", button);
+    engine::GameObject* found = nullptr;
+    if (root)
+      for (auto* g : root->Descendants(false))
+        if (g->name() == name) found = g;
+    if (!found) return false;
+    const auto c = found->GetComponent<engine::RectTransform>()->GetWorldCorners();
+    const engine::Vector2 at{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    engine::Input::Feed({{engine::InputEvent::MouseAt(engine::TouchPhase::Began, at)}});
+    Run(1);
+    engine::Input::Feed({{engine::InputEvent::MouseAt(engine::TouchPhase::Ended, at)}});
+    Run(1);
     return true;
   };
   ASSERT_TRUE(Open());
   Click("DeleteAccount");
-  EXPECT_FALSE(press("OKBtn")) << "the confirmation has no OK";
-  ASSERT_TRUE(press("NoBtn"));
+  EXPECT_FALSE(press("okBtn")) << "the notice has no OK";
+  ASSERT_TRUE(press("closeBtn"));
   Run(5);
   EXPECT_EQ(AccountDeletionHelper::CurrentWindow(), Window::None);
   EXPECT_FALSE(Scene::IsLocked());
   login->deleteAnswer = ScriptedAnswer::Fail;
   SignIn(LoginBridge::TYPE::FACEBOOK);
   Click("DeleteAccount");
-  ASSERT_TRUE(press("YesBtn"));
+  ASSERT_TRUE(press("dataNoticeToggle"));
+  ASSERT_TRUE(press("subscribeNoticeToggle"));
+  ASSERT_TRUE(press("agreeBtn"));
+  auto* confirm = AccountDeletionHelper::RootPopup()->confirmPopup.Get();
+  ASSERT_NE(confirm, nullptr);
+  ASSERT_TRUE(press("inputField"));
+  for (char ch : confirm->word()) {
+    engine::Input::Feed({{engine::InputEvent::TextTyped(std::string(1, ch))}});
+    Run(1);
+  }
+  ASSERT_TRUE(press("agreeBtn"));
   Run(5);
   EXPECT_EQ(AccountDeletionHelper::CurrentWindow(), Window::Fail);
-  EXPECT_FALSE(press("YesBtn")) << "a notice has only OK";
-  ASSERT_TRUE(press("OKBtn"));
+  EXPECT_FALSE(press("agreeBtn")) << "a notice has only OK";
+  ASSERT_TRUE(press("okBtn"));
   Run(5);
   EXPECT_EQ(AccountDeletionHelper::CurrentWindow(), Window::None);
   EXPECT_FALSE(Scene::IsLocked());

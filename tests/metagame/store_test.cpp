@@ -6,6 +6,7 @@
 
 #include "economy/store/tollivan_instance.h"
 #include "economy/store/wallet.h"
+#include "engine/input/input.h"
 #include "engine/net/web_request.h"
 #include "engine/render/renderers.h"
 #include "foundation/network/firebase_initializer.h"
@@ -15,6 +16,7 @@
 #include "metagame/rewards/reward_video.h"
 #include "metagame/store/store_screens.h"
 #include "playerdata/sync/data_sync_controller.h"
+#include "presentation/director/scene.h"
 #include "tests/metagame/startup_fixture.h"
 
 namespace startuptest {
@@ -110,6 +112,50 @@ TEST_F(StoreTest, WeekdaysListNineOffersAndWeekendsTenWithTheBundlesSpacedApart)
             << names[i];
       }
       EXPECT_NEAR(screen->contentLength, screen->padding + screen->btnStartY + 2.1f * static_cast<float>(c.count + 5), 1e-4);
+    }
+  }
+}
+
+// Both lists carry a scroll bar at the screen's right edge: faded out at rest, shown while a finger
+// drags the list, its thumb running down as the list moves up, faded again after the release.
+TEST_F(StoreTest, AScrollBarShowsWhileTheListIsDragged) {
+  Start("2026-03-11 12:00:00");
+  auto drag = [this](float from, float to) {
+    engine::Input::Feed({{engine::InputEvent::TouchAt(0, engine::TouchPhase::Began, {540, from})}});
+    Run(1);
+    for (int i = 1; i <= 10; ++i) {
+      engine::Input::Feed({{engine::InputEvent::TouchAt(0, engine::TouchPhase::Moved, {540, from + (to - from) * i / 10})}});
+      Run(1);
+    }
+  };
+  auto lift = [this](float at) {
+    engine::Input::Feed({{engine::InputEvent::TouchAt(0, engine::TouchPhase::Ended, {540, at})}});
+    Run(60);
+  };
+  const bool popups[] = {true, false};
+  for (bool popup : popups) {
+    SCOPED_TRACE(popup ? "pop-up" : "page");
+    StoreScreen* screen = nullptr;
+    if (popup) screen = &OpenStore();
+    else screen = &StorePage();
+    ScrollbarExt* bar = screen->ScrollBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->thumb.Get(), nullptr);
+    EXPECT_TRUE(bar->gameObject()->activeInHierarchy()) << "the list is longer than its view";
+    EXPECT_FLOAT_EQ(bar->matColor.a, 0) << "hidden at rest";
+    const engine::Camera* cam = Scene::GetCamera(popup ? Scene::CurrentPopup() : Hub().gameObject());
+    ASSERT_NE(cam, nullptr);
+    EXPECT_GT(cam->WorldToViewportPoint(bar->transform().position()).x, 0.95f) << "at the right edge";
+    const float rest = bar->thumb->transform().localPosition.y;
+    drag(600, 1200);
+    EXPECT_GT(bar->matColor.a, 0) << "shown while dragged";
+    EXPECT_GT(bar->scrollFraction, 0);
+    EXPECT_LT(bar->thumb->transform().localPosition.y, rest) << "the thumb runs down as the list moves up";
+    lift(1200);
+    EXPECT_FLOAT_EQ(bar->matColor.a, 0) << "faded after the release";
+    if (popup) {
+      Scene::ClosePopup("StorePopup");
+      Run(60);
     }
   }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/clone.h"
 #include "engine/core/world.h"
@@ -120,45 +121,83 @@ TEST_F(Popups, ANewShowKillsTheRunningClose) {
   EXPECT_EQ(body->transform().localPosition, (Vector3{1, 2, 0}));
 }
 
-TEST(PopupDirector, OpeningAndClosingWaitForTheSlides) {
-  using namespace scenetest;
+// A scene "Main" with a pop-up "P" whose body slides down on opening and up on closing.
+class PopupDirector : public ::testing::Test {
+ protected:
   testutil::LogCapture logs;
-  engine::World world{Options()};
-  RegisterTypes();
-  nlohmann::json popup = scenetest::Member("P", "PopupRecorder", 0);
-  popup["children"].push_back({{"name", "body"}, {"position", {0, 1, 0}}});
-  const nlohmann::json d = {{"objects",
-                             {{{"name", "GameScene"}, {"children", {scenetest::Member("Main", "SceneRecorder", 1)}}},
-                              {{"name", "PopupWnd"}, {"children", {popup}}},
-                              {{"name", "UIOverlay"}, {"children", nlohmann::json::array()}}}}};
-  ASSERT_TRUE(engine::SceneManager::Get().RegisterDescription("menu", d.dump()));
-  engine::SceneManager::Get().LoadScene("menu");
-  Scene::SetTransitionName("Delay");
-  Scene::ChangeTo("Main");
-  world.TickUntil([] { return !Scene::IsSceneChanging(); }, 100, 0.05f);
+  engine::World world{scenetest::Options()};
   engine::GameObject* p = nullptr;
-  for (auto* g : world.AllObjects())
-    if (g->name() == "P" && g->parent()) p = g;
-  ASSERT_NE(p, nullptr);
-  auto* anim = p->AddComponent<PopupAnimation>();
-  anim->cam = p->transform().Find("cam")->gameObject()->GetComponent<engine::Camera>();
-  anim->target = p->transform().Find("body")->gameObject();
-  anim->showDirection = D::DOWN;
-  anim->closeDirection = D::UP;
+  PopupAnimation* anim = nullptr;
+  void SetUp() override {
+    using namespace scenetest;
+    RegisterTypes();
+    nlohmann::json popup = scenetest::Member("P", "PopupRecorder", 0);
+    popup["children"].push_back({{"name", "body"}, {"position", {0, 1, 0}}});
+    const nlohmann::json d = {{"objects",
+                               {{{"name", "GameScene"}, {"children", {scenetest::Member("Main", "SceneRecorder", 1)}}},
+                                {{"name", "PopupWnd"}, {"children", {popup}}},
+                                {{"name", "UIOverlay"}, {"children", nlohmann::json::array()}}}}};
+    ASSERT_TRUE(engine::SceneManager::Get().RegisterDescription("menu", d.dump()));
+    engine::SceneManager::Get().LoadScene("menu");
+    Scene::SetTransitionName("Delay");
+    Scene::ChangeTo("Main");
+    world.TickUntil([] { return !Scene::IsSceneChanging(); }, 100, 0.05f);
+    for (auto* g : world.AllObjects())
+      if (g->name() == "P" && g->parent()) p = g;
+    ASSERT_NE(p, nullptr);
+    anim = p->AddComponent<PopupAnimation>();
+    anim->cam = p->transform().Find("cam")->gameObject()->GetComponent<engine::Camera>();
+    anim->target = p->transform().Find("body")->gameObject();
+    anim->showDirection = D::DOWN;
+    anim->closeDirection = D::UP;
+  }
+  void Ticks(int n) {
+    for (int i = 0; i < n; ++i) world.Tick(0.02f);
+  }
+};
 
+TEST_F(PopupDirector, OpeningAndClosingWaitForTheSlides) {
   ASSERT_TRUE(Scene::ShowPopup("P"));
-  world.Tick(0.02f);
+  Ticks(1);
   EXPECT_TRUE(Scene::IsPopupShowing());
   EXPECT_GT(anim->target->transform().localPosition.y, 5) << "comes down from above";
-  for (int i = 0; i < 40; ++i) world.Tick(0.02f);
+  Ticks(40);
   EXPECT_FALSE(Scene::IsPopupShowing());
   EXPECT_EQ(anim->target->transform().localPosition, (Vector3{0, 1, 0}));
   ASSERT_TRUE(Scene::ClosePopup("P"));
-  world.Tick(0.02f);
+  Ticks(1);
   EXPECT_TRUE(p->activeSelf()) << "the close waits for the slide";
-  for (int i = 0; i < 20; ++i) world.Tick(0.02f);
+  Ticks(20);
   EXPECT_FALSE(p->activeSelf());
   EXPECT_EQ(anim->target->transform().localPosition, (Vector3{0, 10, 0}));
+}
+
+// A slide that ends without its callbacks still ends the director's wait: its tweens completed
+// by an engine scene switch (a pop-up queued as the hub is first entered after start-up) or killed.
+TEST_F(PopupDirector, ASlideEndedWithoutItsCallbacksStillEndsTheOpeningAndTheClosing) {
+  const struct {
+    const char* name;
+    std::function<void(PopupAnimation&)> end;
+  } cases[] = {
+      {"completed by a scene switch", [](PopupAnimation&) { engine::TweenEngine::Get().CompleteAll(false); }},
+      {"killed", [](PopupAnimation& a) { engine::TweenEngine::Get().Kill(a.GetInstanceID()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Scene::ShowPopup("P"));
+    Ticks(1);
+    ASSERT_TRUE(Scene::IsPopupShowing());
+    c.end(*anim);
+    Ticks(3);
+    EXPECT_FALSE(Scene::IsPopupShowing());
+    ASSERT_TRUE(Scene::ClosePopup("P"));
+    Ticks(1);
+    c.end(*anim);
+    Ticks(3);
+    EXPECT_FALSE(p->activeSelf()) << "the close ends too";
+    EXPECT_FALSE(Scene::IsPopupOpen());
+  }
+  EXPECT_TRUE(logs.From("Scene.ClosePopup").empty());
 }
 
 class Buttons : public Motion {

@@ -150,9 +150,67 @@ TEST_F(SyncToolsTest, TheMockAndADeadGatewayAreNoToolErrors) {
   EXPECT_EQ(Of(m.lines[3]["trace"], {"request"}), json::array());
 }
 
+// The step's line, by its text.
+const json& Step(const testutil::ToolResult& r, const std::string& step) {
+  for (const auto& l : r.lines)
+    if (l["step"] == step) return l;
+  static const json none;
+  return none;
+}
+
+TEST_F(SyncToolsTest, AConnectWithServerDataIsResolvedEitherWayThroughThePopups) {
+  StartGateway({});
+  const std::string fb = "--fb ok:u7:tok-abcdefgh1234 --now '2026-03-10 12:00:00' --show FIREBASE_SYNC_ID,connecttype";
+  // The first device has no cloud data: its documents go up and nothing is asked.
+  auto first = Sync("open DataSyncPopup; connect facebook; gain coin 40; upload play", fb);
+  ASSERT_EQ(first.code, 0) << first.err;
+  const json& account = Step(first, "open DataSyncPopup");
+  EXPECT_EQ(account["popups"], json::parse(R"([["DataSyncPopup", null]])"));
+  EXPECT_EQ(account["view"]["Disconnect"][0], false);
+  EXPECT_EQ(account["view"]["Facebook"][0], true);
+  const json& connect = Step(first, "connect facebook");
+  EXPECT_EQ(connect["connected"], true);
+  EXPECT_EQ(connect["popups"], json::array()) << "the sign-in closes the account pop-up; no choice, no result";
+  EXPECT_EQ(connect["prefs"]["connecttype"], 1);
+  EXPECT_EQ(connect["prefs"]["FIREBASE_SYNC_ID"], "cu-u7") << "the cloud account of Facebook user u7";
+  EXPECT_EQ(connect["lock"], nullptr);
+  EXPECT_EQ(Step(first, "upload play")["opened"], json::array()) << "a play's upload shows nothing";
+  const int coins = Step(first, "upload play")["wallet"]["coin"];
+
+  const struct {
+    const char* store;
+    const char* side;    // the choice's button
+    int coinsAfter;      // the wallet once resolved
+  } cases[] = {{"server.db", "btnServer", coins}, {"local.db", "btnLocal", coins - 40}};
+  for (const auto& c : cases) {
+    auto r = testutil::RunTool("sync --store '" + (dir / c.store).string() + "' --gateway http://127.0.0.1:" +
+                               std::to_string(port) + " --resources '" + res.string() +
+                               "' --script 'connect facebook; click " + c.side + "; click btnConfirm; click btnPossitive' " + fb);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const json& asked = Step(r, "connect facebook");
+    EXPECT_EQ(asked["popups"], json::parse(R"([["DataResolvePopup", null]])")) << c.side;
+    EXPECT_EQ(asked["view"]["serverCoin"], std::to_string(coins)) << c.side;
+    EXPECT_EQ(asked["view"]["syncTime"], "Last Sync : 2026-03-10") << c.side;
+    EXPECT_NE(asked["staged"]["DataRoot"], nullptr);
+    const json& confirm = Step(r, std::string("click ") + c.side);
+    EXPECT_EQ(confirm["view"]["slot"], std::string(c.side) == "btnServer" ? "server" : "local");
+    const json& done = Step(r, "click btnConfirm");
+    EXPECT_EQ(done["popups"], json::parse(R"([["DataSyncResultPopup", "success"]])")) << c.side;
+    EXPECT_EQ(done["view"]["title"], "Success!");
+    EXPECT_EQ(done["wallet"]["coin"], c.coinsAfter) << c.side;
+    EXPECT_EQ(done["lock"], nullptr);
+    EXPECT_EQ(Step(r, "click btnPossitive")["popups"], json::array());
+    EXPECT_EQ(Step(r, "click btnPossitive")["connected"], true);
+  }
+}
+
 TEST_F(SyncToolsTest, BadOptionsAndStepsExitWithTwo) {
   for (const std::string args : {"sync --store x.db --script 'pull a'", "sync --store x.db --gateway http://127.0.0.1:1 --script 'pull'",
                                  "sync --store x.db --gateway http://127.0.0.1:1 --script 'frob'",
+                                 "sync --store x.db --gateway http://127.0.0.1:1 --script 'connect google'",
+                                 "sync --store x.db --gateway http://127.0.0.1:1 --script 'click btnOK:x'",
+                                 "sync --store x.db --gateway http://127.0.0.1:1 --script 'clear pack one 2'",
+                                 "sync --store x.db --gateway http://127.0.0.1:1 --now 2026-13-01 --script 'back'",
                                  "sync --store x.db --gateway http://127.0.0.1:1 --bogus 1 --script 'pull a'",
                                  "gateway serve", "gateway serve --port 1 --fault saveData=sometimes",
                                  "gateway serve --port 70000", "gateway serve --port 1 --fault =blank"}) {
