@@ -36,6 +36,7 @@
 #include "metagame/settings/setting_popup_handler.h"
 #include "metagame/settings/store_update_popup_handler.h"
 #include "metagame/store/store_screens.h"
+#include "metagame/settings/season_cheat_popup_handler.h"
 #include "metagame/settings/theme_popup_handler.h"
 #include "metagame/versions/ab_test.h"
 #include "presentation/component_types.h"
@@ -140,6 +141,7 @@ void RegisterOnce() {
   ComponentTypes::Register<XmasGift>("XmasGift");
   ComponentTypes::Register<StoreUpdatePopupHandler>("StoreUpdatePopupHandler");
   ComponentTypes::Register<ThemePopupHandler>("ThemePopupHandler");
+  ComponentTypes::Register<SeasonCheatPopupHandler>("SeasonCheatPopupHandler");
   ComponentTypes::Register<SettingPopupHandler>("SettingPopupHandler");
   ComponentTypes::Register<NoticePopupHandler>("NoticePopupHandler");
   ComponentTypes::Register<DataSyncPopupHandler>("DataSyncPopupHandler");

@@ -37,20 +37,6 @@ engine::Color ColorField(const nlohmann::json& f, const char* key, engine::Color
   return {c.at(0).get<float>(), c.at(1).get<float>(), c.at(2).get<float>(), c.size() > 3 ? c[3].get<float>() : 1.0f};
 }
 
-// A reference field named in the description: the nearest object of that name (see
-// SceneDescription::FindNearest), its component T, set once the description is built.
-template <class T>
-void Refer(engine::Component& owner, const nlohmann::json& f, const char* key, engine::Ref<T>& field) {
-  const std::string name = f.value(key, std::string());
-  if (name.empty()) return;
-  engine::SceneDescription::AfterBuild([self = engine::Ref<engine::Component>(&owner), name, &field] {
-    if (!self) return;
-    engine::GameObject* go = engine::SceneDescription::FindNearest(self->gameObject(), name);
-    if constexpr (std::is_same_v<T, engine::GameObject>) field = go;
-    else field = go ? go->GetComponent<T>() : nullptr;
-  });
-}
-
 void RegisterKit() {
   using engine::ComponentTypes;
   using nlohmann::json;

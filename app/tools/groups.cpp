@@ -39,6 +39,7 @@ int RunDaily(const Args& args);
 int RunNotify(const Args& args);
 int RunAttribution(const Args& args);
 int RunAnalytics(const Args& args);
+int RunSeason(const Args& args);
 int RunSupport(const Args& args);
 int RunPromo(const Args& args);
 int RunAutoplay(const Args& args);
@@ -171,6 +172,10 @@ const std::vector<ToolGroup>& Groups() {
        "daily pack FILE --date YYYY-MM-DD | daily reward --now \"YYYY-MM-DD HH:MM:SS\" [--store FILE] "
        "[--set int|float|string:KEY=VALUE]... [--seed N] [--culture C] [--script \"kickoff receive receive:D next\"]",
        &RunDaily, true},
+      {"season",
+       "season --resources DIR --now \"YYYY-MM-DD HH:MM:SS\" [--store FILE] [--set int|float|string:KEY=VALUE]... "
+       "[--culture C] [--seed S] [--template FILE]... --script \"TOKENS\"",
+       &RunSeason, true},
   };
   return groups;
 }

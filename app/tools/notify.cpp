@@ -73,14 +73,6 @@ std::optional<double> Number(const std::string& s) {
   return v;
 }
 
-std::vector<std::string> Split(const std::string& s, char by) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  for (size_t at; (at = s.find(by, from)) != std::string::npos; from = at + 1) out.push_back(s.substr(from, at - from));
-  out.push_back(s.substr(from));
-  return out;
-}
-
 // One configured schedule as the scene would give it, with the run-time day flags.
 struct Schedule {
   json fields;  // the saved members
@@ -232,7 +224,7 @@ WakeUpPush& Wake() { return *WakeUpPush::Instance(); }
 
 // The action of one token; none when it is not one.
 Action Parse(const std::string& token) {
-  const auto p = Split(token, ':');
+  const auto p = SplitAll(token, ':');
   const std::string& op = p[0];
   if (p.size() == 1) {
     if (token == "start") return [](Notify&) { Director::StartNotifications(); };
@@ -345,7 +337,7 @@ int RunNotify(const Args& args) {
   if (!(o.now = Time(now, foundation::kDateTimeFormat)))
     return cli::Fail(*app, "--now takes \"YYYY-MM-DD HH:MM:SS\", not '" + now + "'");
   if (!resourcesText.empty()) o.resources = resourcesText;
-  if (messagesOption->count()) o.messages = Split(messages, '|');
+  if (messagesOption->count()) o.messages = SplitAll(messages, '|');
   for (const auto& v : schedules) {
     Schedule s;
     std::string why;

@@ -63,6 +63,15 @@ inline bool ApplySet(engine::PrefsStore& prefs, const std::string& entry) {
   return false;
 }
 
+// Every part between separators, empty ones included.
+inline std::vector<std::string> SplitAll(const std::string& s, char by) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  for (size_t at; (at = s.find(by, from)) != std::string::npos; from = at + 1) out.push_back(s.substr(from, at - from));
+  out.push_back(s.substr(from));
+  return out;
+}
+
 // The first "--set" entry that does not read as "int|float|string:KEY=VALUE"; none when all do.
 inline std::optional<std::string> MalformedSet(const std::vector<std::string>& sets) {
   for (const auto& s : sets) {

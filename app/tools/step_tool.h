@@ -42,6 +42,11 @@ class LineLog {
   LineLog(const LineLog&) = delete;
   LineLog& operator=(const LineLog&) = delete;
   nlohmann::ordered_json Take() { return std::exchange(*lines_, nlohmann::ordered_json::array()); }
+  // Puts taken lines back in front of those kept since.
+  void Put(nlohmann::ordered_json lines) {
+    for (auto& l : *lines_) lines.push_back(std::move(l));
+    *lines_ = std::move(lines);
+  }
 
  private:
   std::shared_ptr<nlohmann::ordered_json> lines_ = std::make_shared<nlohmann::ordered_json>(nlohmann::ordered_json::array());

@@ -231,6 +231,7 @@ void RegisterBuiltins() {
     c.color = JsonColor(JsonMember(f, "color", nlohmann::json()), c.color);
     c.color2 = JsonColor(JsonMember(f, "color2", nlohmann::json()), c.color2);
     c.useGradient = JsonMember(f, "useGradient", c.useGradient);
+    c.maxChars = JsonMember(f, "maxChars", c.maxChars);
   });
   ComponentTypes::Register<SpriteKitUIItem>("SpriteKitUIItem");
   // "content" and "background" name the children holding the content and the background item.

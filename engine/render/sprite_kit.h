@@ -100,6 +100,7 @@ class SpriteKitTextMesh : public Cloneable<SpriteKitTextMesh, TextMesh> {
  public:
   Color color2;
   bool useGradient = false;
+  int maxChars = 0;  // the toolkit's character budget, kept as data
   void Commit() { ++commits_; }
   int commits() const { return commits_; }
 

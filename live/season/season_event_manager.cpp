@@ -12,6 +12,10 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/resources/resources.h"
 #include "foundation/startup/profile.h"
+#include "live/season/season_components.h"
+#include "presentation/component_types.h"
+#include "presentation/director/scene.h"
+#include "presentation/services/omb_sound.h"
 #include "presentation/services/omb_sound_helper.h"
 
 using engine::PlayerPrefs;
@@ -65,6 +69,79 @@ ResourcesHierarchy ReadResource(const nlohmann::json& e, const std::string& guid
   i.MaxChars = info.value("MaxChars", i.MaxChars);
   i.FontSize = info.value("FontSize", i.FontSize);
   return r;
+}
+
+StepIAPSetting ReadStep(const nlohmann::json& j) {
+  StepIAPSetting o;
+  const std::pair<std::string*, const char*> texts[] = {{&o.ItemName, "ItemName"}, {&o.BGSprite_Popup, "BGSprite_Popup"},
+                            {&o.BGSprite_Store, "BGSprite_Store"}, {&o.IconSprite, "IconSprite"}, {&o.Title, "Title"},
+                            {&o.MainText_Popup, "MainText_Popup"}, {&o.MainText_Store, "MainText_Store"},
+                            {&o.SubText, "SubText"}, {&o.ChangedReward, "ChangedReward"}, {&o.StartDate, "StartDate"},
+                            {&o.EndDate, "EndDate"}};
+  for (const auto& [field, key] : texts) *field = j.value(key, *field);
+  o.HasPeriod = j.value("HasPeriod", o.HasPeriod);
+  o.ShouldShowPopup = j.value("ShouldShowPopup", o.ShouldShowPopup);
+  o.ShouldBuyOnce = j.value("ShouldBuyOnce", o.ShouldBuyOnce);
+  return o;
+}
+
+SaleIAPSetting ReadSale(const nlohmann::json& j) {
+  SaleIAPSetting o;
+  o.BeforeIAPKey = j.value("BeforeIAPKey", o.BeforeIAPKey);
+  o.AfterIAPKey = j.value("AfterIAPKey", o.AfterIAPKey);
+  o.HasPeriod = j.value("HasPeriod", o.HasPeriod);
+  o.StartDate = j.value("StartDate", o.StartDate);
+  o.EndDate = j.value("EndDate", o.EndDate);
+  return o;
+}
+
+template <class T, class Read>
+std::vector<T> ReadList(const nlohmann::json& j, const char* key, Read read) {
+  std::vector<T> out;
+  for (const auto& e : j.value(key, nlohmann::json::array())) out.push_back(read(e));
+  return out;
+}
+
+template <size_t N>
+std::array<bool, N> ReadFlags(const nlohmann::json& j, const char* key) {
+  std::array<bool, N> flags{};
+  const auto list = j.value(key, nlohmann::json::array());
+  for (size_t i = 0; i < N && i < list.size(); ++i) flags[i] = list[i].get<bool>();
+  return flags;
+}
+
+EventInfo ReadInfo(const nlohmann::json& j) {
+  EventInfo info;
+  info.EventName = j.value("EventName", std::string());
+  info.ShouldIncludeContent = ReadFlags<3>(j, "ShouldIncludeContent");
+  info.IsStepIAPLinear = j.value("IsStepIAPLinear", false);
+  info.StepIAPList = ReadList<StepIAPSetting>(j, "StepIAPList", ReadStep);
+  info.NormalIAPList = ReadList<StepIAPSetting>(j, "NormalIAPList", ReadStep);
+  info.SaleIAPList = ReadList<SaleIAPSetting>(j, "SaleIAPList", ReadSale);
+  const auto text = [](const nlohmann::json& e) { return e.get<std::string>(); };
+  info.EvPopupNameList = ReadList<std::string>(j, "EvPopupNameList", text);
+  info.EvPopupDateList = ReadList<std::string>(j, "EvPopupDateList", text);
+  info.EvPopupCallTypeList = ReadList<int>(j, "EvPopupCallTypeList", [](const nlohmann::json& e) { return e.get<int>(); });
+  info.IGContentActiveList = ReadFlags<2>(j, "IGContentActiveList");
+  return info;
+}
+
+// A period of "MMdd" days in the device clock's year, the last day to 23:59:59; one that runs
+// across New Year is wrapped against `now`. None when a date is no day of that year.
+std::optional<std::pair<DateTime, DateTime>> PeriodOf(const std::string& from, const std::string& to, DateTime now) {
+  const int year = DateTime::Now().Year();
+  auto start = DayOf(year, from);
+  auto last = DayOf(year, to);
+  if (!start || !last) return std::nullopt;
+  DateTime end = EndOfDay(*last);
+  if (*start > end) {
+    if (*start <= now) {
+      if (auto next = DayOf(year + 1, to)) end = EndOfDay(*next);
+    } else if (auto prev = DayOf(year - 1, from)) {
+      start = prev;
+    }
+  }
+  return std::pair{*start, end};
 }
 
 std::string RandomAlias() {
@@ -144,10 +221,14 @@ SeasonEventManager SeasonEventManager::Load() {
       d.HasPeriod = e.value("HasPeriod", false);
       d.IsSelected = e.value("IsSelected", false);
       d.HasChallenge = e.value("HasChallenge", false);
-      d.Info.EventName = e.value("Info", nlohmann::json::object()).value("EventName", std::string());
+      d.Info = ReadInfo(e.value("Info", nlohmann::json::object()));
       for (const auto& r : e.value("SceneObjects", nlohmann::json::array())) d.SceneObjects.push_back(ReadResource(r, d.GUID));
-      for (const auto& snd : e.value("Sounds", nlohmann::json::array()))
-        d.Sounds.push_back({snd.value("OriginSound", std::string()), snd.value("NewSound", std::string())});
+      for (const auto& snd : e.value("Sounds", nlohmann::json::array())) {
+        EventSoundSetting setting;
+        setting.OriginSound = snd.value("OriginSound", std::string());
+        setting.NewSound = snd.value("NewSound", std::string());
+        d.Sounds.push_back(std::move(setting));
+      }
       m.events.push_back(std::move(d));
     }
     // {"name", "sprites": [names]}: each sprite a unit quad of the engine's art of that name.
@@ -170,6 +251,7 @@ void SeasonEventManager::Init() {
   auto& m = Instance();
   m.current.reset();
   m.HasBeenApplying = false;
+  if (m.originAudioList.empty()) m.ImportAudio();
   if (m.ShouldSelectByPeriod == 1) m.SelectByPeriod();
   else m.SelectByChoice();
 }
@@ -210,7 +292,7 @@ void SeasonEventManager::SelectByChoice() {
     }
 }
 
-void SeasonEventManager::ApplyEvent(const SeasonEventData* season, bool isToggleOn, bool) {
+void SeasonEventManager::ApplyEvent(const SeasonEventData* season, bool isToggleOn, bool alsoTemplates) {
   auto& m = Instance();
   if (season)
     for (size_t i = 0; i < m.events.size(); ++i)
@@ -224,6 +306,13 @@ void SeasonEventManager::ApplyEvent(const SeasonEventData* season, bool isToggle
   m.previousSettings.clear();
   for (const auto& entry : s.SceneObjects)
     if (isToggleOn || entry.ShouldIgnoreToggle != 0) m.SetResourceByData(entry, true);
+  for (auto& setting : s.Sounds) {
+    setting.OriginSoundName = setting.OriginSound;
+    setting.NewSoundName = setting.NewSound;
+  }
+  if (alsoTemplates)
+    for (const auto& holder : std::vector<engine::Ref<TemplateHolder>>(m.TemplateHolderList))
+      if (auto* h = holder.Get()) h->Apply();
 }
 
 void SeasonEventManager::RevertEvent(const SeasonEventData*, bool shouldResetEvent) {
@@ -270,12 +359,15 @@ void SeasonEventManager::SetResourceByData(const ResourcesHierarchy& resource, b
     self->transform().localScale = info.Scale;
     if (info.TypeEnum == ResourceInfo::SPRITE_TEXT) {
       if (auto* text = self->GetComponent<engine::TextMesh>()) {
-        // The engine's text meshes hold no character limit: the authored one is kept as it is.
+        auto* kit = dynamic_cast<engine::SpriteKitTextMesh*>(text);
         b.Content = text->text;
-        b.MaxChars = info.MaxChars;
+        b.MaxChars = kit ? kit->maxChars : info.MaxChars;
         b.FontSize = b.Scale.x;
         text->text = info.Content;
-        if (auto* kit = dynamic_cast<engine::SpriteKitTextMesh*>(text)) kit->Commit();
+        if (kit) {
+          kit->maxChars = info.MaxChars;
+          kit->Commit();
+        }
         self->transform().localScale = engine::Vector3{1, 1, 1} * info.FontSize;
       }
     } else if (info.TypeEnum == ResourceInfo::SPRITE && info.ImageCount > 0) {
@@ -364,7 +456,34 @@ std::shared_ptr<engine::SpriteCollection> SeasonEventManager::GetSprCollection(c
 }
 
 void RegisterSeasonTypes() {
-  engine::ComponentTypes::Register<SceneObjectDataHolder>("SceneObjectDataHolder");
+  using engine::ComponentTypes;
+  using presentation::Refer;
+  using nlohmann::json;
+  ComponentTypes::Register<SceneObjectDataHolder>("SceneObjectDataHolder");
+  // {"Hierarchy": [<resource with "EventGUID">], "ActivationTypeList": [0, 1], "Description"}
+  ComponentTypes::Register<TemplateHolder>("TemplateHolder", [](TemplateHolder& c, const json& f) {
+    for (const auto& e : f.value("Hierarchy", json::array())) c.Hierarchy.push_back(ReadResource(e, std::string()));
+    for (const auto& t : f.value("ActivationTypeList", json::array())) c.ActivationTypeList.push_back(t.get<int>());
+    c.SetDescription(f.value("Description", std::string()));
+  });
+  ComponentTypes::Register<CustomDDayViewer>("CustomDDayViewer", [](CustomDDayViewer& c, const json& f) {
+    c.Setting.DisplayStdHour = f.value("DisplayStdHour", c.Setting.DisplayStdHour);
+    Refer(c, f, "label", c.label);
+  });
+  ComponentTypes::Register<ThemeToggleButtonCtrl>("ThemeToggleButtonCtrl", [](ThemeToggleButtonCtrl& c, const json& f) {
+    Refer(c, f, "bgSprite", c.bgSprite);
+    Refer(c, f, "onOffSprite", c.onOffSprite);
+    Refer(c, f, "onObject", c.onObject);
+    Refer(c, f, "offObject", c.offObject);
+  });
+  ComponentTypes::Register<CustomCheatCtrl>("CustomCheatCtrl", [](CustomCheatCtrl& c, const json& f) {
+    Refer(c, f, "nameText", c.nameText);
+    Refer(c, f, "rowParent", c.rowParent);
+    Refer(c, f, "rowTemplate", c.rowTemplate);
+  });
+  ComponentTypes::Register<IAPConditionObjectCtrl>("IAPConditionObjectCtrl", [](IAPConditionObjectCtrl& c, const json& f) {
+    c.key = f.value("key", c.key);
+  });
 }
 
 void SceneObjectDataHolder::DestroySelf() { gameObject()->world().DestroyImmediate(this); }
@@ -372,6 +491,8 @@ void SceneObjectDataHolder::DestroySelf() { gameObject()->world().DestroyImmedia
 std::optional<DateTime> SeasonEventManager::ChangeMMdd(const std::string& text) {
   return DayOf(DateTime::Now().Year(), text);
 }
+
+std::optional<DateTime> SeasonEventManager::MonthDay(int year, const std::string& text) { return DayOf(year, text); }
 
 const EventSoundSetting* SeasonEventManager::FindSettingWithOriginName(const std::string& name) {
   const SeasonEventData* s = Instance().CurrentEvent();
@@ -388,12 +509,159 @@ std::string CustomOmbSoundHelper::Substitute(const std::string& name) {
   return setting ? setting->NewSoundName : name;
 }
 
-void CustomOmbSoundHelper::PlayBGM(const std::string& name, int channel, bool loop, bool useFade) {
-  OmbSoundHelper::PlayBGM(Substitute(name), channel, loop, useFade);
+void CustomOmbSoundHelper::Tell(const char* operation, const std::string& clip) {
+  if (auto& o = observer()) o(operation, clip);
 }
-void CustomOmbSoundHelper::StopBGM(int channel, bool useFade) { OmbSoundHelper::StopBGM(channel, useFade); }
-void CustomOmbSoundHelper::Play(const std::string& name) { OmbSoundHelper::Play(Substitute(name)); }
+
+void CustomOmbSoundHelper::PlayBGM(const std::string& name, int channel, bool loop, bool useFade) {
+  const std::string clip = Substitute(name);
+  Tell("PlayBGM", clip);
+  OmbSoundHelper::PlayBGM(clip, channel, loop, useFade);
+}
+void CustomOmbSoundHelper::StopBGM(int channel, bool useFade) {
+  Tell("StopBGM", std::to_string(channel));
+  OmbSoundHelper::StopBGM(channel, useFade);
+}
+void CustomOmbSoundHelper::Play(const std::string& name, bool loop, float pitch) {
+  const std::string clip = Substitute(name);
+  Tell("Play", clip);
+  OmbSoundHelper::Play(clip, loop, pitch);
+}
+void CustomOmbSoundHelper::SetMaxChannelForClip(const std::string& name, int maxChn) {
+  const std::string clip = Substitute(name);
+  Tell("SetMaxChannelForClip", clip);
+  OmbSoundHelper::SetMaxChannelForClip(clip, maxChn);
+}
+void CustomOmbSoundHelper::Stop(const std::string& name, bool shouldNotChange) {
+  const std::string clip = shouldNotChange ? name : Substitute(name);
+  Tell("Stop", clip);
+  OmbSoundHelper::Stop(clip);
+}
+bool CustomOmbSoundHelper::IsPlaying(const std::string& name, bool shouldNotChange) {
+  const std::string clip = shouldNotChange ? name : Substitute(name);
+  Tell("IsPlaying", clip);
+  return OmbSoundHelper::IsPlaying(clip);
+}
 void CustomOmbSoundHelper::RefreshAudio(const std::string& name) {
+  Tell("StopBGMAll", "");
   OmbSoundHelper::StopBGMAll(false);
   PlayBGM(name, 0, true, true);
+}
+
+DateTime SeasonEventManager::GetEventPeriod(bool isStart) const {
+  const DateTime now = CustomCalendar::Now();
+  const SeasonEventData* s = CurrentEvent();
+  if (!s) return now;
+  const auto period = PeriodOf(s->StartTime, s->EndTime, now);
+  if (!period) return now;
+  return isStart ? period->first : period->second;
+}
+
+void SeasonEventManager::ImportAudio() { originAudioList = ZarnModule::OmbSound::OmbSound::Instance().audioClips; }
+
+void SeasonEventManager::ExportAudio() const { ZarnModule::OmbSound::OmbSound::Instance().audioClips = originAudioList; }
+
+// ---- EventInfo ----
+
+void EventInfo::AddContentType(EContentType type) {
+  if (type >= THEME && type < COUNT) ShouldIncludeContent[type] = true;
+}
+void EventInfo::RemoveContentType(EContentType type) {
+  if (type >= THEME && type < COUNT) ShouldIncludeContent[type] = false;
+}
+bool EventInfo::IsAllContentExcluded() const {
+  return std::none_of(ShouldIncludeContent.begin(), ShouldIncludeContent.end(), [](bool on) { return on; });
+}
+
+// ---- Offers and pop-ups ----
+
+const StepIAPSetting* SeasonEventManager::GetPopupShowIAP() const {
+  const SeasonEventData* s = CurrentEvent();
+  if (!s) return nullptr;
+  for (const auto& offer : s->Info.NormalIAPList)
+    if (offer.ShouldShowPopup) return &offer;
+  return nullptr;
+}
+
+bool SeasonEventManager::CanUseIAP(const StepIAPSetting* offer) const {
+  if (!CurrentEvent() || !offer) return false;
+  if (!offer->HasPeriod) return true;
+  const DateTime now = CustomCalendar::Now();
+  const auto period = PeriodOf(offer->StartDate, offer->EndDate, now);
+  return period && period->first <= now && now <= period->second;
+}
+
+const StepIAPSetting* SeasonEventManager::GetCurrentStepIAP(int target) const {
+  const SeasonEventData* s = CurrentEvent();
+  if (!s) return nullptr;
+  const auto& steps = s->Info.StepIAPList;
+  if (s->Info.IsStepIAPLinear)
+    return target >= 0 && target < static_cast<int>(steps.size()) ? &steps[static_cast<size_t>(target)] : nullptr;
+  return steps.empty() ? nullptr : &steps.front();
+}
+
+std::string SeasonEventManager::GetCurrentStepIAPKey(int target) const {
+  const auto* step = GetCurrentStepIAP(target);
+  return step ? step->ItemName : std::string();
+}
+
+std::string SeasonEventManager::HasSale(const std::string& key) const {
+  const SeasonEventData* s = CurrentEvent();
+  if (!s) return {};
+  for (const auto& sale : s->Info.SaleIAPList) {
+    if (sale.BeforeIAPKey != key) continue;
+    if (sale.HasPeriod) {
+      const DateTime now = CustomCalendar::Now();
+      const auto period = PeriodOf(sale.StartDate, sale.EndDate, now);
+      if (!period || now < period->first || period->second < now) return {};
+    }
+    return sale.AfterIAPKey;
+  }
+  return {};
+}
+
+std::string SeasonEventManager::PopupShownKey(const std::string& eventName, const std::string& popup) {
+  return eventName + "_" + popup + "_SHOWN_TIME";
+}
+
+void SeasonEventManager::InitPopup() {
+  const SeasonEventData* s = CurrentEvent();
+  if (!s) return;
+  const EventInfo& info = s->Info;
+  const DateTime now = CustomCalendar::Now();
+  for (size_t i = 0; i < info.EvPopupNameList.size(); ++i) {
+    const std::string& name = info.EvPopupNameList[i];
+    const std::string key = PopupShownKey(info.EventName, name);
+    if (name == "NewIAPPopup" && !info.NormalIAPList.empty() && !CanUseIAP(GetPopupShowIAP())) continue;
+    const std::string dates = i < info.EvPopupDateList.size() ? info.EvPopupDateList[i] : std::string();
+    const auto parts = Split(dates, '/');
+    const auto first = parts.size() == 2 ? ChangeMMdd(parts[0]) : std::nullopt;
+    const auto lastDay = parts.size() == 2 ? ChangeMMdd(parts[1]) : std::nullopt;
+    if (!first || !lastDay) {
+      engine::Log::Error("SeasonEventManager: the pop-up \"" + name + "\" has no period \"MMdd/MMdd\" (\"" + dates + "\")");
+      continue;
+    }
+    DateTime last = EndOfDay(*lastDay);
+    if (*first > last)
+      if (auto next = DayOf(lastDay->Year() + 1, parts[1])) last = EndOfDay(*next);
+    if (now < *first || last < now) continue;
+    const std::string stored = PlayerPrefs::GetString(key, "");
+    const bool shown = !stored.empty();
+    // A stored text that does not read (another culture wrote it) counts as long ago.
+    const auto at = shown ? foundation::Parse(stored, foundation::Culture::Current()) : std::nullopt;
+    const double elapsedDays = at ? (now - *at).TotalDays() : (now - DateTime{}).TotalDays();
+    const int type = i < info.EvPopupCallTypeList.size() ? info.EvPopupCallTypeList[i] : EventInfo::FIRST_TIME;
+    bool due = false;
+    switch (type) {
+      case EventInfo::FIRST_TIME: due = !shown; break;
+      case EventInfo::ONCE_IN_DAY: due = !shown || elapsedDays >= 1; break;
+      case EventInfo::ONCE_IN_MONTH: due = !shown || elapsedDays >= 30; break;
+      case EventInfo::EVERYTIME: due = true; break;
+      default: break;
+    }
+    if (!due) continue;
+    PlayerPrefs::SetString(key, now.ToString());
+    PlayerPrefs::Save();
+    Scene::QueuePopup(name);
+  }
 }

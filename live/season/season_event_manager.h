@@ -3,24 +3,32 @@
 // one current season chosen by today's date (or by hand), the scene objects it re-themes
 // (found by path through their `SceneObjectDataHolder`, every change backed up for the revert)
 // and the sound clips it replaces by name while the theme switch is on.
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "foundation/util/date_time.h"
 
+// Clips are named; the two names are filled from them when the season is applied.
 struct EventSoundSetting {
   std::string OriginSoundName;
+  std::string OriginSound;
+  std::string NewSound;
   std::string NewSoundName;
 };
 
 namespace engine {
 struct SpriteCollection;
 }  // namespace engine
+
+class TemplateHolder;
 
 struct ResourceInfo {
   enum EResourceType { OBJECT = 0, SPRITE, SLICED_SPRITE, IMAGE, MATERIAL, SPRITE_TEXT, TEXT, RICH_TEXT };
@@ -59,8 +67,38 @@ class SceneObjectDataHolder : public engine::Component {
 // Scene descriptions' "SceneObjectDataHolder".
 void RegisterSeasonTypes();
 
+// One offer of a season. The presentation fields are authored data that no rule reads.
+struct StepIAPSetting {
+  std::string ItemName, BGSprite_Popup, BGSprite_Store, IconSprite, Title, MainText_Popup, MainText_Store, SubText,
+      ChangedReward;
+  bool HasPeriod = false;
+  std::string StartDate = "0101", EndDate = "1231";  // "MMdd"
+  bool ShouldShowPopup = false;
+  bool ShouldBuyOnce = true;
+};
+
+struct SaleIAPSetting {
+  std::string BeforeIAPKey, AfterIAPKey;
+  bool HasPeriod = false;
+  std::string StartDate = "0101", EndDate = "1231";
+};
+
 struct EventInfo {
+  enum EContentType { NONE = -1, THEME = 0, CONTENTS, IAP, COUNT };
+  enum EPopupCallbackType { FIRST_TIME = 0, ONCE_IN_DAY, ONCE_IN_MONTH, EVERYTIME };
   std::string EventName;
+  std::array<bool, 3> ShouldIncludeContent{};
+  bool IsStepIAPLinear = false;
+  std::vector<StepIAPSetting> StepIAPList, NormalIAPList;
+  std::vector<SaleIAPSetting> SaleIAPList;
+  std::vector<std::string> EvPopupNameList, EvPopupDateList;  // dates "MMdd/MMdd"
+  std::vector<int> EvPopupCallTypeList;                        // EPopupCallbackType
+  std::array<bool, 2> IGContentActiveList{};
+
+  void AddContentType(EContentType type);
+  void RemoveContentType(EContentType type);
+  void ExcludeAllContent() { ShouldIncludeContent.fill(false); }
+  bool IsAllContentExcluded() const;
 };
 
 struct SeasonEventData {
@@ -111,6 +149,10 @@ class SeasonEventManager {
   std::optional<size_t> current;
   // Every collection a sprite swap may use, by name.
   std::vector<std::shared_ptr<engine::SpriteCollection>> collections;
+  // The sound registry's clips as the first Init found them.
+  std::vector<engine::AudioClipPtr> originAudioList;
+  // The template holders alive now.
+  std::vector<engine::Ref<TemplateHolder>> TemplateHolderList;
   // Backups of the current application, in the order of the changes.
   std::vector<ResourcesHierarchy> previousSettings;
 
@@ -135,8 +177,28 @@ class SeasonEventManager {
   // "MMdd" of the device clock's year at 00:00; read invariant (a culture's own calendar, such
   // as a Buddhist year, would match nothing); none for a text that is no day of that year.
   static std::optional<foundation::DateTime> ChangeMMdd(const std::string& text);
+  // The same for a given year.
+  static std::optional<foundation::DateTime> MonthDay(int year, const std::string& text);
   // The current season's setting for that clip, while the theme switch is on.
   static const EventSoundSetting* FindSettingWithOriginName(const std::string& name);
+  // The current season's first or last moment (the device clock's year, wrapped across New
+  // Year against the module's clock); with no season the module's clock.
+  foundation::DateTime GetEventPeriod(bool isStart) const;
+  // The sound registry's clips into originAudioList, and back.
+  void ImportAudio();
+  void ExportAudio() const;
+
+  // Offers and pop-ups of the current season; nothing or false while none is current.
+  const StepIAPSetting* GetPopupShowIAP() const;
+  bool CanUseIAP(const StepIAPSetting* offer) const;
+  const StepIAPSetting* GetCurrentStepIAP(int target) const;
+  bool IsStepIAPLeft() const { return GetCurrentStepIAP(-1) != nullptr; }
+  std::string GetCurrentStepIAPKey(int target) const;
+  std::string HasSale(const std::string& key) const;
+  // Queues the season's pop-ups that are due, remembering when each was queued.
+  void InitPopup();
+  // EventName + "_" + pop-up name + "_SHOWN_TIME".
+  static std::string PopupShownKey(const std::string& eventName, const std::string& popup);
 
  private:
   struct Statics {
@@ -152,9 +214,23 @@ class CustomOmbSoundHelper {
  public:
   static void PlayBGM(const std::string& name, int channel, bool loop, bool useFade);
   static void StopBGM(int channel, bool useFade);
-  static void Play(const std::string& name);
+  static void Play(const std::string& name, bool loop = false, float pitch = 1);
+  static void SetMaxChannelForClip(const std::string& name, int maxChn);
+  // shouldNotChange: the clip's own name, not the season's.
+  static void Stop(const std::string& name, bool shouldNotChange = false);
+  static bool IsPlaying(const std::string& name, bool shouldNotChange = false);
   // Stops all music at once and starts that clip (substituted) looping, faded in.
   static void RefreshAudio(const std::string& name);
   // The clip's name after the season's substitution.
   static std::string Substitute(const std::string& name);
+  // Told each call passed on to OmbSoundHelper (its name and clip); none by default.
+  using Observer = std::function<void(const std::string& operation, const std::string& clip)>;
+  static Observer& observer() { return S().observer; }
+
+ private:
+  struct Statics {
+    Observer observer;
+  };
+  static Statics& S() { return engine::World::Current().Service<Statics>(); }
+  static void Tell(const char* operation, const std::string& clip);
 };

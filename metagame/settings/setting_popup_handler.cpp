@@ -26,6 +26,7 @@
 #include "metagame/helpers/selection_helpers.h"
 #include "metagame/hub/main_scene_handler.h"
 #include "metagame/hub/stand_ins.h"
+#include "metagame/settings/season_cheat_popup_handler.h"
 #include "playerdata/login/login_helper.h"
 #include "playerdata/login/login_manager.h"
 #include "playerdata/sync/data_sync_controller.h"
@@ -180,6 +181,9 @@ void SettingPopupHandler::OnClick(engine::GameObject* item) {
   } else if (n == "ContactBtn") {
     OmbSoundHelper::Play("button_click");
     Help::ShowHelp();
+  } else if (n == "seasonCheat") {
+    OmbSoundHelper::Play("button_click");
+    Scene::ShowPopup(SeasonCheatPopupHandler::kPopup);
   } else if (n == "langCheat") {
     if (auto* lang = item->GetComponent<LanguageCheat>()) lang->OnClickLanguage(item);
   } else if (n == "btn_x") {

@@ -19,6 +19,7 @@
 #include "engine/render/sprite_kit.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs_store.h"
+#include "presentation/services/omb_sound.h"
 
 namespace {
 
@@ -139,6 +140,42 @@ TEST_F(SeasonEventTest, MonthDayTextsAreReadWhateverTheCulture) {
   EXPECT_EQ(foundation::FormatInvariant(*d, foundation::kDateTimeFormat), "2026-07-04 00:00:00");
   EXPECT_FALSE(SeasonEventManager::ChangeMMdd("0229").has_value()) << "no such day in 2026";
   EXPECT_FALSE(SeasonEventManager::ChangeMMdd("12ab").has_value());
+}
+
+TEST_F(SeasonEventTest, ThePeriodOfTheCurrentSeasonRunsAcrossNewYear) {
+  Start(kTwo, "2026-06-01 10:00:00");
+  SeasonEventManager::Init();
+  const auto text = [](bool isStart) {
+    return foundation::FormatInvariant(SeasonEventManager::Instance().GetEventPeriod(isStart), foundation::kDateTimeFormat);
+  };
+  EXPECT_EQ(text(true), "2026-06-01 10:00:00") << "no season: now";
+  struct Case {
+    const char *now, *start, *end;
+  } cases[] = {{"2026-12-28 10:00:00", "2026-12-20 00:00:00", "2027-01-05 23:59:59"},
+               {"2027-01-03 10:00:00", "2026-12-20 00:00:00", "2027-01-05 23:59:59"}};
+  for (const auto& c : cases) {
+    At(c.now);
+    SeasonEventManager::Init();
+    EXPECT_EQ(text(true), c.start) << c.now;
+    EXPECT_EQ(text(false), c.end) << c.now;
+  }
+}
+
+TEST_F(SeasonEventTest, TheFirstInitKeepsTheRegistrysClipsToPutBack) {
+  std::ofstream(dir_ / "OmbSoundSettings.json") << R"({"audioClips": [{"name": "main_BGM", "length": 2}]})";
+  Start(kTwo, "2026-12-28 10:00:00");
+  auto& registry = ZarnModule::OmbSound::OmbSound::Instance().audioClips;
+  ASSERT_EQ(registry.size(), 1u);
+  SeasonEventManager::Init();
+  auto& m = SeasonEventManager::Instance();
+  ASSERT_EQ(m.originAudioList.size(), 1u);
+  EXPECT_EQ(m.originAudioList[0], registry[0]);
+  registry.clear();
+  SeasonEventManager::Init();
+  EXPECT_EQ(m.originAudioList.size(), 1u) << "taken once";
+  m.ExportAudio();
+  ASSERT_EQ(registry.size(), 1u);
+  EXPECT_EQ(registry[0]->name, "main_BGM");
 }
 
 // Scene objects of every kind the season changes, each marked by a holder.

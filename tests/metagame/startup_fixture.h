@@ -95,8 +95,9 @@ class StartupTest : public ::testing::Test {
                           "Ombrix.json", "OmbConsentLocalization.json", "ConsentKR_Portrait.json", "ConsentWorld.json",
                           "ConsentEU_Portrait.json", "ConsentTargetingAds.json"})
       std::filesystem::copy_file(assets / f, dir_ / f, std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::copy(assets / "prefab", dir_ / "prefab",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    for (const char* folder : {"prefab", "SeasonEvent"})
+      std::filesystem::copy(assets / folder, dir_ / folder,
+                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     if (!s.catalogue.empty()) std::ofstream(dir_ / "TollivanScriptable.json") << s.catalogue;
     WriteRoot(s);
     engine::World::Options o;
