@@ -11,17 +11,15 @@
 #include <filesystem>
 #include <string>
 
+#include "app/composition/load_hooks.h"
 #include "devtools/gallery/gallery_walk.h"
-#include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "engine/render/renderer.h"
-#include "engine/resources/resources.h"
-#include "metagame/scene_types.h"
+#include "engine/render/screen.h"
 
 namespace {
 
 void BM_GalleryWalk(benchmark::State& state) {
-  metagame::RegisterSceneTypes();
   double worst = 0, first = 0, screenFirst = 0;
   int frames = 0;
   for (auto _ : state) {
@@ -32,9 +30,15 @@ void BM_GalleryWalk(benchmark::State& state) {
       o.resourcesRoot = PP_BENCH_SOURCE_DIR "/assets/Resources";
       o.prefsPath = dir / "prefs.db";
       engine::World world(o);
-      for (const char* name : {"Loading", "play"})
-        engine::SceneManager::Get().RegisterDescription(name, engine::Resources::Load(name)->text());
-      world.loadPhases().RunAll([] { engine::SceneManager::Get().LoadScene("Loading"); });
+      engine::Screen::SetResolution(1080, 1920);
+      // The game as the gallery starts it: its load hooks (the ad and store stand-ins) and scenes.
+      game::RegisterLoadHooks(world);
+      std::string error;
+      if (!game::RegisterScenes(world, error)) {
+        state.SkipWithError(error.c_str());
+        break;
+      }
+      world.loadPhases().RunAll([&] { game::LoadFirstScene(world); });
       SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
       SDL_Renderer* target = SDL_CreateSoftwareRenderer(surface);
       devtools::GalleryWalk walk(world, [](const std::string&) {});

@@ -30,7 +30,7 @@ ALLOWED = {
     **{f: set(LOW + FRAMEWORK) for f in FRAMEWORK},
     **{g: set(LOW + FRAMEWORK + GAME) for g in GAME},
     "app": set(LOW + FRAMEWORK + GAME + ["app"]),
-    "bench": set(LOW + FRAMEWORK + GAME + ["bench"]),
+    "bench": set(LOW + FRAMEWORK + GAME + ["app", "bench"]),
     "tests": set(TOP),
 }
 
