@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/sprite_kit.h"
+#include "engine/resources/resources.h"
 #include "foundation/util/format.h"
 
 using foundation::DateTime;
@@ -265,4 +266,22 @@ void IAPConditionObjectCtrl::Update() {
   }
   if (now != season_) TakeOffer();
   if (!m.CanUseIAP(offer_)) gameObject()->SetActive(false);
+}
+
+// ---- SEMSubData, SeasonEventModule ----
+
+std::vector<std::string> SEMSubData::Names(const std::optional<std::vector<ResourceSet>>& list) {
+  std::vector<std::string> names;
+  if (list)
+    for (const auto& set : *list) names.push_back(set.name);
+  return names;
+}
+
+SeasonEventModule& SeasonEventModule::Instance() {
+  auto& s = S();
+  if (!s.instance) {
+    s.instance = std::make_unique<SeasonEventModule>();
+    s.instance->found = engine::Resources::Load(kResource).has_value();
+  }
+  return *s.instance;
 }

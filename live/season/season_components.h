@@ -3,6 +3,8 @@
 // season's end, the theme switch's look, the developer list that applies any season by hand and
 // an object shown only while the season's featured offer is available.
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,4 +132,39 @@ class IAPConditionObjectCtrl : public engine::Component {
   void TakeOffer();
   const SeasonEventData* season_ = nullptr;
   const StepIAPSetting* offer_ = nullptr;
+};
+
+// Authoring aid: named lists of scene objects and templates a season's entries are picked from.
+class SEMSubData : public engine::Component {
+ public:
+  struct ResourceSet {
+    engine::Ref<engine::GameObject> target;
+    std::string name, description;
+  };
+  // None when the list is missing.
+  std::optional<std::vector<ResourceSet>> ResourceList, TemplateList;
+  // The `name` of every entry in order; empty when the list is missing.
+  std::vector<std::string> GetResourcePopup() const { return Names(ResourceList); }
+  std::vector<std::string> GetTemplatePopup() const { return Names(TemplateList); }
+
+ private:
+  static std::vector<std::string> Names(const std::optional<std::vector<ResourceSet>>& list);
+};
+
+// The module's settings asset, resource "Setting" (a new empty one when missing), read on the
+// first use of Instance; nothing reads or writes it or CurrentData at run time.
+class SeasonEventModule {
+ public:
+  static constexpr const char* kResource = "Setting";
+  static SeasonEventModule& Instance();
+  static SeasonEventData& CurrentData() { return S().currentData; }
+  // Whether the resource was there when Instance first ran.
+  bool found = false;
+
+ private:
+  struct Statics {
+    std::unique_ptr<SeasonEventModule> instance;
+    SeasonEventData currentData;
+  };
+  static Statics& S() { return engine::World::Current().Service<Statics>(); }
 };

@@ -484,6 +484,21 @@ void RegisterSeasonTypes() {
   ComponentTypes::Register<IAPConditionObjectCtrl>("IAPConditionObjectCtrl", [](IAPConditionObjectCtrl& c, const json& f) {
     c.key = f.value("key", c.key);
   });
+  // {"ResourceList": [{"target", "name", "description"}], "TemplateList": [...]}
+  ComponentTypes::Register<SEMSubData>("SEMSubData", [](SEMSubData& c, const json& f) {
+    auto read = [&c, &f](const char* key, std::optional<std::vector<SEMSubData::ResourceSet>>& list) {
+      if (!f.contains(key) || !f[key].is_array()) return;
+      list.emplace();
+      std::vector<const json*> entries;
+      for (const auto& e : f[key])
+        if (e.is_object()) entries.push_back(&e);
+      for (const json* e : entries)
+        list->push_back({nullptr, e->value("name", std::string()), e->value("description", std::string())});
+      for (size_t i = 0; i < entries.size(); ++i) Refer(c, *entries[i], "target", (*list)[i].target);
+    };
+    read("ResourceList", c.ResourceList);
+    read("TemplateList", c.TemplateList);
+  });
 }
 
 void SceneObjectDataHolder::DestroySelf() { gameObject()->world().DestroyImmediate(this); }

@@ -363,3 +363,24 @@ TEST_F(SeasonComponentsTest, ThemeSwitchDrawsItsState) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SeasonComponentsTest, AuthoringListsNameTheirEntriesInOrderAndTheSettingsAssetMayBeMissing) {
+  engine::GameObject* root = Build(R"({"objects": [{"name": "lists", "components": [
+      {"type": "SEMSubData", "ResourceList": [{"target": "logo", "name": "Logo", "description": "title art"},
+                                              {"name": "Play"}, 7]}],
+      "children": [{"name": "logo"}]}]})");
+  ASSERT_TRUE(root);
+  const auto* lists = root->GetComponent<SEMSubData>();
+  ASSERT_TRUE(lists);
+  EXPECT_EQ(lists->GetResourcePopup(), (std::vector<std::string>{"Logo", "Play"})) << "a non-object entry is skipped";
+  EXPECT_EQ(lists->ResourceList->front().target.Get(), Below(root, "logo"));
+  EXPECT_TRUE(lists->GetTemplatePopup().empty()) << "a missing list names nothing";
+
+  EXPECT_FALSE(SeasonEventModule::Instance().found);
+  EXPECT_EQ(&SeasonEventModule::Instance(), &SeasonEventModule::Instance());
+  EXPECT_TRUE(SeasonEventModule::CurrentData().name.empty());
+}
+
+}  // namespace
