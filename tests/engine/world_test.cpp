@@ -142,15 +142,15 @@ struct Switcher : Component {
   explicit Switcher(std::string i) : id(std::move(i)) {}
   void OnEnable() override {
     g_trace->push_back(id + ":OnEnable");
-    if (onEnable) onEnable();
+    if (auto f = onEnable) f();  // a copy: the callback may clear itself
   }
   void Update() override {
     g_trace->push_back(id + ":Update");
-    if (onUpdate) onUpdate();
+    if (auto f = onUpdate) f();  // a copy: the callback may clear itself
   }
   void OnDisable() override {
     g_trace->push_back(id + ":OnDisable:" + (gameObject()->activeInHierarchy() ? "active" : "inactive"));
-    if (onDisable) onDisable();
+    if (auto f = onDisable) f();  // a copy: the callback may clear itself
   }
 };
 
