@@ -65,6 +65,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
   }
   if (parent_) owner_->sceneHandle = parent_->owner_->sceneHandle;
+  owner_->RefreshHierarchyFlag();
   if (wasActive != owner_->activeInHierarchy()) owner_->PropagateActivation();
 }
 
@@ -94,15 +95,18 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* g = this; g; g = g->parent())
-    if (!g->activeSelf_) return false;
-  return true;
+void GameObject::RefreshHierarchyFlag() {
+  const GameObject* p = parent();
+  const bool active = activeSelf_ && (!p || p->activeInHierarchy_);
+  if (active == activeInHierarchy_) return;  // the children's flags follow this one
+  activeInHierarchy_ = active;
+  for (auto* k : transform_.children_) k->owner_->RefreshHierarchyFlag();
 }
 
 void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
   activeSelf_ = value;
+  RefreshHierarchyFlag();
   PropagateActivation();
 }
 

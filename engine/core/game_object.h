@@ -63,7 +63,8 @@ class GameObject : public Object {
   GameObject* parent() const { return transform_.parent_ ? transform_.parent_->gameObject() : nullptr; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Kept up to date by SetActive, reparenting and destruction for the whole subtree.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool value);
 
   int layer = 0;
@@ -139,12 +140,14 @@ class GameObject : public Object {
   World* world_;
   std::string name_;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;  // activeSelf_ of this object and every ancestor
   bool dontDestroyOnLoad_ = false;
   Transform transform_;
   std::vector<std::shared_ptr<Component>> components_;
 
   void Attach(std::shared_ptr<Component> c);
   void PropagateActivation();  // after a change of activeInHierarchy in this subtree
+  void RefreshHierarchyFlag();  // recomputes activeInHierarchy_ here and below, no callbacks
   bool DeliverMessage(const std::string& message, const std::any& arg);
 
   template <class T>

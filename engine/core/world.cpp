@@ -210,8 +210,12 @@ void World::DestroyObjectTree(GameObject* go) {
     auto& s = go->transform_.parent_->children_;
     s.erase(std::remove(s.begin(), s.end(), &go->transform_), s.end());
     go->transform_.parent_ = nullptr;
+    go->RefreshHierarchyFlag();
   }
-  for (auto* k : go->transform_.children_) k->parent_ = nullptr;
+  for (auto* k : go->transform_.children_) {
+    k->parent_ = nullptr;
+    k->owner_->RefreshHierarchyFlag();
+  }
   go->transform_.children_.clear();
   if (!tearingDown_) {
     auto it = std::find_if(objects_.begin(), objects_.end(), [go](auto& p) { return p.get() == go; });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -94,6 +95,119 @@ TEST_F(WorldTest, TransformKeepsWorldPoseWhenAsked) {
   b->transform().SetParent(&a->transform(), true);
   EXPECT_EQ(b->transform().localPosition, (engine::Vector3{1, 2, 0}));
   EXPECT_EQ(b->transform().position(), (engine::Vector3{12, 4, 0}));
+}
+
+// What activeInHierarchy must say: this object and every ancestor active.
+bool WalkedActive(const GameObject* go) {
+  for (; go; go = go->parent())
+    if (!go->activeSelf()) return false;
+  return true;
+}
+
+TEST_F(WorldTest, ActiveInHierarchyFollowsActivationReparentingAndDestruction) {
+  GameObject* a = world.CreateGameObject("a");
+  GameObject* b = world.CreateGameObject("b", a);
+  GameObject* c = world.CreateGameObject("c", b);
+  GameObject* d = world.CreateGameObject("d", c);
+  GameObject* off = world.CreateGameObject("off");
+  off->SetActive(false);
+  GameObject* e = world.CreateGameObject("e", off);
+  std::vector<GameObject*> all{a, b, c, d, off, e};
+  const std::vector<std::pair<std::string, std::function<void()>>> steps{
+      {"inner object off", [&] { b->SetActive(false); }},
+      {"grandchild moved out from under it", [&] { c->transform().SetParent(&a->transform()); }},
+      {"subtree moved under an inactive parent", [&] { c->transform().SetParent(&off->transform(), false); }},
+      {"inactive parent on", [&] { off->SetActive(true); }},
+      {"subtree made a root", [&] { c->transform().SetParent(nullptr); }},
+      {"active subtree under an inactive object", [&] { c->transform().SetParent(&b->transform()); }},
+      {"a leaf off inside an inactive branch", [&] { d->SetActive(false); }},
+      {"the branch on again", [&] { b->SetActive(true); }},
+      {"the leaf on", [&] { d->SetActive(true); }},
+      {"a new child under an inactive object", [&] {
+         off->SetActive(false);
+         all.push_back(world.CreateGameObject("f", e));
+       }},
+      {"the root off", [&] { a->SetActive(false); }},
+  };
+  for (const auto& [what, step] : steps) {
+    step();
+    for (auto* go : all) EXPECT_EQ(go->activeInHierarchy(), WalkedActive(go)) << what << ": " << go->name();
+  }
+}
+
+// Turns objects off and moves them while the frame and the activation callbacks run.
+struct Switcher : Component {
+  std::string id;
+  std::function<void()> onUpdate, onEnable, onDisable;
+  explicit Switcher(std::string i) : id(std::move(i)) {}
+  void OnEnable() override {
+    g_trace->push_back(id + ":OnEnable");
+    if (auto f = onEnable) f();  // a copy: the callback may clear itself
+  }
+  void Update() override {
+    g_trace->push_back(id + ":Update");
+    if (auto f = onUpdate) f();  // a copy: the callback may clear itself
+  }
+  void OnDisable() override {
+    g_trace->push_back(id + ":OnDisable:" + (gameObject()->activeInHierarchy() ? "active" : "inactive"));
+    if (auto f = onDisable) f();  // a copy: the callback may clear itself
+  }
+};
+
+TEST_F(WorldTest, ActivationChangedInsideCallbacksTakesEffectAtOnce) {
+  GameObject* first = world.CreateGameObject("first");
+  GameObject* branch = world.CreateGameObject("branch");
+  GameObject* leaf = world.CreateGameObject("leaf", branch);
+  GameObject* parked = world.CreateGameObject("parked");
+  parked->SetActive(false);
+  auto* s1 = first->AddComponent<Switcher>("s1");
+  auto* s2 = leaf->AddComponent<Switcher>("s2");
+  auto* s3 = parked->AddComponent<Switcher>("s3");
+  world.Tick(0.1f);
+  trace.clear();
+
+  // An earlier component turns a later one's branch off: the later one no longer updates.
+  s1->onUpdate = [&] {
+    branch->SetActive(false);
+    s1->onUpdate = nullptr;
+  };
+  world.Tick(0.1f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"s1:Update", "s2:OnDisable:inactive"}));
+
+  // From the leaf's OnDisable the parked object wakes and the leaf moves under it: each
+  // callback sees the tree as it stands.
+  trace.clear();
+  branch->SetActive(true);
+  s2->onDisable = [&] {
+    s2->onDisable = nullptr;
+    parked->SetActive(true);
+    EXPECT_TRUE(parked->activeInHierarchy());
+    leaf->transform().SetParent(&parked->transform());
+  };
+  s3->onEnable = [&] { EXPECT_TRUE(s3->gameObject()->activeInHierarchy()); };
+  leaf->SetActive(false);
+  EXPECT_FALSE(leaf->activeInHierarchy());
+  EXPECT_TRUE(parked->activeInHierarchy());
+  world.Tick(0.1f);
+  EXPECT_EQ(trace, (std::vector<std::string>{"s2:OnEnable", "s2:OnDisable:inactive", "s3:OnEnable", "s1:Update",
+                                             "s3:Update"}));
+
+  // A child's OnDisable switches its parent back on while the parent's switch-off still walks
+  // the children: the later sibling ends up active and enabled as well.
+  trace.clear();
+  GameObject* holder = world.CreateGameObject("holder");
+  auto* k1 = world.CreateGameObject("k1", holder)->AddComponent<Switcher>("k1");
+  auto* k2 = world.CreateGameObject("k2", holder)->AddComponent<Switcher>("k2");
+  k1->onDisable = [&] {
+    k1->onDisable = nullptr;
+    holder->SetActive(true);
+  };
+  trace.clear();
+  holder->SetActive(false);
+  EXPECT_EQ(trace, (std::vector<std::string>{"k1:OnDisable:inactive", "k1:OnEnable"}));
+  EXPECT_TRUE(k1->isActiveAndEnabled());
+  EXPECT_TRUE(k2->isActiveAndEnabled());
+  EXPECT_TRUE(k2->gameObject()->activeInHierarchy());
 }
 
 struct Carrier : Component {};
