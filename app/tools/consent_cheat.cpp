@@ -1,6 +1,7 @@
 #include "app/tools/consent_cheat.h"
 
 #include "analytics/consent/consent_windows.h"
+#include "app/tools/consent_input.h"
 #include "devtools/cheat/cheat_pad_manager.h"
 #include "devtools/cheat/cheat_pad_object.h"
 #include "engine/core/game_object.h"
@@ -14,14 +15,6 @@ namespace tools::consent {
 namespace {
 
 using ZarnModule::CheatPad::CheatPadObject;
-
-engine::GameObject* Find(engine::GameObject* go, const std::string& name) {
-  if (!go || !go->activeInHierarchy()) return nullptr;
-  if (go->name() == name) return go;
-  for (auto* c : go->transform().children())
-    if (auto* f = Find(c->gameObject(), name)) return f;
-  return nullptr;
-}
 
 engine::Vector2 Centre(engine::GameObject* go) {
   const auto c = go->GetComponent<engine::RectTransform>()->GetWorldCorners();

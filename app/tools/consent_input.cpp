@@ -31,14 +31,6 @@ engine::GameObject* Top() {
   return shown.empty() ? nullptr : shown.back().root.Get();
 }
 
-engine::GameObject* Find(engine::GameObject* go, const std::string& name) {
-  if (!go || !go->activeInHierarchy()) return nullptr;
-  if (go->name() == name) return go;
-  for (auto* c : go->transform().children())
-    if (auto* f = Find(c->gameObject(), name)) return f;
-  return nullptr;
-}
-
 void Tap(engine::Vector2 at) {
   engine::Input::Feed({{engine::InputEvent::MouseAt(engine::TouchPhase::Began, at)},
                        {engine::InputEvent::MouseAt(engine::TouchPhase::Ended, at)}});
@@ -79,6 +71,14 @@ std::string NoLink() {
 }
 
 }  // namespace
+
+engine::GameObject* Find(engine::GameObject* go, const std::string& name) {
+  if (!go || !go->activeInHierarchy()) return nullptr;
+  if (go->name() == name) return go;
+  for (auto* c : go->transform().children())
+    if (auto* f = Find(c->gameObject(), name)) return f;
+  return nullptr;
+}
 
 std::vector<engine::UIText*> TopTexts() {
   std::vector<engine::UIText*> out;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/game_object.h"
 #include "engine/ui/graphics.h"
 
 namespace tools::consent {
@@ -16,6 +17,8 @@ namespace tools::consent {
 bool IsInputToken(const std::string& token, std::string& why);
 // Feeds the token's press; an error naming the element the window lacks, else "".
 std::string Press(const std::string& token);
+// The first active object named `name` at or below `go`, depth first; none when inactive.
+engine::GameObject* Find(engine::GameObject* go, const std::string& name);
 // The top window's active texts that show something, in hierarchy order.
 std::vector<engine::UIText*> TopTexts();
 
