@@ -32,6 +32,7 @@
 #include "app/tools/net_tool.h"
 #include "app/tools/script_args.h"
 #include "app/tools/step_tool.h"
+#include "app/tools/tool_world.h"
 #include "app/tools/tools.h"
 #include "economy/attribution/apps_flyer_manager.h"
 #include "economy/store/wallet.h"
@@ -211,15 +212,11 @@ class Sim {
   bool Launch(std::string& error) {
     const bool first = !world_;
     if (world_) {
-      world_->prefs().Save();
-      world_->SendApplicationQuit();
+      QuitToolWorld(*world_);
       o_.now = foundation::DateTime::UtcNow();
       world_.reset();
     }
-    engine::World::Options wo;
-    wo.resourcesRoot = o_.resources;
-    wo.prefsPath = o_.store;
-    world_ = std::make_unique<engine::World>(wo);
+    world_ = NewToolWorld(o_.resources, o_.store);
     world_->clock().SetUtcNow(o_.now.ToWallTime());
     if (first) {
       for (const auto& s : o_.sets)
@@ -429,12 +426,7 @@ class Sim {
     return out;
   }
 
-  void Finish() {
-    if (!world_) return;
-    world_->prefs().Save();
-    world_->SendApplicationQuit();
-    world_.reset();
-  }
+  void Finish() { EndToolWorld(world_); }
 
  private:
   static bool FetchDone() {

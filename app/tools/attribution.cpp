@@ -26,6 +26,7 @@
 #include "app/tools/log_tap.h"
 #include "app/tools/net_tool.h"
 #include "app/tools/script_args.h"
+#include "app/tools/tool_world.h"
 #include "economy/attribution/apps_flyer_custom_sender.h"
 #include "economy/attribution/apps_flyer_manager.h"
 #include "engine/core/prefabs.h"
@@ -181,15 +182,11 @@ class StartRun {
   // A launch: the load phases and the platform start as in the game, then 5 frames.
   void Launch(const std::function<void()>& beforeStart) {
     if (world_) {
-      world_->prefs().Save();
-      world_->SendApplicationQuit();
+      QuitToolWorld(*world_);
       now_ = foundation::DateTime::UtcNow();
       world_.reset();
     }
-    engine::World::Options o;
-    o.resourcesRoot = resources_;
-    o.prefsPath = store_;
-    world_ = std::make_unique<engine::World>(o);
+    world_ = NewToolWorld(resources_, store_);
     world_->clock().SetUtcNow(now_.ToWallTime());
     if (beforeStart) beforeStart();
     world_->prefs().Save();
@@ -269,12 +266,7 @@ class StartRun {
     return out;
   }
 
-  void Finish() {
-    if (!world_) return;
-    world_->prefs().Save();
-    world_->SendApplicationQuit();
-    world_.reset();
-  }
+  void Finish() { EndToolWorld(world_); }
 
  private:
   void Call(const AttributionSdk::Call& c) {
