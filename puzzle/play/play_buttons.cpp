@@ -74,7 +74,7 @@ bool IsFirstRun() {
 void PlaySceneHandler::BindButtons() {
   engine::GameObject* self = gameObject();
   engine::GameObject* hud = ui ? ui->gameObject() : self;
-  engine::GameObject* reward = FindOrNew(hud, "Reward");
+  engine::GameObject* reward = PlaySceneUI::ItemOrNew(hud, "Reward");
   if (!rewardBtn) rewardBtn = reward;
   Part<engine::BoxCollider>(rewardBtn);
   if (!reward_bg) reward_bg = Part<engine::SpriteRenderer>(FindOrNew(reward, "bg"));
@@ -83,16 +83,16 @@ void PlaySceneHandler::BindButtons() {
   if (!rewardTimer->label) rewardTimer->label = Part<engine::TextMesh>(rewardTimer->gameObject());
   if (!freeCoinsTextMesh) freeCoinsTextMesh = Part<engine::TextMesh>(FindOrNew(reward, "freeCoins"));
   if (!rewardBtnZoomCatcher) rewardBtnZoomCatcher = Part<ScaleUpDown>(reward);
-  engine::GameObject* hint = FindOrNew(hud, "Hint");
+  engine::GameObject* hint = PlaySceneUI::ItemOrNew(hud, "Hint");
   if (!btnHintTr) btnHintTr = &hint->transform();
   if (!hintBtnZoomCatcher) hintBtnZoomCatcher = Part<ScaleUpDown>(hint);
-  if (!offsetUR) offsetUR = FindOrNew(hud, "offsetUR");
+  if (!offsetUR) offsetUR = PlaySceneUI::ItemOrNew(hud, "offsetUR");
   if (!tutorial) {
     engine::GameObject* overlay = FindOrNew(self, "Tutorial");
     tutorial = Part<Tutorial>(overlay);
     if (tutorial->thingsToHide.empty())
       for (const char* name : {"Prev", "Next", "Reward"})
-        if (auto* go = Find(hud, name)) tutorial->thingsToHide.push_back(go);
+        if (auto* go = PlaySceneUI::Item(hud, name)) tutorial->thingsToHide.push_back(go);
   }
 }
 

@@ -130,14 +130,18 @@ void PlaySceneHandler::Awake() {
   }
   ui->playScene = this;
   if (!setting) {
-    engine::Transform* group = ui->transform().Find("setting");
-    engine::Transform* found = group ? group->Find("settingPanel") : nullptr;
+    engine::GameObject* group = PlaySceneUI::Item(ui->gameObject(), "setting");
+    engine::Transform* found = group ? group->transform().Find("settingPanel") : nullptr;
     setting = found ? found->gameObject()->GetComponent<SettingInGameUI>() : nullptr;
     if (!setting) setting = world.CreateGameObject("settingPanel", ui->gameObject())->AddComponent<SettingInGameUI>();
   }
   ui->logic = logic;
   // The Undo button itself jumps.
-  if (!logic->undoBtnJump) logic->undoBtnJump = puzzleutil::ChildPart<Jump>(ui->gameObject(), "Undo");
+  if (!logic->undoBtnJump) {
+    engine::GameObject* undo = PlaySceneUI::ItemOrNew(ui->gameObject(), "Undo");
+    logic->undoBtnJump = undo->GetComponent<Jump>();
+    if (!logic->undoBtnJump) logic->undoBtnJump = undo->AddComponent<Jump>();
+  }
   if (!bestLabel) bestLabel = ui->bestLabel;
   if (!artClear) {
     engine::Transform* found = self->transform().Find("ArtClear");
@@ -202,6 +206,7 @@ void PlaySceneHandler::OnEnterScene(std::any param) {
   SetTollivanLogerPackageInfoPostfix();
   setting->Init();
   Subscribe();
+  ui->FitToScreen(cam);
   if (cam && boardTfm) board->Stretch(cam, *boardTfm);
   if (circle) circle->ResetProperty();
   StartLevel();

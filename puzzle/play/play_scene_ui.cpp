@@ -52,18 +52,18 @@ void PlaySceneUI::Awake() { Bind(); }
 void PlaySceneUI::Bind() {
   engine::GameObject* self = gameObject();
   auto label = [&](engine::TextMesh*& field, const char* name) {
-    if (!field) field = Part<engine::TextMesh>(ChildOrNew(self, name));
+    if (!field) field = Part<engine::TextMesh>(ItemOrNew(self, name));
   };
   label(levelLabel, "levelLabel");
   label(bestLabel, "bestLabel");
   label(moveLabel, "moveLabel");
   label(pipeLabel, "pipeLabel");
   label(sizeLabel, "sizeLabel");
-  if (!hintPlus) hintPlus = ChildOrNew(self, "hintPlus");
+  if (!hintPlus) hintPlus = ItemOrNew(self, "hintPlus");
   label(hintCount, "hintCount");
   auto button = [&](engine::GameObject*& btn, engine::SpriteRenderer*& bg, engine::SpriteRenderer*& icon,
                     const char* name) {
-    if (!btn) btn = ChildOrNew(self, name);
+    if (!btn) btn = ItemOrNew(self, name);
     Part<engine::BoxCollider>(btn);
     engine::GameObject* bgObject = ChildOrNew(btn, "bg");
     if (!bg) bg = Part<engine::SpriteRenderer>(bgObject);
@@ -72,6 +72,22 @@ void PlaySceneUI::Bind() {
   button(prevBtn, prev_sprite_bg, prev_sprite_icon, "Prev");
   button(nextBtn, next_sprite_bg, next_sprite_icon, "Next");
   button(undoBtn, undo_sprite_bg, undo_sprite_icon, "Undo");
+}
+
+engine::GameObject* PlaySceneUI::Item(engine::GameObject* hud, const std::string& name) {
+  if (!hud) return nullptr;
+  for (engine::Transform* t : hud->transform().children()) {
+    engine::GameObject* go = t->gameObject();
+    if (go->IsDestroyRequested()) continue;
+    if (go->name() == name) return go;
+    if (auto* found = Item(go, name)) return found;
+  }
+  return nullptr;
+}
+
+engine::GameObject* PlaySceneUI::ItemOrNew(engine::GameObject* hud, const std::string& name) {
+  if (auto* found = Item(hud, name)) return found;
+  return engine::World::Current().CreateGameObject(name, hud);
 }
 
 bool PlaySceneUI::IsEnabled(const engine::GameObject* button) {

@@ -1,14 +1,19 @@
 #pragma once
 // The play scene's heads-up display: level, best, size, moves, pipe share, the Prev / Next /
-// Undo buttons and the hint count. Its items are children of its object, found by name on
-// Awake ("levelLabel", "bestLabel", "sizeLabel", "moveLabel", "pipeLabel", "hintCount",
-// "hintPlus", and the buttons "Prev", "Next", "Undo" with their "bg" and "bg/icon"
-// sprites); an item the scene leaves out is made empty so the refresh always has a target.
+// Undo buttons and the hint count. Its items lie under its object, directly or in its layout
+// groups, found by name on Awake ("levelLabel", "bestLabel", "sizeLabel", "moveLabel",
+// "pipeLabel", "hintCount", "hintPlus", and the buttons "Prev", "Next", "Undo" with their "bg"
+// and "bg/icon" sprites); an item the scene leaves out is made empty so the refresh always has a
+// target.
+#include <string>
+#include <vector>
+
 #include "engine/core/math.h"
 #include "engine/core/component.h"
 
 namespace engine {
 class GameObject;
+class SpriteKitCamera;
 class SpriteRenderer;
 class TextMesh;
 class Transform;
@@ -40,7 +45,7 @@ class PlaySceneUI : public engine::Component {
   PlaySceneHandler* playScene = nullptr;
   Logic* logic = nullptr;
   // Laid out for the phone or the tablet aspect on every entry (play_scene_ui_layout.cpp); unset
-  // ones are the HUD's children of these names, and one the scene leaves out is not moved.
+  // ones are the HUD's objects of these names, and one the scene leaves out is not moved.
   engine::Transform* anchorUL = nullptr;
   engine::Transform* anchorUR = nullptr;
   engine::Transform* boardInfos = nullptr;
@@ -56,7 +61,17 @@ class PlaySceneUI : public engine::Component {
   void RefreshOnMove();
   // The tablet layout at width / height within [0.65, 0.75], else the phone layout.
   void AdjustUIForIPadPro();
+  // The HUD is laid out on the phone's view (11.25 x 20 units). On a tablet the camera shows a
+  // view about the phone's width and less high, so the board keeps about its phone size; the
+  // corner anchors "anchorUL", "anchorUR", "anchorLL", "anchorLC" and "anchorLR" keep their
+  // distance to the top or bottom edge of a view lower than the frame. Before Board::Stretch.
+  void FitToScreen(engine::SpriteKitCamera* camera);
 
+  // The HUD object of that name (not the HUD itself), at any depth of its layout groups; the
+  // first in child order, depth first.
+  static engine::GameObject* Item(engine::GameObject* hud, const std::string& name);
+  // Item, or a new object of that name on the HUD when the scene has none.
+  static engine::GameObject* ItemOrNew(engine::GameObject* hud, const std::string& name);
   // A button is enabled when its collider is on.
   static bool IsEnabled(const engine::GameObject* button);
   // The best-moves label in the current language.
@@ -67,4 +82,11 @@ class PlaySceneUI : public engine::Component {
 
  private:
   void Bind();
+
+  struct EdgeAnchor {
+    engine::Transform* anchor;
+    engine::Vector3 frame;  // its local position on the phone's frame
+  };
+  std::vector<EdgeAnchor> edgeAnchors_;
+  bool edgeAnchorsFound_ = false;
 };

@@ -1,6 +1,9 @@
 // The HUD's two layouts: the phone's and the tablet's (a wider screen gets smaller corners and
 // board texts, and the board moves up).
+#include <algorithm>
+
 #include "engine/core/game_object.h"
+#include "engine/render/camera.h"
 #include "puzzle/data/level_data.h"
 #include "puzzle/play/play_scene_handler.h"
 #include "puzzle/play/play_scene_ui.h"
@@ -8,7 +11,8 @@
 namespace {
 
 void Find(engine::GameObject* hud, engine::Transform*& field, const char* name) {
-  if (!field) field = hud->transform().Find(name);
+  if (field) return;
+  if (engine::GameObject* go = PlaySceneUI::Item(hud, name)) field = &go->transform();
 }
 
 void Scale(engine::Transform* t, engine::Vector3 s) {
@@ -20,7 +24,30 @@ void PlaceXZ(engine::Transform* t, float x, float z) {
   if (t) t->localPosition = {x, t->localPosition.y, z};
 }
 
+// The HUD's frame: the phone's view, 11.25 x 20 units.
+constexpr float kFrameHalfHeight = 10;
+// A tablet's view is this wide: the board (as wide as the view) leaves room above it for the
+// shrunken board texts, the view stays tall enough for the level label above them, and wide
+// enough for the Back button and the coin counter beside them.
+constexpr float kTabletViewWidth = 11;
+
 }  // namespace
+
+void PlaySceneUI::FitToScreen(engine::SpriteKitCamera* camera) {
+  if (!camera) return;
+  camera->zoomFactor = 1;
+  if (PlaySceneHandler::isIpad()) camera->zoomFactor = camera->ScreenExtents().width / kTabletViewWidth;
+  camera->Sync();
+  if (!edgeAnchorsFound_) {
+    edgeAnchorsFound_ = true;
+    for (const char* name : {"anchorUL", "anchorUR", "anchorLL", "anchorLC", "anchorLR"})
+      if (engine::GameObject* go = Item(gameObject(), name)) edgeAnchors_.push_back({&go->transform(), go->transform().localPosition});
+  }
+  // A view lower than the frame pulls the top anchors down and the bottom ones up by what it lacks.
+  const float cut = std::max(0.0f, kFrameHalfHeight - camera->ScreenExtents().height / 2);
+  for (const EdgeAnchor& e : edgeAnchors_)
+    e.anchor->localPosition = {e.frame.x, e.frame.y > 0 ? e.frame.y - cut : e.frame.y + cut, e.frame.z};
+}
 
 void PlaySceneUI::AdjustUIForIPadPro() {
   engine::GameObject* hud = gameObject();
