@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/scaled_copy.h"
@@ -33,13 +34,16 @@ SurfacePtr Art(int w, int h) {
 }
 
 struct Case {
+  Case(std::string n, int w, int h, SDL_FRect d, int g, SDL_Color t = {255, 255, 255, 255}, std::optional<SDL_Rect> v = {},
+       std::optional<SDL_Rect> c = {}, bool l = false)
+      : name(std::move(n)), textureW(w), textureH(h), dst(d), grid(g), tint(t), viewport(v), clip(c), layer(l) {}
   std::string name;
   int textureW, textureH;
   SDL_FRect dst;
   int grid;  // 0: one copy; 2: a quad; 4: nine sliced quads
-  SDL_Color tint{255, 255, 255, 255};
+  SDL_Color tint;
   std::optional<SDL_Rect> viewport, clip;
-  bool layer = false;  // drawn into a target texture, then copied out
+  bool layer;  // drawn into a target texture, then copied out
 };
 
 constexpr int kW = 96, kH = 72;
