@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,8 @@ std::set<std::string> EnglishOnlyTexts() {
 struct Context {
   const std::set<std::string>* englishOnly = nullptr;  // set on a Japanese screen
   std::string boardPopup;  // the path of a pop-up opened over the play board, which dims it
+  // What the GUI pass drew over every camera (the ad banner's band), in pixels of the target.
+  std::vector<engine::render::DrawnBox> overlays;
 };
 
 // The problems of the last drawn frame.
@@ -166,11 +169,24 @@ json Check(const engine::render::FrameReport& r, engine::render::TextCache& glyp
       Add(covered, json::array({TextOf(r, t.object), over.object}));
     }
   }
+  // A text, or a part smaller than a panel (a button, an icon), under the GUI pass's band:
+  // backgrounds and panels may run beneath it, what a player reads or touches may not.
+  size_t top = 0;  // the last picture across the whole screen: what lies before it is behind it
+  for (size_t i = 0; i < r.items.size(); ++i)
+    if (wholeScreen(r.items[i])) top = i;
+  for (size_t i = top; i < r.items.size(); ++i) {
+    const auto& it = r.items[i];
+    if (!Intersect(it.box, s, 0) || it.object.find("/pager/") != std::string::npos) continue;
+    const bool part = it.text || (it.box.w < s.w - kSlack && 2 * it.box.h < s.h);
+    for (const auto& band : context.overlays)
+      if (part && Intersect(it.box, band, 0)) Add(covered, json::array({it.text ? TextOf(r, it.object) : it.object, "overlay"}));
+  }
   for (size_t i = 0; i < shown.size(); ++i)
     for (size_t j = i + 1; j < shown.size(); ++j) {
       const auto &a = *shown[i], &b = *shown[j];
-      // A text's shadow is the same text drawn beside it.
-      if (a.group != b.group || a.text == b.text || !Intersect(a.box, b.box, 2)) continue;
+      // A text's shadow is the same text at the same size drawn beside it.
+      const bool shadow = a.text == b.text && std::abs(a.box.w - b.box.w) <= kSlack && std::abs(a.box.h - b.box.h) <= kSlack;
+      if (a.group != b.group || shadow || !Intersect(a.box, b.box, 2)) continue;
       if (dimmed.count(a.object) != dimmed.count(b.object)) continue;
       Add(overlaps, json::array({a.text, b.text}));
     }
@@ -228,6 +244,10 @@ class Camera {
     if (auto* popup = ::Scene::CurrentPopup();
         popup && ::Scene::CurrentScene() && ::Scene::CurrentScene()->name() == "PlayScene")
       context.boardPopup = engine::render::ObjectPath(popup);
+    for (const engine::GuiRect& g : engine::GUI::Drawn())
+      if (g.color.a > 0)
+        context.overlays.push_back({static_cast<int>(g.rect.x), static_cast<int>(g.rect.y), static_cast<int>(g.rect.width),
+                                    static_cast<int>(g.rect.height)});
     line.update(Check(report, glyphs_, context));
     for (const char* key : kLists)
       if (!line[key].empty()) failed_ = true;

@@ -657,19 +657,9 @@ const std::vector<Pattern>& Table() {
          return std::vector<Layer>{{[=](P p) { return Rounded(p, a, 0.02f, 0.5f); }, {230, 236, 250, 255}},
                                    {[=](P p) { return Rounded(p, a, 0.08f, 0.5f); }, {48, 112, 205, 255}}};
        }},
-      // Pack buttons: a plate in the pack's colour; the art pack's has paint spots.
-      {"artpack_packagebtn", false, nullptr,
-       [](float a) {
-         std::vector<Layer> l = Plate({150, 70, 185, 255}, a);
-         const Color32 spots[] = {{234, 55, 25, 90}, {255, 228, 0, 90}, {0, 141, 206, 90}};
-         for (int k = 0; k < 3; ++k)
-           l.push_back({[=](P p) {
-                          const Frame f = Fit(p, a);
-                          return Disc(f.q, {f.half.x * 2 - 0.35f - k * 0.32f, 0.3f + (k % 2) * 0.35f}, 0.12f);
-                        },
-                        spots[k]});
-         return l;
-       }},
+      // Pack buttons: a plain plate in the pack's colour, so nothing shows beside the parts the
+      // button lays on it (the art pack's palette icon marks it).
+      {"artpack_packagebtn", false, nullptr, [](float a) { return Plate({150, 70, 185, 255}, a); }},
       {"btn_setting", false,
        [](Color32) {
          return std::vector<Layer>{{[](P p) { return Disc(p, kMid, 0.48f); }, {35, 85, 170, 255}},

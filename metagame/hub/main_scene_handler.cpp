@@ -5,6 +5,7 @@
 #include <map>
 
 #include "analytics/analytics_helper.h"
+#include "economy/ads/ad_manager.h"
 #include "economy/store_update/store_update_checker.h"
 #include "economy/store/wallet.h"
 #include "engine/core/application.h"
@@ -28,6 +29,7 @@
 #include "metagame/hub/hub_button.h"
 #include "metagame/director/app_types.h"
 #include "metagame/director/director.h"
+#include "metagame/helpers/banner_anchor2.h"
 #include "metagame/helpers/screen_helpers.h"
 #include "metagame/helpers/tap_area_control.h"
 #include "metagame/packs/package_manager.h"
@@ -363,6 +365,9 @@ void MainSceneHandler::Navigate(engine::GameObject* go, const std::string& name,
 
 void MainSceneHandler::Update() {
   const float dt = world().clock().deltaTime();
+  // The camera fits a tall screen after the scene has entered: the bar follows its new height.
+  if (const engine::Camera* cam = Scene::GetCamera(gameObject()); cam && cam->orthographicSize != tabBarHalfHeight)
+    PlaceTabBar();
   if (repeatTick > 0) repeatTick -= dt;
   if (repeatTick <= 0) {
     repeatTick = 1;
@@ -431,17 +436,24 @@ void MainSceneHandler::RefreshUI() {
 
 float MainSceneHandler::LayoutFactor(float aspect) { return std::clamp((aspect - 0.4620536f) / 0.2879464f, 0.0f, 1.0f); }
 
+void MainSceneHandler::PlaceTabBar() {
+  // The tab bar stands on the bottom edge of the safe area, and above the ad banner's band while
+  // banners show.
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  if (w <= 0 || h <= 0) return;
+  const engine::Camera* cam = Scene::GetCamera(gameObject());
+  const float halfHeight = cam ? cam->orthographicSize : 5 * std::max(1.0f, (9.0f / 16) / (w / h));
+  tabBarHalfHeight = halfHeight;
+  const float banner = BannerAnchor2::BannerActive() && AdManager::Instance() ? AdManager::GetBannerHeightInPixel() : 0;
+  const float bottomInset = std::max({0.0f, engine::Screen::safeArea().y, banner}) / h * 2 * halfHeight;
+  const float down = halfHeight - 5 - bottomInset;
+  if (tapAreaControl) tapAreaControl->transform().localPosition.y = -5.25f - down;
+  if (auto* bar = FindDeep(gameObject(), "tabBar")) bar->transform().localPosition.y = -4.3f - down;
+}
+
 void MainSceneHandler::FitLayout() {
   hubui::AnchorCorners(offsetUL, offsetUR, Scene::GetCamera(gameObject()));
-  // The tab bar stands on the bottom edge of the safe area.
-  if (const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height()); w > 0 && h > 0) {
-    const engine::Camera* cam = Scene::GetCamera(gameObject());
-    const float halfHeight = cam ? cam->orthographicSize : 5 * std::max(1.0f, (9.0f / 16) / (w / h));
-    const float bottomInset = std::max(0.0f, engine::Screen::safeArea().y / h * 2 * halfHeight);
-    const float down = halfHeight - 5 - bottomInset;
-    if (tapAreaControl) tapAreaControl->transform().localPosition.y = -5.25f - down;
-    if (auto* bar = FindDeep(gameObject(), "tabBar")) bar->transform().localPosition.y = -4.3f - down;
-  }
+  PlaceTabBar();
   const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
   if (aspect < 0.6f && mainTargetTrs.size() >= 4) {
     mainTargetTrs[0]->localPosition = {0, 1.83f, 1};

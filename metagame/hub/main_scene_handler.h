@@ -122,6 +122,7 @@ class MainSceneHandler : public engine::Component, public IGameScene, public ISc
   bool firstSession = true;
   float reservTick = -1;
   float repeatTick = 1;
+  float tabBarHalfHeight = 0;  // the camera height the tab bar was placed for
   bool tapIsPackOrLevel = false;
 
  protected:
@@ -147,6 +148,7 @@ class MainSceneHandler : public engine::Component, public IGameScene, public ISc
   void SwipeRule(int idx);
   void RetentionEvents();
   void FitLayout();
+  void PlaceTabBar();
   void ShowOverlays(bool on);
   bool IsHub(engine::GameObject* go) const { return go == gameObject(); }
 };

@@ -363,7 +363,10 @@ void PackageSceneHandler::RefreshUI() {
     titleLabel->text = text;
     titleLabel->transform().localScale = {titleScale, titleScale, titleScale};
   }
-  if (titleShadow) titleShadow->text = text;
+  if (titleShadow) {
+    titleShadow->text = text;
+    titleShadow->transform().localScale = {titleScale, titleScale, titleScale};
+  }
   SetTimeAttackTheme(mode == PAGE_MODE::TIME);
   Show(arrowLeft, pageMode != 0);
   Show(arrowRight, pager && pager->PageCount() != pageMode + 1);

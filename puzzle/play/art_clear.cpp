@@ -175,10 +175,18 @@ void ArtPackGauge::Label() {
   if (gaugelabel) gaugelabel->text = std::to_string(cleared) + "/" + std::to_string(UnlockCount());
 }
 
+void ArtPackGauge::SetBar(float width) {
+  if (!bar) return;
+  bar->size = {width, kBarHeight, 0};
+  // The fill grows from the left end of the full bar, not from its middle.
+  bar->transform().localPosition.x = (width - BarWidth(UnlockCount())) / 2;
+}
+
 void ArtPackGauge::Show() {
   StretchBG();
   if (gauge) gauge->SetActive(true);
   Label();
+  SetBar(BarWidth(cleared));
   if (fill_) StopCoroutine(fill_);
   fill_ = StartCoroutine(CoFill(), "CoFill");
 }
@@ -215,9 +223,10 @@ engine::Routine ArtPackGauge::CoFill() {
   const float step = dur * (end - start) / 60;
   if (step <= 0) co_return;
   while (start < end) {
-    if (bar) bar->size = {start, kBarHeight, 0};
+    SetBar(start);
     start += step;
     co_yield nullptr;
   }
+  SetBar(end);
   Label();
 }

@@ -94,6 +94,7 @@ class ArtPackGauge : public engine::Component {
   void StretchBG();
   void ResetBG();
   void Label();
+  void SetBar(float width);
   engine::Routine CoFill();
   engine::Coroutine fill_;
 };

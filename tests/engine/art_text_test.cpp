@@ -84,6 +84,24 @@ TEST(ArtTable, NeighboursOnAScreenDrawDifferentPictures) {
   }
 }
 
+// A pack button's plate is plain across each row of its face: the title, the text box and the
+// badge the button lays on it stand on one colour, with nothing peeking out beside them.
+TEST(ArtTable, PackPlatesArePlainAcrossTheirFace) {
+  for (const char* name : {"btn_blue", "btn_pink", "btn_brown", "btn_purple", "btn_red", "btn_yellow", "artpack_packagebtn"}) {
+    SCOPED_TRACE(name);
+    SDL_Surface* s = engine::render::DrawArt(name, {600, 160});
+    ASSERT_NE(s, nullptr);
+    // The face between the rounded ends and inside the rim.
+    for (int y = s->h / 5; y < s->h * 4 / 5; ++y) {
+      const Color32 first = PixelOf(s, s->w / 5, y);
+      int off = 0;
+      for (int x = s->w / 5; x < s->w * 4 / 5; ++x) off += PixelOf(s, x, y) != first;
+      EXPECT_EQ(off, 0) << "row " << y;
+    }
+    SDL_FreeSurface(s);
+  }
+}
+
 TEST(RichText, TagsStyleTheirSpansAndAreNeverText) {
   struct Case {
     const char* text;

@@ -299,10 +299,14 @@ TEST_F(ClearPopupTest, TheGaugeFillsFromTheLastCountToTheNewOne) {
   g->Show();
   EXPECT_EQ(g->gaugelabel->text, "10/30");
   EXPECT_FLOAT_EQ(g->bar->size.x, 145);
+  // The fill grows from the left end of the full bar (375 wide, centred on the gauge).
+  auto leftEnd = [&] { return g->bar->transform().localPosition.x - g->bar->size.x / 2; };
+  EXPECT_FLOAT_EQ(leftEnd(), -187.5f);
   std::vector<float> widths{g->bar->size.x};
   for (int i = 0; i < 70; ++i) {
     Run(1);
     widths.push_back(g->bar->size.x);
+    EXPECT_NEAR(leftEnd(), -187.5f, 1e-3f) << "frame " << i;
   }
   for (size_t i = 1; i < widths.size(); ++i) EXPECT_GE(widths[i], widths[i - 1]);
   EXPECT_LE(widths.back(), 156.5f);
