@@ -396,10 +396,13 @@ void PlaySceneHandler::ClearLevel() {
 
   const std::string giftKey = "gotSpecial_" + std::to_string(packIdx()) + "_" + std::to_string(levelIdx());
   const bool gift = (levelIdx() + 1) % 30 == 0 && engine::PlayerPrefs::GetInt(giftKey) == 0;
+  // A solver run goes on to its next play (or has ended): no pop-up waits there for a tap.
+  if (IsSolverMode()) {
+    if (band) band->Show();
+    return;
+  }
   if (level && level->isArtLevel) {
-    artClear->Show([this, gift] {
-      if (!IsSolverMode()) gift ? ShowGiftPopup() : ShowClearPopup();
-    });
+    artClear->Show([this, gift] { gift ? ShowGiftPopup() : ShowClearPopup(); });
     return;
   }
   StartCoroutine(CoBandThen(gift), "CoBand");
@@ -408,8 +411,6 @@ void PlaySceneHandler::ClearLevel() {
 engine::Routine PlaySceneHandler::CoBandThen(bool gift) {
   if (band) band->Show();
   co_yield engine::WaitForSeconds{clearWaitTime};
-  // A solver run goes on to its next play: no pop-up waits there for a tap.
-  if (IsSolverMode()) co_return;
   if (gift) ShowGiftPopup();
   else ShowClearPopup();
 }

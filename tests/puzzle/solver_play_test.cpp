@@ -33,7 +33,7 @@ TEST_F(PlaySceneTest, SolverRunPlaysEveryLevelItsPlayCountAndStops) {
   EXPECT_FALSE(SolverManager::Instance().IsActive());
   EXPECT_FALSE(PlaySceneHandler::IsSolverMode()) << "stopped at the end of the list";
   EXPECT_TRUE(DataContainer<Data::Root>::Data()->packs.at(1)->levels[1]->record().isClear);
-  EXPECT_TRUE(Opened().empty()) << "no pop-up waits for a tap between the plays";
+  EXPECT_EQ(Opened(), std::vector<std::string>{}) << "no pop-up waits for a tap after a solver clear";
   EXPECT_EQ(Count(log, "aleady shown"), 0);
 }
 
