@@ -1,4 +1,6 @@
-// One frame of a world holding 1,000 updating components, 100 of which carry a running routine.
+// One frame of a world holding 1,000 updating components, 100 of which carry a running routine;
+// and of a world of 10,000 components of which 100 update (a scene's images, texts, colliders
+// have no per-frame work).
 #include <benchmark/benchmark.h>
 
 #include "engine/core/world.h"
@@ -31,5 +33,20 @@ void BM_WorldTick(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WorldTick);
+
+struct Still : engine::Component {};
+
+void BM_WorldTickMostlyIdle(benchmark::State& state) {
+  engine::World world;
+  for (int i = 0; i < 10000; ++i) {
+    auto* go = world.CreateGameObject("part");
+    if (i % 100 == 0) go->AddComponent<Spinner>();
+    else go->AddComponent<Still>();
+  }
+  world.Tick(1.0f / 60);
+  for (auto _ : state) world.Tick(1.0f / 60);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WorldTickMostlyIdle);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "devtools/cheat/solver_web_request.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/screen.h"
 #include "engine/time/clock.h"
 #include "foundation/runtime/task_manager.h"
 #include "foundation/util/date_time.h"
@@ -76,6 +77,7 @@ void EnvironmentArgumentHelper::InitializeAutoStartSolver() {
   s.tempFileName = group / (foundation::NewGuid() + ".txt");
   Log(foundation::Format("StartApplication: {0}", foundation::DateTime::Now().ToString()));
   for (const auto& [key, value] : s.parameters) Log("Parameter: " + key + ": " + value);
+  engine::Screen::SetResolution(kBatchWidth, kBatchHeight, false);
 }
 
 void EnvironmentArgumentHelper::Log(const std::string& s) {

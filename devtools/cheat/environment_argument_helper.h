@@ -12,6 +12,9 @@
 
 class EnvironmentArgumentHelper {
  public:
+  // The batch run's window, windowed (InitializeAutoStartSolver sets the screen to it).
+  static constexpr int kBatchWidth = 90, kBatchHeight = 160;
+
   // Load hook before the first scene: the process's arguments (none in this stand-in unless
   // the front end hands them over with SetArguments).
   static void StartApplication();

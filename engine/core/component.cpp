@@ -17,6 +17,11 @@ Transform& Component::transform() const { return gameObject_->transform(); }
 World& Component::world() const { return gameObject_->world(); }
 const std::string& Component::name() const { return gameObject_->name(); }
 
+void Component::Update() { idlePasses_ |= 1u << kUpdatePass; }
+void Component::FixedUpdate() { idlePasses_ |= 1u << kFixedPass; }
+void Component::LateUpdate() { idlePasses_ |= 1u << kLatePass; }
+void Component::OnGUI() { idlePasses_ |= 1u << kGuiPass; }
+
 bool Component::isActiveAndEnabled() const {
   return enabled_ && gameObject_ && !IsDestroyed() && gameObject_->activeInHierarchy();
 }

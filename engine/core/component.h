@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,10 +60,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
-  virtual void LateUpdate() {}
-  virtual void OnGUI() {}
+  // The frame passes' methods; the base's mark the component idle in that pass (World::Tick).
+  virtual void Update();
+  virtual void FixedUpdate();
+  virtual void LateUpdate();
+  virtual void OnGUI();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -80,6 +82,11 @@ class Component : public Object {
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
   size_t orderIndex_ = 0;
+  // The frame passes; a component whose pass method is the base's is idle there (found at its
+  // first call: the type does not change) and leaves that pass's list.
+  enum Pass : uint8_t { kFixedPass, kUpdatePass, kLatePass, kGuiPass, kPassCount };
+  uint8_t idlePasses_ = 0;  // bit per Pass
+  uint32_t passSlot_[kPassCount] = {};  // index in each pass's list
   std::unordered_map<std::string, MessageHandler> handlers_;
 
   void RefreshEnabledState();  // calls OnEnable/OnDisable to match isActiveAndEnabled

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -31,6 +33,12 @@ void Guarded(Component* c, F&& f) {
     Log::Write(LogType::Exception, c->TypeName() + ": " + e.what());
   }
 }
+
+// The component types found idle in a pass (their base method ran): their later instances
+// join only the passes where they may have work (and the Update pass until they start).
+struct IdleTypes {
+  std::unordered_map<std::type_index, uint8_t> bits;
+};
 
 }  // namespace
 
@@ -238,6 +246,17 @@ void World::FlushDestroyQueue() {
 void World::RegisterComponent(Component* c) {
   c->orderIndex_ = order_.size();
   order_.push_back(c);
+  const auto& known = Service<IdleTypes>().bits;
+  const auto it = known.find(typeid(*c));
+  c->idlePasses_ = it == known.end() ? 0 : it->second;
+  for (int p = 0; p < Component::kPassCount; ++p) {
+    if (p != Component::kUpdatePass && (c->idlePasses_ & (1u << p))) {
+      c->passSlot_[p] = UINT32_MAX;
+      continue;
+    }
+    c->passSlot_[p] = static_cast<uint32_t>(passes_[p].size());
+    passes_[p].push_back(c);
+  }
 }
 
 void World::UnregisterComponent(Component* c) {
@@ -245,6 +264,35 @@ void World::UnregisterComponent(Component* c) {
     order_[c->orderIndex_] = nullptr;
     orderDirty_ = true;
   }
+  for (int p = 0; p < Component::kPassCount; ++p)
+    if (auto& list = passes_[p]; c->passSlot_[p] < list.size() && list[c->passSlot_[p]] == c) {
+      list[c->passSlot_[p]] = nullptr;
+      passesDirty_ = true;
+    }
+}
+
+void World::DropIfIdle(Component::Pass p, size_t i, Component* c) {
+  // A slot emptied meanwhile means c is gone: it is not read.
+  if (passes_[p][i] == c && (c->idlePasses_ & (1u << p))) {
+    passes_[p][i] = nullptr;
+    passesDirty_ = true;
+    Service<IdleTypes>().bits[typeid(*c)] |= static_cast<uint8_t>(1u << p);
+  }
+}
+
+void World::CompactPasses() {
+  if (!passesDirty_ || tickDepth_ > 0) return;
+  for (int p = 0; p < Component::kPassCount; ++p) {
+    auto& list = passes_[p];
+    size_t w = 0;
+    for (size_t r = 0; r < list.size(); ++r) {
+      if (!list[r]) continue;
+      list[r]->passSlot_[p] = static_cast<uint32_t>(w);
+      list[w++] = list[r];
+    }
+    list.resize(w);
+  }
+  passesDirty_ = false;
 }
 
 void World::CompactOrder() {
@@ -389,44 +437,66 @@ void World::ResumeTasks() {
 
 void World::Tick(float dt) {
   Scope scope(*this);
+  struct Depth {
+    World& w;
+    explicit Depth(World& world) : w(world) { ++w.tickDepth_; }
+    ~Depth() {
+      --w.tickDepth_;
+      w.CompactPasses();
+    }
+  } depth(*this);
   clock_.BeginFrame(dt);
   RunPosted();
   RunHooks(FramePhase::Input);
 
+  // Each pass visits the components of its list when the pass began, in creation order; a list
+  // only gains entries at its end and is compacted after the outermost Tick.
   fixedAccumulator_ += clock_.deltaTime();
   while (fixedAccumulator_ >= options_.fixedDeltaTime) {
     fixedAccumulator_ -= options_.fixedDeltaTime;
-    for (size_t i = 0, n = order_.size(); i < n; ++i)
-      if (auto* c = order_[i]; c && c->isActiveAndEnabled() && !c->IsDestroyRequested())
+    auto& fixed = passes_[Component::kFixedPass];
+    for (size_t i = 0, n = fixed.size(); i < n; ++i)
+      if (auto* c = fixed[i]; c && c->isActiveAndEnabled() && !c->IsDestroyRequested()) {
         Guarded(c, [&] { c->FixedUpdate(); });
+        DropIfIdle(Component::kFixedPass, i, c);
+      }
     RunHooks(FramePhase::FixedStep);
   }
 
-  for (size_t i = 0, n = order_.size(); i < n; ++i) {
-    Component* c = order_[i];
+  auto& update = passes_[Component::kUpdatePass];
+  for (size_t i = 0, n = update.size(); i < n; ++i) {
+    Component* c = update[i];
     if (!c || !c->isActiveAndEnabled() || c->IsDestroyRequested()) continue;
     if (!c->started_) {
       c->started_ = true;
       Guarded(c, [&] { c->Start(); });
-      if (order_[i] != c || !c->isActiveAndEnabled()) continue;
+      if (update[i] != c || !c->isActiveAndEnabled()) continue;
     }
-    Guarded(c, [&] { c->Update(); });
+    // A type known idle here has only stayed for its Start.
+    if (!(c->idlePasses_ & (1u << Component::kUpdatePass))) Guarded(c, [&] { c->Update(); });
+    DropIfIdle(Component::kUpdatePass, i, c);
   }
 
   ResumeRoutines(false);
   ResumeTasks();
   RunHooks(FramePhase::Tweens);
 
-  for (size_t i = 0, n = order_.size(); i < n; ++i)
-    if (auto* c = order_[i]; c && c->started_ && c->isActiveAndEnabled() && !c->IsDestroyRequested())
+  auto& late = passes_[Component::kLatePass];
+  for (size_t i = 0, n = late.size(); i < n; ++i)
+    if (auto* c = late[i]; c && c->started_ && c->isActiveAndEnabled() && !c->IsDestroyRequested()) {
       Guarded(c, [&] { c->LateUpdate(); });
+      DropIfIdle(Component::kLatePass, i, c);
+    }
 
   ResumeRoutines(true);
   RunHooks(FramePhase::EndOfFrame);
 
-  for (size_t i = 0, n = order_.size(); i < n; ++i)
-    if (auto* c = order_[i]; c && c->isActiveAndEnabled() && !c->IsDestroyRequested())
+  auto& gui = passes_[Component::kGuiPass];
+  for (size_t i = 0, n = gui.size(); i < n; ++i)
+    if (auto* c = gui[i]; c && c->isActiveAndEnabled() && !c->IsDestroyRequested()) {
       Guarded(c, [&] { c->OnGUI(); });
+      DropIfIdle(Component::kGuiPass, i, c);
+    }
   RunHooks(FramePhase::Gui);
 
   FlushDestroyQueue();

@@ -177,6 +177,12 @@ class World {
   std::vector<std::shared_ptr<GameObject>> objects_;  // creation order
   std::vector<Component*> order_;                     // components, creation order
   bool orderDirty_ = false;
+  // Per frame pass, the components that may have work there, creation order: every component
+  // until its pass method turns out to be the base's. Emptied slots are null until the
+  // outermost Tick ends.
+  std::vector<Component*> passes_[Component::kPassCount];
+  bool passesDirty_ = false;
+  int tickDepth_ = 0;
   std::vector<Object*> destroyQueue_;
   std::vector<std::shared_ptr<RoutineState>> routines_;
   std::vector<Pending> pending_;
@@ -205,6 +211,9 @@ class World {
   void RegisterComponent(Component* c);
   void UnregisterComponent(Component* c);
   void CompactOrder();
+  void CompactPasses();
+  // After c's call in slot i of pass p: an idle c leaves the list.
+  void DropIfIdle(Component::Pass p, size_t i, Component* c);
 };
 
 }  // namespace engine

@@ -6,9 +6,11 @@
 #include <utility>
 #include <thread>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/driver_allocations.h"
 #include "engine/render/renderer.h"
+#include "engine/render/screen.h"
 #include "engine/render/screen_fit.h"
 
 namespace engine::desktop {
@@ -56,6 +58,8 @@ std::unique_ptr<Window> Window::Open(int width, int height, int logicalWidth, in
   }
   w->logicalWidth_ = logicalWidth;
   w->logicalHeight_ = logicalHeight;
+  w->followed_ = {logicalWidth, logicalHeight, false};
+  w->mode_ = {width, height, false};
   w->window_ = SDL_CreateWindow("pipepuzzle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (w->window_)
@@ -89,8 +93,23 @@ void Window::PushQuit() {
   SDL_PushEvent(&e);
 }
 
+void Window::FollowScreen() {
+  const Mode screen{Screen::width(), Screen::height(), Screen::fullScreen()};
+  if (screen == followed_ || screen.width <= 0 || screen.height <= 0) return;
+  followed_ = screen;
+  logicalWidth_ = screen.width;
+  logicalHeight_ = screen.height;
+  mode_ = screen;
+  if (SDL_SetWindowFullscreen(window_, screen.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    Log::Warning(std::string("desktop window: full-screen change refused: ") + SDL_GetError());
+  if (!screen.fullScreen) SDL_SetWindowSize(window_, screen.width, screen.height);
+  Log::Info("desktop window: " + std::to_string(screen.width) + " x " + std::to_string(screen.height) +
+            (screen.fullScreen ? ", full screen" : ", windowed"));
+}
+
 void Window::PumpEvents(World& world) {
   World::Scope scope(world);
+  FollowScreen();
   FlushInput();
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(world, e);

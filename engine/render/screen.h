@@ -28,6 +28,8 @@ struct ScreenSettings {
   bool hasSafeArea = false;  // false: the whole screen
   Rect safeArea;
   ScreenOrientation orientation = ScreenOrientation::Portrait;
+  // Whether the screen fills the display; the desktop window opens windowed.
+  bool fullScreen = false;
   // Where AutoRotation may turn the screen.
   bool autorotateToPortrait = true;
   bool autorotateToPortraitUpsideDown = true;
@@ -45,9 +47,15 @@ class Screen {
   static Rect safeArea();
   static ScreenOrientation orientation() { return Settings().orientation; }
   static void SetOrientation(ScreenOrientation o) { Settings().orientation = o; }
+  static bool fullScreen() { return Settings().fullScreen; }
   static void SetResolution(int w, int h) {
     Settings().width = w;
     Settings().height = h;
+  }
+  // The desktop window follows at its next frame.
+  static void SetResolution(int w, int h, bool fullScreen) {
+    SetResolution(w, h);
+    Settings().fullScreen = fullScreen;
   }
 };
 

@@ -276,9 +276,15 @@ void PlaySceneHandler::StartLevel() {
 }
 
 engine::Routine PlaySceneHandler::CoSolver() {
+  // A stopped run (solver mode off) hands the board to the player at the next step.
   co_yield engine::WaitForSeconds{0.5f};
-  while (logic->UseHint()) co_yield engine::WaitForSeconds{0.5f};
-  co_yield engine::WaitForSeconds{1.5f};
+  while (IsSolverMode() && logic->UseHint()) co_yield engine::WaitForSeconds{0.5f};
+  if (IsSolverMode()) co_yield engine::WaitForSeconds{1.5f};
+  if (!IsSolverMode()) {
+    Subscribe();
+    enableBtn() = true;
+    co_return;
+  }
   // A board the hints leave with a blank floor is no clear.
   const bool solved = Board::IsAllFloorColored();
   if (solved) ClearLevel();
@@ -395,6 +401,11 @@ void PlaySceneHandler::ClearLevel() {
 
   const std::string giftKey = "gotSpecial_" + std::to_string(packIdx()) + "_" + std::to_string(levelIdx());
   const bool gift = (levelIdx() + 1) % 30 == 0 && engine::PlayerPrefs::GetInt(giftKey) == 0;
+  // A solver run goes on to its next play (or has ended): no pop-up waits there for a tap.
+  if (IsSolverMode()) {
+    if (band) band->Show();
+    return;
+  }
   if (level && level->isArtLevel) {
     artClear->Show([this, gift] { gift ? ShowGiftPopup() : ShowClearPopup(); });
     return;

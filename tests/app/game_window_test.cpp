@@ -195,6 +195,23 @@ TEST_F(GameWindow, ClosingTheWindowEndsTheGameAndSavesTheStore) {
   EXPECT_NE(dump.out.find("AccumSessionCount\tint\t1\n"), std::string::npos) << dump.out;
 }
 
+// A batch run (KEY=VALUE arguments) turns the window into the small batch window at its first
+// frame, plays its level there and quits; the last frame is the 90 x 160 screen.
+TEST_F(GameWindow, ABatchRunPlaysInTheSmallBatchWindow) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path shot = dir_ / "batch.png";
+  const Outcome run = Game("--data-dir '" + (dir_ / "batch").string() + "' --screenshot '" + shot.string() +
+                               "' RunGroup='" + (dir_ / "G").string() + "' Levels=0",
+                           true);
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(run.out.find("no display"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("desktop window: 90 x 160, windowed"), std::string::npos) << run.out;
+  apptest::Picture picture(IMG_Load(shot.c_str()));
+  ASSERT_TRUE(picture) << IMG_GetError();
+  EXPECT_EQ(picture->w, 90);
+  EXPECT_EQ(picture->h, 160);
+}
+
 // The popups a --trace-scenes run opened, in order.
 std::vector<std::string> PopupsTraced(const std::string& out) {
   std::vector<std::string> names;

@@ -8,6 +8,7 @@
 #include "devtools/cheat/environment_argument_helper.h"
 #include "devtools/cheat/solver_manager.h"
 #include "engine/core/world.h"
+#include "engine/render/screen.h"
 #include "foundation/runtime/native_interface.h"
 #include "tests/fixtures/temp_files.h"
 #include "tests/foundation/log_capture.h"
@@ -155,6 +156,10 @@ TEST(EnvironmentArguments, KeysAreLowerCasedAndArgumentsWithOtherEqualSignsIgnor
   EXPECT_EQ(EnvironmentArgumentHelper::Levels(), "1");
   EXPECT_EQ(EnvironmentArgumentHelper::PlayCount(), 1);
   EXPECT_FLOAT_EQ(EnvironmentArgumentHelper::MoveMultiplier(), 3);
+  EnvironmentArgumentHelper::ParseArguments({"a=b=c", "plain"});
+  EXPECT_FALSE(EnvironmentArgumentHelper::HasArgument());
+  EXPECT_EQ(engine::Screen::width(), 1080) << "no batch run: the screen is left alone";
+  engine::Screen::SetResolution(1080, 1920, true);
   const auto dir = fixtures::FreshTestDir("env-args");
   const std::string group = (dir / "G").string();
   EnvironmentArgumentHelper::ParseArguments({"RunGroup=" + group, "playcount=2", "a=b=c", "PlayCount=4", "plain",
@@ -163,6 +168,9 @@ TEST(EnvironmentArguments, KeysAreLowerCasedAndArgumentsWithOtherEqualSignsIgnor
   EXPECT_EQ(EnvironmentArgumentHelper::parameters().size(), 3u);
   EXPECT_EQ(EnvironmentArgumentHelper::PlayCount(), 4) << "a later equal key overwrites";
   EXPECT_FLOAT_EQ(EnvironmentArgumentHelper::MoveMultiplier(), 3) << "not a number: the default";
+  EXPECT_EQ(engine::Screen::width(), 90) << "the batch window";
+  EXPECT_EQ(engine::Screen::height(), 160);
+  EXPECT_FALSE(engine::Screen::fullScreen()) << "windowed";
   const auto file = EnvironmentArgumentHelper::tempFileName();
   EXPECT_EQ(file.parent_path(), std::filesystem::path(group));
   EXPECT_EQ(file.filename().string().size(), 36u + 4u);

@@ -1,8 +1,9 @@
 // The desktop back end's window events, on SDL's offscreen video driver (no display needed):
 // the left button is touch 0 in the engine's screen (origin bottom left, letterbox undone), a
 // click within one frame still presses and releases, Escape is the back key, closing is a quit
-// request, focus loss and return are the focus and pause events; the synthesized effects; and a
-// sound device opens without lines of its own on stderr.
+// request, focus loss and return are the focus and pause events; the window follows the engine
+// screen's size and full-screen changes at its next frame; the synthesized effects; and a sound
+// device opens without lines of its own on stderr.
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "engine/core/world.h"
 #include "engine/desktop/sound.h"
 #include "engine/desktop/window.h"
+#include "engine/render/screen.h"
 #include "tests/engine/sdl_events.h"
 
 namespace {
@@ -164,6 +166,49 @@ TEST_F(DesktopWindow, TheEditorsKeysArePressedAndReleased) {
   Frame();
   EXPECT_FALSE(Input::GetKeyDown(engine::KeyCode::L));
   EXPECT_TRUE(Input::GetKey(engine::KeyCode::L));
+}
+
+TEST_F(DesktopWindow, FollowsTheEngineScreenAtItsNextFrame) {
+  using Mode = engine::desktop::Window::Mode;
+  auto size = [this] {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_->sdlWindow(), &w, &h);
+    return std::make_pair(w, h);
+  };
+  Frame();
+  EXPECT_EQ(window_->mode(), (Mode{540, 960, false})) << "the screen it opened over is no change";
+  EXPECT_EQ(size(), std::make_pair(540, 960));
+
+  // A window the user resized keeps its size while the screen stays.
+  SDL_SetWindowSize(window_->sdlWindow(), 700, 900);
+  Frame();
+  EXPECT_EQ(size(), std::make_pair(700, 900));
+
+  struct Case {
+    Mode screen;
+    const char* what;
+  } cases[] = {
+      {{90, 160, false}, "the batch window"},
+      {{1080, 1920, true}, "full screen"},
+      {{540, 960, false}, "windowed again"},
+  };
+  for (const auto& c : cases) {
+    engine::Screen::SetResolution(c.screen.width, c.screen.height, c.screen.fullScreen);
+    EXPECT_NE(window_->mode(), c.screen) << c.what << ": not before the next frame";
+    Frame();
+    EXPECT_EQ(window_->mode(), c.screen) << c.what;
+    const bool full = (SDL_GetWindowFlags(window_->sdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    EXPECT_EQ(full, c.screen.fullScreen) << c.what;
+    if (!c.screen.fullScreen) EXPECT_EQ(size(), std::make_pair(c.screen.width, c.screen.height)) << c.what;
+  }
+
+  // Touches map through the new screen: the 90 x 160 window draws it one to one.
+  engine::Screen::SetResolution(90, 160, false);
+  Frame();
+  Button(SDL_MOUSEBUTTONDOWN, 45, 0);
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).position, (engine::Vector2{45.5f, 159.5f}));
 }
 
 TEST_F(DesktopWindow, ClosingIsAQuitRequestAndFocusIsFocusAndPause) {

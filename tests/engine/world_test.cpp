@@ -215,6 +215,131 @@ TEST_F(WorldTest, ActivationChangedInsideCallbacksTakesEffectAtOnce) {
 
 struct Carrier : Component {};
 
+// A component with work in every pass; onUpdate runs once, in its next Update.
+struct Actor : Component {
+  std::string id;
+  std::function<void()> onUpdate;
+  explicit Actor(std::string i) : id(std::move(i)) {}
+  void OnEnable() override { g_trace->push_back(id + ":OnEnable"); }
+  void Start() override { g_trace->push_back(id + ":Start"); }
+  void FixedUpdate() override { g_trace->push_back(id + ":Fixed"); }
+  void Update() override {
+    g_trace->push_back(id + ":Update");
+    if (auto f = std::move(onUpdate)) {
+      onUpdate = nullptr;
+      f();
+    }
+  }
+  void LateUpdate() override { g_trace->push_back(id + ":Late"); }
+  void OnGUI() override { g_trace->push_back(id + ":Gui"); }
+  void OnDisable() override { g_trace->push_back(id + ":OnDisable"); }
+  void OnDestroy() override { g_trace->push_back(id + ":OnDestroy"); }
+};
+
+// Components with work in one pass only.
+struct StartOnly : Component {
+  void Start() override { g_trace->push_back("s:Start"); }
+};
+struct LateOnly : Component {
+  void LateUpdate() override { g_trace->push_back("l:Late"); }
+};
+struct GuiOnly : Component {
+  void OnGUI() override { g_trace->push_back("g:Gui"); }
+};
+
+// Frames of exactly one fixed step (dt = the fixed step).
+constexpr float kStep = 0.02f;
+
+TEST_F(WorldTest, ChangesMadeDuringAPassReachTheRestOfThatPassAndTheNextFrames) {
+  using V = std::vector<std::string>;
+  World::Options options;
+  options.fixedDeltaTime = kStep;
+  struct Case {
+    const char* what;
+    std::function<void(World&, Actor*, Actor*)> before;  // between the frames, a and b
+    std::function<void(World&, Actor*, Actor*)> during;  // in a's Update
+    V frame, next;
+  } cases[] = {
+      {"b disabled", nullptr, [](World&, Actor*, Actor* b) { b->SetEnabled(false); },
+       {"a:Fixed", "b:Fixed", "c:Fixed", "a:Update", "b:OnDisable", "c:Update", "a:Late", "c:Late", "a:Gui", "c:Gui"},
+       {"a:Fixed", "c:Fixed", "a:Update", "c:Update", "a:Late", "c:Late", "a:Gui", "c:Gui"}},
+      {"b enabled again", [](World&, Actor*, Actor* b) { b->SetEnabled(false); },
+       [](World&, Actor*, Actor* b) { b->SetEnabled(true); },
+       {"a:Fixed", "c:Fixed", "a:Update", "b:OnEnable", "b:Update", "c:Update", "a:Late", "b:Late", "c:Late", "a:Gui",
+        "b:Gui", "c:Gui"},
+       {"a:Fixed", "b:Fixed", "c:Fixed", "a:Update", "b:Update", "c:Update", "a:Late", "b:Late", "c:Late", "a:Gui",
+        "b:Gui", "c:Gui"}},
+      {"b destroyed", nullptr, [](World& w, Actor*, Actor* b) { w.Destroy(b); },
+       {"a:Fixed", "b:Fixed", "c:Fixed", "a:Update", "c:Update", "a:Late", "c:Late", "a:Gui", "c:Gui", "b:OnDisable",
+        "b:OnDestroy"},
+       {"a:Fixed", "c:Fixed", "a:Update", "c:Update", "a:Late", "c:Late", "a:Gui", "c:Gui"}},
+      {"b destroyed at once", nullptr, [](World& w, Actor*, Actor* b) { w.DestroyImmediate(b); },
+       {"a:Fixed", "b:Fixed", "c:Fixed", "a:Update", "b:OnDisable", "b:OnDestroy", "c:Update", "a:Late", "c:Late",
+        "a:Gui", "c:Gui"},
+       {"a:Fixed", "c:Fixed", "a:Update", "c:Update", "a:Late", "c:Late", "a:Gui", "c:Gui"}},
+      {"a destroys itself at once", nullptr, [](World& w, Actor* a, Actor*) { w.DestroyImmediate(a); },
+       {"a:Fixed", "b:Fixed", "c:Fixed", "a:Update", "a:OnDisable", "a:OnDestroy", "b:Update", "c:Update", "b:Late",
+        "c:Late", "b:Gui", "c:Gui"},
+       {"b:Fixed", "c:Fixed", "b:Update", "c:Update", "b:Late", "c:Late", "b:Gui", "c:Gui"}},
+      {"d added", nullptr, [](World& w, Actor*, Actor*) { w.CreateGameObject("d")->AddComponent<Actor>("d"); },
+       {"a:Fixed", "b:Fixed", "c:Fixed", "a:Update", "d:OnEnable", "b:Update", "c:Update", "a:Late", "b:Late",
+        "c:Late", "a:Gui", "b:Gui", "c:Gui", "d:Gui"},
+       {"a:Fixed", "b:Fixed", "c:Fixed", "d:Fixed", "a:Update", "b:Update", "c:Update", "d:Start", "d:Update",
+        "a:Late", "b:Late", "c:Late", "d:Late", "a:Gui", "b:Gui", "c:Gui", "d:Gui"}},
+  };
+  for (const auto& c : cases) {
+    World w(options);
+    auto* a = w.CreateGameObject("a")->AddComponent<Actor>("a");
+    w.CreateGameObject("idle")->AddComponent<Carrier>();
+    auto* b = w.CreateGameObject("b")->AddComponent<Actor>("b");
+    w.CreateGameObject("c")->AddComponent<Actor>("c");
+    w.Tick(kStep);
+    w.Tick(kStep);
+    if (c.before) c.before(w, a, b);
+    trace.clear();
+    a->onUpdate = [&w, a, b, &c] { c.during(w, a, b); };
+    w.Tick(kStep);
+    EXPECT_EQ(trace, c.frame) << c.what;
+    trace.clear();
+    w.Tick(kStep);
+    EXPECT_EQ(trace, c.next) << c.what;
+  }
+}
+
+TEST_F(WorldTest, AComponentIdleInAPassKeepsItsOtherPasses) {
+  World::Options options;
+  options.fixedDeltaTime = kStep;
+  World w(options);
+  GameObject* later = w.CreateGameObject("later");
+  later->SetActive(false);
+  later->AddComponent<StartOnly>();
+  GameObject* go = w.CreateGameObject("passes");
+  go->AddComponent<LateOnly>();
+  go->AddComponent<GuiOnly>();
+  for (int i = 0; i < 3; ++i) w.Tick(kStep);
+  EXPECT_EQ(trace, (std::vector<std::string>{"l:Late", "g:Gui", "l:Late", "g:Gui", "l:Late", "g:Gui"}));
+
+  // Switched off and on again: back in its passes; one activated late still starts, once.
+  trace.clear();
+  go->SetActive(false);
+  w.Tick(kStep);
+  go->SetActive(true);
+  later->SetActive(true);
+  w.Tick(kStep);
+  later->SetActive(false);
+  later->SetActive(true);
+  w.Tick(kStep);
+  EXPECT_EQ(trace, (std::vector<std::string>{"s:Start", "l:Late", "g:Gui", "l:Late", "g:Gui"}));
+
+  // Later instances of types already found idle: still started, still in their own passes.
+  trace.clear();
+  w.CreateGameObject("again")->AddComponent<StartOnly>();
+  w.CreateGameObject("late2")->AddComponent<LateOnly>();
+  w.Tick(kStep);
+  EXPECT_EQ(trace, (std::vector<std::string>{"s:Start", "l:Late", "l:Late", "g:Gui"}));
+}
+
+
 engine::Routine CountFrames(std::vector<int>* seen, int n) {
   for (int i = 0; i < n; ++i) {
     seen->push_back(engine::World::Current().clock().frameCount());
