@@ -44,28 +44,54 @@ void OnClick(engine::Button* button, std::function<void()> handler) {
 
 }  // namespace
 
+// --- agree and close -------------------------------------------------------
+
+void AccountDeletionChoicePopup::AddActions(std::function<void()> agree, std::function<void()> close) {
+  OnDidClickAgree.push_back(std::move(agree));
+  OnDidClickClose.push_back(std::move(close));
+}
+
+void AccountDeletionChoicePopup::FindButtons() {
+  if (!agreeBtn) agreeBtn = NamedComponent<engine::Button>(gameObject(), "agreeBtn");
+  if (!closeBtn) closeBtn = NamedComponent<engine::Button>(gameObject(), "closeBtn");
+}
+
+void AccountDeletionChoicePopup::MapButtons(const engine::CloneMap& map) {
+  agreeBtn = map.MapRef(agreeBtn);
+  closeBtn = map.MapRef(closeBtn);
+}
+
+void AccountDeletionChoicePopup::AttachButtons() {
+  OnClick(agreeBtn.Get(), [this] { OnClickAgreeButton(); });
+  OnClick(closeBtn.Get(), [this] { OnClickCloseButton(); });
+}
+
+void AccountDeletionChoicePopup::DetachButtons() {
+  OnClick(agreeBtn.Get(), nullptr);
+  OnClick(closeBtn.Get(), nullptr);
+}
+
+void AccountDeletionChoicePopup::OnClickCloseButton() { Run(OnDidClickClose); }
+
 // --- notice ----------------------------------------------------------------
 
 void AccountDeletionConsentPopup::Awake() {
   auto* root = gameObject();
   if (!dataNoticeToggle) dataNoticeToggle = NamedComponent<engine::Toggle>(root, "dataToggle");
   if (!subscribeNoticeToggle) subscribeNoticeToggle = NamedComponent<engine::Toggle>(root, "subscribeToggle");
-  if (!agreeBtn) agreeBtn = NamedComponent<engine::Button>(root, "agreeBtn");
   if (!agreeBtnImage) agreeBtnImage = NamedComponent<engine::UIImage>(root, "agreeBtn");
-  if (!closeBtn) closeBtn = NamedComponent<engine::Button>(root, "closeBtn");
+  FindButtons();
 }
 
 void AccountDeletionConsentPopup::OnCloned(const engine::CloneMap& map) {
   dataNoticeToggle = map.MapRef(dataNoticeToggle);
   subscribeNoticeToggle = map.MapRef(subscribeNoticeToggle);
-  agreeBtn = map.MapRef(agreeBtn);
-  closeBtn = map.MapRef(closeBtn);
   agreeBtnImage = map.MapRef(agreeBtnImage);
+  MapButtons(map);
 }
 
 void AccountDeletionConsentPopup::Initialize(std::function<void()> agree, std::function<void()> close) {
-  OnDidClickAgree.push_back(std::move(agree));
-  OnDidClickClose.push_back(std::move(close));
+  AddActions(std::move(agree), std::move(close));
   for (auto* t : {dataNoticeToggle.Get(), subscribeNoticeToggle.Get()})
     if (t) t->SetIsOnWithoutNotify(false);
   if (auto* image = agreeBtnImage.Get(); image && !btnSprites.empty())
@@ -76,15 +102,13 @@ void AccountDeletionConsentPopup::OnEnable() {
   if (auto* t = dataNoticeToggle.Get()) t->onValueChanged.AddListener([this](bool on) { OnValueChangedDataNoticeToggle(on); }, this);
   if (auto* t = subscribeNoticeToggle.Get())
     t->onValueChanged.AddListener([this](bool on) { OnValueChangedSubscribeNoticeToggle(on); }, this);
-  OnClick(agreeBtn.Get(), [this] { OnClickAgreeButton(); });
-  OnClick(closeBtn.Get(), [this] { OnClickCloseButton(); });
+  AttachButtons();
 }
 
 void AccountDeletionConsentPopup::OnDisable() {
   for (auto* t : {dataNoticeToggle.Get(), subscribeNoticeToggle.Get()})
     if (t) t->onValueChanged.RemoveListener(this);
-  OnClick(agreeBtn.Get(), nullptr);
-  OnClick(closeBtn.Get(), nullptr);
+  DetachButtons();
 }
 
 void AccountDeletionConsentPopup::OnValueChangedDataNoticeToggle(bool) { CheckToggleStatus(); }
@@ -117,42 +141,35 @@ void AccountDeletionConsentPopup::OnClickAgreeButton() {
   Run(OnDidClickAgree);
 }
 
-void AccountDeletionConsentPopup::OnClickCloseButton() { Run(OnDidClickClose); }
-
 // --- confirmation ----------------------------------------------------------
 
 void AccountDeletionConfirmPopup::Awake() {
   auto* root = gameObject();
   if (!inputField) inputField = NamedComponent<engine::InputField>(root, "inputField");
-  if (!agreeBtn) agreeBtn = NamedComponent<engine::Button>(root, "agreeBtn");
-  if (!closeBtn) closeBtn = NamedComponent<engine::Button>(root, "closeBtn");
+  FindButtons();
   if (!confirmAnswer) confirmAnswer = NamedComponent<engine::UIText>(root, "AccountDeletion_ConfirmWord");
   if (auto* f = inputField.Get()) f->characterValidation = engine::InputField::CharacterValidation::Alphanumeric;
 }
 
 void AccountDeletionConfirmPopup::OnCloned(const engine::CloneMap& map) {
   inputField = map.MapRef(inputField);
-  agreeBtn = map.MapRef(agreeBtn);
-  closeBtn = map.MapRef(closeBtn);
   confirmAnswer = map.MapRef(confirmAnswer);
+  MapButtons(map);
 }
 
 void AccountDeletionConfirmPopup::Initialize(std::function<void()> agree, std::function<void()> close) {
-  OnDidClickAgree.push_back(std::move(agree));
-  OnDidClickClose.push_back(std::move(close));
+  AddActions(std::move(agree), std::move(close));
 }
 
 void AccountDeletionConfirmPopup::OnEnable() {
   if (auto* b = agreeBtn.Get()) b->SetInteractable(false);
   if (auto* f = inputField.Get()) f->onValueChanged.AddListener([this](const std::string& t) { OnInputValueChanged(t); }, this);
-  OnClick(agreeBtn.Get(), [this] { OnClickAgreeButton(); });
-  OnClick(closeBtn.Get(), [this] { OnClickCloseButton(); });
+  AttachButtons();
 }
 
 void AccountDeletionConfirmPopup::OnDisable() {
   if (auto* f = inputField.Get()) f->onValueChanged.RemoveListener(this);
-  OnClick(agreeBtn.Get(), nullptr);
-  OnClick(closeBtn.Get(), nullptr);
+  DetachButtons();
 }
 
 void AccountDeletionConfirmPopup::OnInputValueChanged(const std::string& text) {
@@ -180,8 +197,6 @@ void AccountDeletionConfirmPopup::CheckInputStatus() {
 void AccountDeletionConfirmPopup::OnClickAgreeButton() {
   if (IsAnswered()) Run(OnDidClickAgree);
 }
-
-void AccountDeletionConfirmPopup::OnClickCloseButton() { Run(OnDidClickClose); }
 
 // --- failure and completion ------------------------------------------------
 

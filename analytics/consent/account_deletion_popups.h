@@ -24,24 +24,39 @@ class Canvas;
 class CanvasScaler;
 }  // namespace engine
 
-class AccountDeletionConsentPopup : public engine::Cloneable<AccountDeletionConsentPopup>,
-                                    public ZarnModule::OmbConsent::IConsentWindowReport {
+// What the notice and the confirmation share: agree and close buttons, attached while the
+// pop-up is active, that run the actions given to Initialize.
+class AccountDeletionChoicePopup : public engine::Component, public ZarnModule::OmbConsent::IConsentWindowReport {
+ public:
+  engine::Ref<engine::Button> agreeBtn, closeBtn;
+  std::vector<std::function<void()>> OnDidClickAgree, OnDidClickClose;
+
+  void Show() { gameObject()->SetActive(true); }
+  void Hide() { gameObject()->SetActive(false); }
+  virtual void OnClickAgreeButton() = 0;
+  void OnClickCloseButton();
+
+ protected:
+  void AddActions(std::function<void()> agree, std::function<void()> close);
+  // "agreeBtn" and "closeBtn" below the pop-up, unless set.
+  void FindButtons();
+  void MapButtons(const engine::CloneMap& map);
+  void AttachButtons();
+  void DetachButtons();
+};
+
+class AccountDeletionConsentPopup : public engine::Cloneable<AccountDeletionConsentPopup, AccountDeletionChoicePopup> {
  public:
   static constexpr const char* TemplatePrefix = "AccountDeletion/AccountDeletionConsent.";
   engine::Ref<engine::Toggle> dataNoticeToggle, subscribeNoticeToggle;
-  engine::Ref<engine::Button> agreeBtn, closeBtn;
   engine::Ref<engine::UIImage> agreeBtnImage;
   std::vector<std::string> btnSprites;  // 0 not ready, 1 ready
-  std::vector<std::function<void()>> OnDidClickAgree, OnDidClickClose;
 
   void Initialize(std::function<void()> agree, std::function<void()> close);
-  void Show() { gameObject()->SetActive(true); }
-  void Hide() { gameObject()->SetActive(false); }
   void OnValueChangedDataNoticeToggle(bool isOn);
   void OnValueChangedSubscribeNoticeToggle(bool isOn);
   void CheckToggleStatus();
-  void OnClickAgreeButton();
-  void OnClickCloseButton();
+  void OnClickAgreeButton() override;
   // The index of the agree button's sprite in btnSprites, or -1.
   int shownSprite() const;
   // {"sprite", "toggles": {"data", "subscribe"}}
@@ -55,23 +70,17 @@ class AccountDeletionConsentPopup : public engine::Cloneable<AccountDeletionCons
   void OnDisable() override;
 };
 
-class AccountDeletionConfirmPopup : public engine::Cloneable<AccountDeletionConfirmPopup>,
-                                    public ZarnModule::OmbConsent::IConsentWindowReport {
+class AccountDeletionConfirmPopup : public engine::Cloneable<AccountDeletionConfirmPopup, AccountDeletionChoicePopup> {
  public:
   static constexpr const char* Template = "AccountDeletion/AccountDeletionConfirm";
   engine::Ref<engine::InputField> inputField;
-  engine::Ref<engine::Button> agreeBtn, closeBtn;
   engine::Ref<engine::UIText> confirmAnswer;  // shows the word to type
-  std::vector<std::function<void()>> OnDidClickAgree, OnDidClickClose;
 
   void Initialize(std::function<void()> agree, std::function<void()> close);
-  void Show() { gameObject()->SetActive(true); }
-  void Hide() { gameObject()->SetActive(false); }
   // Keeps only A-Z and a-z in the input, then CheckInputStatus.
   void OnInputValueChanged(const std::string& text);
   void CheckInputStatus();
-  void OnClickAgreeButton();
-  void OnClickCloseButton();
+  void OnClickAgreeButton() override;
   // The input text equals the shown word (case-sensitive).
   bool IsAnswered() const;
   std::string word() const { return confirmAnswer ? confirmAnswer->text : std::string(); }

@@ -30,6 +30,7 @@
 #include "app/tools/net_tool.h"
 #include "app/tools/script_args.h"
 #include "app/tools/step_tool.h"
+#include "app/tools/tool_world.h"
 #include "app/tools/tools.h"
 #include "engine/core/application.h"
 #include "engine/core/scene_description.h"
@@ -96,10 +97,7 @@ class Run {
   explicit Run(Options o) : o_(std::move(o)) {}
 
   bool Start(std::string& error) {
-    engine::World::Options wo;
-    wo.resourcesRoot = o_.resources;
-    wo.prefsPath = o_.store;
-    world_ = std::make_unique<engine::World>(wo);
+    world_ = NewToolWorld(o_.resources, o_.store);
     if (!ApplySets(world_->prefs(), o_.sets, error)) return false;
     world_->prefs().Save();
     auto& app = engine::Application::Settings();
@@ -128,12 +126,7 @@ class Run {
     return true;
   }
 
-  void Stop() {
-    if (!world_) return;
-    world_->prefs().Save();
-    world_->SendApplicationQuit();
-    world_.reset();
-  }
+  void Stop() { EndToolWorld(world_); }
 
   void Frame() { world_->Tick(kFrame); }
 

@@ -22,12 +22,9 @@ int RunLogin(const Args& args) {
   DeclareLoginOptions(*app, o, texts);
   if (auto code = cli::Parse(*app, args)) return *code;
   if (auto code = FinishLoginOptions(*app, texts, o, resourcesGiven)) return *code;
-  o.steps = SplitTrimmed(o.script, ';');
-  for (auto& s : o.steps)
-    if (!ValidLoginStep(s)) {
-      std::fprintf(stderr, "login: bad step '%s'\n", s.c_str());
-      return 2;
-    }
+  auto steps = ScriptSteps("login", o.script, [](const std::string& s) { return ValidLoginStep(s); });
+  if (!steps) return 2;
+  o.steps = std::move(*steps);
   const auto resources = ToolResources("login", resourcesGiven);
   if (!resources) return 2;
   LineLog log;

@@ -13,6 +13,7 @@
 #include "app/tools/net_tool.h"
 #include "app/tools/script_args.h"
 #include "app/tools/step_tool.h"
+#include "app/tools/tool_world.h"
 #include "engine/net/web_request.h"
 #include "engine/prefs/prefs_store.h"
 #include "foundation/prefs/protected_prefs.h"
@@ -146,10 +147,7 @@ class LoginRun {
   }
 
   bool Start(std::string& error) {
-    engine::World::Options wo;
-    wo.resourcesRoot = resources_;
-    wo.prefsPath = o_.store;
-    world_ = std::make_unique<engine::World>(wo);
+    world_ = NewToolWorld(resources_, o_.store);
     if (!ApplySets(world_->prefs(), o_.sets, error)) return false;
     Script();
     // The recorders stand in for the game's senders, one of each type.
@@ -164,11 +162,8 @@ class LoginRun {
     return true;
   }
 
-  void Stop() {
-    if (!world_) return;
-    world_->SendApplicationQuit();
-    world_.reset();
-  }
+  // The store is left as the run wrote it: not saved at the end.
+  void Stop() { EndToolWorld(world_, false); }
 
   // Runs one step to its answer.
   void Apply(const std::string& step) {

@@ -16,6 +16,7 @@
 #include "app/tools/net_tool.h"
 #include "app/tools/script_args.h"
 #include "app/tools/step_tool.h"
+#include "app/tools/tool_world.h"
 #include "engine/prefs/prefs_store.h"
 #include "foundation/startup/platform.h"
 #include "playerdata/social/social_platform_instance.h"
@@ -95,10 +96,7 @@ class SocialRun {
       : o_(o), resources_(std::move(resources)), log_(log) {}
 
   bool Start(std::string& error) {
-    engine::World::Options wo;
-    wo.resourcesRoot = resources_;
-    wo.prefsPath = o_.store;
-    world_ = std::make_unique<engine::World>(wo);
+    world_ = NewToolWorld(resources_, o_.store);
     if (!ApplySets(world_->prefs(), o_.sets, error)) return false;
     auto& social = sdk::social::SocialPlatform::Current();
     social.signAnswers = o_.sign;
@@ -121,11 +119,8 @@ class SocialRun {
     return true;
   }
 
-  void Stop() {
-    if (!world_) return;
-    world_->SendApplicationQuit();
-    world_.reset();
-  }
+  // The store is left as the run wrote it: not saved at the end.
+  void Stop() { EndToolWorld(world_, false); }
 
   void Apply(const std::string& step) {
     const auto w = Words(step);
@@ -235,12 +230,9 @@ int RunSocial(const Args& args) {
   if (!resourcesText.empty()) resourcesGiven = resourcesText;
   if (!sign.empty() && !ParseAnswers(sign, o.sign)) return cli::Fail(*app, "--sign: bad answers '" + sign + "'");
   if (!report.empty() && !ParseAnswers(report, o.report)) return cli::Fail(*app, "--report: bad answers '" + report + "'");
-  o.steps = SplitTrimmed(o.script, ';');
-  for (auto& s : o.steps)
-    if (!ValidStep(s)) {
-      std::fprintf(stderr, "social: bad step '%s'\n", s.c_str());
-      return 2;
-    }
+  auto steps = ScriptSteps("social", o.script, [](const std::string& s) { return ValidStep(s); });
+  if (!steps) return 2;
+  o.steps = std::move(*steps);
   const auto resources = ToolResources("social", resourcesGiven);
   if (!resources) return 2;
   LineLog log;

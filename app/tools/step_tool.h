@@ -13,6 +13,7 @@
 
 #include "app/composition/game_scenes.h"
 #include "app/tools/net_tool.h"
+#include "app/tools/script_args.h"
 #include "engine/core/log.h"
 
 namespace tools {
@@ -26,6 +27,19 @@ inline std::optional<std::filesystem::path> ToolResources(const char* tool,
   auto found = game::FindResourcesRoot(given, std::getenv("PIPEPUZZLE_RESOURCES"), self, tried);
   if (!found) std::fprintf(stderr, "%s: resources not found\n", tool);
   return found;
+}
+
+// The script's steps, split at ';'; none, with a line naming the tool and the step, when
+// `valid` refuses one.
+template <class Valid>
+std::optional<std::vector<std::string>> ScriptSteps(const char* tool, const std::string& script, Valid valid) {
+  auto steps = SplitTrimmed(script, ';');
+  for (const auto& s : steps)
+    if (!valid(s)) {
+      std::fprintf(stderr, "%s: bad step '%s'\n", tool, s.c_str());
+      return std::nullopt;
+    }
+  return steps;
 }
 
 // Engine log lines go to stderr and are kept until taken.

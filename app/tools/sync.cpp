@@ -255,12 +255,11 @@ int RunSync(const Args& args) {
   if (auto code = FinishLoginOptions(*app, texts, o, resourcesGiven)) return *code;
   std::optional<std::string> database;
   if (databaseOption->count()) database = databaseText;
-  o.steps = SplitTrimmed(o.script, ';');
-  for (auto& s : o.steps)
-    if (!ValidLoginStep(s) && !ParseSyncStep(s) && !syncflow::Parse(s)) {
-      std::fprintf(stderr, "sync: bad step '%s'\n", s.c_str());
-      return 2;
-    }
+  auto steps = ScriptSteps("sync", o.script, [](const std::string& s) {
+    return ValidLoginStep(s) || ParseSyncStep(s) || syncflow::Parse(s);
+  });
+  if (!steps) return 2;
+  o.steps = std::move(*steps);
   auto resources = ToolResources("sync", resourcesGiven);
   if (!resources) return 2;
   DataOverlay overlay;

@@ -26,7 +26,34 @@ constexpr char32_t kTagOpen = 0x3C, kTagClose = 0x3E, kLineBreak = 0x0A, kReturn
 
 bool Wide(char32_t c) { return c >= 0x1100 && !(c >= 0x2000 && c < 0x2E80); }
 
-float Advance(char32_t c, float size) { return Wide(c) ? size : size * 0.5f; }
+bool Hangul(char32_t c) {
+  return (c >= 0x1100 && c < 0x1200) || (c >= 0x3130 && c < 0x3190) || (c >= 0xA960 && c < 0xA980) ||
+         (c >= 0xAC00 && c < 0xD7B0);
+}
+
+// Advances of the fonts texts are drawn with, in thousandths of the font size: printable ASCII
+// in DejaVu Sans and DejaVu Sans Bold.
+constexpr short kRegular[95] = {
+    318, 401, 460, 838, 636, 950, 780, 275, 390, 390, 500, 838, 318, 361, 318, 337, 636, 636, 636,
+    636, 636, 636, 636, 636, 636, 636, 337, 337, 838, 838, 838, 531, 1000, 684, 686, 698, 770, 632,
+    575, 775, 752, 295, 295, 656, 557, 863, 748, 787, 603, 787, 695, 635, 611, 732, 684, 989, 685,
+    611, 685, 390, 337, 390, 838, 500, 500, 613, 635, 550, 635, 615, 352, 635, 634, 278, 278, 579,
+    278, 974, 634, 612, 635, 635, 411, 521, 392, 634, 592, 818, 592, 592, 525, 636, 337, 636, 838};
+constexpr short kBold[95] = {
+    348, 456, 521, 838, 696, 1002, 872, 306, 457, 457, 523, 838, 380, 415, 380, 365, 696, 696, 696,
+    696, 696, 696, 696, 696, 696, 696, 400, 400, 838, 838, 838, 580, 1000, 774, 762, 734, 830, 683,
+    683, 821, 837, 372, 372, 775, 637, 995, 837, 850, 733, 850, 770, 720, 682, 812, 774, 1103, 771,
+    724, 725, 457, 365, 457, 838, 500, 500, 675, 716, 593, 716, 678, 435, 716, 712, 343, 343, 665,
+    343, 1042, 712, 687, 716, 716, 493, 595, 478, 712, 652, 924, 645, 652, 582, 712, 365, 712, 838};
+
+// ASCII as drawn; East Asian characters in Noto Sans CJK (Hangul 0.92 of the size, the others a
+// full size); other letters at DejaVu's mean width.
+float Advance(char32_t c, float size, bool bold) {
+  if (c >= 0x20 && c < 0x7F) return size * static_cast<float>((bold ? kBold : kRegular)[c - 0x20]) / 1000;
+  if (Hangul(c)) return size * 0.92f;
+  if (Wide(c)) return size;
+  return size * (bold ? 0.69f : 0.63f);
+}
 
 
 std::vector<std::vector<Rect>> Layout(const UIText& t, const LinkedText& parsed) {
@@ -35,18 +62,20 @@ std::vector<std::vector<Rect>> Layout(const UIText& t, const LinkedText& parsed)
   if (!rt) return out;
   const Rect box = rt->rect();
   const float size = static_cast<float>(t.fontSize);
+  // A bold font asset draws the whole text bold.
+  const bool bold = t.font.find("Bold") != std::string::npos;
   const int col = t.alignment % 3, row = t.alignment / 3;
   const float h = size * static_cast<float>(parsed.lines.size());
   const float top = box.y + box.height - (box.height - h) * static_cast<float>(row) / 2;
   for (size_t l = 0; l < parsed.lines.size(); ++l) {
     float w = 0;
-    for (char32_t c : parsed.lines[l]) w += Advance(c, size);
+    for (char32_t c : parsed.lines[l]) w += Advance(c, size, bold);
     float x = box.x + (box.width - w) * static_cast<float>(col) / 2;
     const float y = top - size * static_cast<float>(l + 1);
     std::vector<Rect> line;
     for (char32_t c : parsed.lines[l]) {
-      line.push_back({x, y, Advance(c, size), size});
-      x += Advance(c, size);
+      line.push_back({x, y, Advance(c, size, bold), size});
+      x += Advance(c, size, bold);
     }
     out.push_back(std::move(line));
   }

@@ -1,8 +1,8 @@
 #pragma once
 // In-text links of a UI text: "<link=ID>shown</link>" (also <link="ID">). The text is laid out
-// with the stand-in's metric (lines at line breaks, half a font size a character, a full one for
-// wide East Asian characters, one font size a line, placed by the alignment) so that a screen
-// point finds the character under it.
+// as the renderer draws it (lines at line breaks, each character at its advance in the drawn
+// fonts, one font size a line, placed by the alignment) so that a screen point finds the
+// character under it.
 #include <optional>
 #include <string>
 #include <vector>

@@ -8,27 +8,15 @@
 #include "engine/render/renderers.h"
 #include "engine/tween/shortcuts.h"
 #include "live/daily/daily_reward.h"
+#include "metagame/helpers/selection_helpers.h"
 #include "presentation/services/localization_helper.h"
 #include "presentation/services/omb_sound_helper.h"
 #include "puzzle/effects/effects.h"
 
+using selection::Child;
+using selection::Show;
+
 namespace {
-
-engine::GameObject* ChildNamed(engine::GameObject* root, const std::string& name) {
-  for (auto* t : root->transform().children()) {
-    if (t->gameObject()->name() == name) return t->gameObject();
-    if (auto* f = ChildNamed(t->gameObject(), name)) return f;
-  }
-  return nullptr;
-}
-
-void Show(engine::GameObject* go, bool on) {
-  if (go) go->SetActive(on);
-}
-
-void Tint(engine::GameObject* go, engine::Color c) {
-  if (auto* s = go ? go->GetComponent<engine::SpriteRenderer>() : nullptr) s->color = c;
-}
 
 // Active and not see-through.
 bool Shown(engine::GameObject* go) {
@@ -39,36 +27,19 @@ bool Shown(engine::GameObject* go) {
 
 double R3(float v) { return std::round(static_cast<double>(v) * 1000) / 1000; }
 
-constexpr engine::Color kClear{1, 1, 1, 0}, kOpaque{1, 1, 1, 1}, kShade{0, 0, 0, 0.3f};
-
 }  // namespace
 
 DailyRewardIcon::DailyRewardIcon() {
-  const std::pair<const char*, void (DailyRewardIcon::*)()> events[] = {
-      {"FadeOutBox_closed", &DailyRewardIcon::FadeOutBox_closed}, {"FadeInBox_opened", &DailyRewardIcon::FadeInBox_opened},
-      {"FadeOutBox_opened", &DailyRewardIcon::FadeOutBox_opened}, {"FadeInNumLabel", &DailyRewardIcon::FadeInNumLabel},
-      {"FadeInShadow", &DailyRewardIcon::FadeInShadow},           {"ActivateDust", &DailyRewardIcon::ActivateDust},
-      {"DeactivateDust", &DailyRewardIcon::DeactivateDust},       {"ShowHint", &DailyRewardIcon::ShowHint},
-      {"HideHint", &DailyRewardIcon::HideHint},                   {"PlayOpenSound", &DailyRewardIcon::PlayOpenSound}};
-  for (const auto& [name, fn] : events) OnMessage(name, [this, f = fn](const std::any&) { (this->*f)(); });
+  for (auto& e : AnimationEvents()) OnMessage(e.first, std::move(e.second));
 }
 
 void DailyRewardIcon::Awake() { Find(); }
 
 void DailyRewardIcon::Find() {
   auto* root = gameObject();
-  check = ChildNamed(root, "check");
-  x = ChildNamed(root, "x");
-  numLabelGO = ChildNamed(root, "numLabel");
-  numLabel = numLabelGO ? numLabelGO->GetComponent<engine::TextMesh>() : nullptr;
-  shadow = ChildNamed(root, "shadow");
-  box_opened = ChildNamed(root, "box_opened");
-  box_closed = ChildNamed(root, "box_closed");
-  auto* titleGO = ChildNamed(root, "title");
+  FindParts(root);
+  auto* titleGO = Child(root, "title");
   title = titleGO ? titleGO->GetComponent<engine::TextMesh>() : nullptr;
-  dust = ChildNamed(root, "dust");
-  hintSprite = ChildNamed(root, "hintSprite");
-  effect = root->GetComponent<Effect>();
   animator = root->GetComponent<engine::Animator>();
 }
 
@@ -116,13 +87,7 @@ void DailyRewardIcon::SetDoubleCount() {
 }
 
 void DailyRewardIcon::ShowGetAnimation() {
-  Show(numLabelGO, false);
-  Show(box_opened, true);
-  Tint(box_opened, kClear);
-  Show(shadow, true);
-  Tint(shadow, {0, 0, 0, 0});
-  Show(check, true);
-  Tint(check, kClear);
+  PrepareOpening();
   if (animator) {
     animator->speed = animSpeed;
     animator->SetTrigger("show");
@@ -162,27 +127,6 @@ void DailyRewardIcon::RefreshUI4Coin(int amount) {
   Show(box_opened, false);
   if (animator) animator->Rebind();
 }
-
-void DailyRewardIcon::FadeOutBox_closed() {
-  if (effect && box_closed) effect->FadeOut(box_closed, 0.2f);
-}
-void DailyRewardIcon::FadeInBox_opened() {
-  if (effect && box_opened) effect->FadeIn(box_opened, 0.3f);
-}
-void DailyRewardIcon::FadeOutBox_opened() {
-  if (effect && box_opened) effect->FadeOut(box_opened, 0.3f);
-}
-void DailyRewardIcon::FadeInNumLabel() { Show(numLabelGO, true); }
-void DailyRewardIcon::FadeInShadow() {
-  if (!effect) return;
-  if (shadow) effect->ChangeColor(shadow, 0.5f, kShade);
-  if (check) effect->FadeIn(check, 0.5f);
-}
-void DailyRewardIcon::ActivateDust() { Show(dust, true); }
-void DailyRewardIcon::DeactivateDust() { Show(dust, false); }
-void DailyRewardIcon::ShowHint() { Tint(hintSprite, kOpaque); }
-void DailyRewardIcon::HideHint() { Tint(hintSprite, kClear); }
-void DailyRewardIcon::PlayOpenSound() { OmbSoundHelper::Play("giftbox_open"); }
 
 nlohmann::json DailyRewardIcon::Report() const {
   const engine::Color c = title ? title->color : engine::Color{};

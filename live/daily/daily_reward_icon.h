@@ -6,32 +6,22 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "live/gift_box/gift_box_parts.h"
 #include "presentation/services/omb_pool.h"
 
 namespace engine {
 class Animator;
 class TextMesh;
 }  // namespace engine
-class Effect;
 
-class DailyRewardIcon : public engine::Cloneable<DailyRewardIcon, OmbRecycler> {
+class DailyRewardIcon : public engine::Cloneable<DailyRewardIcon, OmbRecycler>, public GiftBoxParts {
  public:
   static constexpr const char* kTemplate = "dailyRewardIcon";
   static constexpr engine::Color kTodayColor{255 / 255.0f, 217 / 255.0f, 5 / 255.0f, 1};
 
   DailyRewardIcon();
 
-  engine::GameObject* check = nullptr;
-  engine::GameObject* x = nullptr;
-  engine::GameObject* numLabelGO = nullptr;
-  engine::TextMesh* numLabel = nullptr;
-  engine::GameObject* shadow = nullptr;
-  engine::GameObject* box_opened = nullptr;
-  engine::GameObject* box_closed = nullptr;
   engine::TextMesh* title = nullptr;
-  engine::GameObject* dust = nullptr;
-  engine::GameObject* hintSprite = nullptr;
-  Effect* effect = nullptr;
   engine::Animator* animator = nullptr;
   float animSpeed = 1;
   int rewardDay = 1;  // 1..7
@@ -45,18 +35,6 @@ class DailyRewardIcon : public engine::Cloneable<DailyRewardIcon, OmbRecycler> {
   // The box shown opened and taken at once.
   void SkipAnimation();
   void RefreshUI4Coin(int amount);
-
-  // Animation events of the clips.
-  void FadeOutBox_closed();
-  void FadeInBox_opened();
-  void FadeOutBox_opened();
-  void FadeInNumLabel();
-  void FadeInShadow();
-  void ActivateDust();
-  void DeactivateDust();
-  void ShowHint();
-  void HideHint();
-  void PlayOpenSound();
 
   // {"day", "title", "titleColor", "amount", "label", "shadow", "check", "x", "closed",
   // "opened", "pos"}: what is shown (active and not transparent).

@@ -8,7 +8,6 @@
 #include "engine/render/renderers.h"
 #include "foundation/util/date_time.h"
 #include "metagame/hub/stand_ins.h"
-#include "presentation/services/omb_sound_helper.h"
 #include "puzzle/effects/effects.h"
 
 using selection::Child;
@@ -30,42 +29,17 @@ bool IsEve() { return Inside(24, 18, 25); }
 bool IsXmas() { return Inside(25, 12, 26); }
 }  // namespace xmas
 
-namespace {
-
-void Tint(engine::GameObject* go, engine::Color c) {
-  if (auto* s = go ? go->GetComponent<engine::SpriteRenderer>() : nullptr) s->color = c;
-}
-
-constexpr engine::Color kClear{1, 1, 1, 0}, kOpaque{1, 1, 1, 1}, kShade{0, 0, 0, 0.3f};
-
-}  // namespace
-
 // ---- XmasGift ----
 
 XmasGift::XmasGift() {
-  const std::pair<const char*, void (XmasGift::*)()> events[] = {
-      {"FadeOutBox_closed", &XmasGift::FadeOutBox_closed}, {"FadeInBox_opened", &XmasGift::FadeInBox_opened},
-      {"FadeOutBox_opened", &XmasGift::FadeOutBox_opened}, {"FadeInNumLabel", &XmasGift::FadeInNumLabel},
-      {"FadeInShadow", &XmasGift::FadeInShadow},           {"ActivateDust", &XmasGift::ActivateDust},
-      {"DeactivateDust", &XmasGift::DeactivateDust},       {"ShowHint", &XmasGift::ShowHint},
-      {"HideHint", &XmasGift::HideHint},                   {"PlayOpenSound", &XmasGift::PlayOpenSound}};
-  for (const auto& [name, fn] : events) OnMessage(name, [this, f = fn](const std::any&) { (this->*f)(); });
+  for (auto& e : AnimationEvents()) OnMessage(e.first, std::move(e.second));
 }
 
 void XmasGift::Awake() { Find(); }
 
 void XmasGift::Find() {
   auto* root = gameObject();
-  check = Child(root, "check");
-  x = Child(root, "x");
-  numLabelGO = Child(root, "numLabel");
-  numLabel = numLabelGO ? numLabelGO->GetComponent<engine::TextMesh>() : nullptr;
-  shadow = Child(root, "shadow");
-  box_opened = Child(root, "box_opened");
-  box_closed = Child(root, "box_closed");
-  dust = Child(root, "dust");
-  hintSprite = Child(root, "hintSprite");
-  effect = root->GetComponent<Effect>();
+  FindParts(root);
   giftAnim = root->GetComponent<engine::Animator>();
 }
 
@@ -86,39 +60,12 @@ void XmasGift::RefreshUI() {
 }
 
 void XmasGift::ShowAnimation() {
-  Show(numLabelGO, false);
-  Show(box_opened, true);
-  Tint(box_opened, kClear);
-  Show(shadow, true);
-  Tint(shadow, {0, 0, 0, 0});
-  Show(check, true);
-  Tint(check, kClear);
+  PrepareOpening();
   if (giftAnim) {
     giftAnim->speed = 0.25f;
     giftAnim->SetTrigger("show");
   }
 }
-
-void XmasGift::FadeOutBox_closed() {
-  if (effect && box_closed) effect->FadeOut(box_closed, 0.2f);
-}
-void XmasGift::FadeInBox_opened() {
-  if (effect && box_opened) effect->FadeIn(box_opened, 0.3f);
-}
-void XmasGift::FadeOutBox_opened() {
-  if (effect && box_opened) effect->FadeOut(box_opened, 0.3f);
-}
-void XmasGift::FadeInNumLabel() { Show(numLabelGO, true); }
-void XmasGift::FadeInShadow() {
-  if (!effect) return;
-  if (shadow) effect->ChangeColor(shadow, 0.5f, kShade);
-  if (check) effect->FadeIn(check, 0.5f);
-}
-void XmasGift::ActivateDust() { Show(dust, true); }
-void XmasGift::DeactivateDust() { Show(dust, false); }
-void XmasGift::ShowHint() { Tint(hintSprite, kOpaque); }
-void XmasGift::HideHint() { Tint(hintSprite, kClear); }
-void XmasGift::PlayOpenSound() { OmbSoundHelper::Play("giftbox_open"); }
 
 // ---- XmasGiftPopupHandler ----
 

@@ -8,13 +8,13 @@
 
 #include "engine/task/routine.h"
 #include "foundation/core/handler_interfaces.h"
+#include "live/gift_box/gift_box_parts.h"
 #include "metagame/helpers/selection_helpers.h"
 
 namespace engine {
 class Animator;
 class TextMesh;
 }  // namespace engine
-class Effect;
 
 namespace xmas {
 constexpr const char* kEveFlag = "isGot2018XmasEveGift";
@@ -23,37 +23,15 @@ bool IsEve();
 bool IsXmas();
 }  // namespace xmas
 
-class XmasGift : public engine::Component {
+class XmasGift : public engine::Component, public GiftBoxParts {
  public:
   XmasGift();
   engine::Animator* giftAnim = nullptr;
-  engine::GameObject* check = nullptr;
-  engine::GameObject* x = nullptr;
-  engine::GameObject* numLabelGO = nullptr;
-  engine::TextMesh* numLabel = nullptr;
-  engine::GameObject* shadow = nullptr;
-  engine::GameObject* box_opened = nullptr;
-  engine::GameObject* box_closed = nullptr;
-  engine::GameObject* dust = nullptr;
-  engine::GameObject* hintSprite = nullptr;
-  Effect* effect = nullptr;
 
   static bool IsEve() { return xmas::IsEve(); }
   static bool IsXmas() { return xmas::IsXmas(); }
   void RefreshUI();
   void ShowAnimation();
-
-  // Animation events of the "show" clip.
-  void FadeOutBox_closed();
-  void FadeInBox_opened();
-  void FadeOutBox_opened();
-  void FadeInNumLabel();
-  void FadeInShadow();
-  void ActivateDust();
-  void DeactivateDust();
-  void ShowHint();
-  void HideHint();
-  void PlayOpenSound();
 
  protected:
   void Awake() override;

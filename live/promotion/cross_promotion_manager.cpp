@@ -21,6 +21,7 @@
 #include "foundation/util/format.h"
 #include "live/promotion/cross_promotion.h"
 #include "live/promotion/cross_promotion_frame.h"
+#include "presentation/director/scene.h"
 #include "sdk/cloud/cloud_services.h"
 
 using engine::PlayerPrefs;
@@ -365,6 +366,7 @@ void CrossPromotionManager::LayOutLineup() {
 }
 
 void CrossPromotionManager::Update() {
+  if (state == CP_State::SHOW) FollowZoneCover();
   if (state != CP_State::SHOW || mode != CP_Mode::LINEUP || !content) {
     // Only the shown row scrolls: a drag cut short by hiding it holds back no later tap.
     scrollMoving = false;
@@ -381,6 +383,20 @@ void CrossPromotionManager::TurnOnCam() {
   if (auto* cam = cam_lineup.Get()) cam->SetEnabled(true);
   // The row's drag area takes touches only while the row shows.
   if (canvas) SetActive(canvas->gameObject(), mode == CP_Mode::LINEUP);
+}
+
+// The strip camera draws over every pop-up: while a pop-up is opened over the screen that shows
+// the strip, the strip is off (neither drawn nor touched) until that screen is on top again.
+// Without a scene director nothing changes.
+void CrossPromotionManager::FollowZoneCover() {
+  engine::GameObject* top = Scene::CurrentPopup();
+  if (!top) top = Scene::CurrentScene();
+  auto* cam = cam_lineup.Get();
+  if (!top || !cam) return;
+  const bool onTop = top->name() == curZone;
+  if (onTop == cam->enabled()) return;
+  if (onTop) TurnOnCam();
+  else TurnOffCam();
 }
 
 void CrossPromotionManager::TurnOffCam() {

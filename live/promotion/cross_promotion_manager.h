@@ -84,6 +84,8 @@ class CrossPromotionManager : public engine::Component {
  private:
   engine::Routine CoRemote();
   engine::Routine CoOnClick(engine::Ref<CrossPromotion> tile);
+  // The strip camera and row off while a pop-up covers the screen that shows the strip.
+  void FollowZoneCover();
   void LayOutRolling();
   void LayOutLineup();
   void SizeRow();

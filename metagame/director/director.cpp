@@ -181,10 +181,12 @@ bool Director::SyncWallet(const std::string&, bool) {
     Debugger::Log("coinCount: " + std::to_string(count) + ", currentCount: " + std::to_string(held));
     if (count > held) Wallet::Gain(id, count - held, "firebase_sync");
     else Wallet::Use(id, held - count, "firebase_sync");
-    if (const int hints = Wallet::GetItemCount("hint"); hints > 0) {
-      Wallet::Use("hint", hints, "sync_hint_conv_consume");
-      Wallet::Gain("coin", hints * 20, "sync_hint_conv_tocoin");
-    }
+  }
+  // Hints become coins once the whole copy is in: converted inside the loop, a "hint" entry
+  // listed before "coin" would have its coins overwritten by the server's coin count.
+  if (const int hints = Wallet::GetItemCount("hint"); hints > 0) {
+    Wallet::Use("hint", hints, "sync_hint_conv_consume");
+    Wallet::Gain("coin", hints * 20, "sync_hint_conv_tocoin");
   }
   Wallet::Save();
   return true;

@@ -29,8 +29,10 @@
 #include "live/promotion/cross_promotion.h"
 #include "live/promotion/cross_promotion_frame.h"
 #include "live/promotion/promotion_types.h"
+#include "presentation/director/scene.h"
 #include "sdk/cloud/cloud_services.h"
 #include "tests/foundation/log_capture.h"
+#include "tests/presentation/scene_fixture.h"
 
 namespace {
 
@@ -344,6 +346,42 @@ TEST_F(CrossPromotionTest, ClickOpensTheStorePageAThirdOfASecondAfterTheRelease)
   Mouse(TouchPhase::Ended, FramePoint(3));
   Frames(30);
   EXPECT_EQ(stores_->opened, (std::vector<std::string>{"com.ombrix.b", "com.ombrix.d"}));
+}
+
+TEST_F(CrossPromotionTest, APopupOverTheStripsScreenCoversTheStripUntilItCloses) {
+  auto& m = Launch();
+  // The director's screens: the strip shows on "ClearPopup"; "DataSyncPopup" opens over it.
+  scenetest::RegisterTypes();
+  std::string error;
+  auto screens = engine::SceneDescription::Parse(
+      "screens", scenetest::Description({"MainScene"}, {"ClearPopup", "DataSyncPopup"}, {}), &error);
+  ASSERT_TRUE(screens) << error;
+  screens->Build(*world_);
+  Scene::SetTransitionName("Delay");
+  Scene::ChangeTo("MainScene");
+  Frames(10);
+  ASSERT_TRUE(Scene::ShowPopup("ClearPopup"));
+  Frames(10);
+  m.Show("ClearPopup", Mode::LINEUP);
+  Frames(1);
+  Tap(0);
+  Frames(30);
+  EXPECT_EQ(stores_->opened, std::vector<std::string>{"com.ombrix.a"});
+
+  ASSERT_TRUE(Scene::ShowPopup("DataSyncPopup"));
+  Frames(10);
+  EXPECT_EQ(m.Report()["camera"], false) << "the strip is not drawn over the pop-up";
+  Tap(0);
+  Frames(30);
+  EXPECT_EQ(stores_->opened.size(), 1u) << "a tap on the pop-up does not reach the strip under it";
+
+  ASSERT_TRUE(Scene::ClosePopup("DataSyncPopup", std::string()));
+  Frames(30);
+  EXPECT_EQ(m.Report()["camera"], true) << "its screen is on top again";
+  EXPECT_EQ(m.state, State::SHOW);
+  Tap(1);
+  Frames(30);
+  EXPECT_EQ(stores_->opened, (std::vector<std::string>{"com.ombrix.a", "com.ombrix.b"}));
 }
 
 TEST_F(CrossPromotionTest, NoClickWhileTheRowIsDragged) {

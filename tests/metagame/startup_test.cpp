@@ -268,6 +268,32 @@ TEST_F(StartupTest, SyncWalletAdoptsTheServerCopyAndTurnsHintsIntoCoins) {
   EXPECT_EQ(Wallet::GetItemCount("coin"), 150);
 }
 
+TEST_F(StartupTest, SyncWalletEndsWithTheServerCopyWhateverItsOrderOrTheLocalHints) {
+  struct Case {
+    const char* stored;
+    int localCoins, localHints;
+  };
+  const Case cases[] = {
+      {R"({"itemStatus":{"coin":50,"hint":5}})", 0, 0},
+      {R"({"itemStatus":{"hint":5,"coin":50}})", 0, 0},
+      {R"({"itemStatus":{"coin":50,"hint":5}})", 30, 3},
+      {R"({"itemStatus":{"hint":5,"coin":50}})", 30, 3},
+  };
+  BootToHub(Prefs(Returning));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + " over " + std::to_string(c.localCoins) + " coins, " +
+                 std::to_string(c.localHints) + " hints");
+    Wallet::Use("coin", Wallet::GetItemCount("coin"), "test");
+    Wallet::Use("hint", Wallet::GetItemCount("hint"), "test");
+    Wallet::Gain("coin", c.localCoins, "test");
+    Wallet::Gain("hint", c.localHints, "test");
+    PlayerPrefs::SetString("Wallet", c.stored);
+    EXPECT_TRUE(Director::SyncWallet("id", false));
+    EXPECT_EQ(Wallet::GetItemCount("hint"), 0);
+    EXPECT_EQ(Wallet::GetItemCount("coin"), 150) << "50 coins and 5 hints of 20 coins";
+  }
+}
+
 TEST(DirectorReaders, CloudCopies) {
   EXPECT_EQ(Director::GetSyncTime(""), "unknown");
   EXPECT_EQ(Director::GetSyncTime(R"({"lastSyncTime":""})"), "unknown");

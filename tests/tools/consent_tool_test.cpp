@@ -58,6 +58,13 @@ TEST(ConsentTool, CountryOrientationAndLanguageChooseTheForm) {
   EXPECT_EQ(r.lines[1]["toggles"], json({{"tos", false}, {"privacy", false}, {"ads", false}}));
   for (const auto& t : r.lines[1]["texts"]) EXPECT_EQ(t["font"], "FontAssets/OmbConsent_NotoSansKR-Regular SDF") << t;
   EXPECT_EQ(r.lines[1]["prefs"]["ZARNMODULE_LOCALIZATION_LANGUAGE"], 23) << "the Korean system language replaces the saved English";
+
+  // The same with the tester pad on (a token of its lists turns on the developer-cheat bit).
+  const auto pad = Consent("--country KR --orientation LandscapeLeft --language Korean "
+                           "--set int:ZARNMODULE_LOCALIZATION_LANGUAGE=10 --script 'begin rotate:Portrait window:0'");
+  ASSERT_EQ(pad.code, 0) << pad.err;
+  for (size_t i = 1; i < pad.lines.size(); ++i)
+    EXPECT_EQ(pad.lines[i]["prefs"]["ZARNMODULE_LOCALIZATION_LANGUAGE"], 23) << pad.lines[i]["token"];
 }
 
 TEST(ConsentTool, TheTrackingPromptAsksAndReportsTheWorkersAnswer) {
