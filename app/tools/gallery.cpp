@@ -143,7 +143,7 @@ json Check(const engine::render::FrameReport& r, engine::render::TextCache& glyp
   // A dimming curtain leaves no band of the screen bright; a pop-up over the board dims it.
   bool boardDimmed = false;
   for (const auto& it : r.items) {
-    const bool dim = it.object == "dim" || it.object.ends_with("/dim");
+    const bool dim = it.object == "dim" || it.object.ends_with("/dim") || it.object.ends_with("/curtain");
     if (dim && !wholeScreen(it)) Add(undimmed, it.object);
     if (!context.boardPopup.empty() && it.object.starts_with(context.boardPopup + "/") && wholeScreen(it))
       boardDimmed = true;

@@ -391,6 +391,58 @@ void GalleryWalk::PlayTutorial() {
   Shot("packs-again");
 }
 
+// The cloud sync pop-ups from the settings' Data Sync: the account pop-up, the sign-in through
+// its social button and what the sync then opens, answered as a player agrees; Data Sync again,
+// signed in, asks before it signs out.
+void GalleryWalk::SyncPopups() {
+  auto settings = [&] { return Tap("btn_Setting") && WaitFor([&] { return Popup() == "SettingPopup"; }, 3); };
+  if (!settings() || !Tap("DataSyncBtn") || !WaitFor([&] { return Popup() == "DataSyncPopup"; }, 3)) {
+    Fail("the settings' Data Sync opens no account pop-up");
+    return;
+  }
+  Frames(1);
+  Shot("sync-account");
+  if (!Tap("btnFacebook")) {
+    Fail("the account pop-up shows no sign-in button");
+    return;
+  }
+  // Each pop-up the sign-in opens, drawn once and answered yes, until the account pop-up is back.
+  for (int guard = 0; guard < 8; ++guard) {
+    WaitFor([&] { return Popup() != "DataSyncPopup" && !Popup().empty(); }, 2);
+    const std::string name = Popup();
+    if (name.empty() || name == "DataSyncPopup" || name == "SettingPopup") break;
+    // The account pop-up closes on a sign-in; what it opens is drawn and answered.
+    Frames(1);
+    if (shotPopups_.insert(name).second) Shot("sync-" + name);
+    for (const char* button : {"btnPossitive", "btnLocal", "btnConfirm", "btnOK", "btnFacebook"})
+      if (Popup() == name && Tap(button)) WaitFor([&] { return Popup() != name; }, 2);
+    if (Popup() == name && !ClosePopup()) {
+      Fail("the pop-up " + name + " does not close");
+      return;
+    }
+  }
+  if (Popup() == "DataSyncPopup") ClosePopup();
+  if (Popup() == "SettingPopup") ClosePopup();
+  Frames(0.5);
+  if (!settings() || !Tap("DataSyncBtn") || !WaitFor([&] { return Popup() == "DataSyncResultPopup"; }, 3)) {
+    Fail("signed in, Data Sync does not ask before signing out");
+    return;
+  }
+  Frames(1);
+  Shot("sync-signout");
+  // Sign out, and the notice that it is done; the store is signed out again for the rest.
+  if (!Tap("btnNegative") || !WaitFor([&] { return Popup() == "DataSyncResultPopup" && FindShown(::Scene::CurrentPopup(), "btnPossitive") && !FindShown(::Scene::CurrentPopup(), "btnNegative"); }, 3)) {
+    Fail("Sign out shows no notice");
+    return;
+  }
+  Frames(1);
+  Shot("sync-signed-out");
+  if (Tap("btnPossitive")) WaitFor([&] { return Popup() != "DataSyncResultPopup"; }, 2);
+  if (Popup() == "DataSyncResultPopup") Fail("the sign-out notice does not close");
+  if (Popup() == "SettingPopup") ClosePopup();
+  ShootPopups();
+}
+
 bool GalleryWalk::ReachHub() {
   if (!WaitFor([&] { return AtHub(); }, 20)) {
     Fail("the hub is not reached in 20 s");
@@ -408,6 +460,7 @@ bool GalleryWalk::Run() {
   if (Tap("tab2_btn")) Shot("hub-events");
   Tap("tab1_btn");
   PopupFrom("btn_Setting", "settings");
+  SyncPopups();
   // The coins' "+" leads to the store: a page of the hub here, a pop-up over other screens.
   if (Tap("btn_Shop")) {
     ShootPopups();

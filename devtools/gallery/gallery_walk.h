@@ -63,6 +63,7 @@ class GalleryWalk {
   // Draws each pop-up that stands open (each kind once) and closes it, until none is left.
   void ShootPopups();
   bool WaitForLevelList();
+  void SyncPopups();
   void PlayTutorial();
 
   engine::World& world_;
