@@ -118,14 +118,10 @@ int RunCc(const Args& args) {
 
   // The shown message's idx comes from its log line, just before its alert opens.
   std::string shownIdx;
-  engine::Log::SetSink([&](engine::LogType, const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
+  StderrLog stderrLog([&shownIdx](engine::LogType, const std::string& text) {
     static constexpr std::string_view kShown = "ControlCenter.ShowMessage - ";
     if (auto at = text.find(kShown); at != std::string::npos) shownIdx = text.substr(at + kShown.size());
   });
-  struct SinkReset {
-    ~SinkReset() { engine::Log::SetSink(nullptr); }
-  } sinkReset;
 
   engine::World::Options options;
   options.resourcesRoot = staged;

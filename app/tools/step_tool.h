@@ -14,6 +14,7 @@
 #include "app/composition/game_scenes.h"
 #include "app/tools/net_tool.h"
 #include "app/tools/script_args.h"
+#include "app/tools/stderr_log.h"
 #include "engine/core/log.h"
 
 namespace tools {
@@ -45,14 +46,7 @@ std::optional<std::vector<std::string>> ScriptSteps(const char* tool, const std:
 // Engine log lines go to stderr and are kept until taken.
 class LineLog {
  public:
-  LineLog() {
-    auto lines = lines_;
-    engine::Log::SetSink([lines](engine::LogType, const std::string& text) {
-      std::fprintf(stderr, "%s\n", text.c_str());
-      lines->push_back(text);
-    });
-  }
-  ~LineLog() { engine::Log::SetSink(nullptr); }
+  LineLog() = default;
   LineLog(const LineLog&) = delete;
   LineLog& operator=(const LineLog&) = delete;
   nlohmann::ordered_json Take() { return std::exchange(*lines_, nlohmann::ordered_json::array()); }
@@ -64,6 +58,7 @@ class LineLog {
 
  private:
   std::shared_ptr<nlohmann::ordered_json> lines_ = std::make_shared<nlohmann::ordered_json>(nlohmann::ordered_json::array());
+  StderrLog sink_{[lines = lines_](engine::LogType, const std::string& text) { lines->push_back(text); }};
 };
 
 // Run has Start(error) -> bool, Stop(), Apply(step) and Line(step) -> JSON. A "start" line
