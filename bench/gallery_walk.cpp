@@ -14,6 +14,7 @@
 #include "app/composition/load_hooks.h"
 #include "devtools/gallery/gallery_walk.h"
 #include "engine/core/world.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 
@@ -31,6 +32,8 @@ void BM_GalleryWalk(benchmark::State& state) {
       o.prefsPath = dir / "prefs.db";
       engine::World world(o);
       engine::Screen::SetResolution(1080, 1920);
+      // The walk starts past the first-run consent window, as the gallery's does.
+      world.prefs().SetString("TOS_Agreed", "yes");
       // The game as the gallery starts it: its load hooks (the ad and store stand-ins) and scenes.
       game::RegisterLoadHooks(world);
       std::string error;

@@ -13,7 +13,6 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,6 +28,7 @@
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
 #include "app/tools/cli.h"
+#include "app/tools/log_tap.h"
 #include "app/tools/net_tool.h"
 #include "app/tools/script_args.h"
 #include "app/tools/step_tool.h"
@@ -192,24 +192,6 @@ std::optional<std::string> CheckToken(const std::string& token) {
   return bad("unknown token");
 }
 
-// Log lines on stderr, kept without the logger's thread prefix until the next JSON line.
-struct LogTap {
-  std::vector<std::string> lines;
-  LogTap() {
-    engine::Log::SetSink([this](engine::LogType, const std::string& text) {
-      std::fprintf(stderr, "%s\n", text.c_str());
-      static const std::regex kPrefix("^M\\|[0-9]+\\|");
-      lines.push_back(std::regex_replace(text, kPrefix, "", std::regex_constants::format_first_only));
-    });
-  }
-  ~LogTap() { engine::Log::SetSink(nullptr); }
-  json Take() {
-    json out = json::array();
-    for (auto& l : lines) out.push_back(l);
-    lines.clear();
-    return out;
-  }
-};
 
 struct Options {
   std::filesystem::path resources, store;
@@ -541,7 +523,7 @@ int RunSim(const Args& args) {
   if (!storeFile.Make(store, "analytics")) return Bad("no temporary folder");
   o.store = storeFile.path;
 
-  LogTap log;
+  LogTap log(true);
   Sim sim(std::move(o));
   std::string error;
   if (!sim.Launch(error)) {

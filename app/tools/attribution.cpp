@@ -23,6 +23,7 @@
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
 #include "app/tools/cli.h"
+#include "app/tools/log_tap.h"
 #include "app/tools/net_tool.h"
 #include "app/tools/script_args.h"
 #include "app/tools/tool_world.h"
@@ -63,23 +64,6 @@ struct Given {
   bool noTemplate = false, offline = false, impression = false;
 };
 
-// Engine log lines: echoed on stderr and kept until the next JSON line takes them.
-struct LogTap {
-  std::vector<std::string> lines;
-  LogTap() {
-    engine::Log::SetSink([this](engine::LogType, const std::string& text) {
-      std::fprintf(stderr, "%s\n", text.c_str());
-      lines.push_back(text);
-    });
-  }
-  ~LogTap() { engine::Log::SetSink(nullptr); }
-  json Take() {
-    json out = json::array();
-    for (auto& l : lines) out.push_back(l);
-    lines.clear();
-    return out;
-  }
-};
 
 // What the analytics senders got, in arrival order.
 struct Sent {
@@ -389,7 +373,7 @@ int RunCp(const Given& g) {
     Configuration::SetDictionaryFromJson(engine::JsonDump(settings));
     json url = nullptr;
     engine::NetworkSettings::Current().onSend = [&](const engine::WebRequest& r) { url = r.url(); };
-    log.lines.clear();
+    log.Take();
     const bool valid = impression ? AppsFlyerCustomSender::SendCPImpressionEvent(parameters)
                                   : AppsFlyerCustomSender::SendCPClickEvent(parameters);
     world.Tick(1.0f / 60);
@@ -397,11 +381,12 @@ int RunCp(const Given& g) {
     world.Tick(1.0f / 60);
     json result = nullptr;
     const std::string kResult = "AppsFlyerCustomSender.SendLog result : ";
-    for (auto& l : log.lines)
+    const auto lines = log.Take();
+    for (auto& l : lines)
       if (auto at = l.find(kResult); at != std::string::npos) result = l.substr(at + kResult.size());
     json map = json::array();
     for (auto& [k, v] : parameters.entries()) map.push_back(json::array({k, v}));
-    PrintJson({{"valid", valid}, {"map", map}, {"url", url}, {"result", result}, {"log", log.Take()}});
+    PrintJson({{"valid", valid}, {"map", map}, {"url", url}, {"result", result}, {"log", lines}});
     world.prefs().Save();
   }
   return code;

@@ -28,6 +28,7 @@
 
 #include "app/composition/game_scenes.h"
 #include "app/tools/cli.h"
+#include "app/tools/log_tap.h"
 #include "app/tools/promo_strip.h"
 #include "app/tools/script_args.h"
 #include "app/tools/tools.h"
@@ -211,7 +212,7 @@ class Promo {
     }
   }
 
-  ordered_json Line(const std::string& token, std::vector<std::string>& log) {
+  ordered_json Line(const std::string& token, LogTap& log) {
     ordered_json j;
     j["token"] = token;
     j["t"] = std::round(world_->clock().timeAsDouble() * 1000) / 1000;
@@ -232,8 +233,7 @@ class Promo {
     stores_->opened.clear();
     j["skipOnce"] = ads_ ? ordered_json(ads_->skipInterstitial) : ordered_json();
     j["banner"] = ads_ && ads_->BannerInst ? ordered_json(ads_->BannerInst->IsVisible()) : ordered_json();
-    j["log"] = log;
-    log.clear();
+    j["log"] = log.Take();
     return j;
   }
 
@@ -420,31 +420,24 @@ int RunPromo(const Args& args) {
   const fs::path strip = folder.temp;
   if (!StripResources(*resources, strip, o.amazon)) return Bad("the resources in " + resources->string() + " cannot be read");
 
-  std::vector<std::string> log;
   Promo* running = nullptr;
-  engine::Log::SetSink([&](engine::LogType, const std::string& text) {
-    std::string t = text;
-    // The main thread's "M|frame|" prefix is dropped.
-    if (t.size() > 2 && t[0] == 'M' && t[1] == '|')
-      if (auto bar = t.find('|', 2); bar != std::string::npos) t = t.substr(bar + 1);
-    std::fprintf(stderr, "%s\n", t.c_str());
-    log.push_back(t);
-    if (running) running->Logged(t);
+  // Tiles log their impressions and clicks on the main thread; the ads SDK logs on its own.
+  LogTap log(true, [&](const std::string& line, bool mainThread) {
+    if (mainThread && running) running->Logged(line);
   });
-  struct SinkReset {
-    ~SinkReset() { engine::Log::SetSink(nullptr); }
-  } sinkReset;
   Promo promo(o, strip);
   running = &promo;
+  struct Unset {
+    Promo*& running;
+    ~Unset() { running = nullptr; }
+  } unset{running};
   promo.Open(true);
-  log.clear();
+  log.Take();
   for (size_t i = 0; i < tokens.size(); ++i) {
     actions[i](promo);
     std::printf("%s\n", engine::JsonDump(promo.Line(tokens[i], log)).c_str());
   }
-  const bool saved = promo.Close();
-  running = nullptr;
-  return saved ? 0 : 1;
+  return promo.Close() ? 0 : 1;
 }
 
 }  // namespace tools

@@ -15,6 +15,9 @@ namespace {
 
 struct LogState {
   std::mutex mutex;
+  // Sinks run one at a time: the SDK stand-ins log from their own threads. Recursive, as a
+  // sink may log.
+  std::recursive_mutex sinkMutex;
   std::map<int, Log::Callback> callbacks;
   int nextKey = 1;
   Log::Sink sink;
@@ -49,7 +52,10 @@ void Log::Write(LogType type, std::string_view text) {
     callbacks.reserve(s.callbacks.size());
     for (auto& [key, cb] : s.callbacks) callbacks.push_back(cb);
   }
-  if (sink) sink(type, line); else DefaultSink(type, line);
+  {
+    std::lock_guard lock(s.sinkMutex);
+    if (sink) sink(type, line); else DefaultSink(type, line);
+  }
   if (!callbacks.empty()) {
     const std::string stack = provider ? provider() : std::string();
     for (auto& cb : callbacks) cb(line, stack, type);

@@ -23,7 +23,8 @@ class Log {
   static int AddCallback(Callback cb);
   static void RemoveCallback(int key);
 
-  // Default sink writes to stdout (stderr for errors); nullptr restores it.
+  // The sink is called one line at a time, on whichever thread logs; the default writes every
+  // line to stderr; nullptr restores it.
   static void SetSink(Sink sink);
   static void SetStackTraceProvider(std::function<std::string()> provider);
   static std::string StackTrace();

@@ -21,6 +21,7 @@
 #include "engine/render/driver_allocations.h"
 #include "engine/render/frame_report.h"
 #include "engine/render/renderers.h"
+#include "engine/render/scaled_copy.h"
 #include "engine/render/screen.h"
 #include "engine/render/screen_fit.h"
 #include "engine/render/text.h"
@@ -52,9 +53,13 @@ struct RenderCache {
   std::map<SDL_Renderer*, Target> targets;
   std::set<std::string> unknown;
   TextCache text;
+  ScaledCopies copies;
 
-  static void Free(Target& t) {
-    for (auto& [name, tex] : t.art) SDL_DestroyTexture(tex);
+  void Free(Target& t) {
+    for (auto& [name, tex] : t.art) {
+      copies.Forget(tex);
+      SDL_DestroyTexture(tex);
+    }
     for (auto& [key, tex] : t.posed) SDL_DestroyTexture(tex);
     for (auto& [key, entry] : t.pixels) SDL_DestroyTexture(std::get<2>(entry));
     if (t.layer) SDL_DestroyTexture(t.layer);
@@ -82,8 +87,12 @@ struct RenderCache {
   SDL_Texture* ArtTexture(SDL_Renderer* r, const std::string& name) {
     auto& slot = targets[r].art[name];
     if (!slot) {
-      slot = SDL_CreateTextureFromSurface(r, Art(name));
-      if (slot) SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
+      SDL_Surface* pixels = Art(name);
+      slot = SDL_CreateTextureFromSurface(r, pixels);
+      if (slot) {
+        SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
+        copies.Remember(slot, pixels);
+      }
     }
     return slot;
   }
@@ -171,7 +180,7 @@ bool DrawsBefore(const Item& a, const Item& b) {
 // With `snap` the corners lie on whole pixels: the software renderer copies each rectangular
 // quad with its own rounding, which leaves a pixel gap between neighbours that meet inside one.
 template <size_t N>
-void DrawGrid(SDL_Renderer* r, SDL_Texture* tex, const View& view, const Transform& t, const std::array<float, N>& xs,
+void DrawGrid(SDL_Renderer* r, ScaledCopies& copies, SDL_Texture* tex, const View& view, const Transform& t, const std::array<float, N>& xs,
               const std::array<float, N>& ys, const std::array<float, N>& us, const std::array<float, N>& vs, SDL_Color c,
               bool snap = false) {
   std::array<SDL_Vertex, N * N> v;
@@ -188,7 +197,7 @@ void DrawGrid(SDL_Renderer* r, SDL_Texture* tex, const View& view, const Transfo
       const int a = static_cast<int>(j * N + i), b = a + 1, d = a + static_cast<int>(N), e = d + 1;
       for (int n : {a, b, e, a, e, d}) idx[k++] = n;
     }
-  SDL_RenderGeometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+  copies.Geometry(r, tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
 // Sprites turned by quarter turns (the board's pieces) are drawn in their pose at their shown
@@ -224,7 +233,7 @@ void DrawSprite(SDL_Renderer* r, RenderCache& cache, const View& view, const Spr
   if (s.drawMode == SpriteRenderer::DrawMode::Sliced && !s.texture) {
     const float bx = std::min(s.sliceBorder, hw), by = std::min(s.sliceBorder, hh);
     const float f = kSliceFraction;
-    DrawGrid<4>(r, tex, view, s.transform(), {-hw, -hw + bx, hw - bx, hw}, {hh, hh - by, -hh + by, -hh}, {0, f, 1 - f, 1},
+    DrawGrid<4>(r, cache.copies, tex, view, s.transform(), {-hw, -hw + bx, hw - bx, hw}, {hh, hh - by, -hh + by, -hh}, {0, f, 1 - f, 1},
                 {0, f, 1 - f, 1}, c, true);
   } else if (SDL_Rect at; SDL_Texture* posed = s.texture ? nullptr : PosedFor(r, cache, view, s, at)) {
     SDL_SetTextureColorMod(posed, c.r, c.g, c.b);
@@ -242,7 +251,10 @@ void DrawSprite(SDL_Renderer* r, RenderCache& cache, const View& view, const Spr
     const int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
     SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex, c.a);
-    SDL_RenderCopyExF(r, tex, nullptr, &dst, -t.rotationZ(), nullptr, static_cast<SDL_RendererFlip>(flip));
+    const double angle = -t.rotationZ();
+    // Neither turned nor mirrored, SDL copies it as SDL_RenderCopyF does.
+    if (flip == 0 && static_cast<int>(angle / 360) == angle / 360) cache.copies.Copy(r, tex, nullptr, &dst);
+    else SDL_RenderCopyExF(r, tex, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
   }
@@ -351,7 +363,7 @@ void DrawText(SDL_Renderer* r, RenderCache& cache, const View& view, const TextM
     SDL_RenderSetClipRect(r, &cut);
   }
   for (const auto& l : b.lines)
-    DrawGrid<2>(r, l.texture, view, t.transform(), {l.left, l.left + l.w}, {l.top, l.top - l.h}, {0, 1}, {0, 1},
+    DrawGrid<2>(r, cache.copies, l.texture, view, t.transform(), {l.left, l.left + l.w}, {l.top, l.top - l.h}, {0, 1}, {0, 1},
                 ToSdl(Times(t.color, l.tint)));
   if (b.clipped) SDL_RenderSetClipRect(r, hadClip ? &kept : nullptr);
 }
@@ -664,7 +676,7 @@ void DrawUi(World& world, SDL_Renderer* target, RenderCache& cache, const Screen
   if (area.w <= 0 || area.h <= 0) return;
   SDL_RenderSetViewport(target, &area);
   FrameReport* report = world.Service<FrameReport>().enabled ? &world.Service<FrameReport>() : nullptr;
-  DrawCanvases(world, target, area.w, area.h, cache.text, [&](const std::string& n) { return cache.ArtTexture(target, n); },
+  DrawCanvases(world, target, area.w, area.h, cache.text, cache.copies, [&](const std::string& n) { return cache.ArtTexture(target, n); },
                report ? [&](const std::string& n) { return cache.Unknown(n); } : std::function<bool(const std::string&)>(),
                report, area.x, area.y);
   SDL_RenderSetClipRect(target, nullptr);
@@ -774,9 +786,10 @@ void ReleaseTextures(World& world, SDL_Renderer* target) {
   if (!cache) return;
   auto it = cache->targets.find(target);
   if (it != cache->targets.end()) {
-    RenderCache::Free(it->second);
+    cache->Free(it->second);
     cache->targets.erase(it);
   }
+  cache->copies.Release(target);
   cache->text.Release(target);
 }
 

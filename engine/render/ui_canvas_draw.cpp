@@ -11,6 +11,7 @@
 #include "engine/render/art.h"
 #include "engine/render/camera.h"
 #include "engine/render/frame_report.h"
+#include "engine/render/scaled_copy.h"
 #include "engine/render/screen.h"
 #include "engine/render/text.h"
 #include "engine/render/texture.h"
@@ -40,7 +41,7 @@ SDL_Color ToSdl(Color c) {
 }
 
 // The quad of local rectangle r on transform t, moved by `shift` local units.
-void Quad(SDL_Renderer* target, SDL_Texture* tex, const CanvasView& view, const Transform& t, const Rect& r, Vector2 shift,
+void Quad(SDL_Renderer* target, ScaledCopies& copies, SDL_Texture* tex, const CanvasView& view, const Transform& t, const Rect& r, Vector2 shift,
           SDL_Color c) {
   const float x0 = r.x + shift.x, y0 = r.y + shift.y, x1 = x0 + r.width, y1 = y0 + r.height;
   const std::array<Vector3, 4> corners{Vector3{x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}, {x0, y0, 0}};
@@ -48,7 +49,7 @@ void Quad(SDL_Renderer* target, SDL_Texture* tex, const CanvasView& view, const 
   std::array<SDL_Vertex, 4> v;
   for (size_t i = 0; i < 4; ++i) v[i] = {view.Pixel(t.TransformPoint(corners[i])), c, uv[i]};
   const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(target, tex, v.data(), 4, idx, 6);
+  copies.Geometry(target, tex, v.data(), 4, idx, 6);
 }
 
 // What one graphic draws, in local units: textures (none for a plain colour) in rectangles.
@@ -135,7 +136,7 @@ SDL_Rect Bounds(const CanvasView& view, const Transform& t, const Rect& r) {
 
 }  // namespace
 
-void DrawCanvases(World& world, SDL_Renderer* target, int width, int height, TextCache& text,
+void DrawCanvases(World& world, SDL_Renderer* target, int width, int height, TextCache& text, ScaledCopies& copies,
                   const std::function<SDL_Texture*(const std::string&)>& art,
                   const std::function<bool(const std::string&)>& unknown, FrameReport* report, int originX, int originY) {
   World::Scope scope(world);
@@ -167,13 +168,13 @@ void DrawCanvases(World& world, SDL_Renderer* target, int width, int height, Tex
       const Vector2 d = s->effectDistance;
       for (const Piece& p : pieces) {
         if (dynamic_cast<Outline*>(s)) {
-          for (Vector2 k : {Vector2{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}}) Quad(target, p.tex, view, t, p.rect, k, ToSdl(sc));
+          for (Vector2 k : {Vector2{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}}) Quad(target, copies, p.tex, view, t, p.rect, k, ToSdl(sc));
         } else {
-          Quad(target, p.tex, view, t, p.rect, d, ToSdl(sc));
+          Quad(target, copies, p.tex, view, t, p.rect, d, ToSdl(sc));
         }
       }
     }
-    for (const Piece& p : pieces) Quad(target, p.tex, view, t, p.rect, {}, ToSdl(Times(c, p.tint)));
+    for (const Piece& p : pieces) Quad(target, copies, p.tex, view, t, p.rect, {}, ToSdl(Times(c, p.tint)));
     if (prepared.clipped) SDL_RenderSetClipRect(target, nullptr);
     if (!report) continue;
     const std::string path = ObjectPath(g->gameObject());

@@ -10,13 +10,14 @@ namespace engine { class World; }
 
 namespace engine::render {
 
+class ScaledCopies;
 class TextCache;
 struct FrameReport;
 
 // `art` gives the texture of a sprite name on target (none when it has none). With a report,
 // `unknown` tells the names drawn as placeholders, and boxes are reported in target pixels of
 // a drawing whose top left stands at (originX, originY).
-void DrawCanvases(World& world, SDL_Renderer* target, int width, int height, TextCache& text,
+void DrawCanvases(World& world, SDL_Renderer* target, int width, int height, TextCache& text, ScaledCopies& copies,
                   const std::function<SDL_Texture*(const std::string&)>& art,
                   const std::function<bool(const std::string&)>& unknown = {}, FrameReport* report = nullptr,
                   int originX = 0, int originY = 0);

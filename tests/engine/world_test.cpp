@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/task/task.h"
 
@@ -318,6 +321,26 @@ TEST_F(WorldTest, ForgottenTaskLogsItsFailure) {
   world.Tick(0.1f);
   engine::Log::SetSink(nullptr);
   EXPECT_EQ(lines, (std::vector<std::string>{"boom"}));
+}
+
+// The SDK stand-ins log from their own threads into sinks that keep plain containers.
+TEST(LogSink, LinesFromSeveralThreadsReachTheSinkOneAtATime) {
+  std::vector<std::string> lines;
+  std::atomic<int> inside = 0, most = 0;
+  engine::Log::SetSink([&](engine::LogType, const std::string& s) {
+    most = std::max(most.load(), ++inside);
+    lines.push_back(s);
+    --inside;
+  });
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([] {
+      for (int i = 0; i < 500; ++i) engine::Log::Info("line");
+    });
+  for (auto& t : threads) t.join();
+  engine::Log::SetSink(nullptr);
+  EXPECT_EQ(most, 1);
+  EXPECT_EQ(lines.size(), 2000u);
 }
 
 TEST_F(WorldTest, DelayAndCompletionSource) {

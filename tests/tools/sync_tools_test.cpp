@@ -92,7 +92,7 @@ class SyncToolsTest : public ::testing::Test {
 
 TEST_F(SyncToolsTest, ALoginPullsSavesAndSurvivesAFaultyGatewayThroughBothTools) {
   StartGateway({"saveData=blank"});
-  auto r = Sync(R"(login facebook; pull userdata/wallet; save userdata/wallet {"coin":3}; save userdata/wallet {"coin":4}; pull userdata/wallet &; w1; upload-id; remove-user)",
+  auto r = Sync(R"(login facebook; pull userdata/wallet; save userdata/wallet {"coin":3}; save userdata/wallet {"coin":4}; pull userdata/wallet &; w3; upload-id; remove-user)",
                 "--fb ok:u7:tok-abcdefgh1234");
   ASSERT_EQ(r.code, 0) << r.err;
   ASSERT_EQ(r.lines.size(), 9u) << r.err;
