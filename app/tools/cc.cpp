@@ -13,6 +13,7 @@
 
 #include "app/composition/load_hooks.h"
 #include "app/tools/cli.h"
+#include "app/tools/log_tap.h"
 #include "app/tools/net_tool.h"
 #include "economy/store/tollivan_instance.h"
 #include "economy/store/wallet.h"
@@ -118,7 +119,7 @@ int RunCc(const Args& args) {
 
   // The shown message's idx comes from its log line, just before its alert opens.
   std::string shownIdx;
-  StderrLog stderrLog([&shownIdx](engine::LogType, const std::string& text) {
+  LogTap logTap(false, [&shownIdx](const std::string& text, bool) {
     static constexpr std::string_view kShown = "ControlCenter.ShowMessage - ";
     if (auto at = text.find(kShown); at != std::string::npos) shownIdx = text.substr(at + kShown.size());
   });

@@ -23,7 +23,6 @@
 #include "app/composition/load_hooks.h"
 #include "app/tools/cli.h"
 #include "app/tools/script_args.h"
-#include "app/tools/stderr_log.h"
 #include "app/tools/tools.h"
 #include "devtools/autoplay/solver_handler.h"
 #include "devtools/cheat/cheat_manager.h"
@@ -517,9 +516,12 @@ int RunCheatpad(const Args& args) {
     store = temp / "prefs.db";
   }
   auto log = std::make_shared<json>(json::array());
+  engine::Log::SetSink([log](engine::LogType type, const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    log->push_back({TypeName(type), text});
+  });
   int code = 0;
   {
-    StderrLog stderrLog([log](engine::LogType type, const std::string& text) { log->push_back({TypeName(type), text}); });
     engine::World::Options wo;
     wo.resourcesRoot = *resources;
     wo.prefsPath = store;
@@ -555,6 +557,7 @@ int RunCheatpad(const Args& args) {
     world.prefs().Save();
     world.SendApplicationQuit();
   }
+  engine::Log::SetSink({});
   if (!temp.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(temp, ec);
