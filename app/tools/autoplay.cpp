@@ -24,6 +24,7 @@
 #include "app/tools/cli.h"
 #include "app/tools/game_resources.h"
 #include "app/tools/level_root.h"
+#include "app/tools/stderr_log.h"
 #include "app/tools/tools.h"
 #include "engine/core/log.h"
 
@@ -140,10 +141,7 @@ int RunAutoplay(const Args& args) {
   }
 
   // Stdout carries the lines; log lines go to stderr.
-  engine::Log::SetSink([](engine::LogType, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
-  struct SinkReset {
-    ~SinkReset() { engine::Log::SetSink(nullptr); }
-  } sinkReset;
+  StderrLog stderrLog;
   autoplay::Report report;
   std::string error;
   const bool ran = autoplay::Run(o, report, error, [](const nlohmann::ordered_json& line) {

@@ -13,6 +13,7 @@
 
 #include "app/composition/load_hooks.h"
 #include "app/tools/cli.h"
+#include "app/tools/log_tap.h"
 #include "app/tools/net_tool.h"
 #include "economy/store/tollivan_instance.h"
 #include "economy/store/wallet.h"
@@ -118,14 +119,10 @@ int RunCc(const Args& args) {
 
   // The shown message's idx comes from its log line, just before its alert opens.
   std::string shownIdx;
-  engine::Log::SetSink([&](engine::LogType, const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
+  LogTap logTap(false, [&shownIdx](const std::string& text, bool) {
     static constexpr std::string_view kShown = "ControlCenter.ShowMessage - ";
     if (auto at = text.find(kShown); at != std::string::npos) shownIdx = text.substr(at + kShown.size());
   });
-  struct SinkReset {
-    ~SinkReset() { engine::Log::SetSink(nullptr); }
-  } sinkReset;
 
   engine::World::Options options;
   options.resourcesRoot = staged;

@@ -13,6 +13,7 @@
 #include "app/tools/cli.h"
 #include "app/tools/script_args.h"
 #include "app/tools/level_root.h"
+#include "app/tools/stderr_log.h"
 #include "app/tools/tools.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -50,10 +51,7 @@ int RunDailyPack(const std::string& file, const std::string& dateText) {
   LevelRoot root;
   if (int code = root.Stage("daily pack", file)) return code;
 
-  engine::Log::SetSink([](engine::LogType, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
-  struct SinkReset {
-    ~SinkReset() { engine::Log::SetSink(nullptr); }
-  } sinkReset;
+  StderrLog stderrLog;
   engine::World::Options options;
   options.resourcesRoot = root.dir();
   engine::World world(options);

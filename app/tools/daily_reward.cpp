@@ -19,6 +19,7 @@
 
 #include "app/tools/cli.h"
 #include "app/tools/script_args.h"
+#include "app/tools/stderr_log.h"
 #include "app/tools/tools.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -110,12 +111,11 @@ int RunDailyReward(const RewardOptions& o) {
   struct Cleanup {
     std::filesystem::path temp;
     ~Cleanup() {
-      engine::Log::SetSink(nullptr);
       std::error_code ec;
       if (!temp.empty()) std::filesystem::remove_all(temp, ec);
     }
   } cleanup{temp};
-  engine::Log::SetSink([](engine::LogType, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
+  StderrLog stderrLog;
   int code = 0;
   {
     engine::World::Options options;

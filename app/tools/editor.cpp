@@ -27,12 +27,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/tools/scene_stage.h"
 #include "app/tools/cli.h"
 #include "app/tools/game_resources.h"
+#include "app/tools/stderr_log.h"
 #include "app/tools/tools.h"
 #include "devtools/editor/editor_board.h"
 #include "devtools/editor/editor_files.h"
@@ -690,8 +692,8 @@ int RunEditor(const Args& args) {
   } cleanup{tempDir};
 
   LogLines log;
-  if (json)  // stdout holds the state lines only
-    engine::Log::SetSink([](engine::LogType, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
+  std::optional<StderrLog> stderrLog;
+  if (json) stderrLog.emplace();  // stdout holds the state lines only
   const int logKey = engine::Log::AddCallback([&log](const std::string& text, const std::string&, engine::LogType type) {
     const char* name = type == engine::LogType::Log ? "Log" : type == engine::LogType::Warning ? "Warning" : "Error";
     log.lines.push_back(Json::array({name, text}));
@@ -751,7 +753,6 @@ int RunEditor(const Args& args) {
     if (rc == 0) world.SendApplicationQuit();
   }
   engine::Log::RemoveCallback(logKey);
-  engine::Log::SetSink(nullptr);
   return rc;
 }
 

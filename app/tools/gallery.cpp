@@ -27,6 +27,7 @@
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
 #include "app/tools/cli.h"
+#include "app/tools/stderr_log.h"
 #include "app/tools/tools.h"
 #include "devtools/gallery/gallery_walk.h"
 #include "engine/core/application.h"
@@ -328,7 +329,7 @@ int RunGallery(const Args& args) {
                                                  n > 0 ? std::filesystem::path(self) : std::filesystem::path(), tried);
   if (!resources) return Bad("resources not found");
 
-  engine::Log::SetSink([](engine::LogType, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
+  StderrLog stderrLog;
   int code = 0;
   Camera camera(out, width, height, language == "japanese");
   if (!camera.ok()) return Bad(std::string("no software renderer: ") + SDL_GetError());
@@ -374,7 +375,6 @@ int RunGallery(const Args& args) {
   if (!session([](devtools::GalleryWalk& w) { return w.RunTimeAttack(); })) code = 1;
   if (camera.failed()) code = 1;
   if (!camera.WriteIndex(language)) code = 1;
-  engine::Log::SetSink({});
   return code;
 }
 

@@ -45,9 +45,5 @@ std::optional<std::filesystem::path> GameResources() {
   return game::FindResourcesRoot(std::nullopt, std::getenv("PIPEPUZZLE_RESOURCES"), self, tried);
 }
 
-LogToStderr::LogToStderr() {
-  engine::Log::SetSink([](engine::LogType, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
-}
-LogToStderr::~LogToStderr() { engine::Log::SetSink(nullptr); }
 
 }  // namespace tools::motion

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/tools/stderr_log.h"
 #include "engine/core/math.h"
 
 namespace tools::motion {
@@ -22,9 +23,6 @@ nlohmann::json Json(engine::Color c);
 // the checkout's); none when there are none.
 std::optional<std::filesystem::path> GameResources();
 // Engine log lines go to stderr so that stdout carries only the JSON lines; undone at its end.
-struct LogToStderr {
-  LogToStderr();
-  ~LogToStderr();
-};
+using LogToStderr = StderrLog;
 
 }  // namespace tools::motion

@@ -11,22 +11,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/tools/game_resources.h"
+#include "app/tools/stderr_log.h"
 #include "app/tools/tools.h"
 #include "engine/core/json_write.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace tools {
-
-// Log lines go to stderr while it lives; stdout carries only the tool's JSON.
-struct StderrLog {
-  StderrLog() {
-    engine::Log::SetSink([](engine::LogType, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
-  }
-  ~StderrLog() { engine::Log::SetSink(nullptr); }
-  StderrLog(const StderrLog&) = delete;
-  StderrLog& operator=(const StderrLog&) = delete;
-};
 
 // One JSON line on stdout; bytes that are not UTF-8 are written as \u00XX.
 inline void PrintJson(const nlohmann::ordered_json& j) {

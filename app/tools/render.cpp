@@ -15,6 +15,7 @@
 #include "app/tools/level_root.h"
 #include "app/tools/scene_stage.h"
 #include "app/tools/cli.h"
+#include "app/tools/stderr_log.h"
 #include "app/tools/tools.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -57,10 +58,7 @@ int RunRender(const Args& args) {
   const std::filesystem::path file = fileText;
   tools::LevelRoot root;
   if (int code = root.Stage("render", file)) return code;
-  engine::Log::SetSink([](engine::LogType, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
-  struct SinkReset {
-    ~SinkReset() { engine::Log::SetSink(nullptr); }
-  } sinkReset;
+  StderrLog stderrLog;
 
   engine::World::Options options;
   options.resourcesRoot = root.dir();

@@ -30,6 +30,7 @@
 #include "app/tools/cli.h"
 #include "app/tools/consent_input.h"
 #include "app/tools/session_events.h"
+#include "app/tools/stderr_log.h"
 #include "app/tools/tools.h"
 #include "economy/ads/ad_manager.h"
 #include "economy/store/wallet.h"
@@ -691,9 +692,9 @@ int RunSession(const Args& args) {
     temp = pattern;
     store = temp / "prefs.db";
   }
-  engine::Log::SetSink([](engine::LogType, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
   int code = 0;
   {
+    StderrLog stderrLog;
     engine::World::Options wo;
     wo.resourcesRoot = *resources;
     wo.prefsPath = store;
@@ -773,7 +774,6 @@ int RunSession(const Args& args) {
     }
     world.SendApplicationQuit();
   }
-  engine::Log::SetSink({});
   if (!temp.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(temp, ec);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/composition/game_scenes.h"
+#include "app/tools/log_tap.h"
 #include "app/tools/net_tool.h"
 #include "app/tools/script_args.h"
 #include "engine/core/log.h"
@@ -45,25 +46,20 @@ std::optional<std::vector<std::string>> ScriptSteps(const char* tool, const std:
 // Engine log lines go to stderr and are kept until taken.
 class LineLog {
  public:
-  LineLog() {
-    auto lines = lines_;
-    engine::Log::SetSink([lines](engine::LogType, const std::string& text) {
-      std::fprintf(stderr, "%s\n", text.c_str());
-      lines->push_back(text);
-    });
+  nlohmann::ordered_json Take() {
+    nlohmann::ordered_json out = std::exchange(putBack_, nlohmann::ordered_json::array());
+    for (auto& l : tap_.Take()) out.push_back(std::move(l));
+    return out;
   }
-  ~LineLog() { engine::Log::SetSink(nullptr); }
-  LineLog(const LineLog&) = delete;
-  LineLog& operator=(const LineLog&) = delete;
-  nlohmann::ordered_json Take() { return std::exchange(*lines_, nlohmann::ordered_json::array()); }
   // Puts taken lines back in front of those kept since.
   void Put(nlohmann::ordered_json lines) {
-    for (auto& l : *lines_) lines.push_back(std::move(l));
-    *lines_ = std::move(lines);
+    for (auto& l : putBack_) lines.push_back(std::move(l));
+    putBack_ = std::move(lines);
   }
 
  private:
-  std::shared_ptr<nlohmann::ordered_json> lines_ = std::make_shared<nlohmann::ordered_json>(nlohmann::ordered_json::array());
+  LogTap tap_;
+  nlohmann::ordered_json putBack_ = nlohmann::ordered_json::array();
 };
 
 // Run has Start(error) -> bool, Stop(), Apply(step) and Line(step) -> JSON. A "start" line
