@@ -4,7 +4,10 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace engine::render {
@@ -51,9 +54,20 @@ float Star(P p, P c, float r) {
   return inside ? -d : d;
 }
 
+// A box of the picture, in picture units.
+struct Extent {
+  float x0, y0, x1, y1;
+};
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
 struct Layer {
   std::function<float(P)> shape;
   Color32 color;
+  // Where known, for painting speed: the shape is at least the distance outside `reach` and at
+  // most minus the distance inside `solid`, so that far enough out it covers nothing and far
+  // enough in all.
+  Extent reach{-kInf, -kInf, kInf, kInf};
+  Extent solid{kInf, kInf, -kInf, -kInf};
 };
 
 Color32 Shade(Color32 c, float f) {
@@ -65,16 +79,39 @@ Color32 Lighten(Color32 c, float f) {
   return {m(c.r), m(c.g), m(c.b), c.a};
 }
 
-// Layers composed bottom to top with anti-aliased edges, at w x h pixels in the pose.
-SDL_Surface* Paint(const std::vector<Layer>& layers, const Pose& pose = {}) {
-  const int w = std::max(1, pose.width), h = std::max(1, pose.height);
-  // ARGB8888 is the software renderer's fast blending format.
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return nullptr;
+// Rows first, first + step, ... of the picture: layers composed bottom to top with anti-aliased
+// edges, at w x h pixels in the pose.
+void PaintRows(const std::vector<Layer>& layers, const Pose& pose, bool extents, SDL_Surface* s, int first, int step) {
+  const int w = s->w, h = s->h;
   const bool swap = pose.quarterTurns % 2 != 0;
   // Edge softness of one output pixel, in picture units.
   const float pixels = static_cast<float>(std::min(swap ? h : w, swap ? w : h));
-  for (int y = 0; y < h; ++y) {
+  // Two pixels past the anti-aliased edge band: beyond it a layer covers nothing or all, and float
+  // rounding of the shape cannot change that.
+  const float margin = 2 / pixels;
+  // Each layer's colour in 0..1 and its known extents with the margin, once.
+  struct Ink {
+    float r, g, b, a;
+    Extent reach, solid;
+  };
+  std::vector<Ink> inks;
+  inks.reserve(layers.size());
+  const Layer unknown{};
+  for (const Layer& l : layers) {
+    const Layer& e = extents ? l : unknown;
+    inks.push_back({l.color.r / 255.0f, l.color.g / 255.0f, l.color.b / 255.0f, l.color.a / 255.0f,
+                    {e.reach.x0 - margin, e.reach.y0 - margin, e.reach.x1 + margin, e.reach.y1 + margin},
+                    {e.solid.x0 + margin, e.solid.y0 + margin, e.solid.x1 - margin, e.solid.y1 - margin}});
+  }
+  // Per layer for the point: outside its reach, inside its solid part, or on its edge.
+  enum : uint8_t { kOut, kIn, kEdge };
+  std::vector<uint8_t> states(layers.size());
+  // A point where no layer is on its edge is the one before it when the same layers cover it.
+  const bool remember = layers.size() <= 64;
+  bool known = false;
+  uint64_t lastKey = 0;
+  Uint32 lastPixel = 0;
+  for (int y = first; y < h; y += step) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < w; ++x) {
       // The output point, centred and y up; turned back, then mirrored back, into the picture.
@@ -87,19 +124,73 @@ SDL_Surface* Paint(const std::vector<Layer>& layers, const Pose& pose = {}) {
       if (pose.flipX) qx = -qx;
       if (pose.flipY) qy = -qy;
       const P p{qx + 0.5f, qy + 0.5f};
+      uint64_t key = 0;
+      bool edge = false;
+      for (size_t i = 0; i < layers.size(); ++i) {
+        const Extent& o = inks[i].reach;
+        const Extent& in = inks[i].solid;
+        if (p.x < o.x0 || p.x > o.x1 || p.y < o.y0 || p.y > o.y1) {
+          states[i] = kOut;
+        } else if (p.x >= in.x0 && p.x <= in.x1 && p.y >= in.y0 && p.y <= in.y1) {
+          states[i] = kIn;
+          key |= uint64_t{1} << (i & 63);
+        } else {
+          states[i] = kEdge;
+          edge = true;
+        }
+      }
+      if (remember && !edge && known && key == lastKey) {
+        row[x] = lastPixel;
+        continue;
+      }
       float r = 0, g = 0, b = 0, a = 0;  // premultiplied
-      for (const Layer& l : layers) {
-        const float cover = std::clamp(0.5f - l.shape(p) * pixels, 0.0f, 1.0f) * (l.color.a / 255.0f);
+      for (size_t i = 0; i < layers.size(); ++i) {
+        if (states[i] == kOut) continue;
+        const Ink& ink = inks[i];
+        // Inside, the clamped coverage is exactly 1.
+        const float cover = states[i] == kIn ? ink.a : std::clamp(0.5f - layers[i].shape(p) * pixels, 0.0f, 1.0f) * ink.a;
         if (cover <= 0) continue;
-        r = l.color.r / 255.0f * cover + r * (1 - cover);
-        g = l.color.g / 255.0f * cover + g * (1 - cover);
-        b = l.color.b / 255.0f * cover + b * (1 - cover);
+        r = ink.r * cover + r * (1 - cover);
+        g = ink.g * cover + g * (1 - cover);
+        b = ink.b * cover + b * (1 - cover);
         a = cover + a * (1 - cover);
       }
-      auto byte = [](float v) { return static_cast<Uint32>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+      // lround of a non-negative float, exactly: the sum is exact in double.
+      auto byte = [](float v) { return static_cast<Uint32>(static_cast<double>(std::clamp(v, 0.0f, 1.0f) * 255) + 0.5); };
       row[x] = byte(a) << 24 | byte(a > 0 ? r / a : 0) << 16 | byte(a > 0 ? g / a : 0) << 8 | byte(a > 0 ? b / a : 0);
+      known = !edge;
+      lastKey = key;
+      lastPixel = row[x];
     }
   }
+}
+
+// Pictures at least this many pixels are painted by several threads, rows interleaved.
+constexpr int kSharedPaint = 256 * 256;
+constexpr unsigned kMaxPainters = 4;
+
+SDL_Surface* Paint(const std::vector<Layer>& layers, const Pose& pose = {}, bool extents = true) {
+  const int w = std::max(1, pose.width), h = std::max(1, pose.height);
+  // ARGB8888 is the software renderer's fast blending format.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  const unsigned painters =
+      static_cast<long long>(w) * h < kSharedPaint ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxPainters);
+  const int step = static_cast<int>(std::min<unsigned>(painters, static_cast<unsigned>(h)));
+  // The shapes are pure functions of the point; each thread writes its own rows. A thread that
+  // cannot start leaves its rows to this one.
+  std::vector<std::thread> helpers;
+  std::vector<int> left;
+  for (int i = 1; i < step; ++i) {
+    try {
+      helpers.emplace_back(PaintRows, std::cref(layers), std::cref(pose), extents, s, i, step);
+    } catch (const std::system_error&) {
+      left.push_back(i);
+    }
+  }
+  PaintRows(layers, pose, extents, s, 0, step);
+  for (int i : left) PaintRows(layers, pose, extents, s, i, step);
+  for (std::thread& t : helpers) t.join();
   return s;
 }
 
@@ -182,6 +273,20 @@ float Rounded(P p, float aspect, float inset, float r, float dy = 0) {
   const P half{std::max(f.half.x - inset, 0.01f), std::max(f.half.y - inset, 0.01f)};
   return RoundBox(f.q, {f.half.x, f.half.y + dy}, half, std::min({r, half.x, half.y}));
 }
+// A layer of Rounded(p, aspect, inset, r, dy) with its extents. The rounded box's distance is at
+// least the distance outside its box and, where the corners do not reach, minus the distance to
+// its nearest side; short-side units only stretch distances of the picture.
+Layer RoundedLayer(float aspect, float inset, float r, float dy, Color32 c) {
+  const float sx = aspect >= 1 ? aspect : 1, sy = aspect >= 1 ? 1 : 1 / aspect;  // as Fit
+  const P centre{sx / 2, sy / 2 + dy};
+  const P half{std::max(sx / 2 - inset, 0.01f), std::max(sy / 2 - inset, 0.01f)};
+  const float corner = std::max(std::min({r, half.x, half.y}), 0.0f);
+  Layer l{[=](P p) { return Rounded(p, aspect, inset, r, dy); }, c};
+  l.reach = {(centre.x - half.x) / sx, (centre.y - half.y) / sy, (centre.x + half.x) / sx, (centre.y + half.y) / sy};
+  l.solid = {(centre.x - half.x + corner) / sx, (centre.y - half.y + corner) / sy, (centre.x + half.x - corner) / sx,
+             (centre.y + half.y - corner) / sy};
+  return l;
+}
 // A filled polygon (points in order) of the unit square.
 float Polygon(P p, std::initializer_list<P> points) {
   const P* v = points.begin();
@@ -201,14 +306,16 @@ std::vector<Layer> Plate(Color32 face, float aspect, float radius = 0.32f) {
   const Color32 rim = Shade(face, 0.7f);
   Color32 shine = Lighten(face, 0.35f);
   shine.a = 110;
-  return {{[=](P p) { return Rounded(p, aspect, 0, radius); }, rim},
-          {[=](P p) { return Rounded(p, aspect, 0.05f, radius - 0.04f, 0.025f); }, face},
-          {[=](P p) { return std::max(Rounded(p, aspect, 0.09f, radius - 0.08f, 0.03f), 0.62f - p.y); }, shine}};
+  // The light band: the rounded face above the line y = 0.62.
+  Layer band = RoundedLayer(aspect, 0.09f, radius - 0.08f, 0.03f, shine);
+  band.shape = [=](P p) { return std::max(Rounded(p, aspect, 0.09f, radius - 0.08f, 0.03f), 0.62f - p.y); };
+  band.reach.y0 = std::max(band.reach.y0, 0.62f);
+  band.solid.y0 = std::max(band.solid.y0, 0.62f);
+  return {RoundedLayer(aspect, 0, radius, 0, rim), RoundedLayer(aspect, 0.05f, radius - 0.04f, 0.025f, face), band};
 }
 // A flat panel with a border line.
 std::vector<Layer> Board(Color32 fill, Color32 border, float aspect, float radius = 0.18f, float line = 0.025f) {
-  return {{[=](P p) { return Rounded(p, aspect, 0, radius); }, border},
-          {[=](P p) { return Rounded(p, aspect, line, radius - line); }, fill}};
+  return {RoundedLayer(aspect, 0, radius, 0, border), RoundedLayer(aspect, line, radius - line, 0, fill)};
 }
 
 // Pack colours as the pack list names its buttons ("btn_blue", "bg_info_blue").
@@ -1142,7 +1249,7 @@ bool PaletteColor(const std::string& word, Color32& out) {
   return false;
 }
 
-SDL_Surface* DrawArt(const std::string& name, const Pose& pose) {
+SDL_Surface* DrawArt(const std::string& name, const Pose& pose, bool extents) {
   for (const Pattern& pattern : Table()) {
     if (!StartsWith(name, pattern.prefix)) continue;
     Color32 c = kWhite;
@@ -1151,9 +1258,9 @@ SDL_Surface* DrawArt(const std::string& name, const Pose& pose) {
       const bool swap = pose.quarterTurns % 2 != 0;
       const float w = static_cast<float>(std::max(1, swap ? pose.height : pose.width));
       const float h = static_cast<float>(std::max(1, swap ? pose.width : pose.height));
-      return Paint(pattern.sized(w / h), pose);
+      return Paint(pattern.sized(w / h), pose, extents);
     }
-    return Paint(pattern.draw(c), pose);
+    return Paint(pattern.draw(c), pose, extents);
   }
   return nullptr;
 }

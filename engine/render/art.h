@@ -17,8 +17,9 @@ struct Pose {
   friend auto operator<=>(const Pose&, const Pose&) = default;
 };
 // A new RGBA surface with the sprite's picture (the caller frees it), or nullptr when no pattern
-// of the art table knows the name.
-SDL_Surface* DrawArt(const std::string& name, const Pose& pose = {});
+// of the art table knows the name. Layers whose extents are known skip the shape where they cover
+// nothing or all; without `extents` every pixel is worked out from every shape, the same picture.
+SDL_Surface* DrawArt(const std::string& name, const Pose& pose = {}, bool extents = true);
 // A neutral placeholder for a name the table does not know.
 SDL_Surface* DrawPlaceholder();
 // Sliced sprites: the fraction of the picture's side that each corner covers.

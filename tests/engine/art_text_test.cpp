@@ -84,6 +84,49 @@ TEST(ArtTable, NeighboursOnAScreenDrawDifferentPictures) {
   }
 }
 
+// Large pictures are painted by several threads, rows shared out among them: every row of a
+// picture of any shape and pose is painted (the main background is opaque everywhere).
+TEST(ArtTable, PicturesOfAnySizeArePaintedInEveryRow) {
+  using engine::render::Pose;
+  const Pose poses[] = {{255, 255}, {256, 256},     {1080, 1920},      {70000, 3},
+                        {2, 70000}, {1081, 300, 1}, {3, 30001, 3, true, true}};
+  for (const Pose& pose : poses) {
+    SCOPED_TRACE(std::to_string(pose.width) + "x" + std::to_string(pose.height) + " turned " + std::to_string(pose.quarterTurns));
+    SDL_Surface* s = engine::render::DrawArt("bg_main", pose);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->w, pose.width);
+    ASSERT_EQ(s->h, pose.height);
+    int unpainted = 0, firstRow = -1;
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x)
+        if (PixelOf(s, x, y).a != 255 && unpainted++ == 0) firstRow = y;
+    EXPECT_EQ(unpainted, 0) << "first in row " << firstRow;
+    SDL_FreeSurface(s);
+  }
+}
+
+// Layers with known extents skip their shapes far from their edges: the pictures are those worked
+// out from every shape at every pixel, for plates and panels long and tall, small and screen
+// sized, turned and mirrored, where the skipped parts meet the edge band.
+TEST(ArtTable, KnownExtentsChangeNoPixel) {
+  using engine::render::Pose;
+  const Pose poses[] = {{96, 96},   {260, 80},  {80, 260},  {540, 150},            {7, 5},
+                        {151, 667, 1}, {640, 90, 2, true}, {90, 640, 3, false, true}};
+  for (const char* name : {"btn_long_red", "event_gauge_bg", "event_gauge_fill", "event_slot", "daily_board", "daily_panel",
+                           "bg_bannericon_blue", "btn_back", "btn_xmas", "btn_blue", "bg_info_pink", "titlle_bar", "window",
+                           "consent_panel", "box_package", "btn_small_white"})
+    for (const Pose& pose : poses) {
+      SCOPED_TRACE(std::string(name) + " at " + std::to_string(pose.width) + "x" + std::to_string(pose.height) + " turned " +
+                   std::to_string(pose.quarterTurns));
+      SDL_Surface* fast = engine::render::DrawArt(name, pose);
+      SDL_Surface* full = engine::render::DrawArt(name, pose, false);
+      ASSERT_TRUE(fast && full);
+      EXPECT_TRUE(SamePicture(fast, full));
+      SDL_FreeSurface(fast);
+      SDL_FreeSurface(full);
+    }
+}
+
 // A pack button's plate is plain across each row of its face: the title, the text box and the
 // badge the button lays on it stand on one colour, with nothing peeking out beside them.
 TEST(ArtTable, PackPlatesArePlainAcrossTheirFace) {
