@@ -168,6 +168,14 @@ engine::Routine Highlighting::CoHighlight(engine::Color start, engine::Color end
     const float k = std::clamp(t, 0.0f, 1.0f);
     const float s = startScale + (endScale - startScale) * k;
     transform().localScale = {s, s, s};
+    if (engine::SpriteRenderer* ring = SpriteOf(gameObject())) {
+      const float half = ring->size.y * transform().lossyScale().y / 2;
+      const float room = ceiling - transform().position().y;
+      if (half > room) {
+        const float fit = std::max(0.0f, s * room / half);
+        transform().localScale = {fit, fit, fit};
+      }
+    }
     Tint(SpriteOf(gameObject()), LerpColor(start, end, k));
     t += speed;
     co_yield engine::WaitForEndOfFrame{};

@@ -5,6 +5,7 @@
 // sequence (without completing it) before they start a new one; their tweens carry the object's
 // name as id.
 #include <functional>
+#include <limits>
 
 #include "engine/core/clone.h"
 #include "engine/core/component.h"
@@ -68,6 +69,9 @@ class Highlighting : public engine::Cloneable<Highlighting, OmbRecycler> {
   float endScale = 1.5f;
   float startColorTransparent = 0.6f;
   bool isShowing = false;
+  // World height the spreading ring's top edge stays below (the HUD's board texts); the ring
+  // grows no further there. None by default.
+  float ceiling = std::numeric_limits<float>::infinity();
 
   // Ignored while one shows; a tile without colour moves the ring but starts nothing.
   void Show(Tile* tile);

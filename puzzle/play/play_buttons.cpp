@@ -103,10 +103,12 @@ void PlaySceneHandler::EnterButtons() {
 
 void PlaySceneHandler::EnterCoinOverlay() {
   if (status() == PLAYSCENE_STATUS::TUTORIAL) return;
-  if (!coinUIControl) {
-    const engine::Vector3 at = isIpad() ? engine::Vector3{-1.72f, -0.68f, -10} : engine::Vector3{-1.17f, -0.54f, 0};
-    coinUIControl = CoinUIControl::GetCopy(offsetUR, at);
-  }
+  // The tablet place with the phone's depth: nearer than the HUD's settings curtain (at -10 in
+  // the scaled corner) the counter would stay bright over the dimmed screen. Placed on every
+  // entry so that a screen that changed size since the first gets its own place.
+  const engine::Vector3 at = isIpad() ? engine::Vector3{-1.72f, -0.68f, 0} : engine::Vector3{-1.17f, -0.54f, 0};
+  if (!coinUIControl) coinUIControl = CoinUIControl::GetCopy(offsetUR, at);
+  else coinUIControl->transform().localPosition = at;
   if (coinUIControl) coinUIControl->InvalidateItemCount();
 }
 

@@ -33,6 +33,7 @@
 #include "puzzle/effects/band.h"
 #include "puzzle/effects/jump.h"
 #include "puzzle/effects/circle.h"
+#include "puzzle/effects/effects.h"
 #include "puzzle/input/input_manager_with_stylus_pen.h"
 #include "puzzle/logic/hint.h"
 #include "puzzle/logic/logic.h"
@@ -212,6 +213,9 @@ void PlaySceneHandler::OnEnterScene(std::any param) {
   StartLevel();
   RefreshRewardBtn();
   ui->AdjustUIForIPadPro();
+  if (tutorial && boardTfm) tutorial->FitToLayout(boardTfm->localPosition, isIpad());
+  // A few pixels clear of the texts, whatever the rounding of either.
+  if (highlighting) highlighting->ceiling = ui->BoardTextsBottom() - 0.05f;
   if (IsSolverMode()) StartCoroutine(CoSolver(), "CoSolver");
   EnterCoinOverlay();
 }
@@ -546,10 +550,10 @@ void PlaySceneHandler::CheckTimer(float startTick) {
   }
   hasPlayTimeAttack = true;
   timerController->gameObject()->SetActive(true);
-  if (isIpad()) {
-    timerController->transform().localPosition = {0.12f, 5.99f, 0};
-    timerController->transform().localScale = {0.5f, 0.5f, 1};
-  }
+  engine::Transform& timer = timerController->transform();
+  if (!timerFrame_.kept) timerFrame_ = {true, timer.localPosition, timer.localScale};
+  timer.localPosition = isIpad() ? engine::Vector3{0.12f, 5.99f, 0} : timerFrame_.position;
+  timer.localScale = isIpad() ? engine::Vector3{0.5f, 0.5f, 1} : timerFrame_.scale;
   const int seconds = startTick == -1 ? GetTimerTick() : static_cast<int>(startTick);
   timerController->Set(static_cast<float>(seconds));
   band2->offanimate = true;

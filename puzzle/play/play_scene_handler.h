@@ -240,4 +240,9 @@ class PlaySceneHandler : public engine::Component, public IGameScene {
   void HighlightTile();
   bool subscribed_ = false;
   engine::Coroutine countdown_;
+  // The timer's place in the scene, which a phone screen keeps; recorded before a tablet moves it.
+  struct TimerFrame {
+    bool kept = false;
+    engine::Vector3 position, scale;
+  } timerFrame_;
 };

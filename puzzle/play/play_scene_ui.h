@@ -66,6 +66,9 @@ class PlaySceneUI : public engine::Component {
   // corner anchors "anchorUL", "anchorUR", "anchorLL", "anchorLC" and "anchorLR" keep their
   // distance to the top or bottom edge of a view lower than the frame. Before Board::Stretch.
   void FitToScreen(engine::SpriteKitCamera* camera);
+  // The world height of the lowest edge of the board texts (level, best, size, moves, pipe
+  // share) as laid out; what is drawn on the board stays below it.
+  float BoardTextsBottom() const;
 
   // The HUD object of that name (not the HUD itself), at any depth of its layout groups; the
   // first in child order, depth first.

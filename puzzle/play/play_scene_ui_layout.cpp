@@ -1,9 +1,11 @@
 // The HUD's two layouts: the phone's and the tablet's (a wider screen gets smaller corners and
 // board texts, and the board moves up).
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderers.h"
 #include "puzzle/data/level_data.h"
 #include "puzzle/play/play_scene_handler.h"
 #include "puzzle/play/play_scene_ui.h"
@@ -80,4 +82,16 @@ void PlaySceneUI::AdjustUIForIPadPro() {
   const float glow = tablet || (level && level->width > 8) ? 0.7f : 1.0f;
   Scale(outglowUp, {1, glow, 1});
   Scale(outglowDown, {1, glow, 1});
+}
+
+float PlaySceneUI::BoardTextsBottom() const {
+  float bottom = std::numeric_limits<float>::infinity();
+  for (const engine::TextMesh* label : {levelLabel, bestLabel, sizeLabel, moveLabel, pipeLabel}) {
+    if (!label || !label->gameObject()->activeInHierarchy()) continue;
+    const engine::Transform& t = label->gameObject()->transform();
+    const float height = label->fontSize * label->characterSize / 10 * t.lossyScale().y;
+    const int row = static_cast<int>(label->anchor) / 3;  // upper, middle, lower
+    bottom = std::min(bottom, t.position().y - height * (row == 0 ? 1.0f : row == 1 ? 0.5f : 0.0f));
+  }
+  return bottom;
 }

@@ -125,6 +125,28 @@ void Tutorial::Begin(int boardIndex) {
   if (index == 0) guideFinger->Show();
 }
 
+void Tutorial::FitToLayout(const engine::Vector3& boardOffset, bool tablet) {
+  for (size_t i = dotFrames_.size(); i < dotLines.size(); ++i)
+    dotFrames_.push_back(dotLines[i] ? dotLines[i]->transform().localPosition : engine::Vector3{});
+  for (size_t i = 0; i < dotLines.size(); ++i)
+    if (dotLines[i]) {
+      const engine::Vector3 f = dotFrames_[i];
+      dotLines[i]->transform().localPosition = {f.x + boardOffset.x, f.y + boardOffset.y, f.z};
+    }
+  if (!desc) return;
+  engine::Transform& t = desc->gameObject()->transform();
+  if (!descFrameKept_) {
+    descFrameKept_ = true;
+    descPosition_ = t.localPosition;
+    descScale_ = t.localScale;
+  }
+  // The board reaches 5 units below its centre; the buttons start some 1.2 units lower.
+  constexpr float kTabletBelowBoard = -5.55f, kTabletScale = 0.56f;
+  t.localPosition = tablet ? engine::Vector3{descPosition_.x, boardOffset.y + kTabletBelowBoard, descPosition_.z}
+                           : descPosition_;
+  t.localScale = tablet ? descScale_ * kTabletScale : descScale_;
+}
+
 void Tutorial::End() {
   if (desc) desc->gameObject()->SetActive(false);
   for (auto* go : thingsToHide)

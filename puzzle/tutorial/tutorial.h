@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 
 namespace engine {
 class GameObject;
@@ -54,8 +55,20 @@ class Tutorial : public engine::Component {
 
   void Begin(int boardIndex);
   void End();
+  // The overlay on the screen's layout, with the board's offset from its scene place (the tablet
+  // layout raises the board), in the parent's space. The dotted guides lie on the board and move
+  // with it. The instruction keeps its scene place on a phone, between the board texts and the
+  // board; a tablet's smaller board texts leave it no room there, so it sits under the board at
+  // about their size.
+  void FitToLayout(const engine::Vector3& boardOffset, bool tablet);
 
  protected:
   // Unset references are the children "desc", "dotLine0", "dotLine1" and "GuideFinger".
   void Awake() override;
+
+ private:
+  // Scene places, recorded on the first fit.
+  std::vector<engine::Vector3> dotFrames_;  // the guides', by board index
+  bool descFrameKept_ = false;
+  engine::Vector3 descPosition_, descScale_;  // the instruction's
 };
