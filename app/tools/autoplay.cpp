@@ -24,7 +24,6 @@
 #include "app/tools/cli.h"
 #include "app/tools/game_resources.h"
 #include "app/tools/level_root.h"
-#include "app/tools/stderr_log.h"
 #include "app/tools/tools.h"
 #include "engine/core/log.h"
 
@@ -141,7 +140,6 @@ int RunAutoplay(const Args& args) {
   }
 
   // Stdout carries the lines; log lines go to stderr.
-  StderrLog stderrLog;
   autoplay::Report report;
   std::string error;
   const bool ran = autoplay::Run(o, report, error, [](const nlohmann::ordered_json& line) {

@@ -96,7 +96,6 @@ int RunButton(const Args& args) {
   std::vector<Token> tokens;
   if (std::string bad; !Parse(script, tokens, bad)) return cli::Fail(*traceCommand, "--script: bad token '" + bad + "'");
 
-  motion::LogToStderr logs;
   engine::World world;
   Trace trace;
   const int hook = engine::Audio::AddHook([&trace](const engine::ClipRequest& r) {

@@ -75,7 +75,6 @@ int RunCloud(const Args& args) {
     properties.emplace_back(v.substr(0, v.find('=')), v.substr(v.find('=') + 1));
   }
 
-  StderrLog log;
   engine::World::Options options;
   options.resourcesRoot = resources;
   options.prefsPath = store;

@@ -69,7 +69,6 @@ int RunCrypt(const Args& args) {
       resourcesText.empty() ? GameResourcesOr("assets/Resources") : std::filesystem::path(resourcesText);
   const Args rest = op == "param" ? pairs : Args{text};
 
-  StderrLog log;
   engine::World::Options options;
   options.resourcesRoot = resources;
   engine::World world(options);

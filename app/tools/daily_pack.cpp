@@ -13,7 +13,6 @@
 #include "app/tools/cli.h"
 #include "app/tools/script_args.h"
 #include "app/tools/level_root.h"
-#include "app/tools/stderr_log.h"
 #include "app/tools/tools.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -51,7 +50,6 @@ int RunDailyPack(const std::string& file, const std::string& dateText) {
   LevelRoot root;
   if (int code = root.Stage("daily pack", file)) return code;
 
-  StderrLog stderrLog;
   engine::World::Options options;
   options.resourcesRoot = root.dir();
   engine::World world(options);

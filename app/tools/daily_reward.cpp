@@ -19,7 +19,6 @@
 
 #include "app/tools/cli.h"
 #include "app/tools/script_args.h"
-#include "app/tools/stderr_log.h"
 #include "app/tools/tools.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -115,7 +114,6 @@ int RunDailyReward(const RewardOptions& o) {
       if (!temp.empty()) std::filesystem::remove_all(temp, ec);
     }
   } cleanup{temp};
-  StderrLog stderrLog;
   int code = 0;
   {
     engine::World::Options options;

@@ -34,7 +34,6 @@
 #include "app/tools/scene_stage.h"
 #include "app/tools/cli.h"
 #include "app/tools/game_resources.h"
-#include "app/tools/stderr_log.h"
 #include "app/tools/tools.h"
 #include "devtools/editor/editor_board.h"
 #include "devtools/editor/editor_files.h"
@@ -692,8 +691,6 @@ int RunEditor(const Args& args) {
   } cleanup{tempDir};
 
   LogLines log;
-  std::optional<StderrLog> stderrLog;
-  if (json) stderrLog.emplace();  // stdout holds the state lines only
   const int logKey = engine::Log::AddCallback([&log](const std::string& text, const std::string&, engine::LogType type) {
     const char* name = type == engine::LogType::Log ? "Log" : type == engine::LogType::Warning ? "Warning" : "Error";
     log.lines.push_back(Json::array({name, text}));

@@ -27,7 +27,6 @@
 #include "app/composition/game_scenes.h"
 #include "app/composition/load_hooks.h"
 #include "app/tools/cli.h"
-#include "app/tools/stderr_log.h"
 #include "app/tools/tools.h"
 #include "devtools/gallery/gallery_walk.h"
 #include "engine/core/application.h"
@@ -329,7 +328,6 @@ int RunGallery(const Args& args) {
                                                  n > 0 ? std::filesystem::path(self) : std::filesystem::path(), tried);
   if (!resources) return Bad("resources not found");
 
-  StderrLog stderrLog;
   int code = 0;
   Camera camera(out, width, height, language == "japanese");
   if (!camera.ok()) return Bad(std::string("no software renderer: ") + SDL_GetError());

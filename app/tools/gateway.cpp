@@ -35,7 +35,6 @@ int RunGateway(const Args& args) {
     faults.emplace_back(v.substr(0, eq), v.substr(eq + 1));
   }
   const std::filesystem::path resources = resourcesText.empty() ? GameResourcesOr("assets/Resources") : std::filesystem::path(resourcesText);
-  StderrLog log;
   std::vector<uint8_t> key;
   {
     engine::World::Options wo;

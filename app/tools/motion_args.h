@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "app/tools/stderr_log.h"
 #include "engine/core/math.h"
 
 namespace tools::motion {
@@ -22,7 +21,5 @@ nlohmann::json Json(engine::Color c);
 // The game's resources as the game finds them ($PIPEPUZZLE_RESOURCES, beside the executable,
 // the checkout's); none when there are none.
 std::optional<std::filesystem::path> GameResources();
-// Engine log lines go to stderr so that stdout carries only the JSON lines; undone at its end.
-using LogToStderr = StderrLog;
 
 }  // namespace tools::motion

@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/tools/game_resources.h"
-#include "app/tools/stderr_log.h"
 #include "app/tools/tools.h"
 #include "engine/core/json_write.h"
 #include "engine/core/log.h"

@@ -100,7 +100,6 @@ int RunPager(const Args& args) {
     if (!ok) return cli::Fail(*sim, "--script: bad token '" + t + "'");
   }
 
-  motion::LogToStderr logs;
   engine::World world;
   auto* camGo = world.CreateGameObject("Camera");
   camGo->tag = "MainCamera";

@@ -22,7 +22,6 @@
 #include "app/tools/level_root.h"
 #include "app/tools/play_scene.h"
 #include "app/tools/cli.h"
-#include "app/tools/stderr_log.h"
 #include "app/tools/tools.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -132,7 +131,6 @@ int RunPlay(const Args& args) {
   if (int code = root.Stage("play", file)) return code;
 
   // Stdout carries only the trace; log lines go to stderr.
-  StderrLog stderrLog;
   // Only the level data comes from FILE: the sound settings and the wallet's item catalogue are
   // the game's, found as the game finds its resources.
   std::vector<std::filesystem::path> tried;

@@ -15,7 +15,6 @@
 #include "app/tools/level_root.h"
 #include "app/tools/scene_stage.h"
 #include "app/tools/cli.h"
-#include "app/tools/stderr_log.h"
 #include "app/tools/tools.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -58,7 +57,6 @@ int RunRender(const Args& args) {
   const std::filesystem::path file = fileText;
   tools::LevelRoot root;
   if (int code = root.Stage("render", file)) return code;
-  StderrLog stderrLog;
 
   engine::World::Options options;
   options.resourcesRoot = root.dir();

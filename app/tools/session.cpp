@@ -30,7 +30,6 @@
 #include "app/tools/cli.h"
 #include "app/tools/consent_input.h"
 #include "app/tools/session_events.h"
-#include "app/tools/stderr_log.h"
 #include "app/tools/tools.h"
 #include "economy/ads/ad_manager.h"
 #include "economy/store/wallet.h"
@@ -694,7 +693,6 @@ int RunSession(const Args& args) {
   }
   int code = 0;
   {
-    StderrLog stderrLog;
     engine::World::Options wo;
     wo.resourcesRoot = *resources;
     wo.prefsPath = store;

@@ -463,7 +463,6 @@ int RunSettings(const Args& args) {
     return 2;
   }
 
-  StderrLog log;
   Run run(o, *resources);
   std::string error;
   if (!run.Start(error)) {

@@ -113,7 +113,6 @@ int RunTransition(const Args& args) {
     std::fprintf(stderr, "transition: the game's resources folder (assets/Resources) is not found\n");
     return 1;
   }
-  LogToStderr logToStderr;
   [[maybe_unused]] static const bool registered =
       (engine::ComponentTypes::Register<TraceSceneHandler>("TraceSceneHandler"), true);
   engine::World::Options options;

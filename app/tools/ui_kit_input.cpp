@@ -60,7 +60,6 @@ kit::Command UiInputCommand() {
 namespace {
 
 int RunUiInput(const kit::Options& o) {
-  motion::LogToStderr quiet;
   const std::vector<std::string> patterns = o.lists.count("--pattern") ? o.lists.at("--pattern") : std::vector<std::string>{};
   for (const std::string& p : patterns)
     if (!Digits(p)) return motion::Bad(kTool, "pattern is not digits 1-9", p);

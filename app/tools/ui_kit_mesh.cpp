@@ -137,7 +137,6 @@ std::shared_ptr<engine::Mesh> Plane(const kit::Options&) {
 template <std::shared_ptr<engine::Mesh> (*Build)(const kit::Options&)>
 int PrintMesh(const kit::Options& o) {
   engine::World world;
-  motion::LogToStderr logs;
   std::printf("%s\n", MeshJson(*Build(o)).dump().c_str());
   return 0;
 }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/tools/script_args.h"
-#include "app/tools/stderr_log.h"
 #include "app/tools/tools.h"
 #include "app/tools/ui_kit.h"
 #include "engine/core/log.h"
@@ -49,7 +48,6 @@ int Run(const kit::Options& o) {
   engine::World world(options);
   // A file that is not a store stays as it is; the calendar would run in memory and save nothing.
   if (!world.prefs().IsOpen()) throw kit::BadInput(store + ": " + world.prefs().error());
-  StderrLog stderrLog;
   for (const auto& line : opening) std::fprintf(stderr, "%s\n", line.c_str());
   // Local time is --now: the zone offset stays 0.
   world.clock().SetUtcNow(at->ToWallTime());

@@ -34,7 +34,6 @@ int ScrollViewRun(const kit::Options& o) {
   if (std::abs(spacing) > 1e4f) throw kit::BadInput("--spacing: must be within 10000");
 
   engine::World world;
-  motion::LogToStderr logs;
   engine::Vector2 pointer{540, 960};
   std::vector<std::function<void()>> steps;
   std::vector<std::string> tokens;

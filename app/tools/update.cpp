@@ -106,7 +106,6 @@ int RunUpdate(const Args& args) {
   if (*storeVersion != "error" && !ParseInt(*storeVersion, storeCode))
     return cli::Fail(*check, "--store-version: '" + *storeVersion + "' is not a version code or error");
 
-  StderrLog log;
   engine::World::Options options;
   options.resourcesRoot = resources;
   if (prefs) options.prefsPath = *prefs;

@@ -49,7 +49,6 @@ int RunWeb(const Args& args) {
   options.manualClock = false;
 
   if (post->parsed()) {
-    StderrLog log;
     engine::World world(options);
     ZarnModule::Network::ApplyNetworkLimitSettings();
     world.clock().SetTimeScale(timescale);
@@ -84,7 +83,6 @@ int RunWeb(const Args& args) {
     headers.emplace_back(h.substr(0, at), h.substr(at + 1));
   }
   {
-    StderrLog log;
     engine::World world(options);
     ZarnModule::Network::ApplyNetworkLimitSettings();
     Ombrix::Request::tempHeaders() = headers;
